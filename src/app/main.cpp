@@ -1,0 +1,22 @@
+#include "Application.h"
+#include "DataModule.h"
+#include "MainForm.h"
+#include "MessageDialog.h"
+#include "Vars.h"
+
+int main(int argc, char *argv[])
+{
+    TApplication app(argc, argv);
+    InstallMessageDialogs();
+    if (!InitializeVars(QCoreApplication::applicationFilePath()))
+        return 1;
+    int rc = 0;
+    {
+        TMainForm mainForm;
+        TMainDataModule dataModule;
+        mainForm.show();
+        rc = app.exec();
+    }
+    FinalizeVars();
+    return rc;
+}

@@ -1,0 +1,62 @@
+#include "Dialogs.h"
+
+#include "Log.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+MessageHandler messageHandler;
+QuestionHandler questionHandler;
+EndProgramHandler endProgramHandler;
+} // namespace
+
+void ShowMessageDialog(QObject *owner, int kind, const QString &text)
+{
+    if (messageHandler)
+        messageHandler(owner, kind, text);
+    else
+        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+}
+
+int ShowQuestionDialog(QObject *owner, int kind, const QString &text)
+{
+    if (questionHandler)
+        return questionHandler(owner, kind, text);
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    return 2;
+}
+
+MessageHandler SetMessageHandler(MessageHandler handler)
+{
+    std::swap(handler, messageHandler);
+    return handler;
+}
+
+QuestionHandler SetQuestionHandler(QuestionHandler handler)
+{
+    std::swap(handler, questionHandler);
+    return handler;
+}
+
+EndProgramHandler SetEndProgramHandler(EndProgramHandler handler)
+{
+    std::swap(handler, endProgramHandler);
+    return handler;
+}
+
+void EndProgram(int exitCode)
+{
+    if (endProgramHandler)
+        endProgramHandler(exitCode);
+    std::fflush(nullptr);
+    std::_Exit(exitCode);
+}
+
+void FatalError(const QString &logEntry, const QString &message)
+{
+    WriteLog(logEntry);
+    CloseLogFile(false);
+    ShowMessageDialog(nullptr, mkError, message);
+    EndProgram(1);
+}

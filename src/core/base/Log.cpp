@@ -1,0 +1,72 @@
+#include "Log.h"
+
+#include "Vars.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QLocale>
+
+namespace {
+QFile *logFile = nullptr;
+
+void closeQuietly()
+{
+    if (logFile) {
+        logFile->close();
+        delete logFile;
+        logFile = nullptr;
+    }
+}
+
+bool openLog(QIODevice::OpenMode mode)
+{
+    closeQuietly();
+    if (LogFilePath.isEmpty())
+        return false;
+    auto *f = new QFile(LogFilePath);
+    if (!f->open(mode)) {
+        delete f;
+        return false;
+    }
+    logFile = f;
+    return true;
+}
+} // namespace
+
+QString FormatLogLine(const QDateTime &when, const QString &text)
+{
+    const QLocale locale;
+    return locale.toString(when.date(), QLocale::ShortFormat) + QLatin1Char('\t')
+           + locale.toString(when.time(), QLocale::LongFormat) + QLatin1Char('\t') + text;
+}
+
+void OpenLogFile()
+{
+    if (openLog(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+        WriteLog(QStringLiteral("LogFile: Create"));
+}
+
+void WriteLog(const QString &text)
+{
+    if (!logFile)
+        return;
+    const QByteArray line = (FormatLogLine(QDateTime::currentDateTime(), text) + QLatin1Char('\n')).toUtf8();
+    logFile->write(line);
+    logFile->flush();
+}
+
+void CloseLogFile(bool deleteWhenClearLog)
+{
+    if (!logFile)
+        return;
+    WriteLog(QStringLiteral("LogFile: Close"));
+    closeQuietly();
+    if (deleteWhenClearLog && ClearLog)
+        QFile::remove(LogFilePath);
+}
+
+bool IsLogOpen() { return logFile != nullptr; }
+
+void SuspendLogFile() { closeQuietly(); }
+
+void ResumeLogFile() { openLog(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text); }

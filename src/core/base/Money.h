@@ -1,0 +1,35 @@
+#pragma once
+// Money as whole kopecks: parsed once, computed exactly, formatted once.
+
+#include <QString>
+#include <cstdint>
+
+class Money
+{
+public:
+    constexpr Money() = default;
+    static constexpr Money fromKopecks(std::int64_t k) { return Money(k); }
+    // Rounds to whole kopecks, half away from zero.
+    static Money fromDouble(double value);
+    // Accepts "1234.5", "-0.07", "12,34" (either separator, no grouping).
+    static bool parse(const QString &text, Money *out);
+
+    constexpr std::int64_t kopecks() const { return m_k; }
+    double toDouble() const { return double(m_k) / 100.0; }
+    // "1234.50": two decimals, "." separator; what SQL and files receive.
+    QString toSqlText() const;
+
+    // The amount less a whole-percent discount, rounded half away from zero.
+    Money discounted(int percent) const;
+
+    constexpr Money operator+(Money o) const { return Money(m_k + o.m_k); }
+    constexpr Money operator-(Money o) const { return Money(m_k - o.m_k); }
+    constexpr Money operator-() const { return Money(-m_k); }
+    Money &operator+=(Money o) { m_k += o.m_k; return *this; }
+    Money &operator-=(Money o) { m_k -= o.m_k; return *this; }
+    constexpr auto operator<=>(const Money &) const = default;
+
+private:
+    constexpr explicit Money(std::int64_t k) : m_k(k) {}
+    std::int64_t m_k = 0;
+};

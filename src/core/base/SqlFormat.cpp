@@ -1,0 +1,74 @@
+#include "SqlFormat.h"
+
+#include <QLocale>
+#include <QStringList>
+
+QString BoolToSQL(bool value) { return value ? QStringLiteral("1") : QStringLiteral("0"); }
+
+QString FloatToSQL(double value) { return QString::number(value, 'g', 15); }
+
+QString DateToSQL(const QDate &date) { return date.toString(QStringLiteral("yyyy-MM-dd")); }
+
+QDate SQLDateToDate(const QString &text)
+{
+    if (text.size() != 10 || text.at(4) != QLatin1Char('-') || text.at(7) != QLatin1Char('-'))
+        return {};
+    return QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+}
+
+namespace {
+bool isSeparator(QChar c)
+{
+    return !c.isSpace() && !c.isDigit() && !((c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')));
+}
+
+// Order of day, month and year in a locale's short date format.
+QString fieldOrder(const QString &format)
+{
+    QString order;
+    for (QChar c : format) {
+        const QChar l = c.toLower();
+        if ((l == QLatin1Char('d') || l == QLatin1Char('m') || l == QLatin1Char('y')) && !order.contains(l))
+            order += l;
+    }
+    return order.size() == 3 ? order : QStringLiteral("dmy");
+}
+} // namespace
+
+QDate ParseShortDate(const QString &text, const QDate &today)
+{
+    const QString t = text.trimmed();
+    QChar sep;
+    for (QChar c : t)
+        if (isSeparator(c)) {
+            sep = c;
+            break;
+        }
+    if (sep.isNull())
+        return {};
+    const QStringList parts = t.split(sep);
+    if (parts.size() != 3)
+        return {};
+    const QString order = fieldOrder(QLocale().dateFormat(QLocale::ShortFormat));
+    int d = 0, m = 0, y = 0;
+    for (int i = 0; i < 3; ++i) {
+        bool ok = false;
+        const QString part = parts[i].trimmed();
+        const int v = part.toInt(&ok);
+        if (!ok)
+            return {};
+        switch (order.at(i).unicode()) {
+        case 'd': d = v; break;
+        case 'm': m = v; break;
+        default:
+            y = v;
+            if (part.size() <= 2) {
+                const int start = today.year() - 50;
+                y = start - start % 100 + v;
+                if (y < start)
+                    y += 100;
+            }
+        }
+    }
+    return QDate(y, m, d);
+}

@@ -1,0 +1,19 @@
+#pragma once
+// Literal forms of values in SQL text and in the stored data.
+
+#include <QDate>
+#include <QString>
+
+// "1" or "0".
+QString BoolToSQL(bool value);
+// General format, up to 15 significant digits, "." as the decimal separator.
+QString FloatToSQL(double value);
+// yyyy-mm-dd: the stored form of every date.
+QString DateToSQL(const QDate &date);
+// Parses a stored date "yyyy-mm-dd"; an invalid QDate when it does not fit.
+QDate SQLDateToDate(const QString &text);
+
+// Reads a date in the user's short date format: the separator is the first
+// character that is not a blank, digit or Latin letter; a two-digit year falls
+// in the hundred years starting 50 years before the current year.
+QDate ParseShortDate(const QString &text, const QDate &today = QDate::currentDate());

@@ -1,0 +1,105 @@
+#include "Vars.h"
+
+#include "Dialogs.h"
+#include "Log.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+int CurrentUserID = 0;
+int AccessLevel = 0;
+std::uint8_t EditMode = 0;
+int CurrentRecordID = 0;
+QString SearchText;
+bool CellSelectActive = false;
+bool ShowDeleted = false;
+bool WrapInCell = true;
+int UsersCount = 0;
+int LastFrame = 0;
+bool OpenLastFrame = true;
+int LogonUserID = 0;
+QString DatabasePassword;
+bool UseSystemCurrency = false;
+QString CustomCurrency = QStringLiteral(" руб.");
+bool ShowCurrencyInGrid = false;
+bool ShowExitDialog = true;
+bool ClearLog = true;
+QString WebPageURL = QStringLiteral("https://trellun.example.org/");
+QVariant NavigateFlags = 12;
+
+QString ProgramDirectory;
+QString ProgramName;
+QString IniFilePath;
+QString HelpFilePath;
+QString LogFilePath;
+QString DBDirectory;
+QString DBFilePath;
+
+void ResetVarsToDefaults()
+{
+    CurrentUserID = 0;
+    AccessLevel = 0;
+    EditMode = 0;
+    CurrentRecordID = 0;
+    SearchText.clear();
+    CellSelectActive = false;
+    DatabasePassword.clear();
+    ShowDeleted = false;
+    OpenLastFrame = true;
+    LastFrame = 0;
+    LogonUserID = 0;
+    UsersCount = 0;
+    UseSystemCurrency = false;
+    ShowCurrencyInGrid = false;
+    CustomCurrency = QStringLiteral(" руб.");
+    WrapInCell = true;
+    ShowExitDialog = true;
+    ClearLog = true;
+    WebPageURL = QStringLiteral("https://trellun.example.org/");
+    NavigateFlags = 12;
+}
+
+QString ChangeFileExt(const QString &fileName, const QString &ext)
+{
+    const int dot = fileName.lastIndexOf(QLatin1Char('.'));
+    return (dot < 0 ? fileName : fileName.left(dot)) + ext;
+}
+
+void ComputePaths(const QString &executablePath)
+{
+    const QFileInfo exe(executablePath);
+    ProgramDirectory = QDir::toNativeSeparators(exe.absolutePath());
+    if (!ProgramDirectory.endsWith(QDir::separator()))
+        ProgramDirectory += QDir::separator();
+    ProgramName = exe.fileName();
+    IniFilePath = ProgramDirectory + ChangeFileExt(ProgramName, QStringLiteral(".ini"));
+    HelpFilePath = ProgramDirectory + ChangeFileExt(ProgramName, QStringLiteral(".chm"));
+    LogFilePath = ProgramDirectory + ChangeFileExt(ProgramName, QStringLiteral(".log"));
+    DBDirectory = ProgramDirectory + QStringLiteral("DB") + QDir::separator();
+    DBFilePath = DBDirectory + ChangeFileExt(ProgramName, QStringLiteral(".sdb"));
+}
+
+bool InitializeVars(const QString &executablePath)
+{
+    ResetVarsToDefaults();
+    ComputePaths(executablePath);
+    const QString dbFile = DBFilePath;
+    DBFilePath.clear(); // known only once the directory exists
+    OpenLogFile();
+    if (!QFileInfo(DBDirectory).isDir() && !QDir().mkdir(DBDirectory)) {
+        WriteLog(QStringLiteral("Can't create ") + DBDirectory);
+        CloseLogFile(false);
+        ShowMessageDialog(nullptr, 3,
+                          QStringLiteral("Не удаётся создать директорию\r\n") + DBDirectory
+                              + QStringLiteral("!"));
+        return false;
+    }
+    DBFilePath = dbFile;
+    return true;
+}
+
+void FinalizeVars()
+{
+    SearchText.clear();
+    NavigateFlags.clear();
+}

@@ -1,0 +1,52 @@
+#pragma once
+// Program-wide state shared by every window: who is signed in, the mode of the
+// edit form about to open, the focused record, the options and the file paths.
+// Plain globals on the one UI thread; nothing here is locked.
+
+#include <QString>
+#include <QVariant>
+#include <cstdint>
+
+extern int CurrentUserID;
+extern int AccessLevel;          // 0 guest, 1 limited, 2 full
+extern std::uint8_t EditMode;    // 0 view, 1 edit, 2 add (balance forms: 1 top-up, 2 write-off)
+extern int CurrentRecordID;
+extern QString SearchText;
+extern bool CellSelectActive;
+extern bool ShowDeleted;
+extern bool WrapInCell;
+extern int UsersCount;
+extern int LastFrame;
+extern bool OpenLastFrame;
+extern int LogonUserID;
+extern QString DatabasePassword; // scrambled, mode 1; empty = not encrypted
+extern bool UseSystemCurrency;
+extern QString CustomCurrency;
+extern bool ShowCurrencyInGrid;
+extern bool ShowExitDialog;
+extern bool ClearLog;
+extern QString WebPageURL;
+extern QVariant NavigateFlags;
+
+extern QString ProgramDirectory; // with trailing separator
+extern QString ProgramName;
+extern QString IniFilePath;
+extern QString HelpFilePath;
+extern QString LogFilePath;
+extern QString DBDirectory;      // with trailing separator
+extern QString DBFilePath;
+
+// Sets the defaults, derives the paths from the executable, opens the log and
+// makes sure the database directory exists. Returns false when the directory
+// cannot be created; the error has then been logged and shown, and the caller
+// must end the program.
+bool InitializeVars(const QString &executablePath);
+void FinalizeVars();
+
+// Resets the state to the initial values (no paths, no log); used by tests.
+void ResetVarsToDefaults();
+
+// Replaces the extension of a file name (from its last dot on), or appends it.
+QString ChangeFileExt(const QString &fileName, const QString &ext);
+// Derives every path from the full path of the executable.
+void ComputePaths(const QString &executablePath);

@@ -1,0 +1,266 @@
+#include "DataModule.h"
+
+#include "Clock.h"
+#include "Dialogs.h"
+#include "Log.h"
+#include "Passwords.h"
+#include "Schema.h"
+#include "Vars.h"
+
+#include <sqlcipher/sqlite3.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+TMainDataModule *MainDataModule = nullptr;
+bool DatabaseExisted = false;
+
+namespace {
+bool readsSchema(Database &db)
+{
+    try {
+        Statement q = db.prepare(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"));
+        q.step();
+        return true;
+    } catch (const DbError &e) {
+        if (e.code() == SQLITE_READONLY)
+            throw; // a hot journal that a read-only look cannot roll back
+        return false;
+    }
+}
+
+bool hasPlainHeader(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = f.read(16);
+    return head.isEmpty() || head == QByteArray("SQLite format 3\0", 16);
+}
+
+QString cipherName(Database &db)
+{
+    try {
+        Statement q = db.prepare(QStringLiteral("PRAGMA cipher"));
+        if (q.step() && q.columnCount() > 0) {
+            const QString name = q.value(0).toString();
+            if (!name.isEmpty())
+                return name;
+        }
+    } catch (const DbError &) {
+    }
+    return QStringLiteral("aes-256-cbc");
+}
+
+// A path beside target for writing a new file before it is renamed into place.
+QString temporaryBeside(const QString &target)
+{
+    QTemporaryFile tmp(QFileInfo(target).absolutePath() + QStringLiteral("/.trellun-XXXXXX.tmp"));
+    tmp.setAutoRemove(false);
+    if (!tmp.open())
+        throw DbError(QStringLiteral("cannot create a temporary file beside %1").arg(target));
+    const QString name = tmp.fileName();
+    tmp.close();
+    QFile::remove(name);
+    return name;
+}
+
+void replaceFile(const QString &from, const QString &to)
+{
+    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
+        QFile::remove(from);
+        throw DbError(QStringLiteral("cannot write %1").arg(to));
+    }
+}
+} // namespace
+
+QString CheckDatabasePassword(const QString &path, const QString &password)
+{
+    if (!QFileInfo::exists(path) || hasPlainHeader(path))
+        return kUnencrypted;
+    if (password.isEmpty())
+        return kEncrypted;
+    for (Database::OpenMode mode : {Database::ReadOnly, Database::ReadWrite}) {
+        Database db;
+        try {
+            db.open(path, password, mode);
+            if (!readsSchema(db))
+                return kEncrypted;
+            return cipherName(db);
+        } catch (const DbError &e) {
+            if (e.code() != SQLITE_READONLY)
+                return kEncrypted;
+        }
+    }
+    return kEncrypted;
+}
+
+bool CheckDatabaseIntegrity(Database &db)
+{
+    try {
+        Statement q = db.prepare(QStringLiteral("PRAGMA integrity_check"));
+        int rows = 0;
+        bool ok = true;
+        while (q.step()) {
+            ++rows;
+            ok = ok && q.value(0).toString() == QLatin1String("ok");
+        }
+        return rows == 0 || (rows == 1 && ok);
+    } catch (const DbError &) {
+        return false;
+    }
+}
+
+void RekeyDatabaseFile(const QString &path, const QString &oldPassword, const QString &newPassword)
+{
+    const QString tmp = temporaryBeside(path);
+    {
+        Database db;
+        db.open(path, oldPassword, Database::ReadWrite);
+        Statement attach = db.prepare(QStringLiteral("ATTACH DATABASE ?1 AS rekeyed KEY ?2"));
+        attach.bindText(1, tmp).bindText(2, newPassword).exec();
+        try {
+            Statement exp = db.prepare(QStringLiteral("SELECT sqlcipher_export('rekeyed')"));
+            exp.exec();
+            Statement version = db.prepare(QStringLiteral("PRAGMA main.user_version"));
+            const qint64 v = version.step() ? version.value(0).toLongLong() : 0;
+            db.exec(QStringLiteral("PRAGMA rekeyed.user_version = %1").arg(v));
+            db.exec(QStringLiteral("DETACH DATABASE rekeyed"));
+        } catch (...) {
+            QFile::remove(tmp);
+            throw;
+        }
+    }
+    replaceFile(tmp, path);
+}
+
+void BackupDatabase(Database &source, const QString &target, const QString &key)
+{
+    const QString tmp = temporaryBeside(target);
+    try {
+        Database dest;
+        dest.open(tmp, key, Database::ReadWriteCreate);
+        sqlite3_backup *b = sqlite3_backup_init(dest.handle(), "main", source.handle(), "main");
+        if (!b)
+            throw DbError(QString::fromUtf8(sqlite3_errmsg(dest.handle())));
+        sqlite3_backup_step(b, -1);
+        const int rc = sqlite3_backup_finish(b);
+        if (rc != SQLITE_OK)
+            throw DbError(QString::fromUtf8(sqlite3_errstr(rc)), rc);
+    } catch (...) {
+        QFile::remove(tmp);
+        throw;
+    }
+    replaceFile(tmp, target);
+}
+
+bool IsSameFile(const QString &a, const QString &b)
+{
+    const auto canonical = [](const QString &p) {
+        const QFileInfo fi(p);
+        if (fi.exists())
+            return fi.canonicalFilePath();
+        const QString dir = fi.absoluteDir().canonicalPath();
+        return (dir.isEmpty() ? fi.absolutePath() : dir) + QLatin1Char('/') + fi.fileName();
+    };
+    return canonical(a) == canonical(b);
+}
+
+TMainDataModule::TMainDataModule() { MainDataModule = this; }
+
+TMainDataModule::~TMainDataModule()
+{
+    if (MainDataModule == this)
+        MainDataModule = nullptr;
+}
+
+Database &TMainDataModule::Connection()
+{
+    if (!m_db.isOpen()) {
+        BeforeConnect();
+        AfterConnect();
+    }
+    return m_db;
+}
+
+QString TMainDataModule::ConnectionPassword() const { return m_password; }
+
+void TMainDataModule::BeforeConnect()
+{
+    DatabaseExisted = QFileInfo::exists(DBFilePath);
+    QString password = UnscramblePassword(DatabasePassword, 1);
+    const QString answer = CheckDatabasePassword(DBFilePath, password);
+    if (answer == kEncrypted)
+        FatalError(QStringLiteral("Incorrect database password"), QStringLiteral("Неверный пароль базы данных!"));
+    if (answer == kUnencrypted && !password.isEmpty() && DatabaseExisted && QFileInfo(DBFilePath).size() > 0) {
+        WriteLog(QStringLiteral("Database is not encrypted: the stored password is not used"));
+        password.clear();
+    }
+    m_password = password;
+    m_db.open(DBFilePath, m_password, Database::ReadWriteCreate);
+    if (DatabaseExisted && !CheckDatabaseIntegrity(m_db)) {
+        m_db.close();
+        FatalError(QStringLiteral("Database is corrupt"), QStringLiteral("Целостность базы данных нарушена!"));
+    }
+}
+
+void TMainDataModule::AfterConnect()
+{
+    RegisterSqlFunctions(m_db);
+    if (!DatabaseExisted || DatabaseHasNoTables(m_db))
+        CreateSchema(m_db);
+    m_db.exec(CreateIndexesScript());
+}
+
+void TMainDataModule::ChangeDatabasePassword(const QString &newPassword)
+{
+    Connection();
+    const QString old = m_password;
+    m_db.close();
+    try {
+        RekeyDatabaseFile(DBFilePath, old, newPassword);
+    } catch (...) {
+        m_db.open(DBFilePath, old, Database::ReadWrite);
+        RegisterSqlFunctions(m_db);
+        throw;
+    }
+    m_password = newPassword;
+    DatabasePassword = ScramblePassword(newPassword, 1);
+    m_db.open(DBFilePath, m_password, Database::ReadWrite);
+    RegisterSqlFunctions(m_db);
+}
+
+bool TMainDataModule::Backup(const QString &target, QObject *owner)
+{
+    if (IsSameFile(target, DBFilePath)) {
+        ShowMessageDialog(owner, mkWarning, QStringLiteral("Неверное имя файла!"));
+        return false;
+    }
+    BackupDatabase(Connection(), target, m_password);
+    return true;
+}
+
+Database &DB()
+{
+    if (!MainDataModule)
+        new TMainDataModule; // registers itself; lives for the rest of the run
+    return MainDataModule->Connection();
+}
+
+QString ProposedBackupFileName()
+{
+    return QStringLiteral("Trellun_") + Today().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".sdb");
+}
+
+bool RunDBBackup(const BackupTargetChooser &askTarget, QObject *owner)
+{
+    const QString target = askTarget(DBDirectory, ProposedBackupFileName());
+    if (target.isEmpty())
+        return false;
+    WriteLog(QStringLiteral("MainForm: DB Backup execute"));
+    if (!MainDataModule)
+        return false;
+    return MainDataModule->Backup(target, owner);
+}

@@ -1,0 +1,73 @@
+#pragma once
+// The one connection to the database file and the services that work on that
+// file: the password check, the integrity check, the schema of a new file,
+// password changes and the online backup.
+
+#include "Database.h"
+
+#include <QString>
+#include <functional>
+
+class QObject;
+
+// What the password service answers for a file and a password.
+inline const QString kUnencrypted = QStringLiteral("<unencrypted>");
+inline const QString kEncrypted = QStringLiteral("<encrypted>");
+
+// "<unencrypted>" for a plain (or missing, or empty) file, "<encrypted>" when
+// the file is encrypted and the password does not open it, otherwise the name
+// of the cipher. Never writes to the file.
+QString CheckDatabasePassword(const QString &path, const QString &password);
+// Sound when the engine's integrity check returns no row or one row "ok".
+bool CheckDatabaseIntegrity(Database &db);
+// Rewrites the file under a new password ("" = not encrypted); the file must
+// not be open elsewhere. The new file is written beside it and renamed over it.
+void RekeyDatabaseFile(const QString &path, const QString &oldPassword, const QString &newPassword);
+// Copies the open database into target with the online backup, encrypted with
+// key when it is not empty; written to a temporary file and renamed into place.
+void BackupDatabase(Database &source, const QString &target, const QString &key);
+// The same file for the user: compares canonical paths (links resolved).
+bool IsSameFile(const QString &a, const QString &b);
+
+class TMainDataModule
+{
+public:
+    TMainDataModule();
+    ~TMainDataModule();
+
+    // The connection, opened on first use after the checks; a failed check
+    // ends the program.
+    Database &Connection();
+    bool IsConnected() const { return m_db.isOpen(); }
+    // The password in clear that the connection was opened with.
+    QString ConnectionPassword() const;
+
+    // Sets, changes or removes the database password ("" removes it) and
+    // keeps DatabasePassword in step. The connection is reopened.
+    void ChangeDatabasePassword(const QString &newPassword);
+
+    // Backs the live database up into target. Returns false (after the
+    // warning box) when target is the live file itself.
+    bool Backup(const QString &target, QObject *owner = nullptr);
+
+private:
+    void BeforeConnect();
+    void AfterConnect();
+
+    Database m_db;
+    QString m_password;
+};
+
+extern TMainDataModule *MainDataModule;
+extern bool DatabaseExisted;
+
+// The connection of the program's one data module.
+Database &DB();
+
+// The backup action: proposes "Trellun_" + today as yyyymmdd + ".sdb" in the
+// database directory; askTarget gets the folder and the proposed name and
+// returns the chosen path or "" when cancelled. Returns true when a copy
+// was made.
+using BackupTargetChooser = std::function<QString(const QString &folder, const QString &proposedName)>;
+QString ProposedBackupFileName();
+bool RunDBBackup(const BackupTargetChooser &askTarget, QObject *owner);

@@ -1,0 +1,121 @@
+#pragma once
+// A thin RAII wrapper over the SQLite (SQLCipher) C API: one connection,
+// prepared statements with bound parameters, typed reads by column name and
+// transactions that roll back unless committed. Errors are DbError exceptions
+// carrying the engine's message, never a bound value or a password.
+
+#include "Money.h"
+
+#include <QDate>
+#include <QString>
+#include <QVariant>
+#include <stdexcept>
+#include <memory>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+class DbError : public std::runtime_error
+{
+public:
+    DbError(const QString &message, int code = 0);
+    int code() const { return m_code; }
+
+private:
+    int m_code;
+};
+
+class Statement;
+
+class Database
+{
+public:
+    Database() = default;
+    ~Database();
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    enum OpenMode { ReadOnly, ReadWrite, ReadWriteCreate };
+    // Opens the file and, when key is not empty, keys it for page encryption.
+    void open(const QString &path, const QString &key = {}, OpenMode mode = ReadWriteCreate);
+    void close();
+    bool isOpen() const { return m_db != nullptr; }
+    const QString &path() const { return m_path; }
+
+    // Runs SQL text of one or more statements without parameters.
+    void exec(const QString &sql);
+    Statement prepare(const QString &sql);
+    qint64 lastInsertId() const;
+    int changes() const;
+    sqlite3 *handle() const { return m_db; }
+
+private:
+    sqlite3 *m_db = nullptr;
+    QString m_path;
+};
+
+// One row of a result read whole; columns are looked up by name.
+class Statement
+{
+public:
+    Statement(Statement &&other) noexcept;
+    Statement &operator=(Statement &&other) noexcept;
+    ~Statement();
+
+    // Parameters are numbered from 1 or named (":name").
+    Statement &bind(int index, const QVariant &value);
+    Statement &bind(const char *name, const QVariant &value);
+    Statement &bindText(int index, const QString &text);
+    Statement &bindInt(int index, qint64 value);
+    Statement &bindMoney(int index, Money value);
+    Statement &bindDate(int index, const QDate &date); // ISO text, or NULL for an invalid date
+    Statement &bindNull(int index);
+    Statement &bindBool(int index, bool value);
+
+    // Steps once; true while a row is available.
+    bool step();
+    // Runs the statement to its end (for INSERT, UPDATE, DELETE).
+    void exec();
+    void reset();
+
+    int columnCount() const;
+    QString columnName(int i) const;
+    int columnIndex(const QString &name) const; // -1 when absent
+    bool isNull(const QString &name) const;
+    qint64 integer(const QString &name) const;
+    double number(const QString &name) const;
+    Money money(const QString &name) const;
+    QString text(const QString &name) const;
+    QDate date(const QString &name) const;
+    bool boolean(const QString &name) const;
+    QVariant value(int i) const;
+
+private:
+    friend class Database;
+    Statement(Database *db, sqlite3_stmt *stmt);
+    int checkedColumn(const QString &name) const;
+    void check(int rc) const;
+
+    Database *m_db = nullptr;
+    sqlite3_stmt *m_stmt = nullptr;
+};
+
+// BEGIN IMMEDIATE ... COMMIT; rolls back when destroyed uncommitted.
+class Transaction
+{
+public:
+    explicit Transaction(Database &db);
+    ~Transaction();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+    void commit();
+
+private:
+    Database &m_db;
+    bool m_done = false;
+};
+
+// Registers TO_DATE(text): a date in the user's short date format to the
+// stored yyyy-mm-dd text (NULL for NULL or what does not read as a date).
+void RegisterSqlFunctions(Database &db);

@@ -1,0 +1,114 @@
+#include "MessageDialog.h"
+
+#include "Dialogs.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+
+namespace {
+QLabel *makeImage(QWidget *parent, QStyle::StandardPixmap which)
+{
+    auto *im = new QLabel(parent);
+    im->setGeometry(10, 8, 32, 32);
+    im->setPixmap(parent->style()->standardIcon(which).pixmap(32, 32));
+    im->hide();
+    return im;
+}
+} // namespace
+
+TMessageDialogForm::TMessageDialogForm(QWidget *owner) : QDialog(owner)
+{
+    setObjectName(QStringLiteral("MessageDialogForm"));
+    setWindowTitle(QStringLiteral("Внимание!"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    resize(297, 80);
+    lb_Message = new QLabel(this);
+    lb_Message->setObjectName(QStringLiteral("lb_Message"));
+    lb_Message->move(52, 18);
+    lb_Message->setTextFormat(Qt::PlainText);
+    im_Warning = makeImage(this, QStyle::SP_MessageBoxWarning);
+    im_Error = makeImage(this, QStyle::SP_MessageBoxCritical);
+    im_Info = makeImage(this, QStyle::SP_MessageBoxInformation);
+    im_Question = makeImage(this, QStyle::SP_MessageBoxQuestion);
+    btn_Yes = new QPushButton(QStringLiteral("&Да"), this);
+    btn_Yes->setObjectName(QStringLiteral("btn_Yes"));
+    btn_Yes->resize(83, 23);
+    btn_No = new QPushButton(QStringLiteral("&Нет"), this);
+    btn_No->setObjectName(QStringLiteral("btn_No"));
+    btn_No->resize(83, 23);
+    connect(btn_Yes, &QPushButton::clicked, this, [this] { done(1); });
+    connect(btn_No, &QPushButton::clicked, this, [this] { done(2); });
+}
+
+void TMessageDialogForm::Prepare(int kind, const QString &text, bool question)
+{
+    m_question = question;
+    btn_No->setVisible(question);
+    lb_Message->setText(text);
+    lb_Message->adjustSize();
+    QLabel *images[] = {im_Info, im_Question, im_Warning, im_Error};
+    for (QLabel *im : images)
+        im->hide();
+    if (kind >= 0 && kind <= 3)
+        images[kind]->show();
+    if (kind == mkError)
+        setWindowTitle(QStringLiteral("Ошибка!"));
+    else if (kind == mkWarning || kind == mkQuestion)
+        setWindowTitle(QStringLiteral("Внимание!"));
+    else if (kind == mkInformation)
+        setWindowTitle(QStringLiteral("Информация!"));
+
+    const bool oneLine = !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r'));
+    int h = 105;
+    if (!oneLine) {
+        lb_Message->move(52, 8);
+        h = lb_Message->height() + 82;
+    }
+    const int w = lb_Message->width() > 233 ? lb_Message->width() + 70 : 297;
+    setFixedSize(w, h);
+    // Centre the text vertically in the space above the buttons.
+    if (oneLine)
+        lb_Message->move(52, qMax(8, (h - 55 - lb_Message->height()) / 2 + 4));
+    btn_Yes->move(0, h - 55);
+    if (question) {
+        btn_No->move(w - 95, h - 55);
+        btn_Yes->move(w - 184, h - 55);
+        btn_Yes->setText(QStringLiteral("&Да"));
+    } else {
+        btn_Yes->move(w - 95, h - 55);
+        btn_Yes->setText(QStringLiteral("&Закрыть"));
+    }
+    btn_Yes->setDefault(true);
+    btn_Yes->setFocus();
+}
+
+void TMessageDialogForm::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        done(m_question ? 2 : 1);
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+namespace {
+int runBox(QObject *owner, int kind, const QString &text, bool question)
+{
+    QWidget *parent = qobject_cast<QWidget *>(owner);
+    if (parent)
+        parent = parent->window();
+    TMessageDialogForm form(parent);
+    form.Prepare(kind, text, question);
+    const int result = form.exec();
+    return result == 1 ? 1 : 2;
+}
+} // namespace
+
+void InstallMessageDialogs()
+{
+    SetMessageHandler([](QObject *owner, int kind, const QString &text) { runBox(owner, kind, text, false); });
+    SetQuestionHandler([](QObject *owner, int kind, const QString &text) { return runBox(owner, kind, text, true); });
+}

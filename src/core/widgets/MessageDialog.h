@@ -1,0 +1,34 @@
+#pragma once
+// The one message and question box of the program.
+
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+
+class TMessageDialogForm : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TMessageDialogForm(QWidget *owner = nullptr);
+
+    // Arranges the box for a text and a kind; question adds the "No" button.
+    void Prepare(int kind, const QString &text, bool question);
+
+    QLabel *lb_Message;
+    QLabel *im_Warning;
+    QLabel *im_Error;
+    QLabel *im_Info;
+    QLabel *im_Question;
+    QPushButton *btn_Yes;
+    QPushButton *btn_No;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    bool m_question = false;
+};
+
+// Makes ShowMessageDialog and ShowQuestionDialog use TMessageDialogForm.
+void InstallMessageDialogs();
