@@ -1,0 +1,81 @@
+#pragma once
+// Shared fixture pieces for the tests: a program folder of its own in a
+// temporary directory, a fixed "today", and dialogs answered without a person.
+
+#include "Clock.h"
+#include "DataModule.h"
+#include "Dialogs.h"
+#include "Log.h"
+#include "Vars.h"
+
+#include <QDir>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <memory>
+#include <stdexcept>
+
+// Thrown instead of ending the process, so a test can see the program end.
+struct ProgramEnded : std::runtime_error {
+    explicit ProgramEnded(int code) : std::runtime_error("program ended"), exitCode(code) {}
+    int exitCode;
+};
+
+// Records every message box; questions are answered with `answer`.
+struct DialogRecorder {
+    struct Box { int kind; QString text; bool question; };
+    QList<Box> boxes;
+    int answer = 1;
+    MessageHandler prevMessage;
+    QuestionHandler prevQuestion;
+    EndProgramHandler prevEnd;
+
+    DialogRecorder()
+    {
+        prevMessage = SetMessageHandler([this](QObject *, int kind, const QString &text) { boxes.append({kind, text, false}); });
+        prevQuestion = SetQuestionHandler([this](QObject *, int kind, const QString &text) {
+            boxes.append({kind, text, true});
+            return answer;
+        });
+        prevEnd = SetEndProgramHandler([](int code) { throw ProgramEnded(code); });
+    }
+    ~DialogRecorder()
+    {
+        SetMessageHandler(prevMessage);
+        SetQuestionHandler(prevQuestion);
+        SetEndProgramHandler(prevEnd);
+    }
+    QStringList texts() const
+    {
+        QStringList t;
+        for (const auto &b : boxes)
+            t << b.text;
+        return t;
+    }
+};
+
+// A program "installed" in a temporary folder: paths derived from a fake
+// executable there, the log open, the DB folder made, a fixed today.
+struct ProgramFolder {
+    QTemporaryDir dir;
+    std::unique_ptr<TMainDataModule> module;
+
+    explicit ProgramFolder(const QDate &today = QDate(2026, 3, 15), const QString &exeName = QStringLiteral("trellun"))
+    {
+        SetTodayProvider([today] { return today; });
+        InitializeVars(dir.filePath(exeName));
+    }
+    ~ProgramFolder()
+    {
+        module.reset();
+        CloseLogFile(false);
+        SetTodayProvider({});
+    }
+    // The data module with its connection open (the schema made on a new file).
+    Database &db()
+    {
+        if (!module)
+            module = std::make_unique<TMainDataModule>();
+        return module->Connection();
+    }
+    QString path(const QString &name) const { return dir.filePath(name); }
+};
