@@ -118,14 +118,17 @@ void RekeyDatabaseFile(const QString &path, const QString &oldPassword, const QS
     const QString tmp = temporaryBeside(path);
     {
         Database db;
-        db.open(path, oldPassword, Database::ReadWrite);
+        db.open(path, oldPassword, Database::ReadWriteCreate); // ATTACH creates with these flags
         Statement attach = db.prepare(QStringLiteral("ATTACH DATABASE ?1 AS rekeyed KEY ?2"));
         attach.bindText(1, tmp).bindText(2, newPassword).exec();
+        attach = db.prepare(QStringLiteral("SELECT 1")); // finalizes the ATTACH before DETACH
         try {
-            Statement exp = db.prepare(QStringLiteral("SELECT sqlcipher_export('rekeyed')"));
-            exp.exec();
-            Statement version = db.prepare(QStringLiteral("PRAGMA main.user_version"));
-            const qint64 v = version.step() ? version.value(0).toLongLong() : 0;
+            db.prepare(QStringLiteral("SELECT sqlcipher_export('rekeyed')")).exec();
+            qint64 v = 0;
+            {
+                Statement version = db.prepare(QStringLiteral("PRAGMA main.user_version"));
+                v = version.step() ? version.value(0).toLongLong() : 0;
+            }
             db.exec(QStringLiteral("PRAGMA rekeyed.user_version = %1").arg(v));
             db.exec(QStringLiteral("DETACH DATABASE rekeyed"));
         } catch (...) {

@@ -1,0 +1,308 @@
+// Program-wide state, settings file, log, scrambled passwords and SQL literals.
+
+#include "IniFile.h"
+#include "Options.h"
+#include "Passwords.h"
+#include "SqlFormat.h"
+#include "TestSupport.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QtTest>
+
+class FoundationTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void paths_data();
+    void paths();
+    void optionsMissingFileGivesDefaults();
+    void optionsRoundTrip();
+    void currencyKeepsLeadingBlank_data();
+    void currencyKeepsLeadingBlank();
+    void settingsFileIsPrivate();
+    void logLineFormat();
+    void logStartsEmptyAndIsDeletedOnlyOnNormalExit();
+    void logErrorsAreSwallowed();
+    void databaseDirectoryThatCannotBeCreatedEndsStartUp();
+    void scrambleFixedVector();
+    void scrambleRoundTrips();
+    void floatToSql_data();
+    void floatToSql();
+    void shortDateParsing();
+};
+
+void FoundationTest::paths_data()
+{
+    QTest::addColumn<QString>("exe");
+    QTest::addColumn<QString>("ini");
+    QTest::addColumn<QString>("db");
+    QTest::newRow("extension replaced") << "X.bin" << "X.ini" << "DB/X.sdb";
+    QTest::newRow("no extension") << "trellun" << "trellun.ini" << "DB/trellun.sdb";
+    QTest::newRow("last dot only") << "a.b.exe" << "a.b.ini" << "DB/a.b.sdb";
+}
+
+void FoundationTest::paths()
+{
+    QFETCH(QString, exe);
+    QFETCH(QString, ini);
+    QFETCH(QString, db);
+    ComputePaths(QStringLiteral("/opt/gsk/") + exe);
+    QCOMPARE(ProgramDirectory, QStringLiteral("/opt/gsk/"));
+    QCOMPARE(IniFilePath, QStringLiteral("/opt/gsk/") + ini);
+    QCOMPARE(LogFilePath, QStringLiteral("/opt/gsk/") + ChangeFileExt(exe, QStringLiteral(".log")));
+    QCOMPARE(HelpFilePath, QStringLiteral("/opt/gsk/") + ChangeFileExt(exe, QStringLiteral(".chm")));
+    QCOMPARE(DBDirectory, QStringLiteral("/opt/gsk/DB/"));
+    QCOMPARE(DBFilePath, QStringLiteral("/opt/gsk/") + db);
+}
+
+void FoundationTest::optionsMissingFileGivesDefaults()
+{
+    QTemporaryDir dir;
+    ShowDeleted = true;
+    WrapInCell = false;
+    LastFrame = 7;
+    CustomCurrency = QStringLiteral("$");
+    ClearLog = false;
+    ReadOptions(IniFile(dir.filePath(QStringLiteral("none.ini"))));
+    QCOMPARE(ShowDeleted, false);
+    QCOMPARE(WrapInCell, true);
+    QCOMPARE(OpenLastFrame, true);
+    QCOMPARE(LastFrame, 0);
+    QCOMPARE(DatabasePassword, QString());
+    QCOMPARE(LogonUserID, 0);
+    QCOMPARE(UseSystemCurrency, false);
+    QCOMPARE(CustomCurrency, QStringLiteral(" руб."));
+    QCOMPARE(ShowCurrencyInGrid, false);
+    QCOMPARE(ShowExitDialog, true);
+    QCOMPARE(ClearLog, true);
+}
+
+void FoundationTest::optionsRoundTrip()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("t.ini"));
+    ShowDeleted = true;
+    WrapInCell = false;
+    OpenLastFrame = false;
+    LastFrame = 12;
+    UseSystemCurrency = true;
+    CustomCurrency = QStringLiteral(" it's");
+    ShowCurrencyInGrid = true;
+    ShowExitDialog = false;
+    ClearLog = false;
+    {
+        IniFile ini(path);
+        WriteOptions(ini);
+    }
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(f.readAll());
+    QVERIFY(text.startsWith(QStringLiteral("[Options]\n")));
+    QVERIFY(text.contains(QStringLiteral("Show_Deleted_Records=1\n")));
+    QVERIFY(text.contains(QStringLiteral("Wrap_In_Cell=0\n")));
+    QVERIFY(text.contains(QStringLiteral("Custom_Currency=' it''s'\n")));
+
+    ResetVarsToDefaults();
+    ReadOptions(IniFile(path));
+    QCOMPARE(ShowDeleted, true);
+    QCOMPARE(WrapInCell, false);
+    QCOMPARE(OpenLastFrame, false);
+    QCOMPARE(LastFrame, 12);
+    QCOMPARE(UseSystemCurrency, true);
+    QCOMPARE(CustomCurrency, QStringLiteral(" it's"));
+    QCOMPARE(ShowCurrencyInGrid, true);
+    QCOMPARE(ShowExitDialog, false);
+    QCOMPARE(ClearLog, false);
+    ResetVarsToDefaults();
+}
+
+void FoundationTest::currencyKeepsLeadingBlank_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("quoted blank") << "' руб.'" << " руб.";
+    QTest::newRow("unquoted is trimmed") << " руб." << "руб.";
+    QTest::newRow("empty reads default") << "''" << " руб.";
+    QTest::newRow("blank reads default") << "'   '" << " руб.";
+    QTest::newRow("doubled quote") << "'a''b'" << "a'b";
+}
+
+void FoundationTest::currencyKeepsLeadingBlank()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, value);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("c.ini"));
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write((QStringLiteral("[Options]\nCustom_Currency=") + stored + QStringLiteral("\n")).toUtf8());
+    }
+    ReadOptions(IniFile(path));
+    QCOMPARE(CustomCurrency, value);
+    ResetVarsToDefaults();
+}
+
+void FoundationTest::settingsFileIsPrivate()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("p.ini"));
+    {
+        IniFile ini(path);
+        ini.writeString(QStringLiteral("Options"), QStringLiteral("Database_Password"), QStringLiteral("ABC"));
+    }
+    const auto perms = QFile(path).permissions();
+    QVERIFY(perms.testFlag(QFileDevice::ReadOwner));
+    QVERIFY(!perms.testFlag(QFileDevice::ReadGroup));
+    QVERIFY(!perms.testFlag(QFileDevice::ReadOther));
+}
+
+void FoundationTest::logLineFormat()
+{
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    const QDateTime when(QDate(2026, 3, 5), QTime(9, 7, 3));
+    const QString line = FormatLogLine(when, QStringLiteral("MainForm: Show"));
+    const QStringList parts = line.split(QLatin1Char('\t'));
+    QCOMPARE(parts.size(), 3);
+    QCOMPARE(parts[0], QLocale().toString(when.date(), QLocale::ShortFormat));
+    QCOMPARE(parts[0], QStringLiteral("05.03.2026"));
+    QVERIFY(parts[1].startsWith(QStringLiteral("9:07:03")) || parts[1].startsWith(QStringLiteral("09:07:03")));
+    QCOMPARE(parts[2], QStringLiteral("MainForm: Show"));
+    QLocale::setDefault(QLocale::c());
+}
+
+static QStringList logTexts(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QStringList texts;
+    for (const QString &line : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        texts << line.section(QLatin1Char('\t'), 2);
+    return texts;
+}
+
+void FoundationTest::logStartsEmptyAndIsDeletedOnlyOnNormalExit()
+{
+    QTemporaryDir dir;
+    const QString exe = dir.filePath(QStringLiteral("gsk.bin"));
+    {
+        QFile old(dir.filePath(QStringLiteral("gsk.log")));
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("left by a crash\n");
+    }
+    QVERIFY(InitializeVars(exe));
+    WriteLog(QStringLiteral("Test: one"));
+    // Every entry is on disk as soon as it is written.
+    QCOMPARE(logTexts(LogFilePath), (QStringList{"LogFile: Create", "Test: one"}));
+
+    CloseLogFile(false); // a fatal path keeps the log
+    QCOMPARE(logTexts(LogFilePath), (QStringList{"LogFile: Create", "Test: one", "LogFile: Close"}));
+    WriteLog(QStringLiteral("after close")); // writes nothing
+    QCOMPARE(logTexts(LogFilePath).size(), 3);
+
+    QVERIFY(InitializeVars(exe));
+    ClearLog = false;
+    CloseLogFile();
+    QCOMPARE(logTexts(LogFilePath), (QStringList{"LogFile: Create", "LogFile: Close"}));
+
+    QVERIFY(InitializeVars(exe));
+    ClearLog = true;
+    CloseLogFile();
+    QVERIFY(!QFile::exists(LogFilePath));
+}
+
+void FoundationTest::logErrorsAreSwallowed()
+{
+    ComputePaths(QStringLiteral("/nonexistent-dir/trellun"));
+    OpenLogFile();
+    QVERIFY(!IsLogOpen());
+    WriteLog(QStringLiteral("nowhere"));
+    CloseLogFile();
+}
+
+void FoundationTest::databaseDirectoryThatCannotBeCreatedEndsStartUp()
+{
+    QTemporaryDir dir;
+    // A plain file where the DB folder should be: the folder cannot be made.
+    QFile blocker(dir.filePath(QStringLiteral("DB")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    DialogRecorder dialogs;
+    QVERIFY(!InitializeVars(dir.filePath(QStringLiteral("trellun"))));
+    QCOMPARE(dialogs.boxes.size(), 1);
+    QCOMPARE(dialogs.boxes[0].kind, 3);
+    QCOMPARE(dialogs.boxes[0].text, QStringLiteral("Не удаётся создать директорию\r\n") + DBDirectory + QStringLiteral("!"));
+    QCOMPARE(logTexts(LogFilePath),
+             (QStringList{"LogFile: Create", QStringLiteral("Can't create ") + DBDirectory, "LogFile: Close"}));
+}
+
+void FoundationTest::scrambleFixedVector()
+{
+    // Before reversal: "C2" + "A60" (r=0) + "B763" (r=1, digit 7): the password "ab" in mode 1.
+    const QString text = QStringLiteral("367B06A2C");
+    QCOMPARE(UnscramblePassword(text, 1), QStringLiteral("ab"));
+    QCOMPARE(UnscramblePassword(text, 2), QStringLiteral("_d"));
+    QCOMPARE(UnscramblePassword(QString(), 1), QString());
+    QCOMPARE(ScramblePassword(QString(), 1), QString());
+}
+
+void FoundationTest::scrambleRoundTrips()
+{
+    const QString alphabet = QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-_");
+    const QRegularExpression hexOnly(QStringLiteral("^[0-9A-F]+$"));
+    auto *rng = QRandomGenerator::global();
+    for (int round = 0; round < 300; ++round) {
+        const int len = 1 + int(rng->bounded(32));
+        QString password;
+        for (int i = 0; i < len; ++i)
+            password += alphabet.at(int(rng->bounded(alphabet.size())));
+        for (int mode : {1, 2}) {
+            const QString a = ScramblePassword(password, mode);
+            const QString b = ScramblePassword(password, mode);
+            QVERIFY2(a.size() >= 200, qPrintable(a));
+            QVERIFY2(hexOnly.match(a).hasMatch(), qPrintable(a));
+            QCOMPARE(UnscramblePassword(a, mode), password);
+            QCOMPARE(UnscramblePassword(b, mode), password);
+        }
+    }
+}
+
+void FoundationTest::floatToSql_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("integer") << 1500.0 << "1500";
+    QTest::newRow("fraction") << 1234.5 << "1234.5";
+    QTest::newRow("tenth") << 0.1 << "0.1";
+    QTest::newRow("negative") << -20.25 << "-20.25";
+}
+
+void FoundationTest::floatToSql()
+{
+    QFETCH(double, value);
+    QFETCH(QString, text);
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    QCOMPARE(FloatToSQL(value), text);
+    QLocale::setDefault(QLocale::c());
+    QCOMPARE(BoolToSQL(true), QStringLiteral("1"));
+    QCOMPARE(BoolToSQL(false), QStringLiteral("0"));
+}
+
+void FoundationTest::shortDateParsing()
+{
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    const QDate today(2026, 6, 1);
+    QCOMPARE(ParseShortDate(QStringLiteral("05.03.2026"), today), QDate(2026, 3, 5));
+    QCOMPARE(ParseShortDate(QStringLiteral("05/03/26"), today), QDate(2026, 3, 5));
+    QCOMPARE(ParseShortDate(QStringLiteral("05.03.80"), today), QDate(1980, 3, 5));
+    QVERIFY(!ParseShortDate(QStringLiteral("31.02.2026"), today).isValid());
+    QCOMPARE(SQLDateToDate(QStringLiteral("2026-02-28")), QDate(2026, 2, 28));
+    QVERIFY(!SQLDateToDate(QStringLiteral("28.02.2026")).isValid());
+    QLocale::setDefault(QLocale::c());
+}
+
+QTEST_GUILESS_MAIN(FoundationTest)
+#include "tst_foundation.moc"
