@@ -7,6 +7,16 @@ QString BoolToSQL(bool value) { return value ? QStringLiteral("1") : QStringLite
 
 QString FloatToSQL(double value) { return QString::number(value, 'g', 15); }
 
+QString TrimSQLText(const QString &text)
+{
+    qsizetype b = 0, e = text.size();
+    while (b < e && text.at(b).unicode() <= ' ')
+        ++b;
+    while (e > b && text.at(e - 1).unicode() <= ' ')
+        --e;
+    return text.mid(b, e - b);
+}
+
 QString DateToSQL(const QDate &date) { return date.toString(QStringLiteral("yyyy-MM-dd")); }
 
 QDate SQLDateToDate(const QString &text)

@@ -8,6 +8,8 @@
 QString BoolToSQL(bool value);
 // General format, up to 15 significant digits, "." as the decimal separator.
 QString FloatToSQL(double value);
+// A typed text as it is stored: blanks and control characters removed at both ends.
+QString TrimSQLText(const QString &text);
 // yyyy-mm-dd: the stored form of every date.
 QString DateToSQL(const QDate &date);
 // Parses a stored date "yyyy-mm-dd"; an invalid QDate when it does not fit.

@@ -1,0 +1,218 @@
+#include "MoneyFormat.h"
+
+#include "Vars.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+// Beyond this an amount no longer fits in kopecks (the same limit as Money::parse).
+constexpr double MaxAmount = 9e15;
+
+QLocale plainLocale(const QLocale &locale)
+{
+    QLocale l = locale;
+    l.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
+    return l;
+}
+
+// Digits of the integer part grouped by three with the locale's separator.
+QString groupThousands(const QString &digits, const QLocale &locale)
+{
+    QString out;
+    const int n = int(digits.size());
+    for (int i = 0; i < n; ++i) {
+        if (i > 0 && (n - i) % 3 == 0)
+            out += locale.groupSeparator();
+        out += digits.at(i);
+    }
+    return out;
+}
+
+struct MaskSection {
+    QString prefix, suffix;
+    int minInt = 0;     // "0" before the separator
+    int minDec = 0;     // up to the last "0" after it
+    int maxDec = 0;     // "0" and "#" after it
+    bool group = false;
+    bool hasDigits = false;
+};
+
+MaskSection parseSection(const QString &mask)
+{
+    MaskSection s;
+    bool afterPoint = false;
+    int lastZero = 0;
+    for (int i = 0; i < mask.size(); ++i) {
+        const QChar c = mask.at(i);
+        QString literal;
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            const int end = int(mask.indexOf(c, i + 1));
+            literal = mask.mid(i + 1, end < 0 ? -1 : end - i - 1);
+            i = end < 0 ? int(mask.size()) : end;
+        } else if (c == QLatin1Char('0') || c == QLatin1Char('#')) {
+            s.hasDigits = true;
+            if (afterPoint) {
+                ++s.maxDec;
+                if (c == QLatin1Char('0'))
+                    lastZero = s.maxDec;
+            } else if (c == QLatin1Char('0')) {
+                ++s.minInt;
+            }
+            continue;
+        } else if (c == QLatin1Char('.')) {
+            afterPoint = true;
+            s.hasDigits = true;
+            continue;
+        } else if (c == QLatin1Char(',')) {
+            s.group = true;
+            continue;
+        } else {
+            literal = c;
+        }
+        (s.hasDigits ? s.suffix : s.prefix) += literal;
+    }
+    s.minDec = lastZero;
+    return s;
+}
+
+QStringList splitSections(const QString &mask)
+{
+    QStringList parts;
+    QString cur;
+    QChar quote;
+    for (QChar c : mask) {
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            quote = c;
+        } else if (c == QLatin1Char(';')) {
+            parts << cur;
+            cur.clear();
+            continue;
+        }
+        cur += c;
+    }
+    parts << cur;
+    return parts;
+}
+
+// The absolute value by one section; sets *zero when it rounds to zero.
+QString formatAbs(const MaskSection &s, double value, const QLocale &locale, bool *zero)
+{
+    const QLocale plain = plainLocale(locale);
+    QString text = plain.toString(std::fabs(value), 'f', s.maxDec);
+    *zero = !std::any_of(text.begin(), text.end(), [](QChar c) { return c.isDigit() && c != QLatin1Char('0'); });
+    const QString point = locale.decimalPoint();
+    QString intPart = text, decPart;
+    const int p = int(text.indexOf(point));
+    if (p >= 0) {
+        intPart = text.left(p);
+        decPart = text.mid(p + point.size());
+    }
+    while (decPart.size() > s.minDec && decPart.endsWith(QLatin1Char('0')))
+        decPart.chop(1);
+    if (intPart == QLatin1String("0") && s.minInt == 0)
+        intPart.clear();
+    while (intPart.size() < s.minInt)
+        intPart.prepend(QLatin1Char('0'));
+    if (s.group)
+        intPart = groupThousands(intPart, locale);
+    return s.prefix + intPart + (decPart.isEmpty() ? QString() : point + decPart) + s.suffix;
+}
+} // namespace
+
+int CurrencyDecimals(const QLocale &locale)
+{
+    const QString sample = locale.toCurrencyString(1.0, QStringLiteral("#"));
+    const QString point = locale.decimalPoint();
+    const int p = int(sample.indexOf(point));
+    int n = 0;
+    if (p >= 0)
+        for (int i = p + int(point.size()); i < sample.size() && sample.at(i).isDigit(); ++i)
+            ++n;
+    return std::min(n, 2);
+}
+
+QString FloatToText(double value, const QLocale &locale)
+{
+    return plainLocale(locale).toString(value, 'g', 15);
+}
+
+QString FormatFloat(const QString &mask, double value, const QLocale &locale)
+{
+    if (!std::isfinite(value))
+        return FloatToText(value, locale);
+    const QStringList sections = splitSections(mask);
+    if (mask.isEmpty())
+        return FloatToText(value, locale);
+    bool zero = false;
+    const MaskSection first = parseSection(sections.at(0));
+    const QString firstText = formatAbs(first, value, locale, &zero);
+    if (zero && sections.size() >= 3 && !sections.at(2).isEmpty())
+        return formatAbs(parseSection(sections.at(2)), value, locale, &zero);
+    if (value < 0 && !zero) {
+        if (sections.size() >= 2 && !sections.at(1).isEmpty())
+            return formatAbs(parseSection(sections.at(1)), value, locale, &zero);
+        return locale.negativeSign() + firstText;
+    }
+    return firstText;
+}
+
+bool TextToFloat(const QString &text, double *value, const QLocale &locale)
+{
+    bool ok = false;
+    const double v = plainLocale(locale).toDouble(text, &ok);
+    if (!ok || !std::isfinite(v) || std::fabs(v) > MaxAmount)
+        return false;
+    *value = v;
+    return true;
+}
+
+bool CheckMoneyText(const QString &text, bool allowNegative, double *value, const QLocale &locale)
+{
+    if (!allowNegative && text.contains(QLatin1Char('-')))
+        return false;
+    double v = 0;
+    if (!TextToFloat(text, &v, locale))
+        return false;
+    const QString point = locale.decimalPoint();
+    const int p = int(text.indexOf(point));
+    if (p >= 0 && text.size() - (p + point.size()) > CurrencyDecimals(locale))
+        return false;
+    if (v < 0 && !allowNegative)
+        return false;
+    *value = v;
+    return true;
+}
+
+MoneyFieldFormat GridMoneyFormat()
+{
+    MoneyFieldFormat f;
+    if (!ShowCurrencyInGrid)
+        return f;
+    if (UseSystemCurrency)
+        f.currency = true;
+    else
+        f.suffix = CustomCurrency;
+    return f;
+}
+
+void SetBCDFieldFormat(MoneyFieldFormat &field) { field = GridMoneyFormat(); }
+
+void SetFloatFieldFormat(MoneyFieldFormat &field) { field = GridMoneyFormat(); }
+
+QString FormatMoneyField(const MoneyFieldFormat &field, double value, const QLocale &locale)
+{
+    if (field.currency)
+        return locale.toCurrencyString(value);
+    // ",0.00" with the suffix kept out of the mask, so any character in it is shown as typed.
+    const QString number = FormatFloat(QStringLiteral(",0.00"), std::fabs(value), locale);
+    const bool negative = std::round(value * 100.0) < 0; // a minus only when it survives rounding
+    if (field.suffix.isEmpty())
+        return negative ? locale.negativeSign() + number : number;
+    return negative ? locale.negativeSign() + number + QLatin1Char(' ') + field.suffix : number + field.suffix;
+}
+
+QString FormatMoneyForGrid(double value) { return FormatMoneyField(GridMoneyFormat(), value); }

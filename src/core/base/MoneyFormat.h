@@ -1,0 +1,53 @@
+#pragma once
+// Text forms of amounts: the float-format masks of the money edits, the check
+// of typed amounts, and the money display of grid columns by the currency
+// options (UseSystemCurrency, CustomCurrency, ShowCurrencyInGrid).
+
+#include <QLocale>
+#include <QString>
+
+// Decimals of the locale's currency, at most 2: amounts are kept in kopecks,
+// so a third decimal could not be stored.
+int CurrencyDecimals(const QLocale &locale = QLocale());
+
+// Formats a number by a float-format mask: "0" a digit always shown, "#" a
+// digit shown only when significant, "." the place of the decimal separator,
+// "," anywhere before it groups the thousands; text in single or double
+// quotes and any other character are copied (before or after the number);
+// ";" separates the format of negative numbers (then given without a minus
+// sign) and of zero. An empty mask gives the general form.
+QString FormatFloat(const QString &mask, double value, const QLocale &locale = QLocale());
+
+// The general text form of a number: up to 15 significant digits, the
+// locale's decimal separator, no thousand separators.
+QString FloatToText(double value, const QLocale &locale = QLocale());
+
+// Reads a number in the locale's form: an optional sign and exponent are
+// accepted, thousand separators are not. Infinity, NaN and amounts beyond
+// what kopecks can hold are refused.
+bool TextToFloat(const QString &text, double *value, const QLocale &locale = QLocale());
+
+// Whether a typed text is a valid amount: a number (TextToFloat) with at most
+// CurrencyDecimals() characters after the first decimal separator ("12," is
+// valid), and without any "-" unless negatives are allowed. On success the
+// number is stored in *value.
+bool CheckMoneyText(const QString &text, bool allowNegative, double *value, const QLocale &locale = QLocale());
+
+// The money display of a grid column. Frames apply it to their money columns
+// with SetBCDFieldFormat (stored amounts) or SetFloatFieldFormat (computed
+// sums); the format is taken from the options at that moment, so a re-query
+// after the options change shows the new one.
+struct MoneyFieldFormat {
+    bool currency = false; // the locale's currency format (symbol, position, negative form)
+    QString suffix;        // appended as plain text; a negative amount gets one more blank before it
+};
+void SetBCDFieldFormat(MoneyFieldFormat &field);
+void SetFloatFieldFormat(MoneyFieldFormat &field);
+// The format the options give now.
+MoneyFieldFormat GridMoneyFormat();
+
+// Two decimals, thousands grouped with the locale's separator, then the
+// currency of the format: "1 234,50", "1 234,50 ₽", "-1 234,50  руб.".
+QString FormatMoneyField(const MoneyFieldFormat &field, double value, const QLocale &locale = QLocale());
+// FormatMoneyField with the format the options give now.
+QString FormatMoneyForGrid(double value);

@@ -1,0 +1,56 @@
+#pragma once
+// Helpers the windows share: the search in a grid, the sort order of a grid
+// in the settings file, the money display of grid columns, the view mode of
+// edit forms and the form that hosts a control.
+
+#include "GridSort.h"
+#include "MoneyFormat.h"
+
+#include <QString>
+
+class IniFile;
+class MultiSortProxyModel;
+class QObject;
+class QTableView;
+class QWidget;
+struct ListColumn;
+
+// Searches the grid for `text` from the current position on: the rows in
+// their displayed order, in each row the visible columns in their displayed
+// order, the cell's value (ListModel::ValueRole, else its edit text) as plain
+// text in the locale compared ignoring case. After a hit that is still
+// selected the search goes on right of it in the same row, otherwise from the
+// row after the focused one; it never wraps to the top. A hit is focused in
+// single-cell selection and sets CellSelectActive; no hit switches cell
+// selection off and shows "Записей не найдено!" owned by `owner`.
+void SearchInGrid(QObject *owner, QTableView *view, const QString &text);
+
+// Single-cell selection (a search hit) or whole-row selection.
+void SetGridCellSelect(QTableView *view, bool on);
+bool GridCellSelect(const QTableView *view);
+
+// The sort order of the view's MultiSortProxyModel in the settings section,
+// keys as GridSort.h gives them. Loading replaces the whole order: a section
+// without keys leaves the list unsorted. A view without that proxy writes
+// every column as unsorted and loads nothing.
+void SaveGridSortToIni(IniFile &ini, QTableView *view, const QString &section);
+void LoadGridSortFromIni(IniFile &ini, QTableView *view, const QString &section);
+void SaveGridSortToIni(IniFile &ini, const MultiSortProxyModel *proxy, const QString &section);
+void LoadGridSortFromIni(IniFile &ini, MultiSortProxyModel *proxy, const QString &section);
+
+// The money display of the options (MoneyFormat.h) set on a list column;
+// it shows from the next repaint on. Null cells stay empty.
+void SetBCDFieldFormat(ListColumn &column);
+void SetFloatFieldFormat(ListColumn &column);
+
+// View mode of an edit form: the container's one-line edits, check boxes,
+// money and date edits are disabled, drop-down lists disabled and greyed;
+// containers inside it are searched the same way; memos, radio buttons,
+// buttons, labels and grids are left as they are.
+void DisableEditControls(QWidget *container);
+// Enables or disables a control and gives its text the window-text or the
+// grey-text colour of the palette.
+void SetControlEnabled(QWidget *control, bool enabled);
+// The first form (dialog or main window) up the control's chain of
+// parents, not the control itself; nullptr when the chain ends without one.
+QWidget *GetParentForm(QWidget *control);

@@ -1,0 +1,127 @@
+#include "KtCurrencyEdit.h"
+
+#include "MoneyFormat.h"
+
+#include <QFocusEvent>
+
+namespace {
+// Focus that leaves for a menu or another application is no real exit.
+bool isRealFocusMove(const QFocusEvent *event)
+{
+    return event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason;
+}
+} // namespace
+
+TKtCurrencyEdit::TKtCurrencyEdit(QWidget *parent) : QLineEdit(parent)
+{
+    const int decimals = CurrencyDecimals(locale());
+    FFormat = decimals > 0 ? QStringLiteral("0.") + QString(decimals, QLatin1Char('0')) : QStringLiteral("0");
+    setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    connect(this, &QLineEdit::textChanged, this, &TKtCurrencyEdit::Change);
+}
+
+bool TKtCurrencyEdit::CheckText()
+{
+    double v = 0;
+    if (!CheckMoneyText(text(), FAllowNegativeValues, &v, locale()))
+        return false;
+    FValue = v;
+    return true;
+}
+
+bool TKtCurrencyEdit::CheckEmpty()
+{
+    const QString t = text();
+    if (!t.isEmpty() && !(FAllowNegativeValues && t == QLatin1String("-")))
+        return false;
+    FValue = QVariant();
+    return true;
+}
+
+void TKtCurrencyEdit::Change()
+{
+    if (!isEnabled())
+        return;
+    const int caret = cursorPosition();
+    if (CheckText() || CheckEmpty()) {
+        m_lastValidText = text();
+        emit changed();
+        return;
+    }
+    // An assigned text that does not validate is emptied by SetValue itself.
+    if (m_assigning)
+        return;
+    if (m_reverting) {
+        // The last valid text no longer validates (the negatives setting
+        // changed since): fall back to an empty edit.
+        m_lastValidText.clear();
+        setText(QString());
+        return;
+    }
+    m_reverting = true;
+    setText(m_lastValidText);
+    m_reverting = false;
+    setCursorPosition(qMax(0, caret - 1));
+}
+
+void TKtCurrencyEdit::UpdateText()
+{
+    if (CheckText())
+        setText(FormatFloat(FFormat, FValue.toDouble(), locale()));
+    else
+        SetValue(QVariant());
+}
+
+void TKtCurrencyEdit::SetValue(const QVariant &value)
+{
+    const bool newNull = !value.isValid() || value.isNull();
+    const bool isText = value.typeId() == QMetaType::QString;
+    bool isNumber = false;
+    const double number = isText ? 0.0 : value.toDouble(&isNumber);
+    if (newNull ? FValue.isNull() : (!FValue.isNull() && isNumber && number == FValue.toDouble()))
+        return;
+    if (newNull || (!isText && !isNumber)) {
+        FValue = QVariant();
+        setText(QString());
+        return;
+    }
+    m_assigning = true;
+    setText(isText ? value.toString() : FloatToText(number, locale()));
+    if (CheckText()) {
+        setText(FormatFloat(FFormat, FValue.toDouble(), locale()));
+    } else {
+        FValue = QVariant();
+        setText(QString());
+    }
+    m_assigning = false;
+}
+
+void TKtCurrencyEdit::SetFormat(const QString &format)
+{
+    if (format == FFormat)
+        return;
+    FFormat = format;
+    UpdateText();
+}
+
+void TKtCurrencyEdit::SetAllowNegativeValues(bool allow)
+{
+    if (allow == FAllowNegativeValues)
+        return;
+    FAllowNegativeValues = allow;
+    UpdateText();
+}
+
+void TKtCurrencyEdit::focusInEvent(QFocusEvent *event)
+{
+    if (isRealFocusMove(event))
+        UpdateText();
+    QLineEdit::focusInEvent(event); // selects all when entered by keyboard
+}
+
+void TKtCurrencyEdit::focusOutEvent(QFocusEvent *event)
+{
+    if (isRealFocusMove(event))
+        UpdateText();
+    QLineEdit::focusOutEvent(event);
+}

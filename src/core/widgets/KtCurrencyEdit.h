@@ -1,0 +1,53 @@
+#pragma once
+// An edit for an amount of money whose Value is null while the text is empty.
+// Only text that reads as an amount is kept: a keystroke that would make the
+// text invalid is undone at once, back to this control's last valid text.
+// The text is shown in the display mask Format whenever the control gains or
+// loses the focus.
+
+#include <QLineEdit>
+#include <QVariant>
+
+class TKtCurrencyEdit : public QLineEdit
+{
+    Q_OBJECT
+public:
+    explicit TKtCurrencyEdit(QWidget *parent = nullptr);
+
+    // Null, or the amount as a double.
+    QVariant Value() const { return FValue; }
+    bool IsNull() const { return FValue.isNull(); }
+    // A null or invalid QVariant empties the edit. A number (or a text) is
+    // shown in the mask; one that does not validate, e.g. with more decimals
+    // than the currency has, leaves the edit empty and Value null. Assigning
+    // the stored value again changes nothing.
+    void SetValue(const QVariant &value);
+
+    // The float-format mask of the amount: "0.00", "#,##0.00", ",0.00".
+    QString Format() const { return FFormat; }
+    void SetFormat(const QString &format);
+    bool AllowNegativeValues() const { return FAllowNegativeValues; }
+    void SetAllowNegativeValues(bool allow);
+
+signals:
+    // Every change that leaves the text valid or empty while the control is
+    // enabled; a disabled edit never raises it.
+    void changed();
+
+protected:
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    void Change();
+    void UpdateText();
+    bool CheckText();
+    bool CheckEmpty();
+
+    QVariant FValue;
+    bool FAllowNegativeValues = true;
+    QString FFormat;
+    QString m_lastValidText;
+    bool m_assigning = false; // SetValue is setting the text
+    bool m_reverting = false; // Change is putting the last valid text back
+};

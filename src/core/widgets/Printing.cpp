@@ -1,0 +1,116 @@
+#include "Printing.h"
+
+#include <QMarginsF>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QTextDocument>
+
+namespace {
+PrinterChooser chooser;
+
+QString esc(const QString &s)
+{
+    QString h = s.toHtmlEscaped();
+    h.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
+    return h;
+}
+
+QString align(Qt::Alignment a)
+{
+    if (a & Qt::AlignRight)
+        return QStringLiteral("right");
+    if (a & Qt::AlignHCenter)
+        return QStringLiteral("center");
+    return QStringLiteral("left");
+}
+
+const char *const kStyle =
+    "<style>"
+    "body { font-family: 'Tahoma', 'DejaVu Sans', sans-serif; font-size: 8pt; color: black; }"
+    "h1 { font-size: 10pt; font-weight: bold; text-align: left; margin-bottom: 6px; }"
+    "table { border-collapse: collapse; }"
+    "th { background-color: #e8e8e8; font-weight: bold; }"
+    "</style>";
+
+void printDocument(QPrinter &printer, const QString &html, QPageLayout::Orientation orientation, const QString &jobTitle)
+{
+    printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), orientation,
+                                      QMarginsF(12.7, 12.7, 12.7, 12.7), QPageLayout::Millimeter));
+    printer.setDocName(jobTitle);
+    QTextDocument doc;
+    doc.setHtml(html);
+    doc.print(&printer);
+}
+} // namespace
+
+bool ChoosePrinter(QPrinter &printer, QWidget *owner)
+{
+    if (chooser)
+        return chooser(printer, owner);
+    QPrintDialog dialog(&printer, owner);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+PrinterChooser SetPrinterChooser(PrinterChooser c)
+{
+    std::swap(c, chooser);
+    return c;
+}
+
+QString TableHtml(const PrintTableData &data)
+{
+    int total = 0;
+    for (int w : data.widths)
+        total += qMax(1, w);
+    QString html = QStringLiteral("<html><head>") + QString::fromLatin1(kStyle) + QStringLiteral("</head><body>");
+    html += QStringLiteral("<h1>") + esc(data.title) + QStringLiteral("</h1>");
+    html += QStringLiteral("<table width=\"100%\" border=\"1\" cellspacing=\"0\" cellpadding=\"3\"><thead><tr>");
+    for (int c = 0; c < data.captions.size(); ++c) {
+        const int w = total > 0 ? qMax(1, data.widths.value(c, 1)) * 100 / total : 0;
+        html += QStringLiteral("<th width=\"%1%\">").arg(qMax(1, w)) + esc(data.captions[c]) + QStringLiteral("</th>");
+    }
+    html += QStringLiteral("</tr></thead><tbody>");
+    for (const QStringList &row : data.rows) {
+        html += QStringLiteral("<tr>");
+        for (int c = 0; c < row.size(); ++c)
+            html += QStringLiteral("<td align=\"%1\">").arg(align(data.alignments.value(c, Qt::AlignLeft))) + esc(row[c])
+                    + QStringLiteral("</td>");
+        html += QStringLiteral("</tr>");
+    }
+    html += QStringLiteral("</tbody></table></body></html>");
+    return html;
+}
+
+QString CardHtml(const PrintCardData &data)
+{
+    QString html = QStringLiteral("<html><head>") + QString::fromLatin1(kStyle) + QStringLiteral("</head><body>");
+    html += QStringLiteral("<h1>") + esc(data.title) + QStringLiteral("</h1>");
+    html += QStringLiteral("<table width=\"385\" border=\"1\" cellspacing=\"0\" cellpadding=\"3\">");
+    for (const auto &row : data.rows)
+        html += QStringLiteral("<tr><td width=\"150\">") + esc(row.first) + QStringLiteral("</td><td>") + esc(row.second)
+                + QStringLiteral("</td></tr>");
+    html += QStringLiteral("</table></body></html>");
+    return html;
+}
+
+bool PrintTable(const PrintTableData &data, const QString &jobTitle, QWidget *owner)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageOrientation(QPageLayout::Landscape);
+    if (!ChoosePrinter(printer, owner))
+        return false;
+    printDocument(printer, TableHtml(data), QPageLayout::Landscape, jobTitle);
+    return true;
+}
+
+bool PrintCard(const PrintCardData &data, const QString &jobTitle, QWidget *owner)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageOrientation(QPageLayout::Portrait);
+    if (!ChoosePrinter(printer, owner))
+        return false;
+    printDocument(printer, CardHtml(data), QPageLayout::Portrait, jobTitle);
+    return true;
+}
