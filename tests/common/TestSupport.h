@@ -79,3 +79,13 @@ struct ProgramFolder {
     }
     QString path(const QString &name) const { return dir.filePath(name); }
 };
+
+#include <QTest>
+
+// Types text into a widget key by key; unlike QTest::keyClicks it also
+// takes letters outside ASCII.
+inline void typeText(QWidget *widget, const QString &text)
+{
+    for (QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}

@@ -72,13 +72,6 @@ struct Grid {
     }
 };
 
-// Types any text, Cyrillic included, one key event per character.
-void typeText(QWidget *w, const QString &text)
-{
-    for (QChar c : text)
-        QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
-}
-
 // "1d,0a" -> column 1 descending, then column 0 ascending.
 SortColumns parseSort(const QString &keys)
 {

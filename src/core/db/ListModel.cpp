@@ -49,8 +49,8 @@ void ListModel::mapColumns()
 void ListModel::load(Statement &query)
 {
     beginResetModel();
-    m_rows.clear();
-    m_rowOfId.clear();
+    m_cells.clear();
+    m_rowCount = 0;
     m_fieldNames.clear();
     m_fieldIndex.clear();
     const int n = query.columnCount();
@@ -60,14 +60,11 @@ void ListModel::load(Statement &query)
         if (!m_fieldIndex.contains(name)) // the first of equal names wins, as reads by name do
             m_fieldIndex.insert(name, i);
     }
-    const int key = m_fieldIndex.value(m_keyField, -1);
+    m_stride = n;
     while (query.step()) {
-        QVector<QVariant> row(n);
         for (int i = 0; i < n; ++i)
-            row[i] = query.value(i);
-        if (key >= 0)
-            m_rowOfId.insert(row[key].toLongLong(), int(m_rows.size()));
-        m_rows.append(std::move(row));
+            m_cells.append(query.value(i));
+        ++m_rowCount;
     }
     mapColumns();
     endResetModel();
@@ -76,12 +73,12 @@ void ListModel::load(Statement &query)
 void ListModel::clear()
 {
     beginResetModel();
-    m_rows.clear();
-    m_rowOfId.clear();
+    m_cells.clear();
+    m_rowCount = 0;
     endResetModel();
 }
 
-int ListModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
+int ListModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : m_rowCount; }
 
 int ListModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_columns.size()); }
 
@@ -108,9 +105,9 @@ QString ListModel::formatValue(const ListColumn &column, const QVariant &value)
 QString ListModel::displayText(int row, int column) const
 {
     const int f = m_columnField.value(column, -1);
-    if (f < 0 || row < 0 || row >= m_rows.size())
+    if (f < 0 || row < 0 || row >= m_rowCount)
         return {};
-    return formatValue(m_columns[column], m_rows[row][f]);
+    return formatValue(m_columns[column], cell(row, f));
 }
 
 QVariant ListModel::data(const QModelIndex &index, int role) const
@@ -118,7 +115,8 @@ QVariant ListModel::data(const QModelIndex &index, int role) const
     if (!index.isValid())
         return {};
     const int f = m_columnField.value(index.column(), -1);
-    const QVariant &value = f >= 0 ? m_rows[index.row()][f] : QVariant();
+    static const QVariant none;
+    const QVariant &value = f >= 0 ? cell(index.row(), f) : none;
     switch (role) {
     case Qt::DisplayRole:
         return formatValue(m_columns[index.column()], value);
@@ -153,19 +151,29 @@ QVariant ListModel::headerData(int section, Qt::Orientation orientation, int rol
 QVariant ListModel::field(int row, const QString &fieldName) const
 {
     const int f = m_fieldIndex.value(fieldName.toLower(), -1);
-    if (f < 0 || row < 0 || row >= m_rows.size())
+    if (f < 0 || row < 0 || row >= m_rowCount)
         return {};
-    return m_rows[row][f];
+    return cell(row, f);
 }
 
 qint64 ListModel::id(int row) const { return field(row, m_keyField).toLongLong(); }
 
-int ListModel::rowOfId(qint64 id) const { return m_rowOfId.value(id, -1); }
+int ListModel::rowOfId(qint64 id) const
+{
+    // One look-up per query: a scan costs less than building an index.
+    const int key = m_fieldIndex.value(m_keyField, -1);
+    if (key < 0)
+        return -1;
+    for (int r = 0; r < m_rowCount; ++r)
+        if (cell(r, key).toLongLong() == id)
+            return r;
+    return -1;
+}
 
 bool ListModel::isDeleted(int row) const
 {
     // Only a stored 1 counts: a NULL is neither deleted nor active.
-    return m_isDelField >= 0 && row >= 0 && row < m_rows.size() && m_rows[row][m_isDelField].toLongLong() == 1;
+    return m_isDelField >= 0 && row >= 0 && row < m_rowCount && cell(row, m_isDelField).toLongLong() == 1;
 }
 
 Money ListModel::sum(int column) const
@@ -174,8 +182,8 @@ Money ListModel::sum(int column) const
     Money total;
     if (f < 0)
         return total;
-    for (const auto &row : m_rows)
-        if (!row[f].isNull())
-            total += Money::fromDouble(row[f].toDouble());
+    for (int r = 0; r < m_rowCount; ++r)
+        if (!cell(r, f).isNull())
+            total += Money::fromDouble(cell(r, f).toDouble());
     return total;
 }

@@ -74,8 +74,11 @@ private:
     QStringList m_fieldNames;
     QHash<QString, int> m_fieldIndex;
     QVector<int> m_columnField; // grid column -> result column, -1 when missing
-    QVector<QVector<QVariant>> m_rows;
-    QHash<qint64, int> m_rowOfId;
+    // Rows one after another, m_fieldNames.size() cells each.
+    QVector<QVariant> m_cells;
+    int m_rowCount = 0;
+    int m_stride = 0;
+    const QVariant &cell(int row, int f) const { return m_cells[qsizetype(row) * m_stride + f]; }
     QString m_keyField = QStringLiteral("id");
     int m_isDelField = -1;
     void mapColumns();

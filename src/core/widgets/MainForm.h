@@ -1,25 +1,95 @@
 #pragma once
-// The main window: one view at a time, the menus and the hourly accrual.
+// The main window: the menus and every command, action states by access level
+// and by the open view's answers, one hosted view at a time, the status bar,
+// the hourly accrual, backup, help and exit.
 
+#include <QHash>
+#include <QSet>
+#include <QKeySequence>
 #include <QMainWindow>
+#include <functional>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QTimer;
+class TBaseViewFrame;
 
 class TMainForm : public QMainWindow
 {
     Q_OBJECT
 public:
+    using FrameFactory = std::function<TBaseViewFrame *()>;
+
     explicit TMainForm(QWidget *parent = nullptr);
     ~TMainForm() override;
 
-    // Accrues every recurring charge that has fallen due.
+    // Recomputes every action's state and lets the open view update the status bar.
+    void SetActions();
+    // Accrues every recurring charge that has fallen due; does nothing while
+    // a run is already in progress.
     void CheckOrders();
+    bool IsGSKInfo();
+    int GetUsersCount();
+    int GetRootUsersCount();
+
+    // Makes a menu action open a view: sets LastFrame to code, then opens the
+    // frame the factory returns. Actions without a view stay disabled.
+    void RegisterViewAction(QAction *action, int lastFrameCode, FrameFactory factory);
+    // Marks a command whose window exists (options, change of user, details).
+    void SetCommandAvailable(QAction *action, bool available = true);
+    // Opens the view of a LastFrame code, when one is registered.
+    bool OpenViewByCode(int lastFrameCode);
+    void OpenView(const FrameFactory &factory);
+    void CloseView();
+    TBaseViewFrame *ActiveFrame() const { return FActiveFrame; }
+
+    // The exit action; returns true when the program is ending.
+    bool act_ExitExecute();
+
+    QAction *act_RecAdd, *act_RecView, *act_RecEdit, *act_RecDelete, *act_RecSearch, *act_RecSearchNext, *act_RecPrint,
+        *act_CatalogPrint, *act_RecShowDel, *act_RecWrapInCell;
+    QAction *act_CatalogGarages, *act_CatalogVehicles, *act_CatalogOwners, *act_CatalogOrders, *act_CatalogPrivileges,
+        *act_CatalogGaragesTypes, *act_CatalogMethods, *act_CatalogUsers, *act_CatalogGSK;
+    QAction *act_JournalGarages, *act_JournalPayments, *act_ReportPayments;
+    QAction *act_DBBackup, *act_Options, *act_ChangeUser, *act_NewUser, *act_Close, *act_Exit, *act_Help, *act_About;
+    QMenu *mm_File, *mm_Catalogs, *mm_Journals, *mm_Reports, *mm_Help;
+    QLabel *StatusPanel0, *StatusPanel1, *StatusPanel2;
+    QWidget *BrowserFrame;
+    QTimer *Timer;
+
+    // The save dialog of the backup: folder and proposed name in, chosen path
+    // out ("" when cancelled). Replaceable for tests.
+    using SaveDialogFunction = std::function<QString(QWidget *owner, const QString &folder, const QString &name)>;
+    static SaveDialogFunction SetSaveDBDialog(SaveDialogFunction f);
 
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    QAction *makeAction(const QString &name, const QString &caption, const QString &tooltip, const QString &status,
+                        const QKeySequence &shortcut = {}, int icon = -1);
+    void createActions();
+    void createMenus();
+    void bindRecordActions();
+    void runRecordAction(QAction *action, void (TBaseViewFrame::*op)());
     void FormFirstShow();
+    void ReadWindowPlacement();
+    void WriteWindowPlacement();
+    void act_CloseExecute();
+    void act_DBBackupExecute();
+    void act_HelpExecute();
+    void act_AboutExecute();
+    int countQuery(const QString &sql);
+
+    TBaseViewFrame *FActiveFrame = nullptr;
+    QHash<QAction *, QPair<int, FrameFactory>> m_views;
+    QSet<QAction *> m_available;
     bool m_shown = false;
+    bool m_checkingOrders = false;
+    bool m_exiting = false;
 };
 
 extern TMainForm *MainForm;

@@ -1,0 +1,22 @@
+#pragma once
+// Accrual of recurring charges: every charge whose date has come becomes rows
+// of tbl_journal_payments (one per owned garage for an income charge, less the
+// owner's discount; one for the cooperative, garage 0, for an expense charge),
+// and the charge's date moves on by its frequency. Missed dates are caught up,
+// each row carrying its own due date.
+
+#include <QDate>
+
+class Database;
+
+struct AccrualResult {
+    bool skipped = false;    // the earliest due date could not be read; nothing was done
+    int passes = 0;          // due dates worked through
+    qint64 rowsInserted = 0; // accrual rows added
+    qint64 chargesMoved = 0; // charge updates (one per charge and due date)
+};
+
+// Accrues every charge due on or before `today` in one transaction; `userId`
+// is written as creator of the rows and changer of the charges. A failing
+// statement rolls the whole run back and the DbError propagates.
+AccrualResult AccrueDueCharges(Database &db, const QDate &today, int userId);

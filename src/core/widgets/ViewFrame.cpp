@@ -1,0 +1,341 @@
+#include "ViewFrame.h"
+
+#include "Database.h"
+#include "Dialogs.h"
+#include "GridHelpers.h"
+#include "IniFile.h"
+#include "Log.h"
+#include "Printing.h"
+#include "SearchDialog.h"
+#include "Vars.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+ViewActions viewActions;
+}
+
+void SetViewActions(const ViewActions &actions) { viewActions = actions; }
+const ViewActions &GetViewActions() { return viewActions; }
+
+TBaseViewFrame::TBaseViewFrame(const QString &name, QWidget *parent) : QWidget(parent)
+{
+    setObjectName(name);
+}
+
+TBaseViewFrame::~TBaseViewFrame() = default;
+
+void TBaseViewFrame::Log(const QString &event) const { WriteLog(objectName() + QStringLiteral(": ") + event); }
+
+void TBaseViewFrame::BuildFrame()
+{
+    if (m_built)
+        return;
+    m_built = true;
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    const ViewActions &a = viewActions;
+    ToolBar = new QToolBar(this);
+    ToolBar->setObjectName(QStringLiteral("ToolBar"));
+    ToolBar->setIconSize(QSize(16, 16));
+    ToolBar->setFixedHeight(24);
+    auto addTool = [this](QAction *act) {
+        if (act)
+            ToolBar->addAction(act);
+    };
+    addTool(a.RecAdd);
+    addTool(a.RecView);
+    addTool(a.RecEdit);
+    addTool(a.RecDelete);
+    ToolBar->addSeparator();
+    addTool(a.CatalogPrint);
+    ToolBar->addSeparator();
+    addTool(a.RecSearch);
+    addTool(a.RecSearchNext);
+    layout->addWidget(ToolBar);
+
+    auto *panel = new QFrame(this);
+    panel->setObjectName(QStringLiteral("GridPanel"));
+    panel->setFrameShape(QFrame::StyledPanel);
+    auto *panelLayout = new QVBoxLayout(panel);
+    panelLayout->setContentsMargins(1, 1, 1, 1);
+    Grid = new TDataGrid(panel);
+    Grid->setObjectName(QStringLiteral("Grid"));
+    GridView = Grid;
+    MainQuery = Grid->model();
+    panelLayout->addWidget(Grid);
+    layout->addWidget(panel, 1);
+    Grid->setColumns(Columns());
+
+    act_ShowID = new QAction(QStringLiteral("Код"), this);
+    act_ShowID->setObjectName(QStringLiteral("act_ShowID"));
+    act_ShowComment = new QAction(QStringLiteral("Примечание"), this);
+    act_ShowComment->setObjectName(QStringLiteral("act_ShowComment"));
+    QVector<OptionalColumn> toggles{{QStringLiteral("col_ID"), QStringLiteral("ID"), QStringLiteral("Код"), false}};
+    toggles += OptionalColumns();
+    toggles.append({QStringLiteral("col_Comment"), QStringLiteral("Comment"), QStringLiteral("Примечание"), true});
+    for (const OptionalColumn &t : toggles) {
+        QAction *act = t.column == QLatin1String("col_ID")        ? act_ShowID
+                       : t.column == QLatin1String("col_Comment") ? act_ShowComment
+                                                                  : new QAction(t.caption, this);
+        if (act->objectName().isEmpty())
+            act->setObjectName(QStringLiteral("act_Show") + t.iniName.split(QLatin1Char('_')).join(QString()));
+        act->setCheckable(true);
+        act->setChecked(t.defaultShown);
+        const QString hint = QStringLiteral("Настроить отображение колонки \"%1\"").arg(t.caption);
+        act->setToolTip(hint);
+        act->setStatusTip(hint);
+        connect(act, &QAction::triggered, this, [this] { SetColumnsVisible(); });
+        m_toggles.append({t, act});
+    }
+
+    GridPopupMenu = new QMenu(this);
+    GridPopupMenu->setObjectName(QStringLiteral("GridPopupMenu"));
+    for (QAction *act : {a.RecAdd, a.RecView, a.RecEdit, a.RecDelete, a.RecPrint})
+        if (act)
+            GridPopupMenu->addAction(act);
+    m_pmAdd = a.RecAdd;
+    m_recordActions = {a.RecView, a.RecEdit, a.RecDelete, a.RecPrint};
+    GridPopupMenu->addSeparator();
+    QMenu *columns = GridPopupMenu->addMenu(QStringLiteral("Колонки"));
+    columns->setObjectName(QStringLiteral("pm_ShowColumns"));
+    columns->menuAction()->setStatusTip(QStringLiteral("Настроить отображаемые в таблице колонки"));
+    for (const auto &t : m_toggles)
+        columns->addAction(t.second);
+    GridPopupMenu->addSeparator();
+    for (QAction *act : {a.RecWrapInCell, a.RecShowDel})
+        if (act)
+            GridPopupMenu->addAction(act);
+
+    connect(Grid, &QWidget::customContextMenuRequested, this, &TBaseViewFrame::ShowPopup);
+    connect(Grid, &TDataGrid::rowDoubleClicked, this, [this] { GridDoubleClick(); });
+    connect(Grid, &TDataGrid::keyPressed, this, [this] { SetCellSelect(); });
+    connect(Grid->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { SetCellSelect(); });
+}
+
+void TBaseViewFrame::ShowPopup(const QPoint &pos)
+{
+    // pos is in viewport coordinates; the hit test wants the grid's own.
+    const QPoint gridPos = Grid->viewport()->mapTo(Grid, pos);
+    const auto hit = Grid->hitTest(gridPos);
+    if (m_pmAdd)
+        m_pmAdd->setVisible(hit != TDataGrid::HitColumnHeader && hit != TDataGrid::HitIndicatorHeader);
+    const bool onRow = hit == TDataGrid::HitDataCell || hit == TDataGrid::HitRowIndicator;
+    for (QAction *act : m_recordActions)
+        if (act)
+            act->setVisible(onRow);
+    GridPopupMenu->exec(Grid->viewport()->mapToGlobal(pos));
+    if (m_pmAdd)
+        m_pmAdd->setVisible(true);
+    for (QAction *act : m_recordActions)
+        if (act)
+            act->setVisible(true);
+}
+
+void TBaseViewFrame::AfterConstruction()
+{
+    BuildFrame();
+    CellSelectActive = false;
+    ReadIniFile();
+    ExecuteSQL();
+    Grid->focusRow(0);
+    Grid->setCellSelect(false);
+    ApplyWrapInCell();
+}
+
+void TBaseViewFrame::BaseDestroyFrame()
+{
+    WriteIniFile();
+    if (parentWidget())
+        hide();
+}
+
+void TBaseViewFrame::ReleaseBorrowed()
+{
+    if (m_hosted)
+        ExecuteSQL();
+    else
+        DestroyFrame();
+}
+
+bool TBaseViewFrame::HasCurrentRow() const { return Grid && Grid->recordCount() > 0 && Grid->focusedRow() >= 0; }
+
+void TBaseViewFrame::LoadRows(Statement &query)
+{
+    Grid->beginUpdate();
+    MainQuery->load(query);
+    if (!Grid->focusId(CurrentRecordID))
+        Grid->focusRow(0);
+    Grid->endUpdate();
+}
+
+void TBaseViewFrame::SetColumnsVisible()
+{
+    for (const auto &t : m_toggles) {
+        const int c = MainQuery->columnByName(t.first.column);
+        if (c >= 0)
+            Grid->setColumnHidden(c, !t.second->isChecked());
+    }
+}
+
+void TBaseViewFrame::ReadIniFile()
+{
+    IniFile ini(IniFilePath);
+    const QString section = IniSection();
+    for (const auto &t : m_toggles)
+        t.second->setChecked(ini.readBool(section, QStringLiteral("Show_Column_") + t.first.iniName, t.first.defaultShown));
+    const auto &cols = MainQuery->columns();
+    for (int c = 0; c < cols.size(); ++c)
+        if (!cols[c].fixed && !cols[c].iniName.isEmpty()) {
+            const int pos = ini.readInteger(section, QStringLiteral("Position_Column_") + cols[c].iniName, Grid->columnPosition(c));
+            Grid->moveColumnTo(c, pos); // a position past the last column is ignored
+        }
+    for (int c = 0; c < cols.size(); ++c)
+        if (!cols[c].fixed && !cols[c].iniName.isEmpty()) {
+            const int w = ini.readInteger(section, QStringLiteral("Width_Column_") + cols[c].iniName, cols[c].width);
+            if (w > 0 && w < 10000)
+                Grid->setColumnWidth(c, qMax(w, cols[c].minWidth));
+        }
+    LoadGridSortFromIni(ini, Grid->proxy(), section);
+    SetColumnsVisible();
+}
+
+void TBaseViewFrame::WriteIniFile()
+{
+    IniFile ini(IniFilePath);
+    const QString section = IniSection();
+    for (const auto &t : m_toggles)
+        ini.writeBool(section, QStringLiteral("Show_Column_") + t.first.iniName, t.second->isChecked());
+    const auto &cols = MainQuery->columns();
+    for (int c = 0; c < cols.size(); ++c)
+        if (!cols[c].fixed && !cols[c].iniName.isEmpty())
+            ini.writeInteger(section, QStringLiteral("Position_Column_") + cols[c].iniName, Grid->columnPosition(c));
+    for (int c = 0; c < cols.size(); ++c)
+        if (!cols[c].fixed && !cols[c].iniName.isEmpty())
+            ini.writeInteger(section, QStringLiteral("Width_Column_") + cols[c].iniName, Grid->columnWidth(c));
+    SaveGridSortToIni(ini, Grid->proxy(), section);
+}
+
+void TBaseViewFrame::SetCellSelect()
+{
+    if (CellSelectActive) {
+        Grid->setCellSelect(false);
+        CellSelectActive = false;
+    }
+}
+
+void TBaseViewFrame::ApplyWrapInCell() { Grid->setWrapInCell(WrapInCell); }
+
+QWidget *TBaseViewFrame::OwnerForm() const { return GetParentForm(const_cast<TBaseViewFrame *>(this)); }
+
+void TBaseViewFrame::SearchRecExecute()
+{
+    Log(QStringLiteral("Search record execute"));
+    if (TSearchDialogForm::Execute(OwnerForm()) == 1)
+        SearchInGrid(OwnerForm(), Grid, SearchText);
+}
+
+void TBaseViewFrame::SearchNextRecExecute()
+{
+    Log(QStringLiteral("Search next record execute"));
+    SearchInGrid(OwnerForm(), Grid, SearchText);
+}
+
+bool TBaseViewFrame::GetSearchNextRecEnabled() const { return !SearchText.isEmpty(); }
+bool TBaseViewFrame::GetShowDelRecChecked() const { return ShowDeleted; }
+bool TBaseViewFrame::GetWrapInCellChecked() const { return WrapInCell; }
+
+void TBaseViewFrame::ShowDelExecute()
+{
+    ShowDeleted = !ShowDeleted;
+    ExecuteSQL();
+}
+
+void TBaseViewFrame::WrapInCellExecute()
+{
+    WrapInCell = !WrapInCell;
+    ApplyWrapInCell();
+}
+
+void TBaseViewFrame::PrintTableExecute()
+{
+    Log(GetViewKind() == CatalogView   ? QStringLiteral("Print catalog execute")
+        : GetViewKind() == JournalView ? QStringLiteral("Print journal execute")
+                                       : QStringLiteral("Print report execute"));
+    Grid->setFocus();
+    SetCellSelect();
+    PrintTableData data;
+    data.title = GetTitle();
+    const int isDel = MainQuery->columnByName(QStringLiteral("col_IsDel"));
+    QVector<int> shown;
+    for (int c : Grid->columnsInDisplayOrder())
+        if (c != isDel && !Grid->isColumnHidden(c))
+            shown.append(c);
+    const auto &cols = MainQuery->columns();
+    for (int c : shown) {
+        data.captions << (cols[c].altCaption.isEmpty() ? cols[c].caption : cols[c].altCaption);
+        data.widths << Grid->columnWidth(c);
+        data.alignments << cols[c].alignment;
+    }
+    const QAbstractItemModel *proxy = Grid->QTableView::model();
+    for (int r = 0; proxy && r < proxy->rowCount(); ++r) {
+        QStringList row;
+        for (int c : shown)
+            row << proxy->index(r, c).data(Qt::DisplayRole).toString();
+        data.rows.append(row);
+    }
+    if (!PrintTable(data, GetTitle(), OwnerForm()))
+        return;
+    Log(GetViewKind() == CatalogView   ? QStringLiteral("Catalog was printed")
+        : GetViewKind() == JournalView ? QStringLiteral("Journal was printed")
+                                       : QStringLiteral("Report was printed"));
+}
+
+void TBaseViewFrame::PrintRecExecute()
+{
+    const qint64 id = CurrentRecordID;
+    Log(QStringLiteral("Print record %1 execute").arg(id));
+    Grid->setFocus();
+    SetCellSelect();
+    const int row = Grid->focusedSourceRow();
+    if (row < 0)
+        return;
+    PrintCardData data;
+    data.title = GetTitle() + QStringLiteral(" - Запись #%1").arg(id);
+    const int isDel = MainQuery->columnByName(QStringLiteral("col_IsDel"));
+    const auto &cols = MainQuery->columns();
+    for (int c : Grid->columnsInDisplayOrder())
+        if (c != isDel)
+            data.rows.append({cols[c].altCaption.isEmpty() ? cols[c].caption : cols[c].altCaption,
+                              MainQuery->displayText(row, c)});
+    const QString caption = window() ? window()->windowTitle() : QStringLiteral("Trellun");
+    if (!PrintCard(data, caption + QStringLiteral(" - Запись #%1").arg(id), OwnerForm()))
+        return;
+    Log(QStringLiteral("Record %1 was printed").arg(id));
+}
+
+int TBaseViewFrame::FocusedRowIndex() const { return Grid ? Grid->focusedRow() : -1; }
+
+void TBaseViewFrame::UpdateStatusBar(QStatusBar *statusBar)
+{
+    CurrentRecordID = int(HasCurrentRow() ? Grid->focusedId() : 0);
+    const int focused = Grid->recordCount() > 0 ? Grid->focusedRow() : -1;
+    m_filterText = ShowDeleted ? QStringLiteral("Все") : QStringLiteral("Акт");
+    m_positionText = QStringLiteral("%1:%2").arg(focused + 1).arg(Grid->recordCount());
+    if (!statusBar)
+        return;
+    if (auto *panel = statusBar->findChild<QLabel *>(QStringLiteral("StatusPanel1")))
+        panel->setText(m_filterText);
+    if (auto *panel = statusBar->findChild<QLabel *>(QStringLiteral("StatusPanel2")))
+        panel->setText(m_positionText);
+}
+
+QString TBaseViewFrame::FilterPanelText() const { return m_filterText; }
+QString TBaseViewFrame::PositionPanelText() const { return m_positionText; }

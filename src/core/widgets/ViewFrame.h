@@ -1,0 +1,158 @@
+#pragma once
+// What every list view that the main window hosts has in common: the toolbar
+// and context menu carrying the main window's record actions, the grid, the
+// optional-column toggles, search, the two prints, the status bar and the
+// view's section in the settings file. Catalog, journal and report frames
+// derive from it.
+
+#include "DataGrid.h"
+
+#include <QWidget>
+
+class QAction;
+class QMenu;
+class QStatusBar;
+class QToolBar;
+class IniFile;
+
+// Defines the class-level factory of a view frame: one instance at a time,
+// created on first use (settings read, query run) and ended by DestroyFrame.
+#define TRELLUN_VIEW_SINGLETON(T)                                               \
+public:                                                                         \
+    static T *GetInstance()                                                     \
+    {                                                                           \
+        if (!FInstance) {                                                       \
+            FInstance = new T();                                                \
+            FInstance->AfterConstruction();                                     \
+        }                                                                       \
+        return FInstance;                                                       \
+    }                                                                           \
+    static bool HasInstance() { return FInstance != nullptr; }                  \
+    void DestroyFrame() override                                                \
+    {                                                                           \
+        BaseDestroyFrame();                                                     \
+        if (FInstance == this)                                                  \
+            FInstance = nullptr;                                                \
+        deleteLater();                                                          \
+    }                                                                           \
+                                                                                \
+private:                                                                        \
+    static inline T *FInstance = nullptr;
+
+class TBaseViewFrame : public QWidget
+{
+    Q_OBJECT
+public:
+    enum ViewKind { CatalogView, JournalView, ReportView };
+
+    // A column whose visibility the "Колонки" submenu toggles.
+    struct OptionalColumn {
+        QString column;  // grid column name, e.g. "col_ID"
+        QString iniName; // "ID", "Comment", ...
+        QString caption;
+        bool defaultShown;
+    };
+
+    ~TBaseViewFrame() override;
+
+    virtual ViewKind GetViewKind() const = 0;
+    // Writes the settings section and frees the frame (the next GetInstance
+    // builds a fresh one).
+    virtual void DestroyFrame() = 0;
+    virtual QString GetTitle() const { return QStringLiteral("Trellun"); }
+    virtual void CreateEditRecForm() { ExecuteSQL(); }
+    virtual void ExecuteSQL() = 0;
+    virtual void SetColumnsVisible();
+    virtual void ReadIniFile();
+    virtual void WriteIniFile();
+
+    virtual void AddRecExecute() {}
+    virtual void ViewRecExecute() {}
+    virtual void EditRecExecute() {}
+    virtual void DeleteRecExecute() {}
+    virtual void SearchRecExecute();
+    virtual void SearchNextRecExecute();
+    virtual void PrintRecExecute();
+    virtual void PrintTableExecute();
+    virtual void ShowDelExecute();
+    virtual void WrapInCellExecute();
+
+    virtual bool GetAddRecEnabled() const { return false; }
+    virtual bool GetViewRecEnabled() const { return HasCurrentRow(); }
+    virtual bool GetEditRecEnabled() const { return false; }
+    virtual bool GetDeleteRecEnabled() const { return false; }
+    virtual bool GetSearchRecEnabled() const { return HasCurrentRow(); }
+    virtual bool GetSearchNextRecEnabled() const;
+    virtual bool GetPrintEnabled() const { return HasCurrentRow(); }
+    virtual bool GetShowDelRecChecked() const;
+    virtual bool GetWrapInCellChecked() const;
+
+    virtual void UpdateStatusBar(QStatusBar *statusBar);
+    // A double click on a row.
+    virtual void GridDoubleClick() { ViewRecExecute(); }
+    // Status-bar panels 1 and 2 as the last UpdateStatusBar set them.
+    QString FilterPanelText() const;
+    QString PositionPanelText() const;
+
+    // Ends a borrow: the frame the main window shows stays; any other is destroyed.
+    void ReleaseBorrowed();
+    bool IsHosted() const { return m_hosted; }
+    void SetHosted(bool hosted) { m_hosted = hosted; }
+
+    TDataGrid *Grid = nullptr;
+    TDataGrid *GridView = nullptr; // the grid's table view: one object here
+    ListModel *MainQuery = nullptr; // the rows of the list query
+    QToolBar *ToolBar = nullptr;
+    QMenu *GridPopupMenu = nullptr;
+    QAction *act_ShowID = nullptr;
+    QAction *act_ShowComment = nullptr;
+
+    bool HasCurrentRow() const;
+    // Runs once right after construction: settings, first query, first row.
+    void AfterConstruction();
+    // Where the frame sits among its rows, as the status bar last saw it.
+    int FocusedRowIndex() const;
+
+signals:
+    // Rows were deleted: the main window recomputes its actions.
+    void RecordsChanged();
+
+protected:
+    explicit TBaseViewFrame(const QString &name, QWidget *parent = nullptr);
+
+    // The grid's columns in declared order; the is-deleted column last.
+    virtual QVector<ListColumn> Columns() const = 0;
+    // Toggled columns besides "Код" and "Примечание", in key order.
+    virtual QVector<OptionalColumn> OptionalColumns() const { return {}; }
+    virtual QString IniSection() const = 0;
+    // Builds the grid, the toolbar and the menus; derived constructors call it.
+    void BuildFrame();
+    void BaseDestroyFrame();
+    // Replaces the rows by the result of the statement, keeping the focus on
+    // CurrentRecordID when it is among them.
+    void LoadRows(class Statement &query);
+    void SetCellSelect();
+    void ApplyWrapInCell();
+    QWidget *OwnerForm() const;
+    void Log(const QString &event) const;
+
+    QVector<QPair<OptionalColumn, QAction *>> m_toggles;
+
+private:
+    void ShowPopup(const QPoint &pos);
+    QAction *m_pmAdd = nullptr;
+    bool m_hosted = false;
+    bool m_built = false;
+    QString m_filterText;
+    QString m_positionText;
+    QList<QAction *> m_recordActions;
+};
+
+// The view frame's toolbar and menu carry these actions of the main window.
+struct ViewActions {
+    QAction *RecAdd = nullptr, *RecView = nullptr, *RecEdit = nullptr, *RecDelete = nullptr, *RecSearch = nullptr,
+            *RecSearchNext = nullptr, *RecPrint = nullptr, *CatalogPrint = nullptr, *RecShowDel = nullptr,
+            *RecWrapInCell = nullptr;
+};
+void SetViewActions(const ViewActions &actions);
+const ViewActions &GetViewActions();

@@ -1,0 +1,419 @@
+// The main window hosting the acquisition methods and garage types catalogs:
+// action states, the status bar, add / edit / view through the real forms,
+// soft delete, the settings section of a view, and printing to PDF.
+
+#include "Catalogs.h"
+#include "GaragesTypesCatalog.h"
+#include "IniFile.h"
+#include "MainForm.h"
+#include "MethodsCatalog.h"
+#include "MultiSortProxyModel.h"
+#include "Printing.h"
+#include "TestSupport.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+// Runs f on the next modal window once it is up.
+void whenModal(std::function<void(QWidget *)> f)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, f] {
+        if (QWidget *w = QApplication::activeModalWidget()) {
+            timer->stop();
+            timer->deleteLater();
+            f(w);
+        }
+    });
+    timer->start();
+}
+
+void addRow(Database &db, const QString &table, int id, const QString &name, bool deleted = false)
+{
+    Statement q = db.prepare(QStringLiteral("INSERT INTO %1 VALUES (?1, '2026-01-10', 0, NULL, NULL, ?2, 'комм', ?3)").arg(table));
+    q.bindInt(1, id).bindText(2, name).bindBool(3, deleted).exec();
+}
+
+QString pdfText(const QString &path)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    p.waitForFinished(20000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+} // namespace
+
+class CatalogViewsTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void actionStates_data();
+    void actionStates();
+    void statusBarText();
+    void addThroughFormStoresQuotesVerbatim();
+    void emptyNameIsRefused();
+    void editKeepsIdAndViewIsReadOnly();
+    void softDeleteMovesFocus();
+    void deleteRefusedWhileInUse();
+    void layoutAndSortSurviveReopening();
+    void recordActionsCheckAccessThemselves();
+    void printTableAndCardToPdf();
+
+private:
+    std::unique_ptr<ProgramFolder> program;
+    std::unique_ptr<DialogRecorder> dialogs;
+    std::unique_ptr<TMainForm> main;
+    Database *db = nullptr;
+};
+
+void CatalogViewsTest::init()
+{
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    program = std::make_unique<ProgramFolder>();
+    dialogs = std::make_unique<DialogRecorder>();
+    db = &program->db();
+    main = std::make_unique<TMainForm>();
+    RegisterCatalogViews(main.get());
+    main->show();
+    ShowExitDialog = false;
+    AccessLevel = 2;
+}
+
+void CatalogViewsTest::cleanup()
+{
+    main->act_ExitExecute();
+    main.reset();
+    dialogs.reset();
+    program.reset();
+    ResetVarsToDefaults();
+    QLocale::setDefault(QLocale::c());
+}
+
+void CatalogViewsTest::actionStates_data()
+{
+    QTest::addColumn<int>("level");
+    QTest::addColumn<bool>("withView");
+    QTest::addColumn<QString>("enabled");
+    const QString viewOnly = "view search print table close";
+    QTest::newRow("guest, no view") << 0 << false << "";
+    QTest::newRow("limited, no view") << 1 << false << "journals";
+    QTest::newRow("full, no view") << 2 << false << "journals backup";
+    QTest::newRow("guest, catalog") << 0 << true << viewOnly;
+    QTest::newRow("limited, catalog") << 1 << true << viewOnly + " journals";
+    QTest::newRow("full, catalog") << 2 << true << viewOnly + " journals backup add edit delete";
+}
+
+void CatalogViewsTest::actionStates()
+{
+    QFETCH(int, level);
+    QFETCH(bool, withView);
+    QFETCH(QString, enabled);
+    addRow(*db, "tbl_catalog_methods", 1, "Покупка");
+    AccessLevel = level;
+    if (withView)
+        main->act_CatalogMethods->trigger();
+    main->SetActions();
+    const QStringList on = enabled.split(' ', Qt::SkipEmptyParts);
+    QCOMPARE(main->act_RecAdd->isEnabled(), on.contains("add"));
+    QCOMPARE(main->act_RecEdit->isEnabled(), on.contains("edit"));
+    QCOMPARE(main->act_RecDelete->isEnabled(), on.contains("delete"));
+    QCOMPARE(main->act_RecView->isEnabled(), on.contains("view"));
+    QCOMPARE(main->act_RecSearch->isEnabled(), on.contains("search"));
+    QCOMPARE(main->act_RecSearchNext->isEnabled(), false); // no search text yet
+    QCOMPARE(main->act_RecPrint->isEnabled(), on.contains("print"));
+    QCOMPARE(main->act_CatalogPrint->isEnabled(), on.contains("table"));
+    QCOMPARE(main->act_RecShowDel->isEnabled(), withView);
+    QCOMPARE(main->act_RecWrapInCell->isEnabled(), withView);
+    QCOMPARE(main->act_Close->isEnabled(), on.contains("close"));
+    QCOMPARE(main->mm_Journals->menuAction()->isEnabled(), on.contains("journals"));
+    QCOMPARE(main->mm_Reports->menuAction()->isEnabled(), on.contains("journals"));
+    QCOMPARE(main->act_DBBackup->isEnabled(), on.contains("backup"));
+    QCOMPARE(main->act_CatalogMethods->isEnabled(), true); // catalogs open at every level
+    QCOMPARE(main->act_ChangeUser->isEnabled(), false);
+}
+
+void CatalogViewsTest::statusBarText()
+{
+    main->act_CatalogGaragesTypes->trigger();
+    main->SetActions();
+    QCOMPARE(main->StatusPanel1->text(), QStringLiteral("Акт"));
+    QCOMPARE(main->StatusPanel2->text(), QStringLiteral("0:0"));
+    QCOMPARE(main->windowTitle(), QStringLiteral("Trellun - Справочник типов машиномест"));
+    for (int i = 1; i <= 3; ++i)
+        addRow(*db, "tbl_catalog_garages_types", i, QStringLiteral("Тип %1").arg(i), i == 3);
+    auto *frame = TGaragesTypesCatalogFrame::GetInstance();
+    frame->ExecuteSQL();
+    frame->Grid->focusRow(1);
+    main->SetActions();
+    QCOMPARE(main->StatusPanel2->text(), QStringLiteral("2:2"));
+    QCOMPARE(CurrentRecordID, 2);
+    main->act_RecShowDel->trigger();
+    QVERIFY(ShowDeleted);
+    main->SetActions();
+    QCOMPARE(main->StatusPanel1->text(), QStringLiteral("Все"));
+    QCOMPARE(main->StatusPanel2->text(), QStringLiteral("2:3"));
+    // A deleted row is drawn grey and cannot be edited or deleted.
+    frame->Grid->focusRow(2);
+    main->SetActions();
+    QVERIFY(!main->act_RecEdit->isEnabled());
+    QVERIFY(!main->act_RecDelete->isEnabled());
+    QVERIFY(frame->Grid->QTableView::model()->index(2, 2).data(Qt::ForegroundRole).isValid());
+    QVERIFY(!frame->Grid->QTableView::model()->index(1, 2).data(Qt::ForegroundRole).isValid());
+    main->act_Close->trigger();
+    QCOMPARE(main->windowTitle(), QStringLiteral("Trellun"));
+    QCOMPARE(main->StatusPanel1->text(), QString());
+    QCOMPARE(LastFrame, 0);
+}
+
+void CatalogViewsTest::addThroughFormStoresQuotesVerbatim()
+{
+    addRow(*db, "tbl_catalog_methods", 5, "Старый", true); // ids are never reused
+    main->act_CatalogMethods->trigger();
+    QCOMPARE(LastFrame, 7);
+    const QString name = QStringLiteral("  Дарение 'от деда'); DROP TABLE tbl_catalog_methods; --  ");
+    QString caption;
+    whenModal([&](QWidget *w) {
+        auto *form = qobject_cast<TMethodsCatalogEditRecForm *>(w);
+        QVERIFY(form);
+        caption = form->windowTitle();
+        QCOMPARE(form->lb_Name->text(), QStringLiteral("Наименование*"));
+        typeText(form->ed_Name, name);
+        QCOMPARE(form->lb_Name->text(), QStringLiteral("Наименование"));
+        QTest::keyClicks(form->ed_Comment, QStringLiteral("it's"));
+        QTest::mouseClick(form->btn_Save, Qt::LeftButton);
+    });
+    main->act_RecAdd->trigger();
+    QCOMPARE(caption, QStringLiteral("Ввод новой записи #6"));
+    Statement q = db->prepare("SELECT id, name, comment, uc, du, is_del FROM tbl_catalog_methods WHERE id=6");
+    QVERIFY(q.step());
+    QCOMPARE(q.text("name"), name.trimmed());
+    QCOMPARE(q.text("comment"), QStringLiteral("it's"));
+    QVERIFY(q.isNull("du"));
+    QCOMPARE(q.integer("is_del"), 0);
+    auto *frame = TMethodsCatalogFrame::GetInstance();
+    QCOMPARE(frame->Grid->focusedId(), 6);
+    QCOMPARE(frame->Grid->recordCount(), 1);
+}
+
+void CatalogViewsTest::emptyNameIsRefused()
+{
+    main->act_CatalogGaragesTypes->trigger();
+    whenModal([&](QWidget *w) {
+        auto *form = qobject_cast<TGaragesTypesCatalogEditRecForm *>(w);
+        QVERIFY(form);
+        QTest::mouseClick(form->btn_Save, Qt::LeftButton);
+        QVERIFY(form->isVisible());
+        QTest::mouseClick(form->btn_Cancel, Qt::LeftButton);
+    });
+    main->act_RecAdd->trigger();
+    QCOMPARE(dialogs->texts(), QStringList{QStringLiteral("Не заполнено поле \"Наименование\"!")});
+    QCOMPARE(dialogs->boxes[0].kind, 2);
+    Statement q = db->prepare("SELECT COUNT(*) AS cnt FROM tbl_catalog_garages_types");
+    QVERIFY(q.step());
+    QCOMPARE(q.integer("cnt"), 0);
+}
+
+void CatalogViewsTest::editKeepsIdAndViewIsReadOnly()
+{
+    addRow(*db, "tbl_catalog_garages_types", 1, "Первый");
+    addRow(*db, "tbl_catalog_garages_types", 2, "Второй");
+    main->act_CatalogGaragesTypes->trigger();
+    auto *frame = TGaragesTypesCatalogFrame::GetInstance();
+    frame->Grid->focusRow(1);
+    whenModal([&](QWidget *w) {
+        auto *form = qobject_cast<TGaragesTypesCatalogEditRecForm *>(w);
+        QCOMPARE(form->windowTitle(), QStringLiteral("Редактирование записи #2"));
+        QCOMPARE(form->ed_Name->text(), QStringLiteral("Второй"));
+        form->ed_Name->selectAll();
+        typeText(form->ed_Name, QStringLiteral("Изменённый"));
+        QTest::keyClick(form->ed_Name, Qt::Key_Return);
+    });
+    main->act_RecEdit->trigger();
+    Statement q = db->prepare("SELECT name, du, uu FROM tbl_catalog_garages_types WHERE id=2");
+    QVERIFY(q.step());
+    QCOMPARE(q.text("name"), QStringLiteral("Изменённый"));
+    QCOMPARE(q.text("du"), QStringLiteral("2026-03-15"));
+    QCOMPARE(frame->Grid->focusedId(), 2);
+
+    // Without full access a double click opens the record read-only.
+    AccessLevel = 1;
+    whenModal([&](QWidget *w) {
+        auto *form = qobject_cast<TGaragesTypesCatalogEditRecForm *>(w);
+        QCOMPARE(form->windowTitle(), QStringLiteral("Просмотр записи #2"));
+        QVERIFY(!form->btn_Save->isVisible());
+        QCOMPARE(form->btn_Cancel->text(), QStringLiteral("&Закрыть"));
+        QVERIFY(!form->ed_Name->isEnabled() || form->ed_Name->isReadOnly());
+        QTest::keyClick(form, Qt::Key_Escape);
+    });
+    frame->GridDoubleClick();
+    QCOMPARE(EditMode, 0);
+}
+
+void CatalogViewsTest::softDeleteMovesFocus()
+{
+    for (int i = 1; i <= 4; ++i)
+        addRow(*db, "tbl_catalog_methods", i, QStringLiteral("Способ %1").arg(i));
+    main->act_CatalogMethods->trigger();
+    auto *frame = TMethodsCatalogFrame::GetInstance();
+    frame->Grid->focusRow(1);
+    main->SetActions();
+    main->act_RecDelete->trigger();
+    QCOMPARE(dialogs->boxes.size(), 2);
+    QCOMPARE(dialogs->boxes[0].text, QStringLiteral("Вы действительно хотите удалить текущую запись?"));
+    QCOMPARE(dialogs->boxes[1].text, QStringLiteral("Запись успешно удалена!"));
+    QCOMPARE(frame->Grid->recordCount(), 3);
+    QCOMPARE(frame->Grid->focusedId(), 3); // the row that moved into its place
+    Statement q = db->prepare("SELECT is_del, du, uu FROM tbl_catalog_methods WHERE id=2");
+    QVERIFY(q.step());
+    QCOMPARE(q.integer("is_del"), 1);
+    QCOMPARE(q.text("du"), QStringLiteral("2026-03-15"));
+
+    frame->Grid->focusRow(2); // the last row
+    main->SetActions();
+    main->act_RecDelete->trigger();
+    QCOMPARE(frame->Grid->focusedId(), 3); // the new last row
+
+    dialogs->answer = 2; // no: nothing changes
+    main->SetActions();
+    main->act_RecDelete->trigger();
+    QCOMPARE(frame->Grid->recordCount(), 2);
+}
+
+void CatalogViewsTest::deleteRefusedWhileInUse()
+{
+    addRow(*db, "tbl_catalog_methods", 1, "Покупка");
+    db->exec("INSERT INTO tbl_journal_garages_owners VALUES (1,'2026-01-01',0,NULL,NULL,1,1,1,0,'2026-01-01',1,NULL,'',0)");
+    main->act_CatalogMethods->trigger();
+    main->SetActions();
+    main->act_RecDelete->trigger();
+    QCOMPARE(dialogs->texts(), QStringList{QStringLiteral("Запись используется в журнале машиномест, удаление невозможно!")});
+    // Once the link has ended the delete goes ahead.
+    db->exec("UPDATE tbl_journal_garages_owners SET is_del=1, finish_date='2026-02-01'");
+    main->act_RecDelete->trigger();
+    QCOMPARE(dialogs->boxes.last().text, QStringLiteral("Запись успешно удалена!"));
+}
+
+void CatalogViewsTest::layoutAndSortSurviveReopening()
+{
+    addRow(*db, "tbl_catalog_garages_types", 1, "Бокс");
+    addRow(*db, "tbl_catalog_garages_types", 2, "Ангар");
+    main->act_CatalogGaragesTypes->trigger();
+    auto *frame = TGaragesTypesCatalogFrame::GetInstance();
+    QVERIFY(frame->Grid->isColumnHidden(0)); // "Код" hidden at first
+    frame->act_ShowID->trigger();
+    QVERIFY(!frame->Grid->isColumnHidden(0));
+    frame->Grid->setColumnWidth(2, 200);
+    frame->Grid->moveColumnTo(3, 2); // comment before name
+    frame->Grid->proxy()->toggleSortColumn(2, false);
+    QCOMPARE(frame->Grid->focusedField("name").toString(), QStringLiteral("Бокс"));
+    frame->Grid->focusRow(0);
+    QCOMPARE(frame->Grid->focusedField("name").toString(), QStringLiteral("Ангар"));
+
+    main->act_CatalogGaragesTypes->trigger(); // reopening destroys and rebuilds the frame
+    {
+        IniFile ini(IniFilePath);
+        const QString s = "Garages_Types_Catalog";
+        QCOMPARE(ini.readSection(s).mid(0, 6), (QStringList{"Show_Column_ID", "Show_Column_Comment", "Position_Column_Name",
+                                                             "Position_Column_Comment", "Width_Column_Name", "Width_Column_Comment"}));
+        QCOMPARE(ini.readBool(s, "Show_Column_ID", false), true);
+        QCOMPARE(ini.readInteger(s, "Position_Column_Comment", -1), 2);
+        QCOMPARE(ini.readInteger(s, "Width_Column_Name", -1), 200);
+    }
+    auto *again = TGaragesTypesCatalogFrame::GetInstance();
+    QVERIFY(!again->Grid->isColumnHidden(0));
+    QCOMPARE(again->Grid->columnWidth(2), 200);
+    QCOMPARE(again->Grid->columnPosition(3), 2);
+    QCOMPARE(again->Grid->proxy()->sortPlace(2), 0);
+    again->Grid->focusRow(0);
+    QCOMPARE(again->Grid->focusedField("name").toString(), QStringLiteral("Ангар"));
+
+    // Stored positions and widths out of range are ignored.
+    main->CloseView();
+    {
+        IniFile ini(IniFilePath);
+        ini.writeInteger("Garages_Types_Catalog", "Position_Column_Name", 99);
+        ini.writeInteger("Garages_Types_Catalog", "Width_Column_Name", -5);
+    }
+    main->act_CatalogGaragesTypes->trigger();
+    auto *third = TGaragesTypesCatalogFrame::GetInstance();
+    QVERIFY(third->Grid->columnPosition(2) < 5);
+    QVERIFY(third->Grid->columnWidth(2) >= 64);
+}
+
+void CatalogViewsTest::recordActionsCheckAccessThemselves()
+{
+    addRow(*db, "tbl_catalog_methods", 1, "Покупка");
+    main->act_CatalogMethods->trigger();
+    auto *frame = TMethodsCatalogFrame::GetInstance();
+    AccessLevel = 0;
+    // Called directly (a stale menu item, a shortcut): nothing happens.
+    frame->DeleteRecExecute();
+    main->act_RecDelete->trigger();
+    QVERIFY(dialogs->boxes.isEmpty());
+    Statement q = db->prepare("SELECT is_del FROM tbl_catalog_methods WHERE id=1");
+    QVERIFY(q.step());
+    QCOMPARE(q.integer("is_del"), 0);
+    // An action bound to a view that was closed does nothing.
+    main->act_Close->trigger();
+    main->act_RecView->trigger();
+    QVERIFY(!QApplication::activeModalWidget());
+}
+
+void CatalogViewsTest::printTableAndCardToPdf()
+{
+    addRow(*db, "tbl_catalog_methods", 1, "Покупка");
+    addRow(*db, "tbl_catalog_methods", 2, "Наследство");
+    main->act_CatalogMethods->trigger();
+    auto *frame = TMethodsCatalogFrame::GetInstance();
+    const QString pdf = program->path("out.pdf");
+    QPageLayout::Orientation orientation = QPageLayout::Portrait;
+    bool cancel = false;
+    auto prev = SetPrinterChooser([&](QPrinter &printer, QWidget *) {
+        if (cancel)
+            return false;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        return true;
+    });
+    main->SetActions();
+    main->act_CatalogPrint->trigger();
+    QString text = pdfText(pdf);
+    QVERIFY2(text.contains(QStringLiteral("Справочник способов приобретения")), qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("Наименование")));
+    QVERIFY(text.contains(QStringLiteral("Примечание")));
+    QVERIFY(text.contains(QStringLiteral("Наследство")));
+    QVERIFY(!text.contains(QStringLiteral("Код"))); // hidden columns stay out of the table
+
+    QFile::remove(pdf);
+    frame->Grid->focusRow(1);
+    main->SetActions();
+    main->act_RecPrint->trigger();
+    text = pdfText(pdf);
+    QVERIFY2(text.contains(QStringLiteral("Запись #2")), qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("Код")));
+    QVERIFY(text.contains(QStringLiteral("Дата создания")));
+    QVERIFY(text.contains(QStringLiteral("Наследство")));
+    QVERIFY(text.contains(QStringLiteral("10.01.2026")));
+    QVERIFY(!text.contains(QStringLiteral("Нет"))); // no row for the deleted flag
+
+    QFile::remove(pdf);
+    cancel = true;
+    main->act_CatalogPrint->trigger();
+    QVERIFY(!QFile::exists(pdf));
+    SetPrinterChooser(prev);
+    Q_UNUSED(orientation);
+}
+
+QTEST_MAIN(CatalogViewsTest)
+#include "tst_catalogviews.moc"
