@@ -95,22 +95,24 @@ QString CardHtml(const PrintCardData &data)
     return html;
 }
 
-bool PrintTable(const PrintTableData &data, const QString &jobTitle, QWidget *owner)
+namespace {
+bool askAndPrint(const QString &html, QPageLayout::Orientation orientation, const QString &jobTitle, QWidget *owner)
 {
     QPrinter printer(QPrinter::HighResolution);
-    printer.setPageOrientation(QPageLayout::Landscape);
+    printer.setPageOrientation(orientation);
     if (!ChoosePrinter(printer, owner))
         return false;
-    printDocument(printer, TableHtml(data), QPageLayout::Landscape, jobTitle);
+    printDocument(printer, html, orientation, jobTitle);
     return true;
+}
+} // namespace
+
+bool PrintTable(const PrintTableData &data, const QString &jobTitle, QWidget *owner)
+{
+    return askAndPrint(TableHtml(data), QPageLayout::Landscape, jobTitle, owner);
 }
 
 bool PrintCard(const PrintCardData &data, const QString &jobTitle, QWidget *owner)
 {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageOrientation(QPageLayout::Portrait);
-    if (!ChoosePrinter(printer, owner))
-        return false;
-    printDocument(printer, CardHtml(data), QPageLayout::Portrait, jobTitle);
-    return true;
+    return askAndPrint(CardHtml(data), QPageLayout::Portrait, jobTitle, owner);
 }
