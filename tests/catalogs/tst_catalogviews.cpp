@@ -12,6 +12,7 @@
 #include "TestSupport.h"
 
 #include <QAction>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -68,6 +69,7 @@ private slots:
     void deleteRefusedWhileInUse();
     void layoutAndSortSurviveReopening();
     void recordActionsCheckAccessThemselves();
+    void hitTestTellsGridRegionsApart();
     void printTableAndCardToPdf();
 
 private:
@@ -368,6 +370,26 @@ void CatalogViewsTest::recordActionsCheckAccessThemselves()
     main->act_Close->trigger();
     main->act_RecView->trigger();
     QVERIFY(!QApplication::activeModalWidget());
+}
+
+void CatalogViewsTest::hitTestTellsGridRegionsApart()
+{
+    addRow(*db, "tbl_catalog_methods", 1, "Покупка");
+    main->act_CatalogMethods->trigger();
+    TDataGrid *grid = TMethodsCatalogFrame::GetInstance()->Grid;
+    QApplication::processEvents();
+    const auto *header = grid->horizontalHeader();
+    const auto *indicator = grid->verticalHeader();
+    const QPoint headerPoint = header->mapTo(grid, QPoint(header->sectionViewportPosition(2) + 5, header->height() / 2));
+    const QPoint cellPoint = grid->viewport()->mapTo(grid, grid->visualRect(grid->QTableView::model()->index(0, 2)).center());
+    const QPoint rowIndicator = indicator->mapTo(grid, QPoint(indicator->width() / 2, indicator->sectionViewportPosition(0) + 3));
+    const QPoint corner(indicator->width() / 2, header->height() / 2);
+    const QPoint below = grid->viewport()->mapTo(grid, QPoint(5, grid->viewport()->height() - 3));
+    QCOMPARE(grid->hitTest(headerPoint), TDataGrid::HitColumnHeader);
+    QCOMPARE(grid->hitTest(cellPoint), TDataGrid::HitDataCell);
+    QCOMPARE(grid->hitTest(rowIndicator), TDataGrid::HitRowIndicator);
+    QCOMPARE(grid->hitTest(corner), TDataGrid::HitIndicatorHeader);
+    QCOMPARE(grid->hitTest(below), TDataGrid::HitNone);
 }
 
 void CatalogViewsTest::printTableAndCardToPdf()
