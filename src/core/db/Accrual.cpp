@@ -15,6 +15,9 @@ namespace {
 // One owner link per garage: should the data hold several links with the
 // owner mark, only the latest (largest id) counts; likewise for a doubled
 // discount row. A garage thus never gets two rows for one charge and date.
+//
+// CROSS JOIN keeps the charges due on the date as the outer loop (found by
+// the index on order_date), so a date with few charges costs little.
 const char *const kAccrualSql =
     "INSERT INTO tbl_journal_payments\n"
     "  (dc, uc, order_id, garage_id, order_date, order_sum, is_del)\n"
@@ -26,7 +29,7 @@ const char *const kAccrualSql =
     "  ROUND(ROUND(co.order_sum * 100) * (100 - IFNULL(cpo.discount, 0)) / 100.0) / 100.0 AS order_sum,\n"
     "  0 AS is_del\n"
     "FROM\n"
-    "  tbl_catalog_orders co, tbl_catalog_garages cg\n"
+    "  tbl_catalog_orders co CROSS JOIN tbl_catalog_garages cg\n"
     "INNER JOIN\n"
     "  tbl_journal_garages_owners jgo ON (cg.id=jgo.garage_id)\n"
     "INNER JOIN\n"

@@ -16,7 +16,9 @@ struct AccrualResult {
     qint64 chargesMoved = 0; // charge updates (one per charge and due date)
 };
 
-// Accrues every charge due on or before `today` in one transaction; `userId`
-// is written as creator of the rows and changer of the charges. A failing
-// statement rolls the whole run back and the DbError propagates.
+// Accrues every charge due on or before `today` in one transaction of its own
+// (call it with no transaction open); `userId` is written as creator of the
+// rows and changer of the charges. A failing statement rolls the whole run
+// back and the DbError propagates. An earliest due date that does not read as
+// yyyy-mm-dd is logged and the run skipped.
 AccrualResult AccrueDueCharges(Database &db, const QDate &today, int userId);
