@@ -313,6 +313,9 @@ void CatalogViewsTest::layoutAndSortSurviveReopening()
     main->act_CatalogGaragesTypes->trigger();
     auto *frame = TGaragesTypesCatalogFrame::GetInstance();
     QVERIFY(frame->Grid->isColumnHidden(0)); // "Код" hidden at first
+    QVERIFY(frame->Grid->isColumnHidden(1)); // creation date and the deleted flag never shown
+    QVERIFY(frame->Grid->isColumnHidden(4));
+    QCOMPARE(frame->Grid->columnViewportPosition(2), 0); // hidden columns take no room
     frame->act_ShowID->trigger();
     QVERIFY(!frame->Grid->isColumnHidden(0));
     frame->Grid->setColumnWidth(2, 200);
@@ -334,6 +337,8 @@ void CatalogViewsTest::layoutAndSortSurviveReopening()
     }
     auto *again = TGaragesTypesCatalogFrame::GetInstance();
     QVERIFY(!again->Grid->isColumnHidden(0));
+    QVERIFY(again->Grid->isColumnHidden(1));
+    QVERIFY(again->Grid->isColumnHidden(4));
     QCOMPARE(again->Grid->columnWidth(2), 200);
     QCOMPARE(again->Grid->columnPosition(3), 2);
     QCOMPARE(again->Grid->proxy()->sortPlace(2), 0);

@@ -50,7 +50,8 @@ TDataGrid::TDataGrid(QWidget *parent) : QTableView(parent)
     });
     connect(header, &QHeaderView::sectionResized, this, [this](int logical, int, int newSize) {
         const auto &cols = m_model->columns();
-        if (logical < cols.size() && newSize < cols[logical].minWidth && !isColumnHidden(logical))
+        // A size of 0 is a section being hidden, not a user's resize.
+        if (logical < cols.size() && newSize > 0 && newSize < cols[logical].minWidth && !isColumnHidden(logical))
             setColumnWidth(logical, cols[logical].minWidth);
     });
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { fitVisibleRows(); });
@@ -64,9 +65,11 @@ void TDataGrid::setColumns(const QVector<ListColumn> &columns)
     auto *header = horizontalHeader();
     for (int i = 0; i < columns.size(); ++i) {
         const ListColumn &c = columns[i];
-        setColumnHidden(i, !c.visible);
-        setColumnWidth(i, qMax(c.width, c.minWidth));
+        // Resize mode and width given to a hidden section make it take room
+        // again: hide it last.
         header->setSectionResizeMode(i, c.fixed ? QHeaderView::Fixed : QHeaderView::Interactive);
+        setColumnWidth(i, qMax(c.width, c.minWidth));
+        setColumnHidden(i, !c.visible);
     }
     header->setMinimumSectionSize(24);
 }

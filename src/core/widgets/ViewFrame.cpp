@@ -200,8 +200,11 @@ void TBaseViewFrame::ReadIniFile()
     for (int c = 0; c < cols.size(); ++c)
         if (!cols[c].fixed && !cols[c].iniName.isEmpty()) {
             const int w = ini.readInteger(section, QStringLiteral("Width_Column_") + cols[c].iniName, cols[c].width);
-            if (w > 0 && w < 10000)
+            if (w > 0 && w < 10000) {
+                const bool hidden = Grid->isColumnHidden(c);
                 Grid->setColumnWidth(c, qMax(w, cols[c].minWidth));
+                Grid->setColumnHidden(c, hidden);
+            }
         }
     LoadGridSortFromIni(ini, Grid->proxy(), section);
     SetColumnsVisible();
