@@ -5,9 +5,7 @@
 #include "CatalogFrame.h"
 #include "DataModule.h"
 #include "GaragesTypesCatalog.h"
-#include "ListModel.h"
 #include "Log.h"
-#include "MoneyFormat.h"
 #include "MultiSortProxyModel.h"
 #include "Vars.h"
 
@@ -75,7 +73,6 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    SetGridMoneyFormatter(FormatMoneyForGrid);
     QTemporaryDir dir;
     InitializeVars(dir.filePath(QStringLiteral("trellun")));
     TMainDataModule module;

@@ -1,17 +1,14 @@
 #include "Application.h"
 #include "Catalogs.h"
 #include "DataModule.h"
-#include "ListModel.h"
 #include "MainForm.h"
 #include "MessageDialog.h"
-#include "MoneyFormat.h"
 #include "Vars.h"
 
 int main(int argc, char *argv[])
 {
     TApplication app(argc, argv);
     InstallMessageDialogs();
-    SetGridMoneyFormatter(FormatMoneyForGrid);
     if (!InitializeVars(QCoreApplication::applicationFilePath()))
         return 1;
     int rc = 0;

@@ -1,24 +1,12 @@
 #include "ListModel.h"
 
 #include "Database.h"
+#include "MoneyFormat.h"
 #include "SqlFormat.h"
 
 #include <QBrush>
 #include <QLocale>
 #include <QPalette>
-
-namespace {
-MoneyFormatter moneyFormatter;
-}
-
-void SetGridMoneyFormatter(MoneyFormatter formatter) { moneyFormatter = std::move(formatter); }
-
-QString FormatGridMoney(double value)
-{
-    if (moneyFormatter)
-        return moneyFormatter(value);
-    return QLocale().toString(value, 'f', 2);
-}
 
 ListModel::ListModel(QObject *parent) : QAbstractTableModel(parent) {}
 
@@ -90,7 +78,7 @@ QString ListModel::formatValue(const ListColumn &column, const QVariant &value)
         return {};
     switch (column.kind) {
     case ListColumn::Money:
-        return FormatGridMoney(value.toDouble());
+        return FormatMoneyForGrid(value.toDouble());
     case ListColumn::Date: {
         const QDate d = SQLDateToDate(value.toString());
         return d.isValid() ? QLocale().toString(d, QLocale::ShortFormat) : value.toString();

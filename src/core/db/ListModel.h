@@ -83,8 +83,3 @@ private:
     int m_isDelField = -1;
     void mapColumns();
 };
-
-// How money reaches the grid's cells; the display options decide the suffix.
-using MoneyFormatter = std::function<QString(double)>;
-void SetGridMoneyFormatter(MoneyFormatter formatter);
-QString FormatGridMoney(double value);

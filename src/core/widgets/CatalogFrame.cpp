@@ -1,12 +1,13 @@
 #include "CatalogFrame.h"
 
+#include "BusyCursor.h"
+
 #include "Clock.h"
 #include "DataModule.h"
 #include "Dialogs.h"
 #include "Log.h"
 #include "Vars.h"
 
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QStatusBar>
 
@@ -146,10 +147,7 @@ QVector<ListColumn> TBaseCatalogFrame::BaseColumns(const QString &nameCaption, c
 
 void TBaseCatalogFrame::ExecuteSQL()
 {
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    struct RestoreCursor {
-        ~RestoreCursor() { QGuiApplication::restoreOverrideCursor(); }
-    } restore;
+    BusyCursor busy;
     Statement q = DB().prepare(CatalogSelectSql(GetCurrentCatalog(), ShowDeleted));
     LoadRows(q);
 }

@@ -1,6 +1,7 @@
 #include "MainForm.h"
 
 #include "Accrual.h"
+#include "BusyCursor.h"
 #include "Clock.h"
 #include "DataModule.h"
 #include "Dialogs.h"
@@ -30,13 +31,6 @@ TMainForm *MainForm = nullptr;
 
 namespace {
 TMainForm::SaveDialogFunction saveDBDialog;
-
-struct BusyCursor {
-    BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor &) = delete;
-    BusyCursor &operator=(const BusyCursor &) = delete;
-};
 
 const QString kMainWindow = QStringLiteral("Main_Window");
 } // namespace
