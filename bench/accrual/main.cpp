@@ -4,10 +4,10 @@
 //
 //   build/bench/accrual [garages ...]     (default: 1000 2000)
 
-#include "Accrual.h"
-#include "Database.h"
-#include "Schema.h"
-#include "SqlFormat.h"
+#include "core/db/Accrual.h"
+#include "core/db/Database.h"
+#include "core/db/Schema.h"
+#include "core/base/SqlFormat.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

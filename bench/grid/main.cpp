@@ -2,12 +2,12 @@
 // the plain reading of the same SELECT through the SQLite C API into vectors.
 // Prints the figures; it is not a test and asserts nothing.
 
-#include "CatalogFrame.h"
-#include "DataModule.h"
-#include "GaragesTypesCatalog.h"
-#include "Log.h"
-#include "MultiSortProxyModel.h"
-#include "Vars.h"
+#include "core/widgets/CatalogFrame.h"
+#include "core/db/DataModule.h"
+#include "catalogs/GaragesTypesCatalog.h"
+#include "core/base/Log.h"
+#include "core/widgets/MultiSortProxyModel.h"
+#include "core/base/Vars.h"
 
 #include <sqlcipher/sqlite3.h>
 

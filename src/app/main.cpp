@@ -1,9 +1,9 @@
-#include "Application.h"
-#include "Catalogs.h"
-#include "DataModule.h"
-#include "MainForm.h"
-#include "MessageDialog.h"
-#include "Vars.h"
+#include "core/widgets/Application.h"
+#include "catalogs/Catalogs.h"
+#include "core/db/DataModule.h"
+#include "core/widgets/MainForm.h"
+#include "core/widgets/MessageDialog.h"
+#include "core/base/Vars.h"
 
 int main(int argc, char *argv[])
 {

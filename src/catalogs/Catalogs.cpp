@@ -1,8 +1,8 @@
-#include "Catalogs.h"
+#include "catalogs/Catalogs.h"
 
-#include "GaragesTypesCatalog.h"
-#include "MainForm.h"
-#include "MethodsCatalog.h"
+#include "catalogs/GaragesTypesCatalog.h"
+#include "core/widgets/MainForm.h"
+#include "catalogs/MethodsCatalog.h"
 
 void RegisterCatalogViews(TMainForm *mainForm)
 {

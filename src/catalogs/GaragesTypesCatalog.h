@@ -1,7 +1,7 @@
 #pragma once
 // The catalog of garage types.
 
-#include "SimpleCatalog.h"
+#include "catalogs/SimpleCatalog.h"
 
 class TGaragesTypesCatalogFrame : public TSimpleCatalogFrame
 {

@@ -1,7 +1,7 @@
 #pragma once
 // The catalog of the ways a garage was acquired.
 
-#include "SimpleCatalog.h"
+#include "catalogs/SimpleCatalog.h"
 
 class TMethodsCatalogFrame : public TSimpleCatalogFrame
 {

@@ -1,12 +1,12 @@
-#include "SimpleCatalog.h"
+#include "catalogs/SimpleCatalog.h"
 
-#include "Clock.h"
-#include "DataModule.h"
-#include "Dialogs.h"
-#include "GridHelpers.h"
-#include "Log.h"
-#include "SqlFormat.h"
-#include "Vars.h"
+#include "core/base/Clock.h"
+#include "core/db/DataModule.h"
+#include "core/base/Dialogs.h"
+#include "core/widgets/GridHelpers.h"
+#include "core/base/Log.h"
+#include "core/base/SqlFormat.h"
+#include "core/base/Vars.h"
 
 #include <QFormLayout>
 #include <QGroupBox>

@@ -3,7 +3,7 @@
 // types): the list that refuses to delete a row still in use, and the edit
 // form that adds, edits or shows one row.
 
-#include "CatalogFrame.h"
+#include "core/widgets/CatalogFrame.h"
 
 #include <QDialog>
 #include <memory>

@@ -1,7 +1,7 @@
 // The acquisition methods and garage types catalogs.
 
-#include "GaragesTypesCatalog.h"
-#include "MethodsCatalog.h"
+#include "catalogs/GaragesTypesCatalog.h"
+#include "catalogs/MethodsCatalog.h"
 
 std::unique_ptr<QDialog> TMethodsCatalogFrame::NewEditForm(QWidget *owner)
 {

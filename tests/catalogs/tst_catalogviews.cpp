@@ -2,13 +2,13 @@
 // action states, the status bar, add / edit / view through the real forms,
 // soft delete, the settings section of a view, and printing to PDF.
 
-#include "Catalogs.h"
-#include "GaragesTypesCatalog.h"
-#include "IniFile.h"
-#include "MainForm.h"
-#include "MethodsCatalog.h"
-#include "MultiSortProxyModel.h"
-#include "Printing.h"
+#include "catalogs/Catalogs.h"
+#include "catalogs/GaragesTypesCatalog.h"
+#include "core/base/IniFile.h"
+#include "core/widgets/MainForm.h"
+#include "catalogs/MethodsCatalog.h"
+#include "core/widgets/MultiSortProxyModel.h"
+#include "core/widgets/Printing.h"
 #include "TestSupport.h"
 
 #include <QAction>

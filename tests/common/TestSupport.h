@@ -2,11 +2,11 @@
 // Shared fixture pieces for the tests: a program folder of its own in a
 // temporary directory, a fixed "today", and dialogs answered without a person.
 
-#include "Clock.h"
-#include "DataModule.h"
-#include "Dialogs.h"
-#include "Log.h"
-#include "Vars.h"
+#include "core/base/Clock.h"
+#include "core/db/DataModule.h"
+#include "core/base/Dialogs.h"
+#include "core/base/Log.h"
+#include "core/base/Vars.h"
 
 #include <QDir>
 #include <QStringList>

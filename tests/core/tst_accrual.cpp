@@ -2,9 +2,9 @@
 // cooperative's expense rows, next dates by frequency, catch-up over a gap,
 // idempotence, one transaction per run, and the main window's call.
 
-#include "Accrual.h"
-#include "MainForm.h"
-#include "SqlFormat.h"
+#include "core/db/Accrual.h"
+#include "core/widgets/MainForm.h"
+#include "core/base/SqlFormat.h"
 #include "TestSupport.h"
 
 #include <QCursor>

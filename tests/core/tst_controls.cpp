@@ -1,11 +1,11 @@
 // The money and date edits: amounts typed and assigned, undo of invalid
 // keystrokes, display masks, null values, blank and dated pickers, limits.
 
-#include "Clock.h"
-#include "KtCurrencyEdit.h"
-#include "KtDateEdit.h"
-#include "MoneyFormat.h"
-#include "Vars.h"
+#include "core/base/Clock.h"
+#include "core/widgets/KtCurrencyEdit.h"
+#include "core/widgets/KtDateEdit.h"
+#include "core/base/MoneyFormat.h"
+#include "core/base/Vars.h"
 
 #include <QLineEdit>
 #include <QSignalSpy>

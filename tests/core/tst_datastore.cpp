@@ -1,8 +1,8 @@
 // The data store: schema on a new file, the password and integrity checks
 // before connecting, password changes, backups and bound values.
 
-#include "Passwords.h"
-#include "Schema.h"
+#include "core/base/Passwords.h"
+#include "core/db/Schema.h"
 #include "TestSupport.h"
 
 #include <QCryptographicHash>

@@ -1,9 +1,9 @@
 // Program-wide state, settings file, log, scrambled passwords and SQL literals.
 
-#include "IniFile.h"
-#include "Options.h"
-#include "Passwords.h"
-#include "SqlFormat.h"
+#include "core/base/IniFile.h"
+#include "core/base/Options.h"
+#include "core/base/Passwords.h"
+#include "core/base/SqlFormat.h"
 #include "TestSupport.h"
 
 #include <QFile>

@@ -1,13 +1,13 @@
 // The search dialog and the search in a grid, the multi-column sort and its
 // keys in the settings file, money columns, view mode and the parent form.
 
-#include "GridHelpers.h"
-#include "IniFile.h"
-#include "KtCurrencyEdit.h"
-#include "KtDateEdit.h"
-#include "ListModel.h"
-#include "MultiSortProxyModel.h"
-#include "SearchDialog.h"
+#include "core/widgets/GridHelpers.h"
+#include "core/base/IniFile.h"
+#include "core/widgets/KtCurrencyEdit.h"
+#include "core/widgets/KtDateEdit.h"
+#include "core/db/ListModel.h"
+#include "core/widgets/MultiSortProxyModel.h"
+#include "core/widgets/SearchDialog.h"
 #include "TestSupport.h"
 
 #include <QCheckBox>

@@ -1,9 +1,9 @@
 // The main window without views: placement and options at exit, the exit
 // question, the smallest size, the close action, and the error handler.
 
-#include "Application.h"
-#include "IniFile.h"
-#include "MainForm.h"
+#include "core/widgets/Application.h"
+#include "core/base/IniFile.h"
+#include "core/widgets/MainForm.h"
 #include "TestSupport.h"
 
 #include <QAction>

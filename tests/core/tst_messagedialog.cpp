@@ -1,7 +1,7 @@
 // The message and question box: captions, sizes, buttons and results.
 
-#include "Dialogs.h"
-#include "MessageDialog.h"
+#include "core/base/Dialogs.h"
+#include "core/widgets/MessageDialog.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,6 +1,6 @@
-#include "Dialogs.h"
+#include "core/base/Dialogs.h"
 
-#include "Log.h"
+#include "core/base/Log.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,6 +1,6 @@
-#include "GridSort.h"
+#include "core/base/GridSort.h"
 
-#include "IniFile.h"
+#include "core/base/IniFile.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "Log.h"
+#include "core/base/Log.h"
 
-#include "Vars.h"
+#include "core/base/Vars.h"
 
 #include <QDateTime>
 #include <QFile>

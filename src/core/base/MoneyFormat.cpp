@@ -1,6 +1,6 @@
-#include "MoneyFormat.h"
+#include "core/base/MoneyFormat.h"
 
-#include "Vars.h"
+#include "core/base/Vars.h"
 
 #include <algorithm>
 #include <cmath>

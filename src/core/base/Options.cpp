@@ -1,7 +1,7 @@
-#include "Options.h"
+#include "core/base/Options.h"
 
-#include "IniFile.h"
-#include "Vars.h"
+#include "core/base/IniFile.h"
+#include "core/base/Vars.h"
 
 namespace {
 const QString kDefaultCurrency = QStringLiteral(" руб.");

@@ -1,4 +1,4 @@
-#include "Passwords.h"
+#include "core/base/Passwords.h"
 
 #include <QRandomGenerator>
 

@@ -1,4 +1,4 @@
-#include "SqlFormat.h"
+#include "core/base/SqlFormat.h"
 
 #include <QLocale>
 #include <QStringList>

@@ -1,7 +1,7 @@
-#include "Vars.h"
+#include "core/base/Vars.h"
 
-#include "Dialogs.h"
-#include "Log.h"
+#include "core/base/Dialogs.h"
+#include "core/base/Log.h"
 
 #include <QDir>
 #include <QFileInfo>

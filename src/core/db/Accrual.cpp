@@ -1,8 +1,8 @@
-#include "Accrual.h"
+#include "core/db/Accrual.h"
 
-#include "Database.h"
-#include "Log.h"
-#include "SqlFormat.h"
+#include "core/db/Database.h"
+#include "core/base/Log.h"
+#include "core/base/SqlFormat.h"
 
 namespace {
 // ?1 today, ?2 user, ?3 the due date of the pass.

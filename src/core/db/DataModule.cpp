@@ -1,11 +1,11 @@
-#include "DataModule.h"
+#include "core/db/DataModule.h"
 
-#include "Clock.h"
-#include "Dialogs.h"
-#include "Log.h"
-#include "Passwords.h"
-#include "Schema.h"
-#include "Vars.h"
+#include "core/base/Clock.h"
+#include "core/base/Dialogs.h"
+#include "core/base/Log.h"
+#include "core/base/Passwords.h"
+#include "core/db/Schema.h"
+#include "core/base/Vars.h"
 
 #include <sqlcipher/sqlite3.h>
 

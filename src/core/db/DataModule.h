@@ -3,7 +3,7 @@
 // file: the password check, the integrity check, the schema of a new file,
 // password changes and the online backup.
 
-#include "Database.h"
+#include "core/db/Database.h"
 
 #include <QString>
 #include <functional>

@@ -1,6 +1,6 @@
-#include "Database.h"
+#include "core/db/Database.h"
 
-#include "SqlFormat.h"
+#include "core/base/SqlFormat.h"
 
 #include <sqlcipher/sqlite3.h>
 

@@ -4,7 +4,7 @@
 // transactions that roll back unless committed. Errors are DbError exceptions
 // carrying the engine's message, never a bound value or a password.
 
-#include "Money.h"
+#include "core/base/Money.h"
 
 #include <QDate>
 #include <QString>

@@ -1,8 +1,8 @@
-#include "ListModel.h"
+#include "core/db/ListModel.h"
 
-#include "Database.h"
-#include "MoneyFormat.h"
-#include "SqlFormat.h"
+#include "core/db/Database.h"
+#include "core/base/MoneyFormat.h"
+#include "core/base/SqlFormat.h"
 
 #include <QBrush>
 #include <QLocale>

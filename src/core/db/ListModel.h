@@ -3,7 +3,7 @@
 // shown through a table model. Every result column stays readable by name;
 // the grid columns choose which of them are shown and how.
 
-#include "Money.h"
+#include "core/base/Money.h"
 
 #include <QAbstractTableModel>
 #include <QHash>

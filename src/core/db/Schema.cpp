@@ -1,6 +1,6 @@
-#include "Schema.h"
+#include "core/db/Schema.h"
 
-#include "Database.h"
+#include "core/db/Database.h"
 
 namespace {
 // Every table starts with these columns.

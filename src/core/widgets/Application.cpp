@@ -1,7 +1,7 @@
-#include "Application.h"
+#include "core/widgets/Application.h"
 
-#include "Dialogs.h"
-#include "Log.h"
+#include "core/base/Dialogs.h"
+#include "core/base/Log.h"
 
 #include <exception>
 

@@ -1,12 +1,12 @@
-#include "CatalogFrame.h"
+#include "core/widgets/CatalogFrame.h"
 
-#include "BusyCursor.h"
+#include "core/base/BusyCursor.h"
 
-#include "Clock.h"
-#include "DataModule.h"
-#include "Dialogs.h"
-#include "Log.h"
-#include "Vars.h"
+#include "core/base/Clock.h"
+#include "core/db/DataModule.h"
+#include "core/base/Dialogs.h"
+#include "core/base/Log.h"
+#include "core/base/Vars.h"
 
 #include <QHeaderView>
 #include <QStatusBar>

@@ -3,7 +3,7 @@
 // add / view / edit through the catalog's edit form, soft delete, and the
 // state queries the main window combines with the access level.
 
-#include "ViewFrame.h"
+#include "core/widgets/ViewFrame.h"
 
 enum class TCurrentCatalog { None, Methods, Privileges, Owners, Garages, GaragesTypes, Vehicles, Orders, Users, GSK };
 

@@ -1,7 +1,7 @@
-#include "DataGrid.h"
+#include "core/widgets/DataGrid.h"
 
-#include "GridHelpers.h"
-#include "MultiSortProxyModel.h"
+#include "core/widgets/GridHelpers.h"
+#include "core/widgets/MultiSortProxyModel.h"
 
 #include <QGuiApplication>
 

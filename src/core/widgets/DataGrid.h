@@ -3,7 +3,7 @@
 // a multi-column sort proxy. Whole rows are focused; the vertical header is
 // the row indicator; rows grow to wrap their text while wrapping is on.
 
-#include "ListModel.h"
+#include "core/db/ListModel.h"
 
 #include <QTableView>
 

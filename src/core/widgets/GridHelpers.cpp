@@ -1,12 +1,12 @@
-#include "GridHelpers.h"
+#include "core/widgets/GridHelpers.h"
 
-#include "Dialogs.h"
-#include "IniFile.h"
-#include "KtCurrencyEdit.h"
-#include "KtDateEdit.h"
-#include "ListModel.h"
-#include "MultiSortProxyModel.h"
-#include "Vars.h"
+#include "core/base/Dialogs.h"
+#include "core/base/IniFile.h"
+#include "core/widgets/KtCurrencyEdit.h"
+#include "core/widgets/KtDateEdit.h"
+#include "core/db/ListModel.h"
+#include "core/widgets/MultiSortProxyModel.h"
+#include "core/base/Vars.h"
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>

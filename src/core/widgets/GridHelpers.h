@@ -3,8 +3,8 @@
 // in the settings file, the money display of grid columns, the view mode of
 // edit forms and the form that hosts a control.
 
-#include "GridSort.h"
-#include "MoneyFormat.h"
+#include "core/base/GridSort.h"
+#include "core/base/MoneyFormat.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
-#include "KtCurrencyEdit.h"
+#include "core/widgets/KtCurrencyEdit.h"
 
-#include "MoneyFormat.h"
+#include "core/base/MoneyFormat.h"
 
 #include <QFocusEvent>
 

@@ -1,7 +1,7 @@
-#include "KtDateEdit.h"
+#include "core/widgets/KtDateEdit.h"
 
-#include "Clock.h"
-#include "SqlFormat.h"
+#include "core/base/Clock.h"
+#include "core/base/SqlFormat.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>

@@ -1,15 +1,15 @@
-#include "MainForm.h"
+#include "core/widgets/MainForm.h"
 
-#include "Accrual.h"
-#include "BusyCursor.h"
-#include "Clock.h"
-#include "DataModule.h"
-#include "Dialogs.h"
-#include "IniFile.h"
-#include "Log.h"
-#include "Options.h"
-#include "Vars.h"
-#include "ViewFrame.h"
+#include "core/db/Accrual.h"
+#include "core/base/BusyCursor.h"
+#include "core/base/Clock.h"
+#include "core/db/DataModule.h"
+#include "core/base/Dialogs.h"
+#include "core/base/IniFile.h"
+#include "core/base/Log.h"
+#include "core/base/Options.h"
+#include "core/base/Vars.h"
+#include "core/widgets/ViewFrame.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,6 +1,6 @@
-#include "MessageDialog.h"
+#include "core/widgets/MessageDialog.h"
 
-#include "Dialogs.h"
+#include "core/base/Dialogs.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,6 +1,6 @@
-#include "MultiSortProxyModel.h"
+#include "core/widgets/MultiSortProxyModel.h"
 
-#include "ListModel.h"
+#include "core/db/ListModel.h"
 
 #include <QDate>
 #include <QDateTime>

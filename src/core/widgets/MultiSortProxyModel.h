@@ -6,7 +6,7 @@
 // ignoring case. Rows that compare equal keep the order of the source. An
 // empty list shows the rows in the source's order.
 
-#include "GridSort.h"
+#include "core/base/GridSort.h"
 
 #include <QCollator>
 #include <QSortFilterProxyModel>

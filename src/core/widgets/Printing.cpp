@@ -1,4 +1,4 @@
-#include "Printing.h"
+#include "core/widgets/Printing.h"
 
 #include <QMarginsF>
 #include <QPageLayout>

@@ -1,7 +1,7 @@
-#include "SearchDialog.h"
+#include "core/widgets/SearchDialog.h"
 
-#include "Dialogs.h"
-#include "Vars.h"
+#include "core/base/Dialogs.h"
+#include "core/base/Vars.h"
 
 #include <QLabel>
 #include <QLineEdit>

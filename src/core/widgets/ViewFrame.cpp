@@ -1,13 +1,13 @@
-#include "ViewFrame.h"
+#include "core/widgets/ViewFrame.h"
 
-#include "Database.h"
-#include "Dialogs.h"
-#include "GridHelpers.h"
-#include "IniFile.h"
-#include "Log.h"
-#include "Printing.h"
-#include "SearchDialog.h"
-#include "Vars.h"
+#include "core/db/Database.h"
+#include "core/base/Dialogs.h"
+#include "core/widgets/GridHelpers.h"
+#include "core/base/IniFile.h"
+#include "core/base/Log.h"
+#include "core/widgets/Printing.h"
+#include "core/widgets/SearchDialog.h"
+#include "core/base/Vars.h"
 
 #include <QAction>
 #include <QLabel>

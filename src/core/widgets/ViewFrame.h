@@ -5,7 +5,7 @@
 // view's section in the settings file. Catalog, journal and report frames
 // derive from it.
 
-#include "DataGrid.h"
+#include "core/widgets/DataGrid.h"
 
 #include <QWidget>
 
