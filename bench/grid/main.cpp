@@ -4,7 +4,7 @@
 
 #include "core/widgets/CatalogFrame.h"
 #include "core/db/DataModule.h"
-#include "catalogs/GaragesTypesCatalog.h"
+#include "catalogs/GaragesTypesCatalogFrame.h"
 #include "core/base/Log.h"
 #include "core/widgets/MultiSortProxyModel.h"
 #include "core/base/Vars.h"
@@ -83,7 +83,8 @@ int main(int argc, char *argv[])
                            "SELECT i, '2026-01-01', 0, NULL, NULL, 'Тип машиноместа № ' || ((i * 7919) % 100000), "
                            "'Примечание к типу ' || i, 0 FROM n")
                 .arg(rows));
-    const QString sql = CatalogSelectSql(TCurrentCatalog::GaragesTypes, false);
+    // The garage types list's own SELECT, read plainly for comparison.
+    const QString sql = QStringLiteral("SELECT * FROM tbl_catalog_garages_types cgt\nWHERE (NOT cgt.is_del)");
 
     size_t plainRows = 0;
     const double limit = best(3, [&] { return plainRead(db, sql, &plainRows); });

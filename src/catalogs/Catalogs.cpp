@@ -1,11 +1,11 @@
 #include "catalogs/Catalogs.h"
 
-#include "catalogs/GaragesTypesCatalog.h"
+#include "catalogs/GaragesTypesCatalogFrame.h"
+#include "catalogs/MethodsCatalogFrame.h"
 #include "core/widgets/MainForm.h"
-#include "catalogs/MethodsCatalog.h"
 
 void RegisterCatalogViews(TMainForm *mainForm)
 {
-    mainForm->RegisterViewAction(mainForm->act_CatalogGaragesTypes, 6, [] { return TGaragesTypesCatalogFrame::GetInstance(); });
-    mainForm->RegisterViewAction(mainForm->act_CatalogMethods, 7, [] { return TMethodsCatalogFrame::GetInstance(); });
+    mainForm->RegisterView<TGaragesTypesCatalogFrame>(mainForm->act_CatalogGaragesTypes);
+    mainForm->RegisterView<TMethodsCatalogFrame>(mainForm->act_CatalogMethods);
 }

@@ -4,6 +4,7 @@
 #include "core/db/DataModule.h"
 #include "core/base/Dialogs.h"
 #include "core/widgets/GridHelpers.h"
+#include "core/widgets/TextLimit.h"
 #include "core/base/Log.h"
 #include "core/base/SqlFormat.h"
 #include "core/base/Vars.h"
@@ -15,12 +16,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-void TSimpleCatalogFrame::CreateEditRecForm()
-{
-    NewEditForm(OwnerForm())->exec();
-    TBaseCatalogFrame::CreateEditRecForm();
-}
 
 void TSimpleCatalogFrame::DeleteRecExecute()
 {
@@ -36,12 +31,13 @@ void TSimpleCatalogFrame::DeleteRecExecute()
 }
 
 TSimpleCatalogEditRecForm::TSimpleCatalogEditRecForm(const QString &name, const QString &groupCaption, const QString &table,
-                                                     TBaseCatalogFrame *frame, QWidget *owner)
-    : QDialog(owner), m_table(table), m_frame(frame)
+                                                     QWidget *owner, int mode, int recordId)
+    : QDialog(owner), m_table(table), m_mode(mode), m_recordId(recordId)
 {
     setObjectName(name);
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     auto *layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize); // a dialog border: not resizable
     GroupBox = new QGroupBox(groupCaption, this);
     GroupBox->setObjectName(QStringLiteral("GroupBox"));
     auto *form = new QFormLayout(GroupBox);
@@ -49,13 +45,13 @@ TSimpleCatalogEditRecForm::TSimpleCatalogEditRecForm(const QString &name, const 
     lb_Name->setObjectName(QStringLiteral("lb_Name"));
     ed_Name = new QLineEdit(GroupBox);
     ed_Name->setObjectName(QStringLiteral("ed_Name"));
-    ed_Name->setMaxLength(64);
+    SetMaxChars(ed_Name, 64);
     ed_Name->setMinimumWidth(320);
     lb_Comment = new QLabel(QStringLiteral("Примечание"), GroupBox);
     lb_Comment->setObjectName(QStringLiteral("lb_Comment"));
     ed_Comment = new QLineEdit(GroupBox);
     ed_Comment->setObjectName(QStringLiteral("ed_Comment"));
-    ed_Comment->setMaxLength(256);
+    SetMaxChars(ed_Comment, 256);
     form->addRow(lb_Name, ed_Name);
     form->addRow(lb_Comment, ed_Comment);
     layout->addWidget(GroupBox);
@@ -76,8 +72,10 @@ TSimpleCatalogEditRecForm::TSimpleCatalogEditRecForm(const QString &name, const 
 
     connect(ed_Name, &QLineEdit::textChanged, this, &TSimpleCatalogEditRecForm::UpdateLabels);
     connect(btn_Save, &QPushButton::clicked, this, &TSimpleCatalogEditRecForm::btn_SaveClick);
-    connect(btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btn_Cancel, &QPushButton::clicked, this, &TSimpleCatalogEditRecForm::reject);
 }
+
+void TSimpleCatalogEditRecForm::reject() { done(2); }
 
 void TSimpleCatalogEditRecForm::showEvent(QShowEvent *event)
 {
@@ -90,17 +88,21 @@ void TSimpleCatalogEditRecForm::showEvent(QShowEvent *event)
 
 void TSimpleCatalogEditRecForm::FormShow()
 {
-    if (EditMode == 2) {
+    if (m_mode == 2) {
         setWindowTitle(QStringLiteral("Ввод новой записи"));
         Statement q = DB().prepare(QStringLiteral("SELECT IFNULL(MAX(id), 0) AS last_id\nFROM %1").arg(m_table));
         m_recordId = q.step() ? int(q.integer(QStringLiteral("last_id"))) + 1 : 1;
     } else {
-        setWindowTitle(EditMode == 1 ? QStringLiteral("Редактирование записи") : QStringLiteral("Просмотр записи"));
-        m_recordId = int(m_frame->Grid->focusedId());
-        ed_Name->setText(m_frame->Grid->focusedField(QStringLiteral("name")).toString());
-        ed_Comment->setText(m_frame->Grid->focusedField(QStringLiteral("comment")).toString());
+        setWindowTitle(m_mode == 1 ? QStringLiteral("Редактирование записи") : QStringLiteral("Просмотр записи"));
+        // By id, soft-deleted rows included: the record need not be in any list.
+        Statement q = DB().prepare(QStringLiteral("SELECT name, comment FROM %1 WHERE id=?1").arg(m_table));
+        q.bindInt(1, m_recordId);
+        if (q.step()) {
+            ed_Name->setText(q.text(QStringLiteral("name")));
+            ed_Comment->setText(q.text(QStringLiteral("comment")));
+        }
     }
-    if (EditMode == 0) {
+    if (m_mode == 0) {
         DisableEditControls(this);
         btn_Save->hide();
         btn_Cancel->setText(QStringLiteral("&Закрыть"));
@@ -120,7 +122,7 @@ void TSimpleCatalogEditRecForm::UpdateLabels()
 
 bool TSimpleCatalogEditRecForm::CheckFields()
 {
-    if (EditMode == 0)
+    if (m_mode == 0)
         return false;
     if (ed_Name->text().isEmpty()) {
         ShowMessageDialog(this, mkWarning, QStringLiteral("Не заполнено поле \"Наименование\"!"));
@@ -137,7 +139,7 @@ void TSimpleCatalogEditRecForm::btn_SaveClick()
     Database &db = DB();
     const QString name = TrimSQLText(ed_Name->text());
     const QString comment = TrimSQLText(ed_Comment->text());
-    if (EditMode == 1) {
+    if (m_mode == 1) {
         Statement q = db.prepare(QStringLiteral("UPDATE %1 SET \ndu=?1,\nuu=?2,\nname=?3,\ncomment=?4\nWHERE id=?5").arg(m_table));
         q.bindDate(1, Today()).bindInt(2, CurrentUserID).bindText(3, name).bindText(4, comment).bindInt(5, m_recordId).exec();
     } else {
@@ -145,6 +147,6 @@ void TSimpleCatalogEditRecForm::btn_SaveClick()
         q.bindInt(1, m_recordId).bindDate(2, Today()).bindInt(3, CurrentUserID).bindText(4, name).bindText(5, comment).exec();
     }
     CurrentRecordID = m_recordId;
-    WriteLog(objectName() + QStringLiteral(": Record #%1 was %2").arg(m_recordId).arg(EditMode == 1 ? QStringLiteral("edited") : QStringLiteral("added")));
-    done(QDialog::Accepted);
+    WriteLog(objectName() + QStringLiteral(": Record #%1 was %2").arg(m_recordId).arg(m_mode == 1 ? QStringLiteral("edited") : QStringLiteral("added")));
+    done(1);
 }

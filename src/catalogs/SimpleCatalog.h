@@ -6,7 +6,6 @@
 #include "core/widgets/CatalogFrame.h"
 
 #include <QDialog>
-#include <memory>
 
 class QGroupBox;
 class QLabel;
@@ -17,12 +16,10 @@ class TSimpleCatalogFrame : public TBaseCatalogFrame
 {
     Q_OBJECT
 public:
-    void CreateEditRecForm() override;
     void DeleteRecExecute() override;
 
 protected:
     using TBaseCatalogFrame::TBaseCatalogFrame;
-    virtual std::unique_ptr<QDialog> NewEditForm(QWidget *owner) = 0;
     // Counts the rows in use that point to the record (parameter ?1: its id).
     virtual QString InUseCountSql() const = 0;
     virtual QString InUseWarning() const = 0;
@@ -37,11 +34,13 @@ public:
     QLineEdit *ed_Name, *ed_Comment;
     QPushButton *btn_Save, *btn_Cancel;
 
-    int RecordID() const { return m_recordId; }
+    // Closing in any way but a save gives 2 (Cancel).
+    void reject() override;
 
 protected:
-    TSimpleCatalogEditRecForm(const QString &name, const QString &groupCaption, const QString &table,
-                              TBaseCatalogFrame *frame, QWidget *owner);
+    // mode: 0 view, 1 edit, 2 add; recordId: the row shown in modes 0 and 1.
+    TSimpleCatalogEditRecForm(const QString &name, const QString &groupCaption, const QString &table, QWidget *owner,
+                              int mode, int recordId);
     void showEvent(QShowEvent *event) override;
 
 private:
@@ -51,7 +50,7 @@ private:
     void btn_SaveClick();
 
     QString m_table;
-    TBaseCatalogFrame *m_frame;
-    int m_recordId = 0;
+    int m_mode;
+    int m_recordId;
     bool m_shown = false;
 };

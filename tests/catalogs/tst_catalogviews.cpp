@@ -3,10 +3,12 @@
 // soft delete, the settings section of a view, and printing to PDF.
 
 #include "catalogs/Catalogs.h"
-#include "catalogs/GaragesTypesCatalog.h"
+#include "catalogs/GaragesTypesCatalogEditRecForm.h"
+#include "catalogs/GaragesTypesCatalogFrame.h"
 #include "core/base/IniFile.h"
 #include "core/widgets/MainForm.h"
-#include "catalogs/MethodsCatalog.h"
+#include "catalogs/MethodsCatalogEditRecForm.h"
+#include "catalogs/MethodsCatalogFrame.h"
 #include "core/widgets/MultiSortProxyModel.h"
 #include "core/widgets/Printing.h"
 #include "TestSupport.h"

@@ -53,10 +53,10 @@ void EndProgram(int exitCode)
     std::_Exit(exitCode);
 }
 
-void FatalError(const QString &logEntry, const QString &message)
+void FatalError(const QString &logEntry, const QString &message, QObject *owner)
 {
     WriteLog(logEntry);
     CloseLogFile(false);
-    ShowMessageDialog(nullptr, mkError, message);
+    ShowMessageDialog(owner, mkError, message);
     EndProgram(1);
 }

@@ -28,5 +28,5 @@ using EndProgramHandler = std::function<void(int exitCode)>;
 EndProgramHandler SetEndProgramHandler(EndProgramHandler handler);
 
 // A fatal condition: logs the entry, closes the log (keeping the file), shows
-// the error box and ends the program.
-[[noreturn]] void FatalError(const QString &logEntry, const QString &message);
+// the error box (owned by owner) and ends the program.
+[[noreturn]] void FatalError(const QString &logEntry, const QString &message, QObject *owner = nullptr);

@@ -2,10 +2,20 @@
 
 #include "core/base/Dialogs.h"
 #include "core/base/Log.h"
+#include "core/widgets/MainForm.h"
 
+#include <QIcon>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <exception>
 
-TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv) {}
+TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
+{
+    QLocale::setDefault(ProgramLocale(QLocale::system()));
+    InstallQtTranslations(this);
+    // No desktop tells Qt which theme to use; name it.
+    QIcon::setThemeName(QString::fromLatin1(kIconTheme));
+}
 
 bool TApplication::notify(QObject *receiver, QEvent *event)
 {
@@ -18,11 +28,28 @@ bool TApplication::notify(QObject *receiver, QEvent *event)
     }
 }
 
+QLocale ProgramLocale(const QLocale &system)
+{
+    if (system.language() == QLocale::C)
+        return QLocale(QLocale::Russian, QLocale::Russia);
+    return system;
+}
+
+bool InstallQtTranslations(QCoreApplication *app)
+{
+    auto *translator = new QTranslator(app);
+    if (!translator->load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    return QCoreApplication::installTranslator(translator);
+}
+
 void HandleFatalException(const QString &text)
 {
     static bool handling = false;
     if (handling)
         EndProgram(1);
     handling = true;
-    FatalError(QStringLiteral("MainForm: ") + text, QStringLiteral("Приложение будет закрыто!"));
+    FatalError(QStringLiteral("MainForm: ") + text, QStringLiteral("Приложение будет закрыто!"), MainForm);
 }

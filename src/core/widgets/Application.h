@@ -1,9 +1,11 @@
 #pragma once
-// The application object: no exception crosses the event loop. One that
-// reaches it is logged, reported as "Приложение будет закрыто!" and ends the
-// program at once.
+// The application object: Russian for the user (Qt's own dialogs and
+// buttons, dates and numbers, pictures from one icon theme), and no
+// exception crosses the event loop. One that reaches it is logged, reported
+// as "Приложение будет закрыто!" and ends the program at once.
 
 #include <QApplication>
+#include <QLocale>
 
 class TApplication : public QApplication
 {
@@ -13,6 +15,15 @@ public:
     bool notify(QObject *receiver, QEvent *event) override;
 };
 
+// The locale dates and numbers follow: the user's own, or Russian where the
+// system has only the bare C/POSIX one.
+QLocale ProgramLocale(const QLocale &system);
+// Installs Qt's Russian translations (standard dialogs and buttons) into the
+// application; false when they are not installed.
+bool InstallQtTranslations(QCoreApplication *app);
+// The freedesktop icon theme the program's pictures come from.
+inline constexpr char kIconTheme[] = "breeze";
+
 // Logs the error text under the main window's name, closes the log (keeping
-// it), shows the error box and ends the process.
+// it), shows the error box over the main window and ends the process.
 [[noreturn]] void HandleFatalException(const QString &text);

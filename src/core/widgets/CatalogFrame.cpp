@@ -7,92 +7,12 @@
 #include "core/base/Dialogs.h"
 #include "core/base/Log.h"
 #include "core/base/Vars.h"
+#include "core/widgets/MainForm.h"
 
 #include <QHeaderView>
 #include <QStatusBar>
 
 int CatalogFocusedRowIndex = -1;
-
-QString CatalogTable(TCurrentCatalog kind)
-{
-    switch (kind) {
-    case TCurrentCatalog::Methods: return QStringLiteral("tbl_catalog_methods");
-    case TCurrentCatalog::Privileges: return QStringLiteral("tbl_catalog_privileges");
-    case TCurrentCatalog::Owners: return QStringLiteral("tbl_catalog_owners");
-    case TCurrentCatalog::Garages: return QStringLiteral("tbl_catalog_garages");
-    case TCurrentCatalog::GaragesTypes: return QStringLiteral("tbl_catalog_garages_types");
-    case TCurrentCatalog::Vehicles: return QStringLiteral("tbl_catalog_vehicles");
-    case TCurrentCatalog::Orders: return QStringLiteral("tbl_catalog_orders");
-    case TCurrentCatalog::Users: return QStringLiteral("tbl_catalog_users");
-    case TCurrentCatalog::GSK: return QStringLiteral("tbl_catalog_gsk");
-    default: return {};
-    }
-}
-
-QString CatalogSelectSql(TCurrentCatalog kind, bool showDeleted)
-{
-    QStringList lines;
-    QString filter;
-    switch (kind) {
-    case TCurrentCatalog::Methods:
-        lines << QStringLiteral("SELECT * FROM tbl_catalog_methods cm");
-        filter = QStringLiteral("WHERE (NOT cm.is_del)");
-        break;
-    case TCurrentCatalog::Privileges:
-        lines << QStringLiteral("SELECT * FROM tbl_catalog_privileges cp");
-        filter = QStringLiteral("WHERE (NOT cp.is_del)");
-        break;
-    case TCurrentCatalog::Owners:
-        lines << QStringLiteral("SELECT cow.*, cp.name AS privilege_name") << QStringLiteral("FROM tbl_catalog_owners cow")
-              << QStringLiteral("INNER JOIN tbl_catalog_privileges cp ON cow.privilege_id=cp.id");
-        filter = QStringLiteral("WHERE (NOT cow.is_del)");
-        break;
-    case TCurrentCatalog::Garages:
-        lines << QStringLiteral("SELECT cg.*, cgt.name AS garage_type_name") << QStringLiteral("FROM tbl_catalog_garages cg")
-              << QStringLiteral("INNER JOIN tbl_catalog_garages_types cgt ON cg.garage_type_id=cgt.id");
-        filter = QStringLiteral("WHERE (NOT cg.is_del)");
-        break;
-    case TCurrentCatalog::GaragesTypes:
-        lines << QStringLiteral("SELECT * FROM tbl_catalog_garages_types cgt");
-        filter = QStringLiteral("WHERE (NOT cgt.is_del)");
-        break;
-    case TCurrentCatalog::Vehicles:
-        lines << QStringLiteral("SELECT cv.*, IFNULL(cow.name, '') AS owner_name") << QStringLiteral("FROM tbl_catalog_vehicles cv")
-              << QStringLiteral("INNER JOIN tbl_catalog_owners cow ON cow.id=cv.owner_id");
-        filter = QStringLiteral("WHERE (NOT cv.is_del)");
-        break;
-    case TCurrentCatalog::Orders:
-        lines << QStringLiteral("SELECT") << QStringLiteral("  co.*,") << QStringLiteral("  CASE")
-              << QStringLiteral("    WHEN order_type_id=1 THEN 'Приход'") << QStringLiteral("    WHEN order_type_id=2 THEN 'Расход'")
-              << QStringLiteral("  END AS order_type_name,") << QStringLiteral("  CASE")
-              << QStringLiteral("    WHEN order_freq_id=1 THEN 'Разовый'") << QStringLiteral("    WHEN order_freq_id=2 THEN 'Ежедневный'")
-              << QStringLiteral("    WHEN order_freq_id=3 THEN 'Еженедельный'") << QStringLiteral("    WHEN order_freq_id=4 THEN 'Ежемесячный'")
-              << QStringLiteral("    WHEN order_freq_id=5 THEN 'Ежеквартальный'") << QStringLiteral("    WHEN order_freq_id=6 THEN 'Полугодовой'")
-              << QStringLiteral("    WHEN order_freq_id=7 THEN 'Ежегодный'") << QStringLiteral("  END AS order_freq_name")
-              << QStringLiteral("FROM tbl_catalog_orders co") << QStringLiteral("WHERE (co.id>0)");
-        filter = QStringLiteral("AND(NOT co.is_del)");
-        break;
-    case TCurrentCatalog::Users:
-        lines << QStringLiteral("SELECT") << QStringLiteral("  cu.*,") << QStringLiteral("  CASE")
-              << QStringLiteral("    WHEN access_id=0 THEN 'Гостевой'") << QStringLiteral("    WHEN access_id=1 THEN 'Ограниченный'")
-              << QStringLiteral("    WHEN access_id=2 THEN 'Полный'") << QStringLiteral("  END AS access_name")
-              << QStringLiteral("FROM tbl_catalog_users cu");
-        filter = QStringLiteral("WHERE (NOT cu.is_del)");
-        break;
-    case TCurrentCatalog::GSK:
-        lines << QStringLiteral("SELECT") << QStringLiteral("  cgsk.*,") << QStringLiteral("  IFNULL(cow1.name, '') AS boss_name,")
-              << QStringLiteral("  IFNULL(cow2.name, '') AS accountant_name") << QStringLiteral("FROM tbl_catalog_gsk cgsk")
-              << QStringLiteral("INNER JOIN tbl_catalog_owners cow1 ON cow1.id=cgsk.boss_id")
-              << QStringLiteral("INNER JOIN tbl_catalog_owners cow2 ON cow2.id=cgsk.accountant_id");
-        filter = QStringLiteral("WHERE (NOT cgsk.is_del)");
-        break;
-    case TCurrentCatalog::None:
-        return {};
-    }
-    if (!showDeleted)
-        lines << filter;
-    return lines.join(QLatin1Char('\n'));
-}
 
 QVector<ListColumn> TBaseCatalogFrame::BaseColumns(const QString &nameCaption, const QVector<ListColumn> &own)
 {
@@ -145,11 +65,27 @@ QVector<ListColumn> TBaseCatalogFrame::BaseColumns(const QString &nameCaption, c
     return cols;
 }
 
+QVector<FrameItem> TBaseCatalogFrame::PopupItems() const
+{
+    return {FrameItem::RecAdd,      FrameItem::RecView,   FrameItem::RecEdit,       FrameItem::RecDelete,
+            FrameItem::RecPrint,    FrameItem::Separator, FrameItem::ShowColumns,   FrameItem::Separator,
+            FrameItem::RecWrapInCell, FrameItem::RecShowDel};
+}
+
 void TBaseCatalogFrame::ExecuteSQL()
 {
     BusyCursor busy;
-    Statement q = DB().prepare(CatalogSelectSql(GetCurrentCatalog(), ShowDeleted));
-    LoadRows(q);
+    QString sql = ListSelect();
+    if (!ShowDeleted)
+        sql += QLatin1Char('\n') + ActiveRowsFilter();
+    LoadRows(sql);
+}
+
+void TBaseCatalogFrame::CreateEditRecForm()
+{
+    if (std::unique_ptr<QDialog> form = NewEditForm(OwnerForm(), EditMode, CurrentRecordID))
+        form->exec();
+    TBaseViewFrame::CreateEditRecForm();
 }
 
 bool TBaseCatalogFrame::CurrentRowDeleted() const { return HasCurrentRow() && MainQuery->isDeleted(Grid->focusedSourceRow()); }
@@ -164,6 +100,7 @@ void TBaseCatalogFrame::OpenEditForm(std::uint8_t mode, const QString &logEvent)
     EditMode = mode;
     const bool keepTop = mode != 2;
     const int top = Grid->topRowIndex();
+    StatusHintsOff hintsOff;
     SetCellSelect();
     CreateEditRecForm();
     if (keepTop)
@@ -209,10 +146,16 @@ void TBaseCatalogFrame::SoftDelete()
     SetCellSelect();
     if (ShowQuestionDialog(OwnerForm(), mkQuestion, QStringLiteral("Вы действительно хотите удалить текущую запись?")) != 1)
         return;
-    BeforeSoftDelete(id);
     const int top = Grid->topRowIndex();
-    Statement upd = DB().prepare(QStringLiteral("UPDATE %1 SET\ndu=?1,\nuu=?2,\nis_del=1\nWHERE id=?3").arg(CatalogTable(GetCurrentCatalog())));
-    upd.bindDate(1, Today()).bindInt(2, CurrentUserID).bindInt(3, id).exec();
+    {
+        // The record and the rows that go with it leave together or not at all.
+        Database &db = DB();
+        Transaction transaction(db);
+        BeforeSoftDelete(id);
+        Statement upd = db.prepare(QStringLiteral("UPDATE %1 SET\ndu=?1,\nuu=?2,\nis_del=1\nWHERE id=?3").arg(TableName()));
+        upd.bindDate(1, Today()).bindInt(2, CurrentUserID).bindInt(3, id).exec();
+        transaction.commit();
+    }
     ExecuteSQL();
     WriteLog(QStringLiteral("MainQuery: Record %1 deleted").arg(id));
     Grid->setTopRowIndex(top);

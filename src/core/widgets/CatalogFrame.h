@@ -1,16 +1,14 @@
 #pragma once
-// The base of every catalog view: its SELECT chosen by the catalog's kind,
-// add / view / edit through the catalog's edit form, soft delete, and the
-// state queries the main window combines with the access level.
+// The base of every catalog view: the list from the SELECT its catalog
+// supplies, add / view / edit through the catalog's edit form, soft delete,
+// and the state queries the main window combines with the access level.
 
 #include "core/widgets/ViewFrame.h"
 
-enum class TCurrentCatalog { None, Methods, Privileges, Owners, Garages, GaragesTypes, Vehicles, Orders, Users, GSK };
+#include <QDialog>
+#include <memory>
 
-// The table of each catalog kind ("" for None).
-QString CatalogTable(TCurrentCatalog kind);
-// The list SELECT of a kind; the soft-delete filter only while deleted rows are hidden.
-QString CatalogSelectSql(TCurrentCatalog kind, bool showDeleted);
+enum class TCurrentCatalog { None, Methods, Privileges, Owners, Garages, GaragesTypes, Vehicles, Orders, Users, GSK };
 
 // Position of the focused row of the last catalog whose status bar was updated.
 extern int CatalogFocusedRowIndex;
@@ -23,6 +21,9 @@ public:
     virtual TCurrentCatalog GetCurrentCatalog() const { return TCurrentCatalog::None; }
     TCurrentCatalog CurrentCatalog() const { return GetCurrentCatalog(); }
 
+    // Shows the catalog's edit form for EditMode and CurrentRecordID, then
+    // re-queries (also after a cancel or a view).
+    void CreateEditRecForm() override;
     void ExecuteSQL() override;
     void AddRecExecute() override;
     void ViewRecExecute() override;
@@ -43,11 +44,24 @@ public:
 protected:
     using TBaseViewFrame::TBaseViewFrame;
     QVector<ListColumn> Columns() const override { return BaseColumns(); }
+    QVector<FrameItem> PopupItems() const override;
+
+    // The catalog's table, which the soft delete updates.
+    virtual QString TableName() const = 0;
+    // The list SELECT without the soft-delete filter, and that filter (a
+    // WHERE or AND line), added while deleted rows are hidden.
+    virtual QString ListSelect() const = 0;
+    virtual QString ActiveRowsFilter() const = 0;
+    // The catalog's edit form, given its mode (0 view, 1 edit, 2 add) and the
+    // id of the record it shows.
+    virtual std::unique_ptr<QDialog> NewEditForm(QWidget *owner, int mode, int recordId) = 0;
+
     // Runs the shared add / view / edit steps around CreateEditRecForm.
     void OpenEditForm(std::uint8_t mode, const QString &logEvent);
     // The soft delete itself, after the catalog's own checks.
     void SoftDelete();
     bool CurrentRowDeleted() const;
-    // Removes rows that go with the record, after the yes and before the update.
+    // Removes rows that go with the record, after the yes and before the
+    // update, inside the delete's transaction.
     virtual void BeforeSoftDelete(qint64 id) { Q_UNUSED(id); }
 };

@@ -17,12 +17,14 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QIcon>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QScopedValueRollback>
+#include <QScreen>
 #include <QStatusBar>
-#include <QStyle>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -49,21 +51,9 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     setMinimumSize(500, 375);
     resize(800, 600);
 
-    createActions();
-    createMenus();
-    ViewActions va;
-    va.RecAdd = act_RecAdd;
-    va.RecView = act_RecView;
-    va.RecEdit = act_RecEdit;
-    va.RecDelete = act_RecDelete;
-    va.RecSearch = act_RecSearch;
-    va.RecSearchNext = act_RecSearchNext;
-    va.RecPrint = act_RecPrint;
-    va.CatalogPrint = act_CatalogPrint;
-    va.RecShowDel = act_RecShowDel;
-    va.RecWrapInCell = act_RecWrapInCell;
-    SetViewActions(va);
-    bindRecordActions();
+    CreateActions();
+    CreateMenus();
+    BindRecordActions();
 
     auto *central = new QWidget(this);
     central->setObjectName(QStringLiteral("ClientArea"));
@@ -74,11 +64,14 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     layout->addWidget(BrowserFrame);
     setCentralWidget(central);
 
+    // Panel 0 takes what panels 1 and 2 leave; a long text there is cut,
+    // never pushed over them.
     StatusPanel0 = new QLabel(this);
     StatusPanel0->setObjectName(QStringLiteral("StatusPanel0"));
+    StatusPanel0->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     StatusPanel1 = new QLabel(this);
     StatusPanel1->setObjectName(QStringLiteral("StatusPanel1"));
-    StatusPanel1->setFixedWidth(90);
+    StatusPanel1->setFixedWidth(100);
     StatusPanel1->setAlignment(Qt::AlignCenter);
     StatusPanel2 = new QLabel(this);
     StatusPanel2->setObjectName(QStringLiteral("StatusPanel2"));
@@ -113,72 +106,73 @@ TMainForm::~TMainForm()
         MainForm = nullptr;
 }
 
-QAction *TMainForm::makeAction(const QString &name, const QString &caption, const QString &tooltip, const QString &status,
-                               const QKeySequence &shortcut, int icon)
+QAction *TMainForm::MakeAction(const QString &name, const QString &caption, const QString &tooltip, const QString &status,
+                               const QList<QKeySequence> &shortcuts, const QString &iconName)
 {
     auto *a = new QAction(caption, this);
     a->setObjectName(name);
     if (!tooltip.isEmpty())
         a->setToolTip(tooltip);
     a->setStatusTip(status);
-    if (!shortcut.isEmpty()) {
-        a->setShortcut(shortcut);
+    if (!shortcuts.isEmpty()) {
+        a->setShortcuts(shortcuts);
         a->setShortcutContext(Qt::ApplicationShortcut);
     }
-    if (icon >= 0)
-        a->setIcon(style()->standardIcon(QStyle::StandardPixmap(icon)));
+    if (!iconName.isEmpty())
+        a->setIcon(QIcon::fromTheme(iconName));
     addAction(a); // shortcuts work even for actions in no menu
     return a;
 }
 
 namespace {
-// Every command of the main window: member, caption, tooltip, status-bar text,
-// shortcut, picture.
-struct ActionSpec {
+// Every command of the main window: member, object name, caption, tooltip,
+// status-bar text, shortcuts ("; " between two), icon-theme picture.
+struct CommandDescription {
     QAction *TMainForm::*member;
-    const char *name, *caption, *tooltip, *status, *shortcut;
-    int icon;
+    const char *name, *caption, *tooltip, *status, *shortcuts, *icon;
 };
 
-const ActionSpec kActions[] = {
-    {&TMainForm::act_RecAdd, "act_RecAdd", "&Создать...", "Создать запись", "Создать новую запись", "Ctrl+Ins", QStyle::SP_FileIcon},
-    {&TMainForm::act_RecView, "act_RecView", "Прос&мотреть...", "Просмотреть запись", "Просмотреть текущую запись", "Ctrl+Space", QStyle::SP_FileDialogContentsView},
-    {&TMainForm::act_RecEdit, "act_RecEdit", "&Изменить...", "Изменить запись", "Изменить текущую запись", "Ctrl+Return", QStyle::SP_FileDialogDetailedView},
-    {&TMainForm::act_RecDelete, "act_RecDelete", "&Удалить", "Удалить запись", "Удалить текущую запись", "Ctrl+Del", QStyle::SP_TrashIcon},
-    {&TMainForm::act_RecSearch, "act_RecSearch", "&Найти...", "Найти запись", "Найти запись", "Ctrl+F", QStyle::SP_FileDialogInfoView},
-    {&TMainForm::act_RecSearchNext, "act_RecSearchNext", "Найти &далее", "Найти далее", "Найти следующую запись", "F3", QStyle::SP_ArrowForward},
-    {&TMainForm::act_RecPrint, "act_RecPrint", "&Печать записи...", "Печатать запись", "Распечатать текущую запись", "Ctrl+Shift+P", QStyle::SP_FileDialogListView},
-    {&TMainForm::act_CatalogPrint, "act_CatalogPrint", "&Печать таблицы...", "Печатать справочник", "Печатать текущий справочник", "Ctrl+P", QStyle::SP_DialogSaveButton},
-    {&TMainForm::act_RecShowDel, "act_RecShowDel", "Уд&алённые", "Показывать удалённые", "Показывать удалённые записи в таблице", "Ctrl+H", -1},
-    {&TMainForm::act_RecWrapInCell, "act_RecWrapInCell", "Перено&с", "Перенос слов", "Переносить по словам содержимое ячеек таблицы", "Ctrl+W", -1},
-    {&TMainForm::act_CatalogGarages, "act_CatalogGarages", "&Машиноместа", "Справочник машиномест", "Справочник машиномест", "Ctrl+Alt+1", QStyle::SP_DirIcon},
-    {&TMainForm::act_CatalogVehicles, "act_CatalogVehicles", "&Транспортные средства", "Справочник транспортных средств", "Справочник транспортных средств", "Ctrl+Alt+2", QStyle::SP_DirIcon},
-    {&TMainForm::act_CatalogOwners, "act_CatalogOwners", "&Владельцы", "Справочник владельцев", "Справочник владельцев", "Ctrl+Alt+3", QStyle::SP_DirIcon},
-    {&TMainForm::act_CatalogOrders, "act_CatalogOrders", "Плате&жи", "Справочник платежей", "Справочник платежей", "Ctrl+Alt+4", QStyle::SP_DirIcon},
-    {&TMainForm::act_CatalogPrivileges, "act_CatalogPrivileges", "&Льготы", "Справочник льгот", "Справочник льгот", "Ctrl+Alt+5", QStyle::SP_DirIcon},
-    {&TMainForm::act_CatalogGaragesTypes, "act_CatalogGaragesTypes", "Типы ма&шиномест", "Справочник типов машиномест", "Справочник типов машиномест", "Ctrl+Alt+6", QStyle::SP_DirIcon},
-    {&TMainForm::act_CatalogMethods, "act_CatalogMethods", "&Способы приобретения", "Справочник способов приобретения машиномест", "Справочник способов приобретения машиномест", "Ctrl+Alt+7", QStyle::SP_DirIcon},
-    {&TMainForm::act_CatalogUsers, "act_CatalogUsers", "Польз&ователи", "Справочник пользователей программы", "Справочник пользователей программы", "Ctrl+Alt+8", QStyle::SP_DirIcon},
-    {&TMainForm::act_CatalogGSK, "act_CatalogGSK", "&Реквизиты организации...", "Реквизиты организации", "Реквизиты организации", "Ctrl+Alt+0", QStyle::SP_DirHomeIcon},
-    {&TMainForm::act_JournalGarages, "act_JournalGarages", "&Машиноместа", "Журнал операций с машиноместами", "Журнал операций с машиноместами", "Ctrl+1", QStyle::SP_FileDialogDetailedView},
-    {&TMainForm::act_JournalPayments, "act_JournalPayments", "&Платежи", "Журнал платежей и начислений", "Журнал платежей и начислений", "Ctrl+2", QStyle::SP_FileDialogDetailedView},
-    {&TMainForm::act_ReportPayments, "act_ReportPayments", "&Платежи", "Отчёт по платежам и начислениям", "Отчёт по платежам и начислениям", "Ctrl+Shift+1", QStyle::SP_FileDialogListView},
-    {&TMainForm::act_DBBackup, "act_DBBackup", "&Сохранить БД", "Сохранить резервную копию базы данных", "Сохранить резервную копию базы данных", "", QStyle::SP_DriveHDIcon},
-    {&TMainForm::act_Options, "act_Options", "&Настройки...", "Настройки программы", "Настройки программы", "", QStyle::SP_ComputerIcon},
-    {&TMainForm::act_ChangeUser, "act_ChangeUser", "Сменить &пользователя", "Сменить текущего пользователя программы", "Сменить текущего пользователя программы", "Ctrl+U", QStyle::SP_BrowserReload},
-    {&TMainForm::act_NewUser, "act_NewUser", "", "", "", "", -1},
-    {&TMainForm::act_Close, "act_Close", "&Закрыть", "Закрыть текущий каталог", "Закрыть текущий каталог", "Ctrl+F4", QStyle::SP_DialogCloseButton},
-    {&TMainForm::act_Exit, "act_Exit", "Вы&ход", "Выход из программы", "Выход из программы", "", QStyle::SP_DialogCancelButton},
-    {&TMainForm::act_Help, "act_Help", "&Справка", "", "", "F1", QStyle::SP_DialogHelpButton},
-    {&TMainForm::act_About, "act_About", "&О программе", "Информация о программе", "Информация о программе", "", QStyle::SP_MessageBoxInformation},
+// Ctrl+Enter is also the keypad's Enter.
+const CommandDescription kCommands[] = {
+    {&TMainForm::act_RecAdd, "act_RecAdd", "&Создать...", "Создать запись", "Создать новую запись", "Ctrl+Ins", "document-new"},
+    {&TMainForm::act_RecView, "act_RecView", "Прос&мотреть...", "Просмотреть запись", "Просмотреть текущую запись", "Ctrl+Space", "document-preview"},
+    {&TMainForm::act_RecEdit, "act_RecEdit", "&Изменить...", "Изменить запись", "Изменить текущую запись", "Ctrl+Return; Ctrl+Enter", "document-edit"},
+    {&TMainForm::act_RecDelete, "act_RecDelete", "&Удалить", "Удалить запись", "Удалить текущую запись", "Ctrl+Del", "edit-delete"},
+    {&TMainForm::act_RecSearch, "act_RecSearch", "&Найти...", "Найти запись", "Найти запись", "Ctrl+F", "edit-find"},
+    {&TMainForm::act_RecSearchNext, "act_RecSearchNext", "Найти &далее", "Найти далее", "Найти следующую запись", "F3", "go-down-search"},
+    {&TMainForm::act_RecPrint, "act_RecPrint", "&Печать записи...", "Печатать запись", "Распечатать текущую запись", "Ctrl+Shift+P", "document-print-preview"},
+    {&TMainForm::act_CatalogPrint, "act_CatalogPrint", "&Печать таблицы...", "Печатать справочник", "Печатать текущий справочник", "Ctrl+P", "document-print"},
+    {&TMainForm::act_RecShowDel, "act_RecShowDel", "Уд&алённые", "Показывать удалённые", "Показывать удалённые записи в таблице", "Ctrl+H", "view-hidden"},
+    {&TMainForm::act_RecWrapInCell, "act_RecWrapInCell", "Перено&с", "Перенос слов", "Переносить по словам содержимое ячеек таблицы", "Ctrl+W", "text-wrap"},
+    {&TMainForm::act_CatalogGarages, "act_CatalogGarages", "&Машиноместа", "Справочник машиномест", "Справочник машиномест", "Ctrl+Alt+1", "folder-documents"},
+    {&TMainForm::act_CatalogVehicles, "act_CatalogVehicles", "&Транспортные средства", "Справочник транспортных средств", "Справочник транспортных средств", "Ctrl+Alt+2", "folder-documents"},
+    {&TMainForm::act_CatalogOwners, "act_CatalogOwners", "&Владельцы", "Справочник владельцев", "Справочник владельцев", "Ctrl+Alt+3", "x-office-address-book"},
+    {&TMainForm::act_CatalogOrders, "act_CatalogOrders", "Плате&жи", "Справочник платежей", "Справочник платежей", "Ctrl+Alt+4", "folder-documents"},
+    {&TMainForm::act_CatalogPrivileges, "act_CatalogPrivileges", "&Льготы", "Справочник льгот", "Справочник льгот", "Ctrl+Alt+5", "folder-documents"},
+    {&TMainForm::act_CatalogGaragesTypes, "act_CatalogGaragesTypes", "Типы ма&шиномест", "Справочник типов машиномест", "Справочник типов машиномест", "Ctrl+Alt+6", "folder-documents"},
+    {&TMainForm::act_CatalogMethods, "act_CatalogMethods", "&Способы приобретения", "Справочник способов приобретения машиномест", "Справочник способов приобретения машиномест", "Ctrl+Alt+7", "folder-documents"},
+    {&TMainForm::act_CatalogUsers, "act_CatalogUsers", "Польз&ователи", "Справочник пользователей программы", "Справочник пользователей программы", "Ctrl+Alt+8", "user-identity"},
+    {&TMainForm::act_CatalogGSK, "act_CatalogGSK", "&Реквизиты организации...", "Реквизиты организации", "Реквизиты организации", "Ctrl+Alt+0", "go-home"},
+    {&TMainForm::act_JournalGarages, "act_JournalGarages", "&Машиноместа", "Журнал операций с машиноместами", "Журнал операций с машиноместами", "Ctrl+1", "view-list-details"},
+    {&TMainForm::act_JournalPayments, "act_JournalPayments", "&Платежи", "Журнал платежей и начислений", "Журнал платежей и начислений", "Ctrl+2", "view-list-details"},
+    {&TMainForm::act_ReportPayments, "act_ReportPayments", "&Платежи", "Отчёт по платежам и начислениям", "Отчёт по платежам и начислениям", "Ctrl+Shift+1", "office-report"},
+    {&TMainForm::act_DBBackup, "act_DBBackup", "&Сохранить БД", "Сохранить резервную копию базы данных", "Сохранить резервную копию базы данных", "", "document-save"},
+    {&TMainForm::act_Options, "act_Options", "&Настройки...", "Настройки программы", "Настройки программы", "", "configure"},
+    {&TMainForm::act_ChangeUser, "act_ChangeUser", "Сменить &пользователя", "Сменить текущего пользователя программы", "Сменить текущего пользователя программы", "Ctrl+U", "system-switch-user"},
+    {&TMainForm::act_NewUser, "act_NewUser", "", "", "", "", ""},
+    {&TMainForm::act_Close, "act_Close", "&Закрыть", "Закрыть текущий каталог", "Закрыть текущий каталог", "Ctrl+F4", "window-close"},
+    {&TMainForm::act_Exit, "act_Exit", "Вы&ход", "Выход из программы", "Выход из программы", "", "application-exit"},
+    {&TMainForm::act_Help, "act_Help", "&Справка", "", "", "F1", "help-contents"},
+    {&TMainForm::act_About, "act_About", "&О программе", "Информация о программе", "Информация о программе", "", "help-about"},
 };
 } // namespace
 
-void TMainForm::createActions()
+void TMainForm::CreateActions()
 {
-    for (const ActionSpec &a : kActions)
-        this->*a.member = makeAction(QString::fromUtf8(a.name), QString::fromUtf8(a.caption), QString::fromUtf8(a.tooltip),
-                                     QString::fromUtf8(a.status), QKeySequence(QString::fromLatin1(a.shortcut)), a.icon);
+    for (const CommandDescription &c : kCommands)
+        this->*c.member = MakeAction(QString::fromUtf8(c.name), QString::fromUtf8(c.caption), QString::fromUtf8(c.tooltip),
+                                     QString::fromUtf8(c.status), QKeySequence::listFromString(QString::fromLatin1(c.shortcuts)),
+                                     QString::fromLatin1(c.icon));
     act_RecShowDel->setCheckable(true);
     act_RecWrapInCell->setCheckable(true);
 
@@ -189,7 +183,7 @@ void TMainForm::createActions()
     connect(act_About, &QAction::triggered, this, &TMainForm::act_AboutExecute);
 }
 
-void TMainForm::createMenus()
+void TMainForm::CreateMenus()
 {
     auto menu = [this](const QString &name, const QString &caption, const QString &hint) {
         QMenu *m = menuBar()->addMenu(caption);
@@ -225,7 +219,7 @@ void TMainForm::createMenus()
     mm_Help->addAction(act_About);
 }
 
-void TMainForm::runRecordAction(QAction *action, void (TBaseViewFrame::*op)())
+void TMainForm::RunRecordAction(QAction *action, void (TBaseViewFrame::*op)())
 {
     // The action checks its state itself: a shortcut or a stale menu item
     // must not run what the access level or the view does not allow, and an
@@ -237,19 +231,29 @@ void TMainForm::runRecordAction(QAction *action, void (TBaseViewFrame::*op)())
     SetActions();
 }
 
-void TMainForm::bindRecordActions()
+void TMainForm::BindRecordActions()
 {
-    const QList<QPair<QAction *, void (TBaseViewFrame::*)()>> bindings{
-        {act_RecAdd, &TBaseViewFrame::AddRecExecute},         {act_RecView, &TBaseViewFrame::ViewRecExecute},
-        {act_RecEdit, &TBaseViewFrame::EditRecExecute},       {act_RecDelete, &TBaseViewFrame::DeleteRecExecute},
-        {act_RecSearch, &TBaseViewFrame::SearchRecExecute},   {act_RecSearchNext, &TBaseViewFrame::SearchNextRecExecute},
-        {act_RecPrint, &TBaseViewFrame::PrintRecExecute},     {act_CatalogPrint, &TBaseViewFrame::PrintTableExecute},
-        {act_RecShowDel, &TBaseViewFrame::ShowDelExecute},    {act_RecWrapInCell, &TBaseViewFrame::WrapInCellExecute},
+    const struct {
+        FrameItem command;
+        QAction *action;
+        void (TBaseViewFrame::*op)();
+    } bindings[] = {
+        {FrameItem::RecAdd, act_RecAdd, &TBaseViewFrame::AddRecExecute},
+        {FrameItem::RecView, act_RecView, &TBaseViewFrame::ViewRecExecute},
+        {FrameItem::RecEdit, act_RecEdit, &TBaseViewFrame::EditRecExecute},
+        {FrameItem::RecDelete, act_RecDelete, &TBaseViewFrame::DeleteRecExecute},
+        {FrameItem::RecSearch, act_RecSearch, &TBaseViewFrame::SearchRecExecute},
+        {FrameItem::RecSearchNext, act_RecSearchNext, &TBaseViewFrame::SearchNextRecExecute},
+        {FrameItem::RecPrint, act_RecPrint, &TBaseViewFrame::PrintRecExecute},
+        {FrameItem::CatalogPrint, act_CatalogPrint, &TBaseViewFrame::PrintTableExecute},
+        {FrameItem::RecShowDel, act_RecShowDel, &TBaseViewFrame::ShowDelExecute},
+        {FrameItem::RecWrapInCell, act_RecWrapInCell, &TBaseViewFrame::WrapInCellExecute},
     };
     for (const auto &b : bindings) {
-        QAction *action = b.first;
-        auto op = b.second;
-        connect(action, &QAction::triggered, this, [this, action, op] { runRecordAction(action, op); });
+        SetRecordAction(b.command, b.action);
+        QAction *action = b.action;
+        auto op = b.op;
+        connect(action, &QAction::triggered, this, [this, action, op] { RunRecordAction(action, op); });
     }
 }
 
@@ -258,21 +262,21 @@ void TMainForm::SetActions()
     TBaseViewFrame *v = FActiveFrame;
     const bool full = AccessLevel == 2;
     const bool limited = AccessLevel >= 1;
-    const bool catalogOrJournal = v && v->GetViewKind() != TBaseViewFrame::ReportView;
-    const bool report = v && v->GetViewKind() == TBaseViewFrame::ReportView;
+    // A command the open view does not carry stays disabled.
+    const auto carries = [v](FrameItem command) { return v && v->CarriesCommand(command); };
 
-    act_RecAdd->setEnabled(full && catalogOrJournal && v->GetAddRecEnabled());
-    act_RecView->setEnabled(v && v->GetViewRecEnabled());
-    act_RecEdit->setEnabled(full && catalogOrJournal && v->GetEditRecEnabled());
-    act_RecDelete->setEnabled(full && catalogOrJournal && v->GetDeleteRecEnabled());
-    act_RecSearch->setEnabled(v && v->GetSearchRecEnabled());
-    act_RecSearchNext->setEnabled(v && v->GetSearchNextRecEnabled());
-    act_RecPrint->setEnabled(v && v->GetPrintEnabled());
-    act_CatalogPrint->setEnabled(v && v->GetPrintEnabled());
-    act_RecShowDel->setEnabled(catalogOrJournal && !report);
-    act_RecShowDel->setChecked(catalogOrJournal && v->GetShowDelRecChecked());
-    act_RecWrapInCell->setEnabled(v != nullptr);
-    act_RecWrapInCell->setChecked(v && v->GetWrapInCellChecked());
+    act_RecAdd->setEnabled(full && carries(FrameItem::RecAdd) && v->GetAddRecEnabled());
+    act_RecView->setEnabled(carries(FrameItem::RecView) && v->GetViewRecEnabled());
+    act_RecEdit->setEnabled(full && carries(FrameItem::RecEdit) && v->GetEditRecEnabled());
+    act_RecDelete->setEnabled(full && carries(FrameItem::RecDelete) && v->GetDeleteRecEnabled());
+    act_RecSearch->setEnabled(carries(FrameItem::RecSearch) && v->GetSearchRecEnabled());
+    act_RecSearchNext->setEnabled(carries(FrameItem::RecSearchNext) && v->GetSearchNextRecEnabled());
+    act_RecPrint->setEnabled(carries(FrameItem::RecPrint) && v->GetPrintEnabled());
+    act_CatalogPrint->setEnabled(carries(FrameItem::CatalogPrint) && v->GetPrintEnabled());
+    act_RecShowDel->setEnabled(carries(FrameItem::RecShowDel));
+    act_RecShowDel->setChecked(carries(FrameItem::RecShowDel) && v->GetShowDelRecChecked());
+    act_RecWrapInCell->setEnabled(carries(FrameItem::RecWrapInCell));
+    act_RecWrapInCell->setChecked(carries(FrameItem::RecWrapInCell) && v->GetWrapInCellChecked());
 
     act_DBBackup->setEnabled(full);
     const auto available = [this](QAction *a) { return m_available.contains(a); };
@@ -377,29 +381,32 @@ void TMainForm::act_CloseExecute()
     SetActions();
 }
 
-int TMainForm::countQuery(const QString &sql)
+int TMainForm::QueryCount(const QString &sql)
 {
-    try {
-        Statement q = DB().prepare(sql);
-        return q.step() ? int(q.integer(QStringLiteral("cnt"))) : 0;
-    } catch (const DbError &) {
-        return 0; // a failed query never grants anything
-    }
+    Statement q = DB().prepare(sql);
+    return q.step() ? int(q.integer(QStringLiteral("cnt"))) : 0;
 }
 
 bool TMainForm::IsGSKInfo()
 {
-    return countQuery(QStringLiteral("SELECT COUNT(1) AS cnt\nFROM tbl_catalog_gsk\nWHERE (NOT is_del)")) > 0;
+    // A failure only means the details are offered for filling.
+    try {
+        return QueryCount(QStringLiteral("SELECT COUNT(1) AS cnt\nFROM tbl_catalog_gsk\nWHERE (NOT is_del)")) > 0;
+    } catch (const DbError &) {
+        return false;
+    }
 }
 
+// The user counts decide the access level: a failed query is not a zero
+// (which would grant full access) but an error for the application handler.
 int TMainForm::GetUsersCount()
 {
-    return countQuery(QStringLiteral("SELECT COUNT(1) AS cnt\nFROM tbl_catalog_users\nWHERE (NOT is_del)"));
+    return QueryCount(QStringLiteral("SELECT COUNT(1) AS cnt\nFROM tbl_catalog_users\nWHERE (NOT is_del)"));
 }
 
 int TMainForm::GetRootUsersCount()
 {
-    return countQuery(QStringLiteral("SELECT COUNT(1) AS cnt\nFROM tbl_catalog_users\nWHERE (NOT is_del)AND(access_id=2)"));
+    return QueryCount(QStringLiteral("SELECT COUNT(1) AS cnt\nFROM tbl_catalog_users\nWHERE (NOT is_del)AND(access_id=2)"));
 }
 
 void TMainForm::CheckOrders()
@@ -437,6 +444,21 @@ void TMainForm::FormFirstShow()
     SetActions();
 }
 
+namespace {
+// A placement is usable when its top-left corner, where the title bar starts,
+// lies in the available area of a screen with a fair part of the width on it.
+bool OnAvailableScreen(const QRect &placement)
+{
+    const auto screens = QGuiApplication::screens();
+    for (const QScreen *screen : screens) {
+        const QRect area = screen->availableGeometry();
+        if (area.contains(placement.topLeft()) && area.intersected(placement).width() >= qMin(placement.width(), 100))
+            return true;
+    }
+    return false;
+}
+} // namespace
+
 void TMainForm::ReadWindowPlacement()
 {
     const IniFile ini(IniFilePath);
@@ -444,8 +466,11 @@ void TMainForm::ReadWindowPlacement()
     if (state == 0) {
         const int w = qMax(500, ini.readInteger(kMainWindow, QStringLiteral("Window_Width"), 800));
         const int h = qMax(375, ini.readInteger(kMainWindow, QStringLiteral("Window_Height"), 600));
-        setGeometry(ini.readInteger(kMainWindow, QStringLiteral("Window_Left"), 100),
-                    ini.readInteger(kMainWindow, QStringLiteral("Window_Top"), 100), w, h);
+        const QRect stored(ini.readInteger(kMainWindow, QStringLiteral("Window_Left"), 100),
+                           ini.readInteger(kMainWindow, QStringLiteral("Window_Top"), 100), w, h);
+        // A placement off every screen (another monitor, a hand-edited file)
+        // would leave the window out of reach.
+        setGeometry(OnAvailableScreen(stored) ? stored : QRect(100, 100, 800, 600));
     } else if (state == 2) {
         setWindowState(windowState() | Qt::WindowMaximized);
     } else if (state == 1) {
@@ -498,10 +523,26 @@ void TMainForm::closeEvent(QCloseEvent *event)
         event->ignore();
 }
 
-void TMainForm::resizeEvent(QResizeEvent *event)
+bool TMainForm::event(QEvent *event)
 {
-    QMainWindow::resizeEvent(event);
-    StatusPanel0->setFixedWidth(qMax(0, width() - 200));
+    if (event->type() == QEvent::StatusTip && m_hintsOff > 0)
+        return true;
+    return QMainWindow::event(event);
+}
+
+StatusHintsOff::StatusHintsOff() : m_form(MainForm)
+{
+    if (!m_form)
+        return;
+    ++m_form->m_hintsOff;
+    m_form->StatusPanel0->clear();
+    m_form->statusBar()->clearMessage();
+}
+
+StatusHintsOff::~StatusHintsOff()
+{
+    if (m_form)
+        --m_form->m_hintsOff;
 }
 
 void TMainForm::act_DBBackupExecute()
@@ -531,7 +572,7 @@ void TMainForm::act_HelpExecute()
 void TMainForm::act_AboutExecute()
 {
     WriteLog(objectName() + QStringLiteral(": About execute"));
-    StatusPanel0->clear();
+    StatusHintsOff hintsOff;
     QMessageBox::about(this, QStringLiteral("О программе"),
                        QStringLiteral("Trellun\nУчёт платежей гаражно-строительного кооператива"));
 }

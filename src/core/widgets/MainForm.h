@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QKeySequence>
 #include <QMainWindow>
+#include <QPointer>
 #include <functional>
 
 class QAction;
@@ -41,6 +42,11 @@ public:
     // Opens the view of a LastFrame code, when one is registered.
     bool OpenViewByCode(int lastFrameCode);
     void OpenView(const FrameFactory &factory);
+    // RegisterViewAction for a frame class with its LastFrameCode and GetInstance.
+    template <class Frame> void RegisterView(QAction *action)
+    {
+        RegisterViewAction(action, Frame::LastFrameCode, [] { return Frame::GetInstance(); });
+    }
     void CloseView();
     TBaseViewFrame *ActiveFrame() const { return FActiveFrame; }
 
@@ -64,17 +70,17 @@ public:
     static SaveDialogFunction SetSaveDBDialog(SaveDialogFunction f);
 
 protected:
+    bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
-    QAction *makeAction(const QString &name, const QString &caption, const QString &tooltip, const QString &status,
-                        const QKeySequence &shortcut = {}, int icon = -1);
-    void createActions();
-    void createMenus();
-    void bindRecordActions();
-    void runRecordAction(QAction *action, void (TBaseViewFrame::*op)());
+    QAction *MakeAction(const QString &name, const QString &caption, const QString &tooltip, const QString &status,
+                        const QList<QKeySequence> &shortcuts, const QString &iconName);
+    void CreateActions();
+    void CreateMenus();
+    void BindRecordActions();
+    void RunRecordAction(QAction *action, void (TBaseViewFrame::*op)());
     void FormFirstShow();
     void ReadWindowPlacement();
     void WriteWindowPlacement();
@@ -82,7 +88,7 @@ private:
     void act_DBBackupExecute();
     void act_HelpExecute();
     void act_AboutExecute();
-    int countQuery(const QString &sql);
+    int QueryCount(const QString &sql);
 
     TBaseViewFrame *FActiveFrame = nullptr;
     QHash<QAction *, QPair<int, FrameFactory>> m_views;
@@ -90,6 +96,23 @@ private:
     bool m_shown = false;
     bool m_checkingOrders = false;
     bool m_exiting = false;
+    int m_hintsOff = 0;
+    friend class StatusHintsOff;
+};
+
+// While alive (an edit form or a dialog of the main window is open): status
+// panel 0 and the hint shown in the status bar are emptied and no new hint
+// shows there. Does nothing without a main window.
+class StatusHintsOff
+{
+public:
+    StatusHintsOff();
+    ~StatusHintsOff();
+    StatusHintsOff(const StatusHintsOff &) = delete;
+    StatusHintsOff &operator=(const StatusHintsOff &) = delete;
+
+private:
+    QPointer<TMainForm> m_form;
 };
 
 extern TMainForm *MainForm;

@@ -1,5 +1,6 @@
 #include "core/widgets/ViewFrame.h"
 
+#include "core/db/DataModule.h"
 #include "core/db/Database.h"
 #include "core/base/Dialogs.h"
 #include "core/widgets/GridHelpers.h"
@@ -10,6 +11,7 @@
 #include "core/base/Vars.h"
 
 #include <QAction>
+#include <QHash>
 #include <QLabel>
 #include <QMenu>
 #include <QStatusBar>
@@ -17,11 +19,11 @@
 #include <QVBoxLayout>
 
 namespace {
-ViewActions viewActions;
-}
+QHash<FrameItem, QAction *> recordActions;
+} // namespace
 
-void SetViewActions(const ViewActions &actions) { viewActions = actions; }
-const ViewActions &GetViewActions() { return viewActions; }
+void SetRecordAction(FrameItem command, QAction *action) { recordActions.insert(command, action); }
+QAction *RecordAction(FrameItem command) { return recordActions.value(command); }
 
 TBaseViewFrame::TBaseViewFrame(const QString &name, QWidget *parent) : QWidget(parent)
 {
@@ -41,24 +43,11 @@ void TBaseViewFrame::BuildFrame()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    const ViewActions &a = viewActions;
     ToolBar = new QToolBar(this);
     ToolBar->setObjectName(QStringLiteral("ToolBar"));
     ToolBar->setIconSize(QSize(16, 16));
     ToolBar->setFixedHeight(24);
-    auto addTool = [this](QAction *act) {
-        if (act)
-            ToolBar->addAction(act);
-    };
-    addTool(a.RecAdd);
-    addTool(a.RecView);
-    addTool(a.RecEdit);
-    addTool(a.RecDelete);
-    ToolBar->addSeparator();
-    addTool(a.CatalogPrint);
-    ToolBar->addSeparator();
-    addTool(a.RecSearch);
-    addTool(a.RecSearchNext);
+    AddItems(ToolBar, ToolBarItems(), nullptr);
     layout->addWidget(ToolBar);
 
     auto *panel = new QFrame(this);
@@ -98,21 +87,12 @@ void TBaseViewFrame::BuildFrame()
 
     GridPopupMenu = new QMenu(this);
     GridPopupMenu->setObjectName(QStringLiteral("GridPopupMenu"));
-    for (QAction *act : {a.RecAdd, a.RecView, a.RecEdit, a.RecDelete, a.RecPrint})
-        if (act)
-            GridPopupMenu->addAction(act);
-    m_pmAdd = a.RecAdd;
-    m_recordActions = {a.RecView, a.RecEdit, a.RecDelete, a.RecPrint};
-    GridPopupMenu->addSeparator();
-    QMenu *columns = GridPopupMenu->addMenu(QStringLiteral("Колонки"));
+    auto *columns = new QMenu(QStringLiteral("Колонки"), GridPopupMenu);
     columns->setObjectName(QStringLiteral("pm_ShowColumns"));
     columns->menuAction()->setStatusTip(QStringLiteral("Настроить отображаемые в таблице колонки"));
     for (const auto &t : m_toggles)
         columns->addAction(t.second);
-    GridPopupMenu->addSeparator();
-    for (QAction *act : {a.RecWrapInCell, a.RecShowDel})
-        if (act)
-            GridPopupMenu->addAction(act);
+    AddItems(GridPopupMenu, PopupItems(), columns);
 
     connect(Grid, &QWidget::customContextMenuRequested, this, &TBaseViewFrame::ShowPopup);
     connect(Grid, &TDataGrid::rowDoubleClicked, this, [this] { GridDoubleClick(); });
@@ -120,23 +100,52 @@ void TBaseViewFrame::BuildFrame()
     connect(Grid->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { SetCellSelect(); });
 }
 
+void TBaseViewFrame::AddItems(QWidget *target, const QVector<FrameItem> &items, QMenu *columns)
+{
+    for (FrameItem item : items) {
+        if (item == FrameItem::Separator) {
+            auto *separator = new QAction(target);
+            separator->setSeparator(true);
+            target->addAction(separator);
+        } else if (item == FrameItem::ShowColumns) {
+            if (columns)
+                target->addAction(columns->menuAction());
+        } else if (QAction *action = RecordAction(item)) {
+            target->addAction(action);
+        }
+    }
+}
+
+QVector<FrameItem> TBaseViewFrame::ToolBarItems() const
+{
+    return {FrameItem::RecAdd,       FrameItem::RecView,   FrameItem::RecEdit,         FrameItem::RecDelete, FrameItem::Separator,
+            FrameItem::CatalogPrint, FrameItem::Separator, FrameItem::RecSearch, FrameItem::RecSearchNext};
+}
+
+QVector<FrameItem> TBaseViewFrame::RecordCommands() const
+{
+    return {FrameItem::RecAdd,        FrameItem::RecView,  FrameItem::RecEdit,      FrameItem::RecDelete,  FrameItem::RecSearch,
+            FrameItem::RecSearchNext, FrameItem::RecPrint, FrameItem::CatalogPrint, FrameItem::RecShowDel, FrameItem::RecWrapInCell};
+}
+
 void TBaseViewFrame::ShowPopup(const QPoint &pos)
 {
     // pos is in viewport coordinates; the hit test wants the grid's own.
-    const QPoint gridPos = Grid->viewport()->mapTo(Grid, pos);
-    const auto hit = Grid->hitTest(gridPos);
-    if (m_pmAdd)
-        m_pmAdd->setVisible(hit != TDataGrid::HitColumnHeader && hit != TDataGrid::HitIndicatorHeader);
+    const auto hit = Grid->hitTest(Grid->viewport()->mapTo(Grid, pos));
+    const bool onHeader = hit == TDataGrid::HitColumnHeader || hit == TDataGrid::HitIndicatorHeader;
     const bool onRow = hit == TDataGrid::HitDataCell || hit == TDataGrid::HitRowIndicator;
-    for (QAction *act : m_recordActions)
-        if (act)
-            act->setVisible(onRow);
+    // Add is offered anywhere but on a header; the record commands only on a row.
+    const QVector<QPair<FrameItem, bool>> shown{{FrameItem::RecAdd, !onHeader}, {FrameItem::RecView, onRow},
+                                               {FrameItem::RecEdit, onRow},    {FrameItem::RecDelete, onRow},
+                                               {FrameItem::RecPrint, onRow}};
+    const QList<QAction *> items = GridPopupMenu->actions();
+    for (const auto &s : shown)
+        if (QAction *action = RecordAction(s.first); action && items.contains(action))
+            action->setVisible(s.second);
     GridPopupMenu->exec(Grid->viewport()->mapToGlobal(pos));
-    if (m_pmAdd)
-        m_pmAdd->setVisible(true);
-    for (QAction *act : m_recordActions)
-        if (act)
-            act->setVisible(true);
+    for (const auto &s : shown)
+        if (QAction *action = RecordAction(s.first))
+            action->setVisible(true);
 }
 
 void TBaseViewFrame::AfterConstruction()
@@ -166,6 +175,14 @@ void TBaseViewFrame::ReleaseBorrowed()
 }
 
 bool TBaseViewFrame::HasCurrentRow() const { return Grid && Grid->recordCount() > 0 && Grid->focusedRow() >= 0; }
+
+void TBaseViewFrame::LoadRows(const QString &selectSql, const QVector<QVariant> &params)
+{
+    Statement query = DB().prepare(selectSql);
+    for (int i = 0; i < params.size(); ++i)
+        query.bind(i + 1, params[i]);
+    LoadRows(query);
+}
 
 void TBaseViewFrame::LoadRows(Statement &query)
 {
@@ -324,21 +341,14 @@ void TBaseViewFrame::PrintRecExecute()
     Log(QStringLiteral("Record %1 was printed").arg(id));
 }
 
-int TBaseViewFrame::FocusedRowIndex() const { return Grid ? Grid->focusedRow() : -1; }
-
 void TBaseViewFrame::UpdateStatusBar(QStatusBar *statusBar)
 {
     CurrentRecordID = int(HasCurrentRow() ? Grid->focusedId() : 0);
     const int focused = Grid->recordCount() > 0 ? Grid->focusedRow() : -1;
-    m_filterText = ShowDeleted ? QStringLiteral("Все") : QStringLiteral("Акт");
-    m_positionText = QStringLiteral("%1:%2").arg(focused + 1).arg(Grid->recordCount());
     if (!statusBar)
         return;
     if (auto *panel = statusBar->findChild<QLabel *>(QStringLiteral("StatusPanel1")))
-        panel->setText(m_filterText);
+        panel->setText(ShowDeleted ? QStringLiteral("Все") : QStringLiteral("Акт"));
     if (auto *panel = statusBar->findChild<QLabel *>(QStringLiteral("StatusPanel2")))
-        panel->setText(m_positionText);
+        panel->setText(QStringLiteral("%1:%2").arg(focused + 1).arg(Grid->recordCount()));
 }
-
-QString TBaseViewFrame::FilterPanelText() const { return m_filterText; }
-QString TBaseViewFrame::PositionPanelText() const { return m_positionText; }

@@ -7,6 +7,7 @@
 
 #include "core/widgets/DataGrid.h"
 
+#include <QVariant>
 #include <QWidget>
 
 class QAction;
@@ -27,7 +28,6 @@ public:                                                                         
         }                                                                       \
         return FInstance;                                                       \
     }                                                                           \
-    static bool HasInstance() { return FInstance != nullptr; }                  \
     void DestroyFrame() override                                                \
     {                                                                           \
         BaseDestroyFrame();                                                     \
@@ -38,6 +38,23 @@ public:                                                                         
                                                                                 \
 private:                                                                        \
     static inline T *FInstance = nullptr;
+
+// What a view's toolbar and context menu may hold: the main window's record
+// commands, a separator, and the "Колонки" submenu.
+enum class FrameItem {
+    RecAdd,
+    RecView,
+    RecEdit,
+    RecDelete,
+    RecSearch,
+    RecSearchNext,
+    RecPrint,
+    CatalogPrint,
+    RecShowDel,
+    RecWrapInCell,
+    Separator,
+    ShowColumns
+};
 
 class TBaseViewFrame : public QWidget
 {
@@ -90,9 +107,11 @@ public:
     virtual void UpdateStatusBar(QStatusBar *statusBar);
     // A double click on a row.
     virtual void GridDoubleClick() { ViewRecExecute(); }
-    // Status-bar panels 1 and 2 as the last UpdateStatusBar set them.
-    QString FilterPanelText() const;
-    QString PositionPanelText() const;
+
+    // The record commands the main window binds to this view (all ten unless
+    // the view says otherwise); the others stay disabled while it is open.
+    virtual QVector<FrameItem> RecordCommands() const;
+    bool CarriesCommand(FrameItem command) const { return RecordCommands().contains(command); }
 
     // Ends a borrow: the frame the main window shows stays; any other is destroyed.
     void ReleaseBorrowed();
@@ -110,8 +129,6 @@ public:
     bool HasCurrentRow() const;
     // Runs once right after construction: settings, first query, first row.
     void AfterConstruction();
-    // Where the frame sits among its rows, as the status bar last saw it.
-    int FocusedRowIndex() const;
 
 signals:
     // Rows were deleted: the main window recomputes its actions.
@@ -125,12 +142,16 @@ protected:
     // Toggled columns besides "Код" and "Примечание", in key order.
     virtual QVector<OptionalColumn> OptionalColumns() const { return {}; }
     virtual QString IniSection() const = 0;
+    // The toolbar's buttons and the context menu's items, in order.
+    virtual QVector<FrameItem> ToolBarItems() const;
+    virtual QVector<FrameItem> PopupItems() const = 0;
     // Builds the grid, the toolbar and the menus; derived constructors call it.
     void BuildFrame();
     void BaseDestroyFrame();
-    // Replaces the rows by the result of the statement, keeping the focus on
+    // Replaces the rows by those of the list SELECT (no ORDER BY: the grid
+    // sorts), its positional parameters bound, keeping the focus on
     // CurrentRecordID when it is among them.
-    void LoadRows(class Statement &query);
+    void LoadRows(const QString &selectSql, const QVector<QVariant> &params = {});
     void SetCellSelect();
     void ApplyWrapInCell();
     QWidget *OwnerForm() const;
@@ -140,19 +161,13 @@ protected:
 
 private:
     void ShowPopup(const QPoint &pos);
-    QAction *m_pmAdd = nullptr;
+    void LoadRows(class Statement &query);
+    void AddItems(QWidget *target, const QVector<FrameItem> &items, QMenu *columns);
     bool m_hosted = false;
     bool m_built = false;
-    QString m_filterText;
-    QString m_positionText;
-    QList<QAction *> m_recordActions;
 };
 
-// The view frame's toolbar and menu carry these actions of the main window.
-struct ViewActions {
-    QAction *RecAdd = nullptr, *RecView = nullptr, *RecEdit = nullptr, *RecDelete = nullptr, *RecSearch = nullptr,
-            *RecSearchNext = nullptr, *RecPrint = nullptr, *CatalogPrint = nullptr, *RecShowDel = nullptr,
-            *RecWrapInCell = nullptr;
-};
-void SetViewActions(const ViewActions &actions);
-const ViewActions &GetViewActions();
+// The main window's action behind each record command; the toolbars and
+// context menus of the views carry these actions.
+void SetRecordAction(FrameItem command, QAction *action);
+QAction *RecordAction(FrameItem command);

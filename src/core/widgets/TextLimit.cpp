@@ -1,0 +1,42 @@
+#include "core/widgets/TextLimit.h"
+
+#include <QLineEdit>
+#include <QValidator>
+
+namespace {
+// Cuts what goes into the edit at the limit instead of refusing it, as
+// maxLength does with a paste that is too long.
+class CharLimitValidator : public QValidator
+{
+public:
+    CharLimitValidator(int chars, QObject *parent) : QValidator(parent), m_chars(chars) {}
+
+    State validate(QString &input, int &pos) const override
+    {
+        const QString kept = LeftChars(input, m_chars);
+        if (kept.size() != input.size()) {
+            input = kept;
+            pos = qMin(pos, int(input.size()));
+        }
+        return Acceptable;
+    }
+
+private:
+    int m_chars;
+};
+} // namespace
+
+QString LeftChars(const QString &text, int chars)
+{
+    qsizetype end = 0;
+    for (int n = 0; n < chars && end < text.size(); ++n)
+        end += text.at(end).isHighSurrogate() && end + 1 < text.size() && text.at(end + 1).isLowSurrogate() ? 2 : 1;
+    return text.left(end);
+}
+
+void SetMaxChars(QLineEdit *edit, int chars)
+{
+    // The edit's own maxLength stays at its default, far above any limit
+    // here, so only the validator cuts.
+    edit->setValidator(new CharLimitValidator(chars, edit));
+}
