@@ -1,11 +1,13 @@
 // The main window hosting the acquisition methods and garage types catalogs:
 // action states, the status bar, add / edit / view through the real forms,
-// soft delete, the settings section of a view, and printing to PDF.
+// soft delete, the settings section of a view, the commands a view carries,
+// and printing to PDF.
 
 #include "catalogs/Catalogs.h"
 #include "catalogs/GaragesTypesCatalogEditRecForm.h"
 #include "catalogs/GaragesTypesCatalogFrame.h"
 #include "core/base/IniFile.h"
+#include "core/widgets/Application.h"
 #include "core/widgets/MainForm.h"
 #include "catalogs/MethodsCatalogEditRecForm.h"
 #include "catalogs/MethodsCatalogFrame.h"
@@ -21,14 +23,20 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTimer>
+#include <QToolBar>
 #include <QtTest>
 
 namespace {
 // Runs f on the next modal window once it is up.
+// Owns the handlers still waiting, so that a test that fails before its
+// modal window comes up leaves none behind for the next test.
+QObject *modalHandlers = nullptr;
+
 void whenModal(std::function<void(QWidget *)> f)
 {
-    auto *timer = new QTimer;
+    auto *timer = new QTimer(modalHandlers);
     timer->setInterval(10);
     QObject::connect(timer, &QTimer::timeout, [timer, f] {
         if (QWidget *w = QApplication::activeModalWidget()) {
@@ -46,6 +54,41 @@ void addRow(Database &db, const QString &table, int id, const QString &name, boo
     q.bindInt(1, id).bindText(2, name).bindBool(3, deleted).exec();
 }
 
+// The default locale for one scope: the program's own under the bare C locale.
+struct ProgramLocaleScope {
+    ProgramLocaleScope() { QLocale::setDefault(ProgramLocale(QLocale::c())); }
+    ~ProgramLocaleScope() { QLocale::setDefault(QLocale::c()); }
+};
+
+// Prints to a PDF file instead of asking for a printer, for one scope;
+// "cancel" answers the printer dialog with Cancel.
+struct PdfPrinterScope {
+    QString path;
+    bool cancel = false;
+    PrinterChooser previous;
+    explicit PdfPrinterScope(const QString &file) : path(file)
+    {
+        previous = SetPrinterChooser([this](QPrinter &printer, QWidget *) {
+            if (cancel)
+                return false;
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(path);
+            return true;
+        });
+    }
+    ~PdfPrinterScope() { SetPrinterChooser(previous); }
+};
+
+// The record commands of a toolbar or menu, separators left out.
+QList<QAction *> commandsOf(const QWidget *w)
+{
+    QList<QAction *> list;
+    for (QAction *a : w->actions())
+        if (!a->isSeparator())
+            list << a;
+    return list;
+}
+
 QString pdfText(const QString &path)
 {
     QProcess p;
@@ -54,6 +97,64 @@ QString pdfText(const QString &path)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 } // namespace
+
+// A read-only view in the manner of a report: fewer commands, its own
+// toolbar and context menu.
+class ReportLikeFrame : public TBaseViewFrame
+{
+    Q_OBJECT
+    TRELLUN_VIEW_SINGLETON(ReportLikeFrame)
+public:
+    static constexpr int LastFrameCode = 21;
+    ViewKind GetViewKind() const override { return ReportView; }
+    void ExecuteSQL() override { LoadRows(QStringLiteral("SELECT * FROM tbl_catalog_methods WHERE id>?1"), {0}); }
+    QVector<FrameItem> RecordCommands() const override
+    {
+        return {FrameItem::RecView,  FrameItem::RecSearch,    FrameItem::RecSearchNext,
+                FrameItem::RecPrint, FrameItem::CatalogPrint, FrameItem::RecWrapInCell};
+    }
+
+protected:
+    QVector<ListColumn> Columns() const override { return TBaseCatalogFrame::BaseColumns(); }
+    QString IniSection() const override { return QStringLiteral("Report_Like"); }
+    QVector<FrameItem> ToolBarItems() const override
+    {
+        return {FrameItem::RecView, FrameItem::Separator, FrameItem::CatalogPrint, FrameItem::Separator,
+                FrameItem::RecSearch, FrameItem::RecSearchNext};
+    }
+    QVector<FrameItem> PopupItems() const override
+    {
+        return {FrameItem::RecView, FrameItem::RecPrint, FrameItem::Separator, FrameItem::ShowColumns,
+                FrameItem::Separator, FrameItem::RecWrapInCell};
+    }
+
+private:
+    ReportLikeFrame() : TBaseViewFrame(QStringLiteral("ReportLikeFrame")) {}
+};
+
+// A catalog whose delete also marks "dependent" garage types deleted, and
+// whose own UPDATE can be made to fail.
+class DependentRowsFrame : public TBaseCatalogFrame
+{
+    Q_OBJECT
+    TRELLUN_VIEW_SINGLETON(DependentRowsFrame)
+public:
+    static inline QString updatedTable;
+
+protected:
+    QString IniSection() const override { return QStringLiteral("Dependent_Rows"); }
+    QString TableName() const override { return updatedTable; }
+    QString ListSelect() const override { return QStringLiteral("SELECT * FROM tbl_catalog_methods cm"); }
+    QString ActiveRowsFilter() const override { return QStringLiteral("WHERE (NOT cm.is_del)"); }
+    std::unique_ptr<QDialog> NewEditForm(QWidget *, int, int) override { return nullptr; }
+    void BeforeSoftDelete(qint64 id) override
+    {
+        DB().prepare(QStringLiteral("UPDATE tbl_catalog_garages_types SET is_del=1 WHERE id=?1")).bindInt(1, id).exec();
+    }
+
+private:
+    DependentRowsFrame() : TBaseCatalogFrame(QStringLiteral("DependentRowsFrame")) {}
+};
 
 class CatalogViewsTest : public QObject
 {
@@ -73,8 +174,20 @@ private slots:
     void recordActionsCheckAccessThemselves();
     void hitTestTellsGridRegionsApart();
     void printTableAndCardToPdf();
+    void editShortcuts_data();
+    void editShortcuts();
+    void editFormSilencesStatusHints();
+    void formClosedWithoutSaveGivesCancel_data();
+    void formClosedWithoutSaveGivesCancel();
+    void formReadsRecordByIdEvenWhenDeleted();
+    void textLimitsCountCharacters_data();
+    void textLimitsCountCharacters();
+    void softDeleteAndDependentRowsInOneTransaction_data();
+    void softDeleteAndDependentRowsInOneTransaction();
+    void viewChoosesItsCommands();
 
 private:
+    std::unique_ptr<ProgramLocaleScope> locale;
     std::unique_ptr<ProgramFolder> program;
     std::unique_ptr<DialogRecorder> dialogs;
     std::unique_ptr<TMainForm> main;
@@ -83,7 +196,8 @@ private:
 
 void CatalogViewsTest::init()
 {
-    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    modalHandlers = new QObject;
+    locale = std::make_unique<ProgramLocaleScope>();
     program = std::make_unique<ProgramFolder>();
     dialogs = std::make_unique<DialogRecorder>();
     db = &program->db();
@@ -101,7 +215,9 @@ void CatalogViewsTest::cleanup()
     dialogs.reset();
     program.reset();
     ResetVarsToDefaults();
-    QLocale::setDefault(QLocale::c());
+    locale.reset();
+    delete modalHandlers;
+    modalHandlers = nullptr;
 }
 
 void CatalogViewsTest::actionStates_data()
@@ -405,43 +521,226 @@ void CatalogViewsTest::printTableAndCardToPdf()
     addRow(*db, "tbl_catalog_methods", 2, "Наследство");
     main->act_CatalogMethods->trigger();
     auto *frame = TMethodsCatalogFrame::GetInstance();
-    const QString pdf = program->path("out.pdf");
-    QPageLayout::Orientation orientation = QPageLayout::Portrait;
-    bool cancel = false;
-    auto prev = SetPrinterChooser([&](QPrinter &printer, QWidget *) {
-        if (cancel)
-            return false;
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-        return true;
-    });
+    PdfPrinterScope printer(program->path("out.pdf"));
     main->SetActions();
     main->act_CatalogPrint->trigger();
-    QString text = pdfText(pdf);
+    QString text = pdfText(printer.path);
     QVERIFY2(text.contains(QStringLiteral("Справочник способов приобретения")), qPrintable(text));
     QVERIFY(text.contains(QStringLiteral("Наименование")));
     QVERIFY(text.contains(QStringLiteral("Примечание")));
     QVERIFY(text.contains(QStringLiteral("Наследство")));
     QVERIFY(!text.contains(QStringLiteral("Код"))); // hidden columns stay out of the table
 
-    QFile::remove(pdf);
+    QFile::remove(printer.path);
     frame->Grid->focusRow(1);
     main->SetActions();
     main->act_RecPrint->trigger();
-    text = pdfText(pdf);
+    text = pdfText(printer.path);
     QVERIFY2(text.contains(QStringLiteral("Запись #2")), qPrintable(text));
     QVERIFY(text.contains(QStringLiteral("Код")));
     QVERIFY(text.contains(QStringLiteral("Дата создания")));
     QVERIFY(text.contains(QStringLiteral("Наследство")));
-    QVERIFY(text.contains(QStringLiteral("10.01.2026")));
+    QVERIFY(text.contains(QStringLiteral("10.01.2026"))); // Russian dates under the bare C locale
     QVERIFY(!text.contains(QStringLiteral("Нет"))); // no row for the deleted flag
 
-    QFile::remove(pdf);
-    cancel = true;
+    QFile::remove(printer.path);
+    printer.cancel = true;
     main->act_CatalogPrint->trigger();
-    QVERIFY(!QFile::exists(pdf));
-    SetPrinterChooser(prev);
-    Q_UNUSED(orientation);
+    QVERIFY(!QFile::exists(printer.path));
+}
+
+void CatalogViewsTest::editShortcuts_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Ctrl+Enter") << int(Qt::Key_Return) << int(Qt::ControlModifier);
+    QTest::newRow("Ctrl+keypad Enter") << int(Qt::Key_Enter) << int(Qt::ControlModifier | Qt::KeypadModifier);
+}
+
+void CatalogViewsTest::editShortcuts()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    addRow(*db, "tbl_catalog_methods", 1, "Покупка");
+    main->act_CatalogMethods->trigger();
+    main->SetActions();
+    QString caption;
+    whenModal([&](QWidget *w) {
+        caption = w->windowTitle();
+        QTest::keyClick(w, Qt::Key_Escape);
+    });
+    main->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(main.get()));
+    QTest::keyClick(TMethodsCatalogFrame::GetInstance()->Grid, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(caption, QStringLiteral("Редактирование записи #1"));
+}
+
+void CatalogViewsTest::editFormSilencesStatusHints()
+{
+    addRow(*db, "tbl_catalog_methods", 1, "Покупка");
+    main->act_CatalogMethods->trigger();
+    main->SetActions();
+    main->StatusPanel0->setText(QStringLiteral("текст"));
+    main->statusBar()->showMessage(QStringLiteral("Изменить текущую запись"));
+    QString panel0, message;
+    whenModal([&](QWidget *w) {
+        QStatusTipEvent tip(QStringLiteral("подсказка"));
+        QApplication::sendEvent(main.get(), &tip);
+        panel0 = main->StatusPanel0->text();
+        message = main->statusBar()->currentMessage();
+        QTest::keyClick(w, Qt::Key_Escape);
+    });
+    main->act_RecEdit->trigger();
+    QCOMPARE(panel0, QString());
+    QCOMPARE(message, QString());
+    QStatusTipEvent tip(QStringLiteral("подсказка"));
+    QApplication::sendEvent(main.get(), &tip);
+    QCOMPARE(main->statusBar()->currentMessage(), QStringLiteral("подсказка")); // hints are back
+}
+
+void CatalogViewsTest::formClosedWithoutSaveGivesCancel_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("cancel button") << "button";
+    QTest::newRow("Esc") << "esc";
+    QTest::newRow("close box") << "close";
+}
+
+void CatalogViewsTest::formClosedWithoutSaveGivesCancel()
+{
+    QFETCH(QString, how);
+    addRow(*db, "tbl_catalog_methods", 1, "Покупка");
+    TMethodsCatalogEditRecForm form(main.get(), 1, 1);
+    bool fixedSize = false;
+    whenModal([&](QWidget *w) {
+        fixedSize = w->minimumSize() == w->maximumSize();
+        if (how == "button")
+            QTest::mouseClick(form.btn_Cancel, Qt::LeftButton);
+        else if (how == "esc")
+            QTest::keyClick(w, Qt::Key_Escape);
+        else
+            w->close();
+    });
+    QCOMPARE(form.exec(), 2);
+    QVERIFY(fixedSize);
+}
+
+void CatalogViewsTest::formReadsRecordByIdEvenWhenDeleted()
+{
+    addRow(*db, "tbl_catalog_garages_types", 1, "Бокс");
+    addRow(*db, "tbl_catalog_garages_types", 2, "Снесённый", true);
+    main->act_CatalogGaragesTypes->trigger();
+    auto *frame = TGaragesTypesCatalogFrame::GetInstance();
+    QCOMPARE(frame->Grid->recordCount(), 1); // the deleted row is not listed
+    QCOMPARE(frame->Grid->focusedId(), 1);
+    TGaragesTypesCatalogEditRecForm form(main.get(), 0, 2);
+    QString caption, name;
+    whenModal([&](QWidget *w) {
+        caption = w->windowTitle();
+        name = form.ed_Name->text();
+        QTest::keyClick(w, Qt::Key_Escape);
+    });
+    form.exec();
+    QCOMPARE(caption, QStringLiteral("Просмотр записи #2"));
+    QCOMPARE(name, QStringLiteral("Снесённый"));
+}
+
+void CatalogViewsTest::textLimitsCountCharacters_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("stored");
+    const QString emoji = QStringLiteral("\U0001F600");
+    const QString a63(63, QChar(0x0430)), a64(64, QChar(0x0430));
+    QTest::newRow("emoji as the 64th character") << a63 << emoji + "x" << a63 + emoji;
+    QTest::newRow("emoji past the limit") << a64 << emoji << a64;
+    QTest::newRow("64 emoji") << QString() << emoji.repeated(70) << emoji.repeated(64);
+}
+
+void CatalogViewsTest::textLimitsCountCharacters()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, pasted);
+    QFETCH(QString, stored);
+    main->act_CatalogMethods->trigger();
+    whenModal([&](QWidget *w) {
+        auto *form = qobject_cast<TMethodsCatalogEditRecForm *>(w);
+        QVERIFY(form);
+        form->ed_Name->setText(before);
+        form->ed_Name->end(false);
+        form->ed_Name->insert(pasted); // as a paste does
+        QTest::mouseClick(form->btn_Save, Qt::LeftButton);
+    });
+    main->act_RecAdd->trigger();
+    Statement q = db->prepare("SELECT name FROM tbl_catalog_methods WHERE id=1");
+    QVERIFY(q.step());
+    QCOMPARE(q.text("name"), stored);
+}
+
+void CatalogViewsTest::softDeleteAndDependentRowsInOneTransaction_data()
+{
+    QTest::addColumn<QString>("updatedTable");
+    QTest::addColumn<bool>("deleted");
+    QTest::newRow("both go") << "tbl_catalog_methods" << true;
+    QTest::newRow("a failed update keeps the dependent rows") << "tbl_no_such_table" << false;
+}
+
+void CatalogViewsTest::softDeleteAndDependentRowsInOneTransaction()
+{
+    QFETCH(QString, updatedTable);
+    QFETCH(bool, deleted);
+    addRow(*db, "tbl_catalog_methods", 1, "Покупка");
+    addRow(*db, "tbl_catalog_garages_types", 1, "Бокс");
+    DependentRowsFrame::updatedTable = updatedTable;
+    auto *frame = DependentRowsFrame::GetInstance();
+    if (deleted) {
+        frame->DeleteRecExecute();
+        QCOMPARE(dialogs->boxes.last().text, QStringLiteral("Запись успешно удалена!"));
+    } else {
+        QVERIFY_THROWS_EXCEPTION(DbError, frame->DeleteRecExecute());
+        QCOMPARE(dialogs->texts(), QStringList{QStringLiteral("Вы действительно хотите удалить текущую запись?")});
+    }
+    frame->DestroyFrame();
+    Statement q = db->prepare("SELECT m.is_del AS method_del, t.is_del AS type_del FROM tbl_catalog_methods m, "
+                              "tbl_catalog_garages_types t WHERE m.id=1 AND t.id=1");
+    QVERIFY(q.step());
+    QCOMPARE(q.integer("method_del"), int(deleted));
+    QCOMPARE(q.integer("type_del"), int(deleted));
+}
+
+void CatalogViewsTest::viewChoosesItsCommands()
+{
+    addRow(*db, "tbl_catalog_methods", 1, "Покупка");
+    main->RegisterView<ReportLikeFrame>(main->act_ReportPayments);
+    main->act_ReportPayments->trigger();
+    QCOMPARE(LastFrame, 21);
+    auto *frame = ReportLikeFrame::GetInstance();
+    QCOMPARE(frame->Grid->recordCount(), 1);
+    main->SetActions();
+    for (QAction *off : {main->act_RecAdd, main->act_RecEdit, main->act_RecDelete, main->act_RecShowDel})
+        QVERIFY2(!off->isEnabled(), qPrintable(off->objectName()));
+    for (QAction *on : {main->act_RecView, main->act_RecSearch, main->act_RecPrint, main->act_CatalogPrint, main->act_RecWrapInCell})
+        QVERIFY2(on->isEnabled(), qPrintable(on->objectName()));
+    QCOMPARE(commandsOf(frame->ToolBar),
+             (QList<QAction *>{main->act_RecView, main->act_CatalogPrint, main->act_RecSearch, main->act_RecSearchNext}));
+    const QList<QAction *> popup = commandsOf(frame->GridPopupMenu);
+    QCOMPARE(popup.size(), 4);
+    QCOMPARE(popup[0], main->act_RecView);
+    QCOMPARE(popup[1], main->act_RecPrint);
+    QCOMPARE(popup[2]->text(), QStringLiteral("Колонки"));
+    QCOMPARE(popup[3], main->act_RecWrapInCell);
+    main->act_RecAdd->trigger(); // a command the view does not carry does nothing
+    QVERIFY(dialogs->boxes.isEmpty());
+
+    // A catalog carries all ten.
+    main->act_CatalogMethods->trigger();
+    auto *catalog = TMethodsCatalogFrame::GetInstance();
+    QCOMPARE(commandsOf(catalog->ToolBar),
+             (QList<QAction *>{main->act_RecAdd, main->act_RecView, main->act_RecEdit, main->act_RecDelete, main->act_CatalogPrint,
+                               main->act_RecSearch, main->act_RecSearchNext}));
+    QVERIFY(commandsOf(catalog->GridPopupMenu).contains(main->act_RecShowDel));
+    main->SetActions();
+    QVERIFY(main->act_RecAdd->isEnabled());
 }
 
 QTEST_MAIN(CatalogViewsTest)

@@ -1,5 +1,7 @@
 // The main window without views: placement and options at exit, the exit
-// question, the smallest size, the close action, and the error handler.
+// question, the smallest size, the status bar, the close action, the error
+// handler, and what makes the program speak Russian. Runs under the
+// program's own application object, as the program does.
 
 #include "core/widgets/Application.h"
 #include "core/base/IniFile.h"
@@ -7,8 +9,21 @@
 #include "TestSupport.h"
 
 #include <QAction>
+#include <QDialogButtonBox>
 #include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QStatusBar>
 #include <QtTest>
+
+namespace {
+// Puts a message handler in place for one scope.
+struct MessageHandlerScope {
+    MessageHandler previous;
+    explicit MessageHandlerScope(MessageHandler handler) : previous(SetMessageHandler(std::move(handler))) {}
+    ~MessageHandlerScope() { SetMessageHandler(previous); }
+};
+} // namespace
 
 class MainFormTest : public QObject
 {
@@ -31,6 +46,14 @@ private slots:
     void windowHasMinimumSize();
     void closeWithStartPageClearsLastFrame();
     void uncaughtErrorIsLoggedAndEndsProgram();
+    void unreadableUsersTableEndsProgram();
+    void storedPlacementOffScreenFallsBack_data();
+    void storedPlacementOffScreenFallsBack();
+    void statusPanelsDoNotOverlap();
+    void programLocale_data();
+    void programLocale();
+    void standardDialogsSpeakRussian();
+    void commandsHaveThemePictures();
 
 private:
     std::unique_ptr<ProgramFolder> program;
@@ -131,5 +154,109 @@ void MainFormTest::uncaughtErrorIsLoggedAndEndsProgram()
     QVERIFY(!QFile::exists(IniFilePath)); // none of the exit's writes
 }
 
-QTEST_MAIN(MainFormTest)
+void MainFormTest::unreadableUsersTableEndsProgram()
+{
+    program->db().exec(QStringLiteral("DROP TABLE tbl_catalog_users"));
+    QObject *owner = nullptr;
+    QStringList boxes;
+    MessageHandlerScope recorder([&](QObject *o, int, const QString &text) {
+        owner = o;
+        boxes << text;
+    });
+    TMainForm main;
+    // The first show counts the users; the error reaches the application's
+    // handler instead of counting as "no users yet".
+    QVERIFY_THROWS_EXCEPTION(ProgramEnded, main.show());
+    QCOMPARE(boxes, QStringList{QStringLiteral("Приложение будет закрыто!")});
+    QCOMPARE(owner, &main);
+    QVERIFY(AccessLevel != 2);
+    QFile log(LogFilePath);
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QVERIFY(QString::fromUtf8(log.readAll()).contains(QStringLiteral("MainForm: no such table: tbl_catalog_users")));
+}
+
+void MainFormTest::storedPlacementOffScreenFallsBack_data()
+{
+    QTest::addColumn<QRect>("stored");
+    QTest::addColumn<QRect>("shown");
+    const QRect fallback(100, 100, 800, 600);
+    QTest::newRow("on screen") << QRect(120, 90, 600, 400) << QRect(120, 90, 600, 400);
+    QTest::newRow("far left") << QRect(-99999, 90, 600, 400) << fallback;
+    QTest::newRow("far down") << QRect(120, 99999, 600, 400) << fallback;
+    QTest::newRow("only the right edge on screen") << QRect(-590, 90, 600, 400) << fallback;
+}
+
+void MainFormTest::storedPlacementOffScreenFallsBack()
+{
+    QFETCH(QRect, stored);
+    QFETCH(QRect, shown);
+    {
+        IniFile ini(IniFilePath);
+        ini.writeInteger("Main_Window", "Window_Left", stored.x());
+        ini.writeInteger("Main_Window", "Window_Top", stored.y());
+        ini.writeInteger("Main_Window", "Window_Width", stored.width());
+        ini.writeInteger("Main_Window", "Window_Height", stored.height());
+    }
+    TMainForm main;
+    main.show();
+    QCOMPARE(main.geometry(), shown);
+    ShowExitDialog = false;
+    main.act_ExitExecute();
+}
+
+void MainFormTest::statusPanelsDoNotOverlap()
+{
+    TMainForm main;
+    main.show();
+    main.resize(500, 375);
+    main.StatusPanel0->setText(QString(200, QLatin1Char('x')));
+    main.StatusPanel1->setText(QStringLiteral("Акт"));
+    QTRY_VERIFY(main.StatusPanel1->isVisible());
+    QVERIFY(main.StatusPanel0->geometry().right() < main.StatusPanel1->geometry().left());
+    QVERIFY(main.StatusPanel1->geometry().right() < main.StatusPanel2->geometry().left());
+    QVERIFY(main.StatusPanel2->geometry().right() <= main.statusBar()->width());
+    ShowExitDialog = false;
+    main.act_ExitExecute();
+}
+
+void MainFormTest::programLocale_data()
+{
+    QTest::addColumn<QLocale>("system");
+    QTest::addColumn<QString>("date");
+    QTest::newRow("bare C locale: Russian formats") << QLocale::c() << "12.12.2026";
+    QTest::newRow("Russian") << QLocale(QLocale::Russian, QLocale::Russia) << "12.12.2026";
+    QTest::newRow("the user's own") << QLocale(QLocale::German, QLocale::Germany) << "12.12.26";
+}
+
+void MainFormTest::programLocale()
+{
+    QFETCH(QLocale, system);
+    QFETCH(QString, date);
+    QCOMPARE(ProgramLocale(system).toString(QDate(2026, 12, 12), QLocale::ShortFormat), date);
+}
+
+void MainFormTest::standardDialogsSpeakRussian()
+{
+    // The application object installed Qt's own translations.
+    QDialogButtonBox box(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    QCOMPARE(box.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Отмена"));
+    QCOMPARE(box.button(QDialogButtonBox::Ok)->text(), QStringLiteral("OK"));
+}
+
+void MainFormTest::commandsHaveThemePictures()
+{
+    QCOMPARE(QIcon::themeName(), QString::fromLatin1(kIconTheme));
+    TMainForm main;
+    for (QAction *a : {main.act_RecAdd, main.act_RecView, main.act_RecEdit, main.act_RecDelete, main.act_RecSearch,
+                       main.act_RecSearchNext, main.act_RecPrint, main.act_CatalogPrint, main.act_DBBackup, main.act_Exit})
+        QVERIFY2(!a->icon().isNull() && !a->icon().pixmap(16, 16).isNull(), qPrintable(a->objectName()));
+}
+
+int main(int argc, char *argv[])
+{
+    TApplication app(argc, argv);
+    MainFormTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_mainform.moc"

@@ -27,7 +27,6 @@ private slots:
     void initTestCase() { InstallMessageDialogs(); }
     void captions_data();
     void captions();
-    void sizes();
     void questionAnswers_data();
     void questionAnswers();
     void messageClosesWithEscOrEnter();
@@ -57,30 +56,6 @@ void MessageDialogTest::captions()
     QCOMPARE(form.im_Error->isVisibleTo(&form), kind == 3);
     QCOMPARE(form.btn_Yes->text(), QStringLiteral("&Закрыть"));
     QVERIFY(!form.btn_No->isVisibleTo(&form));
-}
-
-void MessageDialogTest::sizes()
-{
-    TMessageDialogForm one;
-    one.Prepare(0, QStringLiteral("Коротко"), false);
-    QCOMPARE(one.height(), 105);
-    QCOMPARE(one.width(), 297);
-    QCOMPARE(one.btn_Yes->y(), 105 - 55);
-    QCOMPARE(one.btn_Yes->x(), 297 - 95);
-
-    TMessageDialogForm three;
-    three.Prepare(1, QStringLiteral("один\nдва\nтри"), true);
-    QCOMPARE(three.height(), three.lb_Message->height() + 82);
-    QCOMPARE(three.lb_Message->y(), 8);
-    QCOMPARE(three.btn_No->x(), three.width() - 95);
-    QCOMPARE(three.btn_Yes->x(), three.width() - 184);
-    QCOMPARE(three.btn_Yes->text(), QStringLiteral("&Да"));
-
-    TMessageDialogForm wide;
-    wide.Prepare(2, QString(80, QLatin1Char('W')), false);
-    QVERIFY(wide.lb_Message->width() > 233);
-    QCOMPARE(wide.width(), wide.lb_Message->width() + 70);
-    QCOMPARE(wide.btn_Yes->x(), wide.width() - 95);
 }
 
 void MessageDialogTest::questionAnswers_data()

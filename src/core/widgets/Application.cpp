@@ -6,6 +6,8 @@
 
 #include <QIcon>
 #include <QLibraryInfo>
+#include <QScopedValueRollback>
+#include <QStandardPaths>
 #include <QTranslator>
 #include <exception>
 
@@ -13,7 +15,11 @@ TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
     QLocale::setDefault(ProgramLocale(QLocale::system()));
     InstallQtTranslations(this);
-    // No desktop tells Qt which theme to use; name it.
+    // No desktop tells Qt which theme to use or, on some platforms, where the
+    // themes are installed; name both.
+    QIcon::setThemeSearchPaths(QIcon::themeSearchPaths()
+                               + QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
+                                                           QStandardPaths::LocateDirectory));
     QIcon::setThemeName(QString::fromLatin1(kIconTheme));
 }
 
@@ -47,9 +53,10 @@ bool InstallQtTranslations(QCoreApplication *app)
 
 void HandleFatalException(const QString &text)
 {
+    // An error while the box is up ends the program without a second box.
     static bool handling = false;
     if (handling)
         EndProgram(1);
-    handling = true;
+    const QScopedValueRollback<bool> guard(handling, true);
     FatalError(QStringLiteral("MainForm: ") + text, QStringLiteral("Приложение будет закрыто!"), MainForm);
 }

@@ -9,7 +9,7 @@
 #include <QStyle>
 
 namespace {
-QLabel *makeImage(QWidget *parent, QStyle::StandardPixmap which)
+QLabel *MakeImage(QWidget *parent, QStyle::StandardPixmap which)
 {
     auto *im = new QLabel(parent);
     im->setGeometry(10, 8, 32, 32);
@@ -29,10 +29,10 @@ TMessageDialogForm::TMessageDialogForm(QWidget *owner) : QDialog(owner)
     lb_Message->setObjectName(QStringLiteral("lb_Message"));
     lb_Message->move(52, 18);
     lb_Message->setTextFormat(Qt::PlainText);
-    im_Warning = makeImage(this, QStyle::SP_MessageBoxWarning);
-    im_Error = makeImage(this, QStyle::SP_MessageBoxCritical);
-    im_Info = makeImage(this, QStyle::SP_MessageBoxInformation);
-    im_Question = makeImage(this, QStyle::SP_MessageBoxQuestion);
+    im_Warning = MakeImage(this, QStyle::SP_MessageBoxWarning);
+    im_Error = MakeImage(this, QStyle::SP_MessageBoxCritical);
+    im_Info = MakeImage(this, QStyle::SP_MessageBoxInformation);
+    im_Question = MakeImage(this, QStyle::SP_MessageBoxQuestion);
     btn_Yes = new QPushButton(QStringLiteral("&Да"), this);
     btn_Yes->setObjectName(QStringLiteral("btn_Yes"));
     btn_Yes->resize(83, 23);
@@ -95,7 +95,7 @@ void TMessageDialogForm::keyPressEvent(QKeyEvent *event)
 }
 
 namespace {
-int runBox(QObject *owner, int kind, const QString &text, bool question)
+int RunBox(QObject *owner, int kind, const QString &text, bool question)
 {
     QWidget *parent = qobject_cast<QWidget *>(owner);
     if (parent)
@@ -109,6 +109,6 @@ int runBox(QObject *owner, int kind, const QString &text, bool question)
 
 void InstallMessageDialogs()
 {
-    SetMessageHandler([](QObject *owner, int kind, const QString &text) { runBox(owner, kind, text, false); });
-    SetQuestionHandler([](QObject *owner, int kind, const QString &text) { return runBox(owner, kind, text, true); });
+    SetMessageHandler([](QObject *owner, int kind, const QString &text) { RunBox(owner, kind, text, false); });
+    SetQuestionHandler([](QObject *owner, int kind, const QString &text) { return RunBox(owner, kind, text, true); });
 }

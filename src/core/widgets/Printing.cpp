@@ -10,14 +10,14 @@
 namespace {
 PrinterChooser chooser;
 
-QString esc(const QString &s)
+QString HtmlText(const QString &s)
 {
     QString h = s.toHtmlEscaped();
     h.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
     return h;
 }
 
-QString align(Qt::Alignment a)
+QString AlignName(Qt::Alignment a)
 {
     if (a & Qt::AlignRight)
         return QStringLiteral("right");
@@ -34,7 +34,7 @@ const char *const kStyle =
     "th { background-color: #e8e8e8; font-weight: bold; }"
     "</style>";
 
-void printDocument(QPrinter &printer, const QString &html, QPageLayout::Orientation orientation, const QString &jobTitle)
+void PrintDocument(QPrinter &printer, const QString &html, QPageLayout::Orientation orientation, const QString &jobTitle)
 {
     printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), orientation,
                                       QMarginsF(12.7, 12.7, 12.7, 12.7), QPageLayout::Millimeter));
@@ -65,17 +65,17 @@ QString TableHtml(const PrintTableData &data)
     for (int w : data.widths)
         total += qMax(1, w);
     QString html = QStringLiteral("<html><head>") + QString::fromLatin1(kStyle) + QStringLiteral("</head><body>");
-    html += QStringLiteral("<h1>") + esc(data.title) + QStringLiteral("</h1>");
+    html += QStringLiteral("<h1>") + HtmlText(data.title) + QStringLiteral("</h1>");
     html += QStringLiteral("<table width=\"100%\" border=\"1\" cellspacing=\"0\" cellpadding=\"3\"><thead><tr>");
     for (int c = 0; c < data.captions.size(); ++c) {
         const int w = total > 0 ? qMax(1, data.widths.value(c, 1)) * 100 / total : 0;
-        html += QStringLiteral("<th width=\"%1%\">").arg(qMax(1, w)) + esc(data.captions[c]) + QStringLiteral("</th>");
+        html += QStringLiteral("<th width=\"%1%\">").arg(qMax(1, w)) + HtmlText(data.captions[c]) + QStringLiteral("</th>");
     }
     html += QStringLiteral("</tr></thead><tbody>");
     for (const QStringList &row : data.rows) {
         html += QStringLiteral("<tr>");
         for (int c = 0; c < row.size(); ++c)
-            html += QStringLiteral("<td align=\"%1\">").arg(align(data.alignments.value(c, Qt::AlignLeft))) + esc(row[c])
+            html += QStringLiteral("<td align=\"%1\">").arg(AlignName(data.alignments.value(c, Qt::AlignLeft))) + HtmlText(row[c])
                     + QStringLiteral("</td>");
         html += QStringLiteral("</tr>");
     }
@@ -86,33 +86,33 @@ QString TableHtml(const PrintTableData &data)
 QString CardHtml(const PrintCardData &data)
 {
     QString html = QStringLiteral("<html><head>") + QString::fromLatin1(kStyle) + QStringLiteral("</head><body>");
-    html += QStringLiteral("<h1>") + esc(data.title) + QStringLiteral("</h1>");
+    html += QStringLiteral("<h1>") + HtmlText(data.title) + QStringLiteral("</h1>");
     html += QStringLiteral("<table width=\"385\" border=\"1\" cellspacing=\"0\" cellpadding=\"3\">");
     for (const auto &row : data.rows)
-        html += QStringLiteral("<tr><td width=\"150\">") + esc(row.first) + QStringLiteral("</td><td>") + esc(row.second)
+        html += QStringLiteral("<tr><td width=\"150\">") + HtmlText(row.first) + QStringLiteral("</td><td>") + HtmlText(row.second)
                 + QStringLiteral("</td></tr>");
     html += QStringLiteral("</table></body></html>");
     return html;
 }
 
 namespace {
-bool askAndPrint(const QString &html, QPageLayout::Orientation orientation, const QString &jobTitle, QWidget *owner)
+bool AskAndPrint(const QString &html, QPageLayout::Orientation orientation, const QString &jobTitle, QWidget *owner)
 {
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageOrientation(orientation);
     if (!ChoosePrinter(printer, owner))
         return false;
-    printDocument(printer, html, orientation, jobTitle);
+    PrintDocument(printer, html, orientation, jobTitle);
     return true;
 }
 } // namespace
 
 bool PrintTable(const PrintTableData &data, const QString &jobTitle, QWidget *owner)
 {
-    return askAndPrint(TableHtml(data), QPageLayout::Landscape, jobTitle, owner);
+    return AskAndPrint(TableHtml(data), QPageLayout::Landscape, jobTitle, owner);
 }
 
 bool PrintCard(const PrintCardData &data, const QString &jobTitle, QWidget *owner)
 {
-    return askAndPrint(CardHtml(data), QPageLayout::Portrait, jobTitle, owner);
+    return AskAndPrint(CardHtml(data), QPageLayout::Portrait, jobTitle, owner);
 }
