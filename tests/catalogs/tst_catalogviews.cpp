@@ -185,6 +185,7 @@ private slots:
     void softDeleteAndDependentRowsInOneTransaction_data();
     void softDeleteAndDependentRowsInOneTransaction();
     void viewChoosesItsCommands();
+    void borrowedFrameEndsUnlessShown();
 
 private:
     std::unique_ptr<ProgramLocaleScope> locale;
@@ -741,6 +742,26 @@ void CatalogViewsTest::viewChoosesItsCommands()
     QVERIFY(commandsOf(catalog->GridPopupMenu).contains(main->act_RecShowDel));
     main->SetActions();
     QVERIFY(main->act_RecAdd->isEnabled());
+}
+
+void CatalogViewsTest::borrowedFrameEndsUnlessShown()
+{
+    addRow(*db, "tbl_catalog_methods", 1, "Покупка");
+    // Borrowed while another view is open: the borrow ends the frame.
+    main->act_CatalogGaragesTypes->trigger();
+    QPointer<TMethodsCatalogFrame> borrowed = TMethodsCatalogFrame::GetInstance();
+    QCOMPARE(borrowed->Grid->recordCount(), 1);
+    borrowed->ReleaseBorrowed();
+    QTRY_VERIFY(borrowed.isNull());
+    // The frame the main window shows stays, re-queried.
+    main->act_CatalogMethods->trigger();
+    QPointer<TMethodsCatalogFrame> shown = TMethodsCatalogFrame::GetInstance();
+    addRow(*db, "tbl_catalog_methods", 2, "Наследство");
+    shown->ReleaseBorrowed();
+    QCoreApplication::processEvents();
+    QVERIFY(!shown.isNull());
+    QCOMPARE(TMethodsCatalogFrame::GetInstance(), shown.data());
+    QCOMPARE(shown->Grid->recordCount(), 2);
 }
 
 QTEST_MAIN(CatalogViewsTest)

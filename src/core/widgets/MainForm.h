@@ -48,7 +48,6 @@ public:
         RegisterViewAction(action, Frame::LastFrameCode, [] { return Frame::GetInstance(); });
     }
     void CloseView();
-    TBaseViewFrame *ActiveFrame() const { return FActiveFrame; }
 
     // The exit action; returns true when the program is ending.
     bool act_ExitExecute();

@@ -115,7 +115,6 @@ public:
 
     // Ends a borrow: the frame the main window shows stays; any other is destroyed.
     void ReleaseBorrowed();
-    bool IsHosted() const { return m_hosted; }
     void SetHosted(bool hosted) { m_hosted = hosted; }
 
     TDataGrid *Grid = nullptr;
