@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -54,6 +55,7 @@ private slots:
     void programLocale();
     void standardDialogsSpeakRussian();
     void commandsHaveThemePictures();
+    void aboutBoxClosesInRussian();
 
 private:
     std::unique_ptr<ProgramFolder> program;
@@ -250,6 +252,24 @@ void MainFormTest::commandsHaveThemePictures()
     for (QAction *a : {main.act_RecAdd, main.act_RecView, main.act_RecEdit, main.act_RecDelete, main.act_RecSearch,
                        main.act_RecSearchNext, main.act_RecPrint, main.act_CatalogPrint, main.act_DBBackup, main.act_Exit})
         QVERIFY2(!a->icon().isNull() && !a->icon().pixmap(16, 16).isNull(), qPrintable(a->objectName()));
+}
+
+void MainFormTest::aboutBoxClosesInRussian()
+{
+    TMainForm main;
+    main.show();
+    QStringList buttons;
+    QTimer::singleShot(0, [&] {
+        QWidget *box = QApplication::activeModalWidget();
+        QVERIFY(box);
+        for (auto *b : box->findChildren<QPushButton *>())
+            buttons << b->text();
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    main.act_About->trigger();
+    QCOMPARE(buttons, QStringList{QStringLiteral("&Закрыть")});
+    ShowExitDialog = false;
+    main.act_ExitExecute();
 }
 
 int main(int argc, char *argv[])

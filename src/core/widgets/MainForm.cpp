@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScopedValueRollback>
 #include <QScreen>
 #include <QStatusBar>
@@ -573,6 +574,9 @@ void TMainForm::act_AboutExecute()
 {
     WriteLog(objectName() + QStringLiteral(": About execute"));
     StatusHintsOff hintsOff;
-    QMessageBox::about(this, QStringLiteral("О программе"),
-                       QStringLiteral("Trellun\nУчёт платежей гаражно-строительного кооператива"));
+    // Qt's own about box answers with a Latin "OK"; this one closes in Russian.
+    QMessageBox box(QMessageBox::Information, QStringLiteral("О программе"),
+                    QStringLiteral("Trellun\nУчёт платежей гаражно-строительного кооператива"), QMessageBox::NoButton, this);
+    box.setEscapeButton(box.addButton(QStringLiteral("&Закрыть"), QMessageBox::AcceptRole));
+    box.exec();
 }
