@@ -8,9 +8,13 @@
 #include "core/base/Log.h"
 #include "core/base/Vars.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QLocale>
 #include <QStringList>
+#include <QTimer>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -81,6 +85,37 @@ struct ProgramFolder {
 };
 
 #include <QTest>
+
+// The default locale for one scope; the previous one comes back even when a
+// check fails and leaves the test function early.
+struct LocaleGuard {
+    QLocale previous;
+    explicit LocaleGuard(const QLocale &locale) { QLocale::setDefault(locale); }
+    ~LocaleGuard() { QLocale::setDefault(previous); }
+    LocaleGuard(const LocaleGuard &) = delete;
+    LocaleGuard &operator=(const LocaleGuard &) = delete;
+};
+
+// Runs f on the next modal window once it is up. Gives up after timeoutMs,
+// so a window that never comes fails the waiting check instead of leaving a
+// timer running for the rest of the test program.
+inline void answerModal(std::function<void(QWidget *)> f, int timeoutMs = 5000)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(10);
+    auto waited = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, [timer, f, waited, timeoutMs] {
+        QWidget *w = QApplication::activeModalWidget();
+        *waited += timer->interval();
+        if (!w && *waited < timeoutMs)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        if (w)
+            f(w);
+    });
+    timer->start();
+}
 
 // Types text into a widget key by key; unlike QTest::keyClicks it also
 // takes letters outside ASCII.

@@ -310,13 +310,12 @@ void DataStoreTest::backupRefusesLiveFileAndReplacesOthers()
 
 void DataStoreTest::toDateReadsShortDates()
 {
-    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    const LocaleGuard russian(QLocale(QLocale::Russian, QLocale::Russia));
     ProgramFolder program;
     Statement q = program.db().prepare(QStringLiteral("SELECT TO_DATE(\"05.03.2026\") AS d, TO_DATE(NULL) AS n"));
     QVERIFY(q.step());
     QCOMPARE(q.text(QStringLiteral("d")), QStringLiteral("2026-03-05"));
     QVERIFY(q.isNull(QStringLiteral("n")));
-    QLocale::setDefault(QLocale::c());
 }
 
 QTEST_GUILESS_MAIN(DataStoreTest)

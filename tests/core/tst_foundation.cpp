@@ -36,25 +36,23 @@ private slots:
 void FoundationTest::paths_data()
 {
     QTest::addColumn<QString>("exe");
-    QTest::addColumn<QString>("ini");
-    QTest::addColumn<QString>("db");
-    QTest::newRow("extension replaced") << "X.bin" << "X.ini" << "DB/X.sdb";
-    QTest::newRow("no extension") << "trellun" << "trellun.ini" << "DB/trellun.sdb";
-    QTest::newRow("last dot only") << "a.b.exe" << "a.b.ini" << "DB/a.b.sdb";
+    QTest::addColumn<QString>("stem"); // the program name without the extension it had
+    QTest::newRow("extension replaced") << "X.bin" << "X";
+    QTest::newRow("no extension") << "trellun" << "trellun";
+    QTest::newRow("last dot only") << "a.b.exe" << "a.b";
 }
 
 void FoundationTest::paths()
 {
     QFETCH(QString, exe);
-    QFETCH(QString, ini);
-    QFETCH(QString, db);
+    QFETCH(QString, stem);
     ComputePaths(QStringLiteral("/opt/gsk/") + exe);
     QCOMPARE(ProgramDirectory, QStringLiteral("/opt/gsk/"));
-    QCOMPARE(IniFilePath, QStringLiteral("/opt/gsk/") + ini);
-    QCOMPARE(LogFilePath, QStringLiteral("/opt/gsk/") + ChangeFileExt(exe, QStringLiteral(".log")));
-    QCOMPARE(HelpFilePath, QStringLiteral("/opt/gsk/") + ChangeFileExt(exe, QStringLiteral(".chm")));
+    QCOMPARE(IniFilePath, QStringLiteral("/opt/gsk/%1.ini").arg(stem));
+    QCOMPARE(LogFilePath, QStringLiteral("/opt/gsk/%1.log").arg(stem));
+    QCOMPARE(HelpFilePath, QStringLiteral("/opt/gsk/%1.chm").arg(stem));
     QCOMPARE(DBDirectory, QStringLiteral("/opt/gsk/DB/"));
-    QCOMPARE(DBFilePath, QStringLiteral("/opt/gsk/") + db);
+    QCOMPARE(DBFilePath, QStringLiteral("/opt/gsk/DB/%1.sdb").arg(stem));
 }
 
 void FoundationTest::optionsMissingFileGivesDefaults()
@@ -161,16 +159,9 @@ void FoundationTest::settingsFileIsPrivate()
 
 void FoundationTest::logLineFormat()
 {
-    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-    const QDateTime when(QDate(2026, 3, 5), QTime(9, 7, 3));
-    const QString line = FormatLogLine(when, QStringLiteral("MainForm: Show"));
-    const QStringList parts = line.split(QLatin1Char('\t'));
-    QCOMPARE(parts.size(), 3);
-    QCOMPARE(parts[0], QLocale().toString(when.date(), QLocale::ShortFormat));
-    QCOMPARE(parts[0], QStringLiteral("05.03.2026"));
-    QVERIFY(parts[1].startsWith(QStringLiteral("9:07:03")) || parts[1].startsWith(QStringLiteral("09:07:03")));
-    QCOMPARE(parts[2], QStringLiteral("MainForm: Show"));
-    QLocale::setDefault(QLocale::c());
+    const LocaleGuard russian(QLocale(QLocale::Russian, QLocale::Russia));
+    const QDateTime when(QDate(2026, 3, 5), QTime(19, 7, 3));
+    QCOMPARE(FormatLogLine(when, QStringLiteral("MainForm: Show")), QStringLiteral("05.03.2026\t19:07:03\tMainForm: Show"));
 }
 
 static QStringList logTexts(const QString &path)
@@ -284,16 +275,15 @@ void FoundationTest::floatToSql()
 {
     QFETCH(double, value);
     QFETCH(QString, text);
-    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    const LocaleGuard russian(QLocale(QLocale::Russian, QLocale::Russia));
     QCOMPARE(FloatToSQL(value), text);
-    QLocale::setDefault(QLocale::c());
     QCOMPARE(BoolToSQL(true), QStringLiteral("1"));
     QCOMPARE(BoolToSQL(false), QStringLiteral("0"));
 }
 
 void FoundationTest::shortDateParsing()
 {
-    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    const LocaleGuard russian(QLocale(QLocale::Russian, QLocale::Russia));
     const QDate today(2026, 6, 1);
     QCOMPARE(ParseShortDate(QStringLiteral("05.03.2026"), today), QDate(2026, 3, 5));
     QCOMPARE(ParseShortDate(QStringLiteral("05/03/26"), today), QDate(2026, 3, 5));
@@ -301,7 +291,6 @@ void FoundationTest::shortDateParsing()
     QVERIFY(!ParseShortDate(QStringLiteral("31.02.2026"), today).isValid());
     QCOMPARE(SQLDateToDate(QStringLiteral("2026-02-28")), QDate(2026, 2, 28));
     QVERIFY(!SQLDateToDate(QStringLiteral("28.02.2026")).isValid());
-    QLocale::setDefault(QLocale::c());
 }
 
 QTEST_GUILESS_MAIN(FoundationTest)
