@@ -28,6 +28,8 @@ private slots:
     void databaseDirectoryThatCannotBeCreatedEndsStartUp();
     void scrambleFixedVector();
     void scrambleRoundTrips();
+    void scrambleKeepsOrRefuses_data();
+    void scrambleKeepsOrRefuses();
     void floatToSql_data();
     void floatToSql();
     void shortDateParsing();
@@ -259,6 +261,36 @@ void FoundationTest::scrambleRoundTrips()
             QCOMPARE(UnscramblePassword(b, mode), password);
         }
     }
+}
+
+void FoundationTest::scrambleKeepsOrRefuses_data()
+{
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("Latin-1 letters") << QStringLiteral("Grüße-Ø") << 1 << true;
+    QTest::newRow("code 1 first") << QStringLiteral("\x01x") << 2 << true;
+    const QChar y(0xFF);
+    QTest::newRow("code 255 early") << y + QStringLiteral("ab") << 1 << true;
+    QTest::newRow("code 255 sixth, mode 1") << QStringLiteral("abcde") + y << 1 << false;
+    QTest::newRow("code 255 sixth, mode 2") << QStringLiteral("abcde") + y << 2 << true;
+    QTest::newRow("Cyrillic") << QStringLiteral("пароль") << 1 << false;
+    QTest::newRow("Cyrillic, mode 2") << QStringLiteral("Пароль12") << 2 << false;
+}
+
+// A password is either stored so that it reads back exactly, or refused.
+void FoundationTest::scrambleKeepsOrRefuses()
+{
+    QFETCH(QString, password);
+    QFETCH(int, mode);
+    QFETCH(bool, kept);
+    QCOMPARE(CanScramblePassword(password, mode), kept);
+    if (!kept) {
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, ScramblePassword(password, mode));
+        return;
+    }
+    for (int round = 0; round < 50; ++round)
+        QCOMPARE(UnscramblePassword(ScramblePassword(password, mode), mode), password);
 }
 
 void FoundationTest::floatToSql_data()
