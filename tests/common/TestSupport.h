@@ -58,7 +58,8 @@ struct DialogRecorder {
 };
 
 // A program "installed" in a temporary folder: paths derived from a fake
-// executable there, the log open, the DB folder made, a fixed today.
+// executable there, the log open, the DB folder made, a fixed today, and the
+// program's data module (its connection opened on first use).
 struct ProgramFolder {
     QTemporaryDir dir;
     std::unique_ptr<TMainDataModule> module;
@@ -67,6 +68,7 @@ struct ProgramFolder {
     {
         SetTodayProvider([today] { return today; });
         InitializeVars(dir.filePath(exeName));
+        module = std::make_unique<TMainDataModule>();
     }
     ~ProgramFolder()
     {
@@ -74,7 +76,10 @@ struct ProgramFolder {
         CloseLogFile(false);
         SetTodayProvider({});
     }
-    // The data module with its connection open (the schema made on a new file).
+    // The program run ends: the connection closes. The next start makes a new module.
+    void stop() { module.reset(); }
+    // The data module's connection, opened now if it is not yet (the schema
+    // made on a new file); a module is made first after stop().
     Database &db()
     {
         if (!module)

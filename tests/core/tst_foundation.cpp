@@ -26,6 +26,7 @@ private slots:
     void logStartsEmptyAndIsDeletedOnlyOnNormalExit();
     void logErrorsAreSwallowed();
     void databaseDirectoryThatCannotBeCreatedEndsStartUp();
+    void oneRunningCopyPerFolder();
     void scrambleFixedVector();
     void scrambleRoundTrips();
     void scrambleKeepsOrRefuses_data();
@@ -230,6 +231,22 @@ void FoundationTest::databaseDirectoryThatCannotBeCreatedEndsStartUp()
     QCOMPARE(dialogs.boxes[0].text, QStringLiteral("Не удаётся создать директорию\r\n") + DBDirectory + QStringLiteral("!"));
     QCOMPARE(logTexts(LogFilePath),
              (QStringList{"LogFile: Create", QStringLiteral("Can't create ") + DBDirectory, "LogFile: Close"}));
+}
+
+void FoundationTest::oneRunningCopyPerFolder()
+{
+    QTemporaryDir dir, other;
+    const QString exe = dir.filePath(QStringLiteral("trellun"));
+    std::unique_ptr<QLockFile> first = LockProgramFolder(exe);
+    QVERIFY(first);
+    QVERIFY(QFile::exists(dir.filePath(QStringLiteral("trellun.lock"))));
+    QVERIFY(!LockProgramFolder(exe));
+    // Another folder is another program.
+    QVERIFY(LockProgramFolder(other.filePath(QStringLiteral("trellun"))));
+    // A second copy takes no file of the first: only the lock file is there.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("trellun.lock")});
+    first.reset();
+    QVERIFY(LockProgramFolder(exe));
 }
 
 void FoundationTest::scrambleFixedVector()
