@@ -4,6 +4,7 @@
 
 #include "core/db/Accrual.h"
 #include "core/widgets/MainForm.h"
+#include "core/base/MoneyFormat.h"
 #include "core/base/SqlFormat.h"
 #include "TestSupport.h"
 
@@ -75,7 +76,7 @@ QStringList payments(Database &db)
         rows << QStringLiteral("%1:%2:%3:%4")
                     .arg(q.integer(QStringLiteral("order_id")))
                     .arg(q.integer(QStringLiteral("garage_id")))
-                    .arg(q.text(QStringLiteral("order_date")), q.money(QStringLiteral("order_sum")).toSqlText());
+                    .arg(q.text(QStringLiteral("order_date")), FormatFloat(QStringLiteral("0.00"), q.money(QStringLiteral("order_sum")), QLocale::c()));
     return rows;
 }
 
@@ -258,7 +259,7 @@ void AccrualTest::amountsAgreeWithMoney()
     for (qint64 kopecks : sums) {
         for (int discount = 0; discount <= 100; ++discount) {
             const Money sum = Money::fromKopecks(kopecks);
-            addCharge(db, ++id, Income, OneTime, DateToSQL(kToday), sum.toSqlText());
+            addCharge(db, ++id, Income, OneTime, DateToSQL(kToday), FormatFloat(QStringLiteral("0.00"), sum, QLocale::c()));
             addDiscount(db, 1, id, discount);
             expected.insert(id, sum.discounted(discount));
         }

@@ -82,7 +82,3 @@ void CloseLogFile(bool deleteWhenClearLog)
 }
 
 bool IsLogOpen() { return logFile != nullptr; }
-
-void SuspendLogFile() { closeQuietly(); }
-
-void ResumeLogFile() { openLog(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text); }

@@ -82,15 +82,6 @@ bool Money::parse(const QString &text, const QString &point, Money *out)
     return true;
 }
 
-QString Money::toSqlText() const
-{
-    const std::int64_t a = m_k < 0 ? -m_k : m_k;
-    return QStringLiteral("%1%2.%3")
-        .arg(m_k < 0 ? QStringLiteral("-") : QString())
-        .arg(a / 100)
-        .arg(a % 100, 2, 10, QLatin1Char('0'));
-}
-
 Money Money::discounted(int percent) const
 {
     const std::int64_t num = m_k * (100 - percent);

@@ -22,8 +22,6 @@ public:
 
     constexpr std::int64_t kopecks() const { return m_k; }
     double toDouble() const { return double(m_k) / 100.0; }
-    // "1234.50": two decimals, "." separator; what SQL and files receive.
-    QString toSqlText() const;
 
     // The amount less a whole-percent discount, rounded half away from zero.
     Money discounted(int percent) const;
