@@ -4,12 +4,10 @@
 #include "core/base/Log.h"
 #include "core/base/SqlFormat.h"
 
-#include <optional>
 #include <vector>
 
 namespace {
 enum { OneTime = 1, Daily, Weekly, Monthly, Quarterly, HalfYearly, Yearly };
-enum { Income = 1, Expense = 2 };
 
 // The run's working tables live in the connection's temp schema: the due
 // dates of every charge (computed here, so the calendar arithmetic is
@@ -22,7 +20,9 @@ const char *const kWorkTablesSql =
     "  PRIMARY KEY (order_id, garage_id)) WITHOUT ROWID;\n"
     "CREATE TEMP TABLE IF NOT EXISTS accrual_existing (\n"
     "  order_id INTEGER NOT NULL, d TEXT NOT NULL, garage_id INTEGER NOT NULL,\n"
-    "  PRIMARY KEY (order_id, d, garage_id)) WITHOUT ROWID;\n"
+    "  PRIMARY KEY (order_id, d, garage_id)) WITHOUT ROWID;\n";
+
+const char *const kClearWorkTablesSql =
     "DELETE FROM temp.accrual_due;\n"
     "DELETE FROM temp.accrual_payers;\n"
     "DELETE FROM temp.accrual_existing;\n";
@@ -121,6 +121,12 @@ QDate nextDueDate(int freq, const QDate &due)
     }
 }
 
+struct DueCharge {
+    qint64 id;
+    QString date; // as stored
+    int freq;
+};
+
 struct Advance {
     qint64 id;
     QDate next;  // invalid: the charge loses its date
@@ -133,48 +139,45 @@ AccrualResult AccrueDueCharges(Database &db, const QDate &today, int userId)
     AccrualResult result;
     Transaction transaction(db);
 
-    std::vector<Advance> advances;
+    std::vector<DueCharge> charges;
     {
-        Statement charges = db.prepare(QString::fromUtf8(kDueChargesSql));
-        charges.bindDate(1, today);
-        bool first = true;
-        std::optional<Statement> due;
-        while (charges.step()) {
-            if (first) {
-                db.exec(QString::fromUtf8(kWorkTablesSql));
-                due.emplace(db.prepare(QStringLiteral("INSERT INTO temp.accrual_due (d, order_id) VALUES (?1, ?2)")));
-                first = false;
-            }
-            const qint64 id = charges.integer(QStringLiteral("id"));
-            const QString stored = charges.text(QStringLiteral("order_date"));
-            const QDate date = SQLDateToDate(stored);
-            if (!date.isValid()) {
-                WriteLog(QStringLiteral("Check orders: due date \"%1\" of charge %2 cannot be read, charge skipped")
-                             .arg(stored).arg(id));
-                ++result.chargesSkipped;
-                continue;
-            }
-            const int freq = int(charges.integer(QStringLiteral("order_freq_id")));
-            QDate d = date;
-            while (true) {
-                due->reset();
-                due->bindDate(1, d).bindInt(2, id).exec();
-                if (freq == OneTime) {
-                    advances.push_back({id, today, true});
-                    break;
-                }
-                const QDate next = nextDueDate(freq, d);
-                if (!next.isValid() || next > today) {
-                    advances.push_back({id, next, false});
-                    break;
-                }
-                d = next;
-            }
-        }
+        Statement q = db.prepare(QString::fromUtf8(kDueChargesSql));
+        q.bindDate(1, today);
+        while (q.step())
+            charges.push_back({q.integer(QStringLiteral("id")), q.text(QStringLiteral("order_date")),
+                               int(q.integer(QStringLiteral("order_freq_id")))});
     }
-    if (advances.empty()) {
+    if (charges.empty()) {
         transaction.commit();
         return result;
+    }
+
+    db.exec(QString::fromUtf8(kWorkTablesSql));
+    db.exec(QString::fromUtf8(kClearWorkTablesSql));
+    std::vector<Advance> advances;
+    Statement due = db.prepare(QStringLiteral("INSERT INTO temp.accrual_due (d, order_id) VALUES (?1, ?2)"));
+    for (const DueCharge &c : charges) {
+        QDate d = SQLDateToDate(c.date);
+        if (!d.isValid()) {
+            WriteLog(QStringLiteral("Check orders: due date \"%1\" of charge %2 cannot be read, charge skipped")
+                         .arg(c.date).arg(c.id));
+            ++result.chargesSkipped;
+            continue;
+        }
+        while (true) {
+            due.reset();
+            due.bindDate(1, d).bindInt(2, c.id).exec();
+            if (c.freq == OneTime) {
+                advances.push_back({c.id, today, true});
+                break;
+            }
+            const QDate next = nextDueDate(c.freq, d);
+            if (!next.isValid() || next > today) {
+                advances.push_back({c.id, next, false});
+                break;
+            }
+            d = next;
+        }
     }
 
     db.exec(QString::fromUtf8(kPayersSql));
@@ -189,7 +192,7 @@ AccrualResult AccrueDueCharges(Database &db, const QDate &today, int userId)
         advance.bindDate(1, today).bindInt(2, userId).bindDate(3, a.next).bindBool(4, a.closed).bindInt(5, a.id).exec();
         ++result.chargesMoved;
     }
-    db.exec(QStringLiteral("DELETE FROM temp.accrual_due; DELETE FROM temp.accrual_payers; DELETE FROM temp.accrual_existing;"));
+    db.exec(QString::fromUtf8(kClearWorkTablesSql)); // the temp schema keeps no rows between runs
 
     transaction.commit();
     return result;
