@@ -122,6 +122,15 @@ inline void answerModal(std::function<void(QWidget *)> f, int timeoutMs = 5000)
     timer->start();
 }
 
+// Puts the program-wide variables back to their initial values at the end
+// of a scope, also when a failing check leaves a test function early.
+struct VarsGuard {
+    VarsGuard() = default;
+    ~VarsGuard() { ResetVarsToDefaults(); }
+    VarsGuard(const VarsGuard &) = delete;
+    VarsGuard &operator=(const VarsGuard &) = delete;
+};
+
 // Types text into a widget key by key; unlike QTest::keyClicks it also
 // takes letters outside ASCII.
 inline void typeText(QWidget *widget, const QString &text)

@@ -6,6 +6,7 @@
 #include "core/widgets/KtDateEdit.h"
 #include "core/base/MoneyFormat.h"
 #include "core/base/Vars.h"
+#include "TestSupport.h"
 
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -188,6 +189,7 @@ void ControlsTest::moneyFieldFormat()
     QFETCH(QString, custom);
     QFETCH(qint64, kopecks);
     QFETCH(QString, text);
+    const VarsGuard restore;
     ShowCurrencyInGrid = showCurrency;
     UseSystemCurrency = useSystem;
     CustomCurrency = custom;
@@ -195,7 +197,6 @@ void ControlsTest::moneyFieldFormat()
     QCOMPARE(FormatMoneyField(GridMoneyFormat(), value), text);
     QCOMPARE(FormatMoneyForGrid(value), text);
     QCOMPARE(FormatMoneyForGrid(value.toDouble()), text); // as the grid code still calls it
-    ResetVarsToDefaults();
 }
 
 void ControlsTest::currencyDefaults()

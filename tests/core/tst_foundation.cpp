@@ -60,6 +60,7 @@ void FoundationTest::paths()
 
 void FoundationTest::optionsMissingFileGivesDefaults()
 {
+    const VarsGuard restore;
     QTemporaryDir dir;
     ShowDeleted = true;
     WrapInCell = false;
@@ -82,6 +83,7 @@ void FoundationTest::optionsMissingFileGivesDefaults()
 
 void FoundationTest::optionsRoundTrip()
 {
+    const VarsGuard restore;
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("t.ini"));
     ShowDeleted = true;
@@ -116,7 +118,6 @@ void FoundationTest::optionsRoundTrip()
     QCOMPARE(ShowCurrencyInGrid, true);
     QCOMPARE(ShowExitDialog, false);
     QCOMPARE(ClearLog, false);
-    ResetVarsToDefaults();
 }
 
 void FoundationTest::currencyKeepsLeadingBlank_data()
@@ -134,6 +135,7 @@ void FoundationTest::currencyKeepsLeadingBlank()
 {
     QFETCH(QString, stored);
     QFETCH(QString, value);
+    const VarsGuard restore;
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("c.ini"));
     {
@@ -143,7 +145,6 @@ void FoundationTest::currencyKeepsLeadingBlank()
     }
     ReadOptions(IniFile(path));
     QCOMPARE(CustomCurrency, value);
-    ResetVarsToDefaults();
 }
 
 void FoundationTest::settingsFileIsPrivate()
