@@ -3,6 +3,7 @@
 
 #include "core/base/Passwords.h"
 #include "core/db/Schema.h"
+#include "core/widgets/BackupAction.h"
 #include "core/widgets/StartUp.h"
 #include "TestSupport.h"
 
@@ -453,8 +454,11 @@ void DataStoreTest::backupRefusesLiveFileAndReplacesOthers()
     QCOMPARE(proposedFolder, DBDirectory);
     QCOMPARE(proposedName, QStringLiteral("Trellun_20260409.sdb"));
 
-    // The live file, even through another spelling of its path, is refused.
+    // The live file, even through another spelling of its path, is refused:
+    // by the data module without a word, by the action with the warning.
     const QString otherSpelling = DBDirectory + QStringLiteral("../DB/trellun.sdb");
+    QVERIFY(!program.module->Backup(otherSpelling));
+    QVERIFY(dialogs.boxes.isEmpty());
     QVERIFY(!RunDBBackup([&](const QString &, const QString &) { return otherSpelling; }, nullptr));
     QCOMPARE(dialogs.texts(), QStringList{QStringLiteral("Неверное имя файла!")});
     QCOMPARE(dialogs.boxes[0].kind, 2);

@@ -1,7 +1,5 @@
 #include "core/db/DataModule.h"
 
-#include "core/base/Clock.h"
-#include "core/base/Dialogs.h"
 #include "core/base/Log.h"
 #include "core/base/Passwords.h"
 #include "core/db/Schema.h"
@@ -268,12 +266,10 @@ void TMainDataModule::ChangeDatabasePassword(const QString &newPassword)
     RegisterSqlFunctions(m_db);
 }
 
-bool TMainDataModule::Backup(const QString &target, QObject *owner)
+bool TMainDataModule::Backup(const QString &target)
 {
-    if (IsSameFile(target, DBFilePath)) {
-        ShowMessageDialog(owner, mkWarning, QStringLiteral("Неверное имя файла!"));
+    if (IsSameFile(target, DBFilePath))
         return false;
-    }
     BackupDatabase(Connection(), target, m_password);
     return true;
 }
@@ -285,18 +281,3 @@ Database &DB()
     return MainDataModule->Connection();
 }
 
-QString ProposedBackupFileName()
-{
-    return QStringLiteral("Trellun_") + Today().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".sdb");
-}
-
-bool RunDBBackup(const BackupTargetChooser &askTarget, QObject *owner)
-{
-    const QString target = askTarget(DBDirectory, ProposedBackupFileName());
-    if (target.isEmpty())
-        return false;
-    WriteLog(QStringLiteral("MainForm: DB Backup execute"));
-    if (!MainDataModule)
-        return false;
-    return MainDataModule->Backup(target, owner);
-}

@@ -6,9 +6,6 @@
 #include "core/db/Database.h"
 
 #include <QString>
-#include <functional>
-
-class QObject;
 
 // A check before the first connection failed. The data layer only says what
 // went wrong; the program's start-up turns it into the user's message.
@@ -75,9 +72,9 @@ public:
     // std::invalid_argument before the file is touched.
     void ChangeDatabasePassword(const QString &newPassword);
 
-    // Backs the live database up into target. Returns false (after the
-    // warning box) when target is the live file itself.
-    bool Backup(const QString &target, QObject *owner = nullptr);
+    // Backs the live database up into target. Returns false, copying
+    // nothing, when target is the live file itself.
+    bool Backup(const QString &target);
 
 private:
     void BeforeConnect();
@@ -93,11 +90,3 @@ extern bool DatabaseExisted;
 // The connection of the program's one data module; throws DbError while
 // there is none.
 Database &DB();
-
-// The backup action: proposes "Trellun_" + today as yyyymmdd + ".sdb" in the
-// database directory; askTarget gets the folder and the proposed name and
-// returns the chosen path or "" when cancelled. Returns true when a copy
-// was made.
-using BackupTargetChooser = std::function<QString(const QString &folder, const QString &proposedName)>;
-QString ProposedBackupFileName();
-bool RunDBBackup(const BackupTargetChooser &askTarget, QObject *owner);

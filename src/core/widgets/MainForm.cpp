@@ -9,6 +9,7 @@
 #include "core/base/Log.h"
 #include "core/base/Options.h"
 #include "core/base/Vars.h"
+#include "core/widgets/BackupAction.h"
 #include "core/widgets/StartUp.h"
 #include "core/widgets/ViewFrame.h"
 
