@@ -1,5 +1,6 @@
 #include "core/widgets/Application.h"
 #include "catalogs/Catalogs.h"
+#include "core/base/Dialogs.h"
 #include "core/db/DataModule.h"
 #include "core/widgets/MainForm.h"
 #include "core/widgets/MessageDialog.h"
@@ -9,12 +10,18 @@ int main(int argc, char *argv[])
 {
     TApplication app(argc, argv);
     InstallMessageDialogs();
+    // Before InitializeVars: a second copy must leave the first one's log alone.
+    const std::unique_ptr<QLockFile> folderLock = LockProgramFolder(QCoreApplication::applicationFilePath());
+    if (!folderLock) {
+        ShowMessageDialog(nullptr, mkError, QStringLiteral("Программа уже запущена из этой папки."));
+        return 1;
+    }
     if (!InitializeVars(QCoreApplication::applicationFilePath()))
         return 1;
     int rc = 0;
     {
         TMainForm mainForm;
-        TMainDataModule dataModule;
+        TMainDataModule dataModule; // the program's one connection; opened when the main window is first shown
         RegisterCatalogViews(&mainForm);
         mainForm.show();
         rc = app.exec();

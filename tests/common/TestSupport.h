@@ -8,9 +8,13 @@
 #include "core/base/Log.h"
 #include "core/base/Vars.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QLocale>
 #include <QStringList>
+#include <QTimer>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -54,7 +58,8 @@ struct DialogRecorder {
 };
 
 // A program "installed" in a temporary folder: paths derived from a fake
-// executable there, the log open, the DB folder made, a fixed today.
+// executable there, the log open, the DB folder made, a fixed today, and the
+// program's data module (its connection opened on first use).
 struct ProgramFolder {
     QTemporaryDir dir;
     std::unique_ptr<TMainDataModule> module;
@@ -63,6 +68,7 @@ struct ProgramFolder {
     {
         SetTodayProvider([today] { return today; });
         InitializeVars(dir.filePath(exeName));
+        module = std::make_unique<TMainDataModule>();
     }
     ~ProgramFolder()
     {
@@ -70,7 +76,10 @@ struct ProgramFolder {
         CloseLogFile(false);
         SetTodayProvider({});
     }
-    // The data module with its connection open (the schema made on a new file).
+    // The program run ends: the connection closes. The next start makes a new module.
+    void stop() { module.reset(); }
+    // The data module's connection, opened now if it is not yet (the schema
+    // made on a new file); a module is made first after stop().
     Database &db()
     {
         if (!module)
@@ -81,6 +90,46 @@ struct ProgramFolder {
 };
 
 #include <QTest>
+
+// The default locale for one scope; the previous one comes back even when a
+// check fails and leaves the test function early.
+struct LocaleGuard {
+    QLocale previous;
+    explicit LocaleGuard(const QLocale &locale) { QLocale::setDefault(locale); }
+    ~LocaleGuard() { QLocale::setDefault(previous); }
+    LocaleGuard(const LocaleGuard &) = delete;
+    LocaleGuard &operator=(const LocaleGuard &) = delete;
+};
+
+// Runs f on the next modal window once it is up. Gives up after timeoutMs,
+// so a window that never comes fails the waiting check instead of leaving a
+// timer running for the rest of the test program.
+inline void answerModal(std::function<void(QWidget *)> f, int timeoutMs = 5000)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(10);
+    auto waited = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, [timer, f, waited, timeoutMs] {
+        QWidget *w = QApplication::activeModalWidget();
+        *waited += timer->interval();
+        if (!w && *waited < timeoutMs)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        if (w)
+            f(w);
+    });
+    timer->start();
+}
+
+// Puts the program-wide variables back to their initial values at the end
+// of a scope, also when a failing check leaves a test function early.
+struct VarsGuard {
+    VarsGuard() = default;
+    ~VarsGuard() { ResetVarsToDefaults(); }
+    VarsGuard(const VarsGuard &) = delete;
+    VarsGuard &operator=(const VarsGuard &) = delete;
+};
 
 // Types text into a widget key by key; unlike QTest::keyClicks it also
 // takes letters outside ASCII.

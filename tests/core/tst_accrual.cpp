@@ -4,6 +4,7 @@
 
 #include "core/db/Accrual.h"
 #include "core/widgets/MainForm.h"
+#include "core/base/MoneyFormat.h"
 #include "core/base/SqlFormat.h"
 #include "TestSupport.h"
 
@@ -75,7 +76,7 @@ QStringList payments(Database &db)
         rows << QStringLiteral("%1:%2:%3:%4")
                     .arg(q.integer(QStringLiteral("order_id")))
                     .arg(q.integer(QStringLiteral("garage_id")))
-                    .arg(q.text(QStringLiteral("order_date")), q.money(QStringLiteral("order_sum")).toSqlText());
+                    .arg(q.text(QStringLiteral("order_date")), FormatFloat(QStringLiteral("0.00"), q.money(QStringLiteral("order_sum")), QLocale::c()));
     return rows;
 }
 
@@ -122,7 +123,8 @@ private slots:
     void nextDueDate();
     void catchUpOverGap();
     void existingRowsAreNotAccruedAgain();
-    void unreadableDueDateSkipsRun();
+    void ownerLinksThatDoNotJoinAreSkipped();
+    void unreadableDueDateSkipsOnlyItsCharge();
     void failureRollsBackWholeRun();
     void mainWindowRunsAccrual();
 };
@@ -140,7 +142,8 @@ void AccrualTest::nothingDue()
     addDiscount(db, 1, 2, 0);
 
     const AccrualResult r = AccrueDueCharges(db, kToday, 5);
-    QCOMPARE(r.passes, 0);
+    QCOMPARE(r.rowsInserted, qint64(0));
+    QCOMPARE(r.chargesMoved, qint64(0));
     QVERIFY(payments(db).isEmpty());
     QCOMPARE(charge(db, 1).date, QStringLiteral("2026-03-16"));
     QCOMPARE(charge(db, 2).date, QStringLiteral("2026-01-01"));
@@ -256,7 +259,7 @@ void AccrualTest::amountsAgreeWithMoney()
     for (qint64 kopecks : sums) {
         for (int discount = 0; discount <= 100; ++discount) {
             const Money sum = Money::fromKopecks(kopecks);
-            addCharge(db, ++id, Income, OneTime, DateToSQL(kToday), sum.toSqlText());
+            addCharge(db, ++id, Income, OneTime, DateToSQL(kToday), FormatFloat(QStringLiteral("0.00"), sum, QLocale::c()));
             addDiscount(db, 1, id, discount);
             expected.insert(id, sum.discounted(discount));
         }
@@ -342,6 +345,16 @@ void AccrualTest::catchUpOverGap()
                                "4:1:2026-01-30:2.00", "4:1:2026-02-28:2.00",
                                "5:0:2025-06-30:5.00", "5:0:2025-09-30:5.00", "5:0:2025-12-30:5.00"}));
     QCOMPARE(r.rowsInserted, qint64(20));
+    // Entered in the order of a day-by-day catch-up: by due date, then charge.
+    {
+        Statement q = db.prepare(QStringLiteral("SELECT order_date, order_id FROM tbl_journal_payments ORDER BY id"));
+        QStringList entered;
+        while (q.step())
+            entered << q.text(QStringLiteral("order_date")) + QLatin1Char('/') + q.text(QStringLiteral("order_id"));
+        QStringList sorted = entered;
+        sorted.sort();
+        QCOMPARE(entered, sorted);
+    }
     QCOMPARE(charge(db, 1).date, QStringLiteral("2026-03-16"));
     QCOMPARE(charge(db, 2).date, QStringLiteral("2026-03-20"));
     QCOMPARE(charge(db, 3).date, QStringLiteral("2026-04-15"));
@@ -380,31 +393,53 @@ void AccrualTest::existingRowsAreNotAccruedAgain()
                                         "1:2:2026-03-15:10.00", "2:0:2026-02-15:20.00", "2:0:2026-03-15:20.00"}));
 }
 
-void AccrualTest::unreadableDueDateSkipsRun()
+// A garage with several links marked as owner pays by the latest link whose
+// person exists and whose privilege has a discount row for the charge.
+void AccrualTest::ownerLinksThatDoNotJoinAreSkipped()
 {
-    {
-        ProgramFolder program(kToday);
-        Database &db = program.db();
-        addCharge(db, 1, Expense, Monthly, QStringLiteral("15.03.2025"), QStringLiteral("1"));
-        addCharge(db, 2, Expense, Monthly, QStringLiteral("2026-03-01"), QStringLiteral("1"));
-        const AccrualResult r = AccrueDueCharges(db, kToday, 1);
-        QVERIFY(r.skipped);
-        QVERIFY(payments(db).isEmpty());
-        QCOMPARE(charge(db, 2).date, QStringLiteral("2026-03-01"));
-        QVERIFY(logText().contains(QStringLiteral("Check orders: due date \"15.03.2025\" cannot be read, accrual skipped")));
-    }
-    {
-        // Not the earliest: the other charges are accrued as usual.
-        ProgramFolder program(kToday);
-        Database &db = program.db();
-        addCharge(db, 1, Expense, Monthly, QStringLiteral("2026-02-30"), QStringLiteral("1"));
-        addCharge(db, 2, Expense, Weekly, QStringLiteral("2026-02-22"), QStringLiteral("1"));
-        const AccrualResult r = AccrueDueCharges(db, kToday, 1);
-        QVERIFY(!r.skipped);
-        QCOMPARE(payments(db), (QStringList{"2:0:2026-02-22:1.00", "2:0:2026-03-01:1.00", "2:0:2026-03-08:1.00",
-                                            "2:0:2026-03-15:1.00"}));
-        QCOMPARE(charge(db, 1).date, QStringLiteral("2026-02-30"));
-    }
+    ProgramFolder program(kToday);
+    Database &db = program.db();
+    for (int g = 1; g <= 3; ++g)
+        addGarage(db, g);
+    addOwner(db, 1, 1); // 15 %
+    addOwner(db, 2, 2); // no discount row for the charge
+    addOwner(db, 3, 3); // 40 %
+    addLink(db, 1, 1);
+    addLink(db, 1, 99); // later, but the person is missing
+    addLink(db, 2, 3);
+    addLink(db, 2, 2);  // later, but no discount row
+    addLink(db, 3, 1);
+    addLink(db, 3, 3);  // later and joins: counts
+    addLink(db, 3, 2);
+    addCharge(db, 1, Income, Monthly, QStringLiteral("2026-02-15"), QStringLiteral("100"));
+    addDiscount(db, 1, 1, 15);
+    addDiscount(db, 3, 1, 40);
+
+    AccrueDueCharges(db, kToday, 1);
+    QCOMPARE(payments(db), (QStringList{"1:1:2026-02-15:85.00", "1:1:2026-03-15:85.00", "1:2:2026-02-15:60.00",
+                                        "1:2:2026-03-15:60.00", "1:3:2026-02-15:60.00", "1:3:2026-03-15:60.00"}));
+}
+
+void AccrualTest::unreadableDueDateSkipsOnlyItsCharge()
+{
+    ProgramFolder program(kToday);
+    Database &db = program.db();
+    addCharge(db, 1, Expense, Monthly, QStringLiteral("15.03.2025"), QStringLiteral("1"));
+    addCharge(db, 2, Expense, Monthly, QStringLiteral("2026-03-01"), QStringLiteral("1"));
+    addCharge(db, 3, Expense, Monthly, QStringLiteral("2026-02-30"), QStringLiteral("1"));
+    addCharge(db, 4, Expense, Weekly, QStringLiteral("2026-02-22"), QStringLiteral("1"));
+    const AccrualResult r = AccrueDueCharges(db, kToday, 1);
+    QCOMPARE(r.chargesSkipped, qint64(2));
+    QCOMPARE(payments(db), (QStringList{"2:0:2026-03-01:1.00", "4:0:2026-02-22:1.00", "4:0:2026-03-01:1.00",
+                                        "4:0:2026-03-08:1.00", "4:0:2026-03-15:1.00"}));
+    QCOMPARE(charge(db, 1).date, QStringLiteral("15.03.2025"));
+    QVERIFY(charge(db, 1).du.isEmpty());
+    QCOMPARE(charge(db, 2).date, QStringLiteral("2026-04-01"));
+    QCOMPARE(charge(db, 3).date, QStringLiteral("2026-02-30"));
+    QCOMPARE(charge(db, 4).date, QStringLiteral("2026-03-22"));
+    const QString log = logText();
+    QVERIFY(log.contains(QStringLiteral("Check orders: due date \"15.03.2025\" of charge 1 cannot be read, charge skipped")));
+    QVERIFY(log.contains(QStringLiteral("Check orders: due date \"2026-02-30\" of charge 3 cannot be read, charge skipped")));
 }
 
 void AccrualTest::failureRollsBackWholeRun()
@@ -417,9 +452,9 @@ void AccrualTest::failureRollsBackWholeRun()
     addCharge(db, 1, Income, Daily, QStringLiteral("2026-03-01"), QStringLiteral("1"));
     addCharge(db, 2, Expense, Weekly, QStringLiteral("2026-03-01"), QStringLiteral("1"));
     addDiscount(db, 1, 1, 0);
-    // Fails in the middle of the catch-up, after several passes have run.
+    // Fails late in the run: the rows are in and the first charge has moved on.
     db.exec(QStringLiteral("CREATE TRIGGER fail_midway BEFORE UPDATE ON tbl_catalog_orders "
-                           "WHEN NEW.order_date='2026-03-10' BEGIN SELECT RAISE(ABORT, 'disk trouble'); END"));
+                           "WHEN NEW.id=2 BEGIN SELECT RAISE(ABORT, 'disk trouble'); END"));
 
     QVERIFY_THROWS_EXCEPTION(DbError, AccrueDueCharges(db, kToday, 1));
     QVERIFY(payments(db).isEmpty());

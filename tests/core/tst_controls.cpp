@@ -6,6 +6,7 @@
 #include "core/widgets/KtDateEdit.h"
 #include "core/base/MoneyFormat.h"
 #include "core/base/Vars.h"
+#include "TestSupport.h"
 
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -25,6 +26,14 @@ void focusOut(QWidget *w)
 {
     QFocusEvent e(QEvent::FocusOut, Qt::TabFocusReason);
     QApplication::sendEvent(w, &e);
+}
+
+// An amount in kopecks, or null for an invalid QVariant.
+std::optional<Money> amount(const QVariant &kopecks)
+{
+    if (!kopecks.isValid())
+        return std::nullopt;
+    return Money::fromKopecks(kopecks.toLongLong());
 }
 
 // The text a date edit shows; a blank control shows nothing but blanks.
@@ -55,6 +64,7 @@ private slots:
     void focusEnterFormatsAndSelectsAll();
     void assigningValues_data();
     void assigningValues();
+    void assigningKopecksWithoutCurrencyDecimals();
     void assigningTheStoredValueKeepsTheText();
     void disabledEditTakesValuesSilently();
     void negativesSwitchedOffEmptiesNegativeAmount();
@@ -89,25 +99,31 @@ void ControlsTest::checkMoneyText_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("allowNegative");
     QTest::addColumn<bool>("valid");
-    QTest::addColumn<double>("value");
-    QTest::newRow("two decimals") << "12,34" << false << true << 12.34;
-    QTest::newRow("trailing separator") << "12," << false << true << 12.0;
-    QTest::newRow("leading separator") << ",5" << false << true << 0.5;
-    QTest::newRow("third decimal") << "12,345" << false << false << 0.0;
-    QTest::newRow("point is not the separator") << "12.34" << false << false << 0.0;
-    QTest::newRow("second separator") << "1,2,3" << false << false << 0.0;
-    QTest::newRow("group separator blank") << "1 234" << false << false << 0.0;
-    QTest::newRow("group separator nbsp") << QStringLiteral("1") + nbsp + QStringLiteral("234") << false << false << 0.0;
-    QTest::newRow("exponent") << "1E3" << false << true << 1000.0;
-    QTest::newRow("negative exponent without negatives") << "1E-3" << false << false << 0.0;
-    QTest::newRow("minus without negatives") << "-5" << false << false << 0.0;
-    QTest::newRow("minus with negatives") << "-5,5" << true << true << -5.5;
-    QTest::newRow("letter") << "12a" << false << false << 0.0;
-    QTest::newRow("infinity") << "inf" << true << false << 0.0;
-    QTest::newRow("nan") << "nan" << true << false << 0.0;
-    QTest::newRow("overflow") << "1E400" << true << false << 0.0;
-    QTest::newRow("beyond kopecks") << "1E17" << false << false << 0.0;
-    QTest::newRow("empty") << "" << true << false << 0.0;
+    QTest::addColumn<qint64>("kopecks");
+    QTest::newRow("two decimals") << "12,34" << false << true << qint64(1234);
+    QTest::newRow("trailing separator") << "12," << false << true << qint64(1200);
+    QTest::newRow("leading separator") << ",5" << false << true << qint64(50);
+    QTest::newRow("not a double on the way") << "0,29" << false << true << qint64(29);
+    QTest::newRow("largest amount, to the kopeck") << "8999999999999999,99" << false << true << qint64(899999999999999999);
+    QTest::newRow("third decimal") << "12,345" << false << false << qint64(0);
+    QTest::newRow("point is not the separator") << "12.34" << false << false << qint64(0);
+    QTest::newRow("second separator") << "1,2,3" << false << false << qint64(0);
+    QTest::newRow("group separator blank") << "1 234" << false << false << qint64(0);
+    QTest::newRow("group separator nbsp") << QStringLiteral("1") + nbsp + QStringLiteral("234") << false << false << qint64(0);
+    QTest::newRow("exponent") << "1E3" << false << true << qint64(100000);
+    QTest::newRow("exponent counts as decimals") << "1,5e2" << false << false << qint64(0);
+    QTest::newRow("exponent without digits") << "1E" << false << false << qint64(0);
+    QTest::newRow("negative exponent without negatives") << "1E-2" << false << false << qint64(0);
+    QTest::newRow("negative exponent, whole kopecks") << "7E-2" << true << true << qint64(7);
+    QTest::newRow("finer than a kopeck") << "1E-3" << true << false << qint64(0);
+    QTest::newRow("minus without negatives") << "-5" << false << false << qint64(0);
+    QTest::newRow("minus with negatives") << "-5,5" << true << true << qint64(-550);
+    QTest::newRow("letter") << "12a" << false << false << qint64(0);
+    QTest::newRow("infinity") << "inf" << true << false << qint64(0);
+    QTest::newRow("nan") << "nan" << true << false << qint64(0);
+    QTest::newRow("overflow") << "1E400" << true << false << qint64(0);
+    QTest::newRow("beyond kopecks") << "1E16" << false << false << qint64(0);
+    QTest::newRow("empty") << "" << true << false << qint64(0);
 }
 
 void ControlsTest::checkMoneyText()
@@ -115,39 +131,39 @@ void ControlsTest::checkMoneyText()
     QFETCH(QString, text);
     QFETCH(bool, allowNegative);
     QFETCH(bool, valid);
-    QFETCH(double, value);
-    double v = -999;
+    QFETCH(qint64, kopecks);
+    Money v = Money::fromKopecks(-999);
     QCOMPARE(CheckMoneyText(text, allowNegative, &v), valid);
-    if (valid)
-        QCOMPARE(v, value);
-    else
-        QCOMPARE(v, -999.0);
+    QCOMPARE(v.kopecks(), valid ? kopecks : qint64(-999));
 }
 
 void ControlsTest::formatFloat_data()
 {
     QTest::addColumn<QString>("mask");
-    QTest::addColumn<double>("value");
+    QTest::addColumn<qint64>("kopecks");
     QTest::addColumn<QString>("text");
     const QString g = nbsp;
-    QTest::newRow("edit mask") << "0.00" << 1234.5 << "1234,50";
-    QTest::newRow("negative") << "0.00" << -3.0 << "-3,00";
-    QTest::newRow("rounds to zero") << "0.00" << -0.001 << "0,00";
-    QTest::newRow("grouped") << "#,##0.00" << 1234567.891 << "1" + g + "234" + g + "567,89";
-    QTest::newRow("grouped small") << ",0.00" << 0.0 << "0,00";
-    QTest::newRow("grouped negative") << ",0.00" << -1234.0 << "-1" + g + "234,00";
-    QTest::newRow("quoted suffix") << ",0.00' руб.';-,0.00 ' руб.'" << 5.0 << "5,00 руб.";
-    QTest::newRow("negative section") << ",0.00' руб.';-,0.00 ' руб.'" << -5.0 << "-5,00  руб.";
-    QTest::newRow("optional decimals") << "0.0#" << 1.5 << "1,5";
-    QTest::newRow("no integer digit") << "#.##" << 0.5 << ",5";
+    QTest::newRow("edit mask") << "0.00" << qint64(123450) << "1234,50";
+    QTest::newRow("negative") << "0.00" << qint64(-300) << "-3,00";
+    QTest::newRow("rounds half away from zero") << "0.0" << qint64(-125) << "-1,3";
+    QTest::newRow("rounds to zero") << "0" << qint64(-40) << "0";
+    QTest::newRow("grouped") << "#,##0.00" << qint64(123456789) << "1" + g + "234" + g + "567,89";
+    QTest::newRow("grouped small") << ",0.00" << qint64(0) << "0,00";
+    QTest::newRow("grouped negative") << ",0.00" << qint64(-123400) << "-1" + g + "234,00";
+    QTest::newRow("quoted suffix") << ",0.00' руб.';-,0.00 ' руб.'" << qint64(500) << "5,00 руб.";
+    QTest::newRow("negative section") << ",0.00' руб.';-,0.00 ' руб.'" << qint64(-500) << "-5,00  руб.";
+    QTest::newRow("optional decimals") << "0.0#" << qint64(150) << "1,5";
+    QTest::newRow("no integer digit") << "#.##" << qint64(50) << ",5";
+    QTest::newRow("general form") << "" << qint64(-123450) << "-1234,5";
+    QTest::newRow("beyond a double's digits") << ",0.00" << qint64(900719925474099301) << "9" + g + "007" + g + "199" + g + "254" + g + "740" + g + "993,01";
 }
 
 void ControlsTest::formatFloat()
 {
     QFETCH(QString, mask);
-    QFETCH(double, value);
+    QFETCH(qint64, kopecks);
     QFETCH(QString, text);
-    QCOMPARE(FormatFloat(mask, value), text);
+    QCOMPARE(FormatFloat(mask, Money::fromKopecks(kopecks)), text);
 }
 
 void ControlsTest::moneyFieldFormat_data()
@@ -155,15 +171,15 @@ void ControlsTest::moneyFieldFormat_data()
     QTest::addColumn<bool>("showCurrency");
     QTest::addColumn<bool>("useSystem");
     QTest::addColumn<QString>("custom");
-    QTest::addColumn<double>("value");
+    QTest::addColumn<qint64>("kopecks");
     QTest::addColumn<QString>("text");
     const QString g = nbsp;
-    QTest::newRow("number only") << false << true << " руб." << 1234.5 << "1" + g + "234,50";
-    QTest::newRow("number only negative") << false << false << " руб." << -1234.5 << "-1" + g + "234,50";
-    QTest::newRow("locale currency") << true << true << " руб." << 1234.5 << "1" + g + "234,50" + g + "₽";
-    QTest::newRow("custom suffix") << true << false << " руб." << 1234.5 << "1" + g + "234,50 руб.";
-    QTest::newRow("custom suffix negative") << true << false << " руб." << -1234.5 << "-1" + g + "234,50  руб.";
-    QTest::newRow("suffix is plain text") << true << false << " '0;#" << 2.0 << "2,00 '0;#";
+    QTest::newRow("number only") << false << true << " руб." << qint64(123450) << "1" + g + "234,50";
+    QTest::newRow("number only negative") << false << false << " руб." << qint64(-123450) << "-1" + g + "234,50";
+    QTest::newRow("locale currency") << true << true << " руб." << qint64(123450) << "1" + g + "234,50" + g + "₽";
+    QTest::newRow("custom suffix") << true << false << " руб." << qint64(123450) << "1" + g + "234,50 руб.";
+    QTest::newRow("custom suffix negative") << true << false << " руб." << qint64(-123450) << "-1" + g + "234,50  руб.";
+    QTest::newRow("suffix is plain text") << true << false << " '0;#" << qint64(200) << "2,00 '0;#";
 }
 
 void ControlsTest::moneyFieldFormat()
@@ -171,18 +187,16 @@ void ControlsTest::moneyFieldFormat()
     QFETCH(bool, showCurrency);
     QFETCH(bool, useSystem);
     QFETCH(QString, custom);
-    QFETCH(double, value);
+    QFETCH(qint64, kopecks);
     QFETCH(QString, text);
+    const VarsGuard restore;
     ShowCurrencyInGrid = showCurrency;
     UseSystemCurrency = useSystem;
     CustomCurrency = custom;
-    MoneyFieldFormat bcd, flt;
-    SetBCDFieldFormat(bcd);
-    SetFloatFieldFormat(flt);
-    QCOMPARE(FormatMoneyField(bcd, value), text);
-    QCOMPARE(FormatMoneyField(flt, value), text);
+    const Money value = Money::fromKopecks(kopecks);
+    QCOMPARE(FormatMoneyField(GridMoneyFormat(), value), text);
     QCOMPARE(FormatMoneyForGrid(value), text);
-    ResetVarsToDefaults();
+    QCOMPARE(FormatMoneyForGrid(value.toDouble()), text); // as the grid code still calls it
 }
 
 void ControlsTest::currencyDefaults()
@@ -202,7 +216,7 @@ void ControlsTest::typingAnAmount()
     QSignalSpy spy(&e, &TKtCurrencyEdit::changed);
     QTest::keyClicks(&e, QStringLiteral("12,34"));
     QCOMPARE(e.text(), QStringLiteral("12,34"));
-    QCOMPARE(e.Value().toDouble(), 12.34);
+    QCOMPARE(e.Value(), amount(1234));
     QCOMPARE(spy.count(), 5); // one per accepted keystroke
 }
 
@@ -230,7 +244,7 @@ void ControlsTest::invalidKeystrokeIsUndone()
     TKtCurrencyEdit e;
     e.SetAllowNegativeValues(allowNegative);
     QTest::keyClicks(&e, typed);
-    const QVariant before = e.Value();
+    const std::optional<Money> before = e.Value();
     e.setCursorPosition(caret);
     QTest::keyClicks(&e, key);
     QCOMPARE(e.text(), typed);
@@ -249,7 +263,7 @@ void ControlsTest::loneMinusWhenNegativesAllowed()
     QCOMPARE(e.text(), QStringLiteral("-"));
     QVERIFY(e.IsNull());
     QTest::keyClicks(&e, QStringLiteral("7"));
-    QCOMPARE(e.Value().toDouble(), -7.0);
+    QCOMPARE(e.Value(), amount(-700));
 }
 
 void ControlsTest::clearingGivesNullAndOneChange()
@@ -274,10 +288,10 @@ void ControlsTest::exponentIsFormattedOnExit()
     QTest::keyClick(&e, Qt::Key_Left);
     QTest::keyClicks(&e, QStringLiteral("E"));
     QCOMPARE(e.text(), QStringLiteral("1E3"));
-    QCOMPARE(e.Value().toDouble(), 1000.0);
+    QCOMPARE(e.Value(), amount(100000));
     focusOut(&e);
     QCOMPARE(e.text(), QStringLiteral("1000,00"));
-    QCOMPARE(e.Value().toDouble(), 1000.0);
+    QCOMPARE(e.Value(), amount(100000));
 }
 
 void ControlsTest::focusEnterFormatsAndSelectsAll()
@@ -291,25 +305,20 @@ void ControlsTest::focusEnterFormatsAndSelectsAll()
 
 void ControlsTest::assigningValues_data()
 {
-    QTest::addColumn<QVariant>("previous");
+    QTest::addColumn<QVariant>("previous"); // kopecks, or invalid for null
     QTest::addColumn<QVariant>("value");
     QTest::addColumn<bool>("allowNegative");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QVariant>("expected");
     const QVariant null;
-    QTest::newRow("amount") << null << QVariant(12.5) << false << "12,50" << QVariant(12.5);
-    QTest::newRow("whole number") << null << QVariant(1234) << false << "1234,00" << QVariant(1234.0);
-    QTest::newRow("negative allowed") << null << QVariant(-3.25) << true << "-3,25" << QVariant(-3.25);
-    QTest::newRow("negative refused") << null << QVariant(-3.25) << false << "" << null;
-    QTest::newRow("too many decimals") << null << QVariant(10.125) << false << "" << null;
+    const auto k = [](qint64 kopecks) { return QVariant(kopecks); };
+    QTest::newRow("amount") << null << k(1250) << false << "12,50" << k(1250);
+    QTest::newRow("whole number") << null << k(123400) << false << "1234,00" << k(123400);
+    QTest::newRow("one kopeck") << null << k(1) << false << "0,01" << k(1);
+    QTest::newRow("negative allowed") << null << k(-325) << true << "-3,25" << k(-325);
     // Never the previous text: the edit is empty whatever it showed before.
-    QTest::newRow("too many decimals over a value") << QVariant(12.5) << QVariant(10.125) << false << "" << null;
-    QTest::newRow("too many decimals, negatives allowed") << QVariant(7.0) << QVariant(0.001) << true << "" << null;
-    QTest::newRow("tiny number") << QVariant(7.0) << QVariant(0.00001) << false << "" << null;
-    QTest::newRow("null over a value") << QVariant(12.5) << null << false << "" << null;
-    QTest::newRow("text") << null << QVariant(QStringLiteral("8,1")) << false << "8,10" << QVariant(8.1);
-    QTest::newRow("not a number") << QVariant(12.5) << QVariant(QDate(2026, 1, 1)) << false << "" << null;
-    QTest::newRow("infinity") << QVariant(12.5) << QVariant(qInf()) << true << "" << null;
+    QTest::newRow("negative refused") << k(700) << k(-325) << false << "" << null;
+    QTest::newRow("null over a value") << k(1250) << null << false << "" << null;
 }
 
 void ControlsTest::assigningValues()
@@ -321,22 +330,35 @@ void ControlsTest::assigningValues()
     QFETCH(QVariant, expected);
     TKtCurrencyEdit e;
     e.SetAllowNegativeValues(allowNegative);
-    e.SetValue(previous);
-    e.SetValue(value);
+    e.SetValue(amount(previous));
+    e.SetValue(amount(value));
     QCOMPARE(e.text(), text);
-    QCOMPARE(e.Value(), expected);
+    QCOMPARE(e.Value(), amount(expected));
+}
+
+// A locale whose currency has no decimals cannot show kopecks: such an
+// amount leaves the edit empty.
+void ControlsTest::assigningKopecksWithoutCurrencyDecimals()
+{
+    TKtCurrencyEdit e;
+    e.setLocale(QLocale(QLocale::Japanese, QLocale::Japan));
+    e.SetValue(amount(1250));
+    QVERIFY(e.text().isEmpty());
+    QVERIFY(e.IsNull());
+    e.SetValue(amount(1200));
+    QCOMPARE(e.Value(), amount(1200));
 }
 
 void ControlsTest::assigningTheStoredValueKeepsTheText()
 {
     TKtCurrencyEdit e;
-    e.SetValue(12.5);
+    e.SetValue(amount(1250));
     QCOMPARE(e.text(), QStringLiteral("12,50"));
     e.setCursorPosition(5);
     QTest::keyClick(&e, Qt::Key_Backspace); // "12,5": the same amount, unformatted
     QCOMPARE(e.text(), QStringLiteral("12,5"));
     QSignalSpy spy(&e, &TKtCurrencyEdit::changed);
-    e.SetValue(12.5);
+    e.SetValue(amount(1250));
     QCOMPARE(e.text(), QStringLiteral("12,5"));
     QCOMPARE(spy.count(), 0);
 }
@@ -347,13 +369,14 @@ void ControlsTest::disabledEditTakesValuesSilently()
     e.setEnabled(false);
     e.SetFormat(QStringLiteral("#,##0.00"));
     QSignalSpy spy(&e, &TKtCurrencyEdit::changed);
-    e.SetValue(1234.5);
+    e.SetValue(amount(123450));
     QCOMPARE(e.text(), QStringLiteral("1") + nbsp + QStringLiteral("234,50"));
-    QCOMPARE(e.Value().toDouble(), 1234.5);
-    e.SetValue(10.125);
+    QCOMPARE(e.Value(), amount(123450));
+    e.SetAllowNegativeValues(false);
+    e.SetValue(amount(-1));
     QVERIFY(e.text().isEmpty());
     QVERIFY(e.IsNull());
-    e.SetValue(QVariant());
+    e.SetValue(std::nullopt);
     QCOMPARE(spy.count(), 0);
 }
 

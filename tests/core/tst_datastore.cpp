@@ -3,11 +3,19 @@
 
 #include "core/base/Passwords.h"
 #include "core/db/Schema.h"
+#include "core/widgets/BackupAction.h"
+#include "core/widgets/StartUp.h"
 #include "TestSupport.h"
 
+#include <sqlcipher/sqlite3.h>
+
 #include <QCryptographicHash>
+#include <QCursor>
 #include <QFile>
+#include <QGuiApplication>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 namespace {
 QByteArray fileHash(const QString &path)
@@ -34,13 +42,68 @@ qint64 count(Database &db, const QString &sql)
     return q.step() ? q.value(0).toLongLong() : -1;
 }
 
-// Makes an encrypted database file under the given password at DBFilePath.
-void makeEncryptedDatabase(const QString &password)
+// Makes an encrypted database file under the given password at DBFilePath
+// with one row in it; the run that made it has ended.
+void makeEncryptedDatabase(ProgramFolder &program, const QString &password)
 {
-    TMainDataModule module;
-    Database &db = module.Connection();
-    db.exec(QStringLiteral("INSERT INTO tbl_catalog_methods VALUES (1, '2026-01-01', 0, NULL, NULL, 'Покупка', '', 0)"));
-    module.ChangeDatabasePassword(password);
+    program.db().exec(QStringLiteral("INSERT INTO tbl_catalog_methods VALUES (1, '2026-01-01', 0, NULL, NULL, 'Покупка', '', 0)"));
+    program.module->ChangeDatabasePassword(password);
+    program.stop();
+}
+
+// A database of a few thousand rows, closed, with a page in the middle
+// overwritten: the header stays readable, the integrity check fails.
+void makeDamagedDatabase(ProgramFolder &program)
+{
+    {
+        Database &db = program.db();
+        Transaction t(db);
+        Statement ins = db.prepare(QStringLiteral("INSERT INTO tbl_catalog_methods VALUES (NULL, '2026-01-01', 0, NULL, NULL, ?1, '', 0)"));
+        for (int i = 0; i < 2000; ++i) {
+            ins.reset();
+            ins.bindText(1, QStringLiteral("method %1 with some padding text").arg(i)).exec();
+        }
+        t.commit();
+        program.stop();
+    }
+    QFile f(DBFilePath);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    const qint64 size = f.size();
+    QVERIFY(size > 20 * 4096);
+    f.seek((size / 4096 / 2) * 4096);
+    f.write(QByteArray(4096, '\x5a'));
+}
+
+int fileMode(const QString &path)
+{
+    struct stat st;
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
+
+// What opening the program's connection fails with; -1 when it opens.
+int openErrorKind(ProgramFolder &program)
+{
+    try {
+        program.db();
+        return -1;
+    } catch (const DbOpenError &e) {
+        return e.kind();
+    }
+}
+
+QString logText()
+{
+    QFile log(LogFilePath);
+    return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+}
+
+// The engine's own error log, where it reports what it meets during the checks
+// (a page that does not decode, a damaged page): whether the busy cursor was up then.
+QList<bool> engineReportsUnderBusyCursor;
+void recordEngineReport(void *, int, const char *)
+{
+    const QCursor *c = QGuiApplication::overrideCursor();
+    engineReportsUnderBusyCursor << (c && c->shape() == Qt::WaitCursor);
 }
 } // namespace
 
@@ -48,16 +111,26 @@ class DataStoreTest : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void newFileGetsWholeSchemaOnce();
     void emptyFileIsTreatedAsNew();
     void textsAreStoredVerbatim();
-    void wrongPasswordEndsProgramAndLeavesFileUntouched_data();
-    void wrongPasswordEndsProgramAndLeavesFileUntouched();
+    void wrongPasswordIsRefusedAndLeavesFileUntouched_data();
+    void wrongPasswordIsRefusedAndLeavesFileUntouched();
     void encryptedFileOpensWithStoredPassword();
     void storedPasswordOnPlainFileIsIgnored();
-    void damagedFileEndsProgram();
+    void damagedFileIsRefused();
+    void lockedFileIsBusyNotDamaged_data();
+    void lockedFileIsBusyNotDamaged();
     void hotJournalIsNotCorruption();
+    void openErrorsEndTheProgramWithTheirMessage_data();
+    void openErrorsEndTheProgramWithTheirMessage();
+    void startUpChecksRunUnderBusyCursor();
+    void oneDataModule();
     void passwordCanBeChangedAndRemoved();
+    void passwordThatCannotBeStoredIsRefused();
+    void rekeyAndBackupKeepTheFileMode_data();
+    void rekeyAndBackupKeepTheFileMode();
     void backupOfEncryptedFileNeedsItsKey();
     void backupRefusesLiveFileAndReplacesOthers();
     void toDateReadsShortDates();
@@ -85,7 +158,7 @@ void DataStoreTest::newFileGetsWholeSchemaOnce()
     QCOMPARE(names, (QStringList{"id", "dc", "uc", "du", "uu", "garage_id", "order_id", "order_date", "order_sum",
                                  "pay_date", "pay_sum", "pay_method", "comment", "is_del"}));
     db.exec(QStringLiteral("INSERT INTO tbl_catalog_methods VALUES (1, '2026-01-01', 0, NULL, NULL, 'x', '', 0)"));
-    program.module.reset();
+    program.stop();
 
     // The second start finds the file and keeps its rows.
     Database &again = program.db();
@@ -122,39 +195,39 @@ void DataStoreTest::textsAreStoredVerbatim()
     QCOMPARE(namesOf(db, QStringLiteral("table")).size(), 13);
 }
 
-void DataStoreTest::wrongPasswordEndsProgramAndLeavesFileUntouched_data()
+void DataStoreTest::initTestCase()
+{
+    // The engine's error log can only be set up while it is not initialized.
+    sqlite3_shutdown();
+    QCOMPARE(sqlite3_config(SQLITE_CONFIG_LOG, recordEngineReport, nullptr), SQLITE_OK);
+    sqlite3_initialize();
+}
+
+void DataStoreTest::wrongPasswordIsRefusedAndLeavesFileUntouched_data()
 {
     QTest::addColumn<QString>("stored");
     QTest::newRow("wrong password") << "wrong-pass-1";
     QTest::newRow("no password") << "";
 }
 
-void DataStoreTest::wrongPasswordEndsProgramAndLeavesFileUntouched()
+void DataStoreTest::wrongPasswordIsRefusedAndLeavesFileUntouched()
 {
     QFETCH(QString, stored);
     ProgramFolder program;
-    makeEncryptedDatabase(QStringLiteral("right_pass_42"));
+    makeEncryptedDatabase(program, QStringLiteral("right_pass_42"));
     const QByteArray before = fileHash(DBFilePath);
     DatabasePassword = ScramblePassword(stored, 1);
     DialogRecorder dialogs;
-    TMainDataModule module;
-    QVERIFY_THROWS_EXCEPTION(ProgramEnded, module.Connection());
-    QCOMPARE(dialogs.texts(), QStringList{QStringLiteral("Неверный пароль базы данных!")});
-    QCOMPARE(dialogs.boxes[0].kind, 3);
-    QVERIFY(!module.IsConnected());
+    QCOMPARE(openErrorKind(program), int(DbOpenError::WrongPassword));
+    QVERIFY(dialogs.boxes.isEmpty()); // the data layer shows nothing
+    QVERIFY(!program.module->IsConnected());
     QCOMPARE(fileHash(DBFilePath), before);
-    QFile log(LogFilePath);
-    QVERIFY(log.open(QIODevice::ReadOnly)); // kept on a fatal path
-    const QString text = QString::fromUtf8(log.readAll());
-    QVERIFY(text.contains(QStringLiteral("\tIncorrect database password\n")));
-    QVERIFY(text.trimmed().endsWith(QStringLiteral("LogFile: Close")));
-    QVERIFY(!text.contains(QStringLiteral("right_pass_42")));
 }
 
 void DataStoreTest::encryptedFileOpensWithStoredPassword()
 {
     ProgramFolder program;
-    makeEncryptedDatabase(QStringLiteral("right_pass_42"));
+    makeEncryptedDatabase(program, QStringLiteral("right_pass_42"));
     QVERIFY(CheckDatabasePassword(DBFilePath, QString()) == kEncrypted);
     QVERIFY(CheckDatabasePassword(DBFilePath, QStringLiteral("nope")) == kEncrypted);
     const QString cipher = CheckDatabasePassword(DBFilePath, QStringLiteral("right_pass_42"));
@@ -171,7 +244,7 @@ void DataStoreTest::storedPasswordOnPlainFileIsIgnored()
 {
     ProgramFolder program;
     program.db().exec(QStringLiteral("INSERT INTO tbl_catalog_methods VALUES (1, '2026-01-01', 0, NULL, NULL, 'x', '', 0)"));
-    program.module.reset();
+    program.stop();
     QCOMPARE(CheckDatabasePassword(DBFilePath, QStringLiteral("whatever")), kUnencrypted);
     DatabasePassword = ScramblePassword(QStringLiteral("whatever"), 1);
     DialogRecorder dialogs;
@@ -181,38 +254,49 @@ void DataStoreTest::storedPasswordOnPlainFileIsIgnored()
     QVERIFY(program.module->ConnectionPassword().isEmpty());
 }
 
-void DataStoreTest::damagedFileEndsProgram()
+void DataStoreTest::damagedFileIsRefused()
 {
     ProgramFolder program;
-    {
-        Database &db = program.db();
-        Transaction t(db);
-        Statement ins = db.prepare(QStringLiteral("INSERT INTO tbl_catalog_methods VALUES (NULL, '2026-01-01', 0, NULL, NULL, ?1, '', 0)"));
-        for (int i = 0; i < 2000; ++i) {
-            ins.reset();
-            ins.bindText(1, QStringLiteral("method %1 with some padding text").arg(i)).exec();
-        }
-        t.commit();
-        program.module.reset();
+    makeDamagedDatabase(program);
+    QCOMPARE(openErrorKind(program), int(DbOpenError::Damaged));
+    QVERIFY(!program.module->IsConnected());
+}
+
+void DataStoreTest::lockedFileIsBusyNotDamaged_data()
+{
+    QTest::addColumn<QString>("password");
+    QTest::newRow("plain file") << "";
+    QTest::newRow("encrypted file") << "lock_test_key_9";
+}
+
+// Another program writing to the file (here a second connection holding an
+// exclusive lock) makes the checks fail, but the file is sound.
+void DataStoreTest::lockedFileIsBusyNotDamaged()
+{
+    QFETCH(QString, password);
+    ProgramFolder program;
+    if (password.isEmpty()) {
+        program.db();
+        program.stop();
+    } else {
+        makeEncryptedDatabase(program, password);
     }
-    // Overwrite a page in the middle of the file: the header stays readable.
-    QFile f(DBFilePath);
-    QVERIFY(f.open(QIODevice::ReadWrite));
-    const qint64 size = f.size();
-    QVERIFY(size > 20 * 4096);
-    f.seek((size / 4096 / 2) * 4096);
-    f.write(QByteArray(4096, '\x5a'));
-    f.close();
-    DialogRecorder dialogs;
-    QVERIFY_THROWS_EXCEPTION(ProgramEnded, program.db());
-    QCOMPARE(dialogs.texts(), QStringList{QStringLiteral("Целостность базы данных нарушена!")});
+    {
+        Database other;
+        other.open(DBFilePath, password, Database::ReadWrite);
+        other.exec(QStringLiteral("BEGIN EXCLUSIVE"));
+        QCOMPARE(openErrorKind(program), int(DbOpenError::Busy));
+        other.exec(QStringLiteral("ROLLBACK"));
+    }
+    // Once the other program lets go, the same file opens.
+    QCOMPARE(count(program.db(), QStringLiteral("SELECT COUNT(*) FROM tbl_catalog_methods")), password.isEmpty() ? 0 : 1);
 }
 
 void DataStoreTest::hotJournalIsNotCorruption()
 {
     ProgramFolder program;
     program.db();
-    program.module.reset();
+    program.stop();
     // Leave a hot journal as a crash in the middle of a write would: copy the
     // file and its journal while a transaction has spilled pages to disk.
     QTemporaryDir crashed;
@@ -232,16 +316,69 @@ void DataStoreTest::hotJournalIsNotCorruption()
     QVERIFY(QFile::remove(DBFilePath));
     QVERIFY(QFile::copy(copy, DBFilePath));
     QVERIFY(QFile::copy(copy + QStringLiteral("-journal"), DBFilePath + QStringLiteral("-journal")));
-    DialogRecorder dialogs;
     Database &db = program.db();
-    QVERIFY(dialogs.boxes.isEmpty());
     QCOMPARE(count(db, QStringLiteral("SELECT COUNT(*) FROM tbl_catalog_methods")), 0);
+}
+
+void DataStoreTest::openErrorsEndTheProgramWithTheirMessage_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("logEntry");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("wrong password") << int(DbOpenError::WrongPassword) << "Incorrect database password"
+                                    << "Неверный пароль базы данных!";
+    QTest::newRow("damaged") << int(DbOpenError::Damaged) << "Database is corrupt" << "Целостность базы данных нарушена!";
+    QTest::newRow("busy") << int(DbOpenError::Busy) << "Database is in use by another program"
+                          << "База данных занята другой программой. Повторите попытку позже.";
+    QTest::newRow("other") << int(DbOpenError::CannotOpen) << "MainForm: unable to open database file"
+                           << "Приложение будет закрыто!";
+}
+
+void DataStoreTest::openErrorsEndTheProgramWithTheirMessage()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, logEntry);
+    QFETCH(QString, message);
+    ProgramFolder program;
+    DialogRecorder dialogs;
+    const DbOpenError error(DbOpenError::Kind(kind), QStringLiteral("unable to open database file"));
+    QVERIFY_THROWS_EXCEPTION(ProgramEnded, EndProgramOnOpenError(error));
+    QCOMPARE(dialogs.texts(), QStringList{message});
+    QCOMPARE(dialogs.boxes[0].kind, 3);
+    const QString log = logText(); // kept on a fatal path
+    QVERIFY(log.contains(QLatin1Char('\t') + logEntry + QLatin1Char('\n')));
+    QVERIFY(log.trimmed().endsWith(QStringLiteral("LogFile: Close")));
+}
+
+// The start-up path: the checks run under the busy cursor, the box comes
+// after it, and a damaged file gets exactly the integrity message.
+void DataStoreTest::startUpChecksRunUnderBusyCursor()
+{
+    ProgramFolder program;
+    makeDamagedDatabase(program);
+    program.module = std::make_unique<TMainDataModule>();
+    engineReportsUnderBusyCursor.clear();
+    DialogRecorder dialogs;
+    QVERIFY_THROWS_EXCEPTION(ProgramEnded, OpenDatabaseOrEnd());
+    QVERIFY(!engineReportsUnderBusyCursor.isEmpty());
+    QVERIFY(!engineReportsUnderBusyCursor.contains(false));
+    QVERIFY(!QGuiApplication::overrideCursor());
+    QCOMPARE(dialogs.texts(), QStringList{QStringLiteral("Целостность базы данных нарушена!")});
+}
+
+void DataStoreTest::oneDataModule()
+{
+    ProgramFolder program;
+    QVERIFY_THROWS_EXCEPTION(std::logic_error, TMainDataModule());
+    QCOMPARE(&DB(), &program.db());
+    program.stop();
+    QVERIFY_THROWS_EXCEPTION(DbError, DB());
 }
 
 void DataStoreTest::passwordCanBeChangedAndRemoved()
 {
     ProgramFolder program;
-    makeEncryptedDatabase(QStringLiteral("first_pass_1234567890"));
+    makeEncryptedDatabase(program, QStringLiteral("first_pass_1234567890"));
     program.db();
     program.module->ChangeDatabasePassword(QStringLiteral("second-pass-abcdefghijklmnopqrstu"));
     QVERIFY(CheckDatabasePassword(DBFilePath, QStringLiteral("first_pass_1234567890")) == kEncrypted);
@@ -249,14 +386,47 @@ void DataStoreTest::passwordCanBeChangedAndRemoved()
     program.module->ChangeDatabasePassword(QString());
     QCOMPARE(CheckDatabasePassword(DBFilePath, QString()), kUnencrypted);
     QVERIFY(DatabasePassword.isEmpty());
-    program.module.reset();
+    program.stop();
     QCOMPARE(count(program.db(), QStringLiteral("SELECT COUNT(*) FROM tbl_catalog_methods")), 1);
+}
+
+void DataStoreTest::passwordThatCannotBeStoredIsRefused()
+{
+    ProgramFolder program;
+    program.db().exec(QStringLiteral("INSERT INTO tbl_catalog_methods VALUES (1, '2026-01-01', 0, NULL, NULL, 'x', '', 0)"));
+    const QByteArray before = fileHash(DBFilePath);
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, program.module->ChangeDatabasePassword(QStringLiteral("пароль123")));
+    QVERIFY(DatabasePassword.isEmpty());
+    QCOMPARE(fileHash(DBFilePath), before);
+    QCOMPARE(count(program.db(), QStringLiteral("SELECT COUNT(*) FROM tbl_catalog_methods")), 1);
+}
+
+void DataStoreTest::rekeyAndBackupKeepTheFileMode_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("owner only") << 0600;
+    QTest::newRow("group reads") << 0640;
+}
+
+void DataStoreTest::rekeyAndBackupKeepTheFileMode()
+{
+    QFETCH(int, mode);
+    ProgramFolder program;
+    program.db();
+    program.stop();
+    QCOMPARE(::chmod(QFile::encodeName(DBFilePath).constData(), mode_t(mode)), 0);
+    program.db();
+    program.module->ChangeDatabasePassword(QStringLiteral("mode_key_31"));
+    QCOMPARE(fileMode(DBFilePath), mode);
+    const QString target = program.path(QStringLiteral("copy.sdb"));
+    QVERIFY(program.module->Backup(target));
+    QCOMPARE(fileMode(target), mode);
 }
 
 void DataStoreTest::backupOfEncryptedFileNeedsItsKey()
 {
     ProgramFolder program;
-    makeEncryptedDatabase(QStringLiteral("backup_key_77"));
+    makeEncryptedDatabase(program, QStringLiteral("backup_key_77"));
     program.db();
     const QString target = program.path(QStringLiteral("copy.sdb"));
     QVERIFY(program.module->Backup(target));
@@ -284,8 +454,11 @@ void DataStoreTest::backupRefusesLiveFileAndReplacesOthers()
     QCOMPARE(proposedFolder, DBDirectory);
     QCOMPARE(proposedName, QStringLiteral("Trellun_20260409.sdb"));
 
-    // The live file, even through another spelling of its path, is refused.
+    // The live file, even through another spelling of its path, is refused:
+    // by the data module without a word, by the action with the warning.
     const QString otherSpelling = DBDirectory + QStringLiteral("../DB/trellun.sdb");
+    QVERIFY(!program.module->Backup(otherSpelling));
+    QVERIFY(dialogs.boxes.isEmpty());
     QVERIFY(!RunDBBackup([&](const QString &, const QString &) { return otherSpelling; }, nullptr));
     QCOMPARE(dialogs.texts(), QStringList{QStringLiteral("Неверное имя файла!")});
     QCOMPARE(dialogs.boxes[0].kind, 2);
@@ -310,14 +483,13 @@ void DataStoreTest::backupRefusesLiveFileAndReplacesOthers()
 
 void DataStoreTest::toDateReadsShortDates()
 {
-    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    const LocaleGuard russian(QLocale(QLocale::Russian, QLocale::Russia));
     ProgramFolder program;
     Statement q = program.db().prepare(QStringLiteral("SELECT TO_DATE(\"05.03.2026\") AS d, TO_DATE(NULL) AS n"));
     QVERIFY(q.step());
     QCOMPARE(q.text(QStringLiteral("d")), QStringLiteral("2026-03-05"));
     QVERIFY(q.isNull(QStringLiteral("n")));
-    QLocale::setDefault(QLocale::c());
 }
 
-QTEST_GUILESS_MAIN(DataStoreTest)
+QTEST_MAIN(DataStoreTest)
 #include "tst_datastore.moc"

@@ -26,8 +26,11 @@ private slots:
     void logStartsEmptyAndIsDeletedOnlyOnNormalExit();
     void logErrorsAreSwallowed();
     void databaseDirectoryThatCannotBeCreatedEndsStartUp();
+    void oneRunningCopyPerFolder();
     void scrambleFixedVector();
     void scrambleRoundTrips();
+    void scrambleKeepsOrRefuses_data();
+    void scrambleKeepsOrRefuses();
     void floatToSql_data();
     void floatToSql();
     void shortDateParsing();
@@ -36,29 +39,28 @@ private slots:
 void FoundationTest::paths_data()
 {
     QTest::addColumn<QString>("exe");
-    QTest::addColumn<QString>("ini");
-    QTest::addColumn<QString>("db");
-    QTest::newRow("extension replaced") << "X.bin" << "X.ini" << "DB/X.sdb";
-    QTest::newRow("no extension") << "trellun" << "trellun.ini" << "DB/trellun.sdb";
-    QTest::newRow("last dot only") << "a.b.exe" << "a.b.ini" << "DB/a.b.sdb";
+    QTest::addColumn<QString>("stem"); // the program name without the extension it had
+    QTest::newRow("extension replaced") << "X.bin" << "X";
+    QTest::newRow("no extension") << "trellun" << "trellun";
+    QTest::newRow("last dot only") << "a.b.exe" << "a.b";
 }
 
 void FoundationTest::paths()
 {
     QFETCH(QString, exe);
-    QFETCH(QString, ini);
-    QFETCH(QString, db);
+    QFETCH(QString, stem);
     ComputePaths(QStringLiteral("/opt/gsk/") + exe);
     QCOMPARE(ProgramDirectory, QStringLiteral("/opt/gsk/"));
-    QCOMPARE(IniFilePath, QStringLiteral("/opt/gsk/") + ini);
-    QCOMPARE(LogFilePath, QStringLiteral("/opt/gsk/") + ChangeFileExt(exe, QStringLiteral(".log")));
-    QCOMPARE(HelpFilePath, QStringLiteral("/opt/gsk/") + ChangeFileExt(exe, QStringLiteral(".chm")));
+    QCOMPARE(IniFilePath, QStringLiteral("/opt/gsk/%1.ini").arg(stem));
+    QCOMPARE(LogFilePath, QStringLiteral("/opt/gsk/%1.log").arg(stem));
+    QCOMPARE(HelpFilePath, QStringLiteral("/opt/gsk/%1.chm").arg(stem));
     QCOMPARE(DBDirectory, QStringLiteral("/opt/gsk/DB/"));
-    QCOMPARE(DBFilePath, QStringLiteral("/opt/gsk/") + db);
+    QCOMPARE(DBFilePath, QStringLiteral("/opt/gsk/DB/%1.sdb").arg(stem));
 }
 
 void FoundationTest::optionsMissingFileGivesDefaults()
 {
+    const VarsGuard restore;
     QTemporaryDir dir;
     ShowDeleted = true;
     WrapInCell = false;
@@ -81,6 +83,7 @@ void FoundationTest::optionsMissingFileGivesDefaults()
 
 void FoundationTest::optionsRoundTrip()
 {
+    const VarsGuard restore;
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("t.ini"));
     ShowDeleted = true;
@@ -115,7 +118,6 @@ void FoundationTest::optionsRoundTrip()
     QCOMPARE(ShowCurrencyInGrid, true);
     QCOMPARE(ShowExitDialog, false);
     QCOMPARE(ClearLog, false);
-    ResetVarsToDefaults();
 }
 
 void FoundationTest::currencyKeepsLeadingBlank_data()
@@ -133,6 +135,7 @@ void FoundationTest::currencyKeepsLeadingBlank()
 {
     QFETCH(QString, stored);
     QFETCH(QString, value);
+    const VarsGuard restore;
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("c.ini"));
     {
@@ -142,7 +145,6 @@ void FoundationTest::currencyKeepsLeadingBlank()
     }
     ReadOptions(IniFile(path));
     QCOMPARE(CustomCurrency, value);
-    ResetVarsToDefaults();
 }
 
 void FoundationTest::settingsFileIsPrivate()
@@ -161,16 +163,9 @@ void FoundationTest::settingsFileIsPrivate()
 
 void FoundationTest::logLineFormat()
 {
-    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-    const QDateTime when(QDate(2026, 3, 5), QTime(9, 7, 3));
-    const QString line = FormatLogLine(when, QStringLiteral("MainForm: Show"));
-    const QStringList parts = line.split(QLatin1Char('\t'));
-    QCOMPARE(parts.size(), 3);
-    QCOMPARE(parts[0], QLocale().toString(when.date(), QLocale::ShortFormat));
-    QCOMPARE(parts[0], QStringLiteral("05.03.2026"));
-    QVERIFY(parts[1].startsWith(QStringLiteral("9:07:03")) || parts[1].startsWith(QStringLiteral("09:07:03")));
-    QCOMPARE(parts[2], QStringLiteral("MainForm: Show"));
-    QLocale::setDefault(QLocale::c());
+    const LocaleGuard russian(QLocale(QLocale::Russian, QLocale::Russia));
+    const QDateTime when(QDate(2026, 3, 5), QTime(19, 7, 3));
+    QCOMPARE(FormatLogLine(when, QStringLiteral("MainForm: Show")), QStringLiteral("05.03.2026\t19:07:03\tMainForm: Show"));
 }
 
 static QStringList logTexts(const QString &path)
@@ -239,6 +234,22 @@ void FoundationTest::databaseDirectoryThatCannotBeCreatedEndsStartUp()
              (QStringList{"LogFile: Create", QStringLiteral("Can't create ") + DBDirectory, "LogFile: Close"}));
 }
 
+void FoundationTest::oneRunningCopyPerFolder()
+{
+    QTemporaryDir dir, other;
+    const QString exe = dir.filePath(QStringLiteral("trellun"));
+    std::unique_ptr<QLockFile> first = LockProgramFolder(exe);
+    QVERIFY(first);
+    QVERIFY(QFile::exists(dir.filePath(QStringLiteral("trellun.lock"))));
+    QVERIFY(!LockProgramFolder(exe));
+    // Another folder is another program.
+    QVERIFY(LockProgramFolder(other.filePath(QStringLiteral("trellun"))));
+    // A second copy takes no file of the first: only the lock file is there.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("trellun.lock")});
+    first.reset();
+    QVERIFY(LockProgramFolder(exe));
+}
+
 void FoundationTest::scrambleFixedVector()
 {
     // Before reversal: "C2" + "A60" (r=0) + "B763" (r=1, digit 7): the password "ab" in mode 1.
@@ -270,6 +281,36 @@ void FoundationTest::scrambleRoundTrips()
     }
 }
 
+void FoundationTest::scrambleKeepsOrRefuses_data()
+{
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("Latin-1 letters") << QStringLiteral("Grüße-Ø") << 1 << true;
+    QTest::newRow("code 1 first") << QStringLiteral("\x01x") << 2 << true;
+    const QChar y(0xFF);
+    QTest::newRow("code 255 early") << y + QStringLiteral("ab") << 1 << true;
+    QTest::newRow("code 255 sixth, mode 1") << QStringLiteral("abcde") + y << 1 << false;
+    QTest::newRow("code 255 sixth, mode 2") << QStringLiteral("abcde") + y << 2 << true;
+    QTest::newRow("Cyrillic") << QStringLiteral("пароль") << 1 << false;
+    QTest::newRow("Cyrillic, mode 2") << QStringLiteral("Пароль12") << 2 << false;
+}
+
+// A password is either stored so that it reads back exactly, or refused.
+void FoundationTest::scrambleKeepsOrRefuses()
+{
+    QFETCH(QString, password);
+    QFETCH(int, mode);
+    QFETCH(bool, kept);
+    QCOMPARE(CanScramblePassword(password, mode), kept);
+    if (!kept) {
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, ScramblePassword(password, mode));
+        return;
+    }
+    for (int round = 0; round < 50; ++round)
+        QCOMPARE(UnscramblePassword(ScramblePassword(password, mode), mode), password);
+}
+
 void FoundationTest::floatToSql_data()
 {
     QTest::addColumn<double>("value");
@@ -284,16 +325,15 @@ void FoundationTest::floatToSql()
 {
     QFETCH(double, value);
     QFETCH(QString, text);
-    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    const LocaleGuard russian(QLocale(QLocale::Russian, QLocale::Russia));
     QCOMPARE(FloatToSQL(value), text);
-    QLocale::setDefault(QLocale::c());
     QCOMPARE(BoolToSQL(true), QStringLiteral("1"));
     QCOMPARE(BoolToSQL(false), QStringLiteral("0"));
 }
 
 void FoundationTest::shortDateParsing()
 {
-    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    const LocaleGuard russian(QLocale(QLocale::Russian, QLocale::Russia));
     const QDate today(2026, 6, 1);
     QCOMPARE(ParseShortDate(QStringLiteral("05.03.2026"), today), QDate(2026, 3, 5));
     QCOMPARE(ParseShortDate(QStringLiteral("05/03/26"), today), QDate(2026, 3, 5));
@@ -301,7 +341,6 @@ void FoundationTest::shortDateParsing()
     QVERIFY(!ParseShortDate(QStringLiteral("31.02.2026"), today).isValid());
     QCOMPARE(SQLDateToDate(QStringLiteral("2026-02-28")), QDate(2026, 2, 28));
     QVERIFY(!SQLDateToDate(QStringLiteral("28.02.2026")).isValid());
-    QLocale::setDefault(QLocale::c());
 }
 
 QTEST_GUILESS_MAIN(FoundationTest)

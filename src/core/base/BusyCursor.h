@@ -2,6 +2,7 @@
 // The hourglass for a stretch of work; the previous cursor comes back when
 // the object goes out of scope, also on an exception.
 
+#include <QCursor>
 #include <QGuiApplication>
 
 class BusyCursor

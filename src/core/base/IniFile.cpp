@@ -85,8 +85,6 @@ bool IniFile::valueExists(const QString &section, const QString &key) const
     return false;
 }
 
-bool IniFile::sectionExists(const QString &section) const { return find(section) != nullptr; }
-
 QStringList IniFile::readSection(const QString &section) const
 {
     QStringList keys;
@@ -119,25 +117,6 @@ void IniFile::writeInteger(const QString &section, const QString &key, int value
 void IniFile::writeBool(const QString &section, const QString &key, bool value)
 {
     writeString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
-}
-
-void IniFile::deleteKey(const QString &section, const QString &key)
-{
-    for (auto &s : m_sections)
-        if (s.name.compare(section, Qt::CaseInsensitive) == 0)
-            std::erase_if(s.values, [&](const auto &kv) {
-                if (kv.first.compare(key, Qt::CaseInsensitive) != 0)
-                    return false;
-                m_dirty = true;
-                return true;
-            });
-}
-
-void IniFile::eraseSection(const QString &section)
-{
-    const auto before = m_sections.size();
-    std::erase_if(m_sections, [&](const Section &s) { return s.name.compare(section, Qt::CaseInsensitive) == 0; });
-    m_dirty = m_dirty || before != m_sections.size();
 }
 
 bool IniFile::updateFile()

@@ -22,14 +22,11 @@ public:
     int readInteger(const QString &section, const QString &key, int def) const;
     bool readBool(const QString &section, const QString &key, bool def) const;
     bool valueExists(const QString &section, const QString &key) const;
-    bool sectionExists(const QString &section) const;
     QStringList readSection(const QString &section) const; // key names, in order
 
     void writeString(const QString &section, const QString &key, const QString &value);
     void writeInteger(const QString &section, const QString &key, int value);
     void writeBool(const QString &section, const QString &key, bool value);
-    void deleteKey(const QString &section, const QString &key);
-    void eraseSection(const QString &section);
 
     // Writes pending changes; returns false when the file cannot be written.
     bool updateFile();

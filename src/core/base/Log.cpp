@@ -31,13 +31,29 @@ bool openLog(QIODevice::OpenMode mode)
     logFile = f;
     return true;
 }
+
+// The locale's long time format without its time zone ("t", "tt", ...):
+// entries carry the local clock time only.
+QString longTimeFormatWithoutZone(const QLocale &locale)
+{
+    const QString format = locale.timeFormat(QLocale::LongFormat);
+    QString out;
+    bool quoted = false;
+    for (QChar c : format) {
+        if (c == QLatin1Char('\''))
+            quoted = !quoted;
+        if (quoted || c != QLatin1Char('t'))
+            out += c;
+    }
+    return out.trimmed();
+}
 } // namespace
 
 QString FormatLogLine(const QDateTime &when, const QString &text)
 {
     const QLocale locale;
     return locale.toString(when.date(), QLocale::ShortFormat) + QLatin1Char('\t')
-           + locale.toString(when.time(), QLocale::LongFormat) + QLatin1Char('\t') + text;
+           + locale.toString(when.time(), longTimeFormatWithoutZone(locale)) + QLatin1Char('\t') + text;
 }
 
 void OpenLogFile()
@@ -66,7 +82,3 @@ void CloseLogFile(bool deleteWhenClearLog)
 }
 
 bool IsLogOpen() { return logFile != nullptr; }
-
-void SuspendLogFile() { closeQuietly(); }
-
-void ResumeLogFile() { openLog(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text); }

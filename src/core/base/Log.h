@@ -11,8 +11,5 @@ void WriteLog(const QString &text);
 // deleteWhenClearLog is set and the ClearLog option is on (normal exit only).
 void CloseLogFile(bool deleteWhenClearLog = true);
 bool IsLogOpen();
-// Closes the log for reading elsewhere and reopens it for appending.
-void SuspendLogFile();
-void ResumeLogFile();
 // The text of one entry as written to the file, without the line break.
 QString FormatLogLine(const QDateTime &when, const QString &text);

@@ -9,23 +9,77 @@ Money Money::fromDouble(double value)
 
 bool Money::parse(const QString &text, Money *out)
 {
-    QString t = text.trimmed();
+    QString t = text;
     t.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    if (!ok || !std::isfinite(v) || std::fabs(v) > 9e15)
-        return false;
-    *out = fromDouble(v);
-    return true;
+    return parse(t, QStringLiteral("."), out);
 }
 
-QString Money::toSqlText() const
+namespace {
+bool isDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+} // namespace
+
+bool Money::parse(const QString &text, const QString &point, Money *out)
 {
-    const std::int64_t a = m_k < 0 ? -m_k : m_k;
-    return QStringLiteral("%1%2.%3")
-        .arg(m_k < 0 ? QStringLiteral("-") : QString())
-        .arg(a / 100)
-        .arg(a % 100, 2, 10, QLatin1Char('0'));
+    const QString t = text.trimmed();
+    qsizetype i = 0;
+    bool negative = false;
+    if (i < t.size() && (t[i] == QLatin1Char('-') || t[i] == QLatin1Char('+')))
+        negative = t[i++] == QLatin1Char('-');
+    QString digits; // every digit of the number, the separator left out
+    int decimals = 0;
+    bool pointSeen = false;
+    while (i < t.size()) {
+        if (isDigit(t[i])) {
+            digits += t[i++];
+            decimals += pointSeen ? 1 : 0;
+        } else if (!pointSeen && !point.isEmpty() && QStringView(t).mid(i).startsWith(point)) {
+            pointSeen = true;
+            i += point.size();
+        } else {
+            break;
+        }
+    }
+    if (digits.isEmpty())
+        return false;
+    int exponent = 0;
+    if (i < t.size()) {
+        if (t[i] != QLatin1Char('e') && t[i] != QLatin1Char('E'))
+            return false;
+        ++i;
+        bool negativeExponent = false;
+        if (i < t.size() && (t[i] == QLatin1Char('-') || t[i] == QLatin1Char('+')))
+            negativeExponent = t[i++] == QLatin1Char('-');
+        if (i == t.size())
+            return false;
+        for (; i < t.size(); ++i) {
+            if (!isDigit(t[i]) || exponent > 100)
+                return false;
+            exponent = exponent * 10 + (t[i].unicode() - '0');
+        }
+        if (negativeExponent)
+            exponent = -exponent;
+    }
+    // kopecks = digits * 10^(exponent - decimals + 2)
+    int shift = exponent - decimals + 2;
+    while (shift < 0) {
+        if (digits.back() != QLatin1Char('0'))
+            return false; // finer than a kopeck
+        digits.chop(1);
+        ++shift;
+        if (digits.isEmpty())
+            digits = QStringLiteral("0");
+    }
+    while (digits.size() > 1 && digits.front() == QLatin1Char('0'))
+        digits.remove(0, 1);
+    if (digits != QLatin1String("0"))
+        digits += QString(shift, QLatin1Char('0'));
+    if (digits.size() > 18)
+        return false;
+    const std::int64_t k = digits.toLongLong();
+    if (k > MaxAbsKopecks)
+        return false;
+    *out = Money(negative ? -k : k);
+    return true;
 }
 
 Money Money::discounted(int percent) const

@@ -9,15 +9,19 @@ class Money
 public:
     constexpr Money() = default;
     static constexpr Money fromKopecks(std::int64_t k) { return Money(k); }
-    // Rounds to whole kopecks, half away from zero.
+    // Rounds to whole kopecks, half away from zero (numbers read from the database).
     static Money fromDouble(double value);
     // Accepts "1234.5", "-0.07", "12,34" (either separator, no grouping).
     static bool parse(const QString &text, Money *out);
+    // Reads text straight into kopecks: blanks at both ends, an optional sign,
+    // digits with at most one `point` among them ("12," and ",5" read), an
+    // optional exponent ("1E3"). False for anything else, for an amount that
+    // is not whole kopecks ("0,001") and for one beyond MaxAbsKopecks.
+    static bool parse(const QString &text, const QString &point, Money *out);
+    static constexpr std::int64_t MaxAbsKopecks = 900'000'000'000'000'000; // 9e15 roubles
 
     constexpr std::int64_t kopecks() const { return m_k; }
     double toDouble() const { return double(m_k) / 100.0; }
-    // "1234.50": two decimals, "." separator; what SQL and files receive.
-    QString toSqlText() const;
 
     // The amount less a whole-percent discount, rounded half away from zero.
     Money discounted(int percent) const;

@@ -6,9 +6,6 @@
 #include <cmath>
 
 namespace {
-// Beyond this an amount no longer fits in kopecks (the same limit as Money::parse).
-constexpr double MaxAmount = 9e15;
-
 QLocale plainLocale(const QLocale &locale)
 {
     QLocale l = locale;
@@ -98,19 +95,24 @@ QStringList splitSections(const QString &mask)
     return parts;
 }
 
-// The absolute value by one section; sets *zero when it rounds to zero.
-QString formatAbs(const MaskSection &s, double value, const QLocale &locale, bool *zero)
+// The absolute amount by one section, rounded half away from zero to the
+// section's decimals; sets *zero when it rounds to zero.
+QString formatAbs(const MaskSection &s, Money value, const QLocale &locale, bool *zero)
 {
-    const QLocale plain = plainLocale(locale);
-    QString text = plain.toString(std::fabs(value), 'f', s.maxDec);
-    *zero = !std::any_of(text.begin(), text.end(), [](QChar c) { return c.isDigit() && c != QLatin1Char('0'); });
-    const QString point = locale.decimalPoint();
-    QString intPart = text, decPart;
-    const int p = int(text.indexOf(point));
-    if (p >= 0) {
-        intPart = text.left(p);
-        decPart = text.mid(p + point.size());
+    const std::int64_t k = value.kopecks() < 0 ? -value.kopecks() : value.kopecks();
+    QString intPart, decPart;
+    if (s.maxDec >= 2) {
+        intPart = QString::number(k / 100);
+        decPart = QStringLiteral("%1").arg(k % 100, 2, 10, QLatin1Char('0')) + QString(s.maxDec - 2, QLatin1Char('0'));
+    } else if (s.maxDec == 1) {
+        const std::int64_t tenths = (k + 5) / 10;
+        intPart = QString::number(tenths / 10);
+        decPart = QString::number(tenths % 10);
+    } else {
+        intPart = QString::number((k + 50) / 100);
     }
+    *zero = !std::any_of(intPart.begin(), intPart.end(), [](QChar c) { return c != QLatin1Char('0'); })
+            && !std::any_of(decPart.begin(), decPart.end(), [](QChar c) { return c != QLatin1Char('0'); });
     while (decPart.size() > s.minDec && decPart.endsWith(QLatin1Char('0')))
         decPart.chop(1);
     if (intPart == QLatin1String("0") && s.minInt == 0)
@@ -119,7 +121,7 @@ QString formatAbs(const MaskSection &s, double value, const QLocale &locale, boo
         intPart.prepend(QLatin1Char('0'));
     if (s.group)
         intPart = groupThousands(intPart, locale);
-    return s.prefix + intPart + (decPart.isEmpty() ? QString() : point + decPart) + s.suffix;
+    return s.prefix + intPart + (decPart.isEmpty() ? QString() : locale.decimalPoint() + decPart) + s.suffix;
 }
 } // namespace
 
@@ -140,19 +142,22 @@ QString FloatToText(double value, const QLocale &locale)
     return plainLocale(locale).toString(value, 'g', 15);
 }
 
-QString FormatFloat(const QString &mask, double value, const QLocale &locale)
+QString MoneyToText(Money value, const QLocale &locale)
 {
-    if (!std::isfinite(value))
-        return FloatToText(value, locale);
-    const QStringList sections = splitSections(mask);
+    return FormatFloat(QStringLiteral("0.##"), value, locale);
+}
+
+QString FormatFloat(const QString &mask, Money value, const QLocale &locale)
+{
     if (mask.isEmpty())
-        return FloatToText(value, locale);
+        return MoneyToText(value, locale);
+    const QStringList sections = splitSections(mask);
     bool zero = false;
     const MaskSection first = parseSection(sections.at(0));
     const QString firstText = formatAbs(first, value, locale, &zero);
     if (zero && sections.size() >= 3 && !sections.at(2).isEmpty())
         return formatAbs(parseSection(sections.at(2)), value, locale, &zero);
-    if (value < 0 && !zero) {
+    if (value.kopecks() < 0 && !zero) {
         if (sections.size() >= 2 && !sections.at(1).isEmpty())
             return formatAbs(parseSection(sections.at(1)), value, locale, &zero);
         return locale.negativeSign() + firstText;
@@ -160,28 +165,21 @@ QString FormatFloat(const QString &mask, double value, const QLocale &locale)
     return firstText;
 }
 
-bool TextToFloat(const QString &text, double *value, const QLocale &locale)
+bool CheckMoneyText(const QString &text, bool allowNegative, Money *value, const QLocale &locale)
 {
-    bool ok = false;
-    const double v = plainLocale(locale).toDouble(text, &ok);
-    if (!ok || !std::isfinite(v) || std::fabs(v) > MaxAmount)
+    if (!allowNegative && (text.contains(QLatin1Char('-')) || text.contains(locale.negativeSign())))
         return false;
-    *value = v;
-    return true;
-}
-
-bool CheckMoneyText(const QString &text, bool allowNegative, double *value, const QLocale &locale)
-{
-    if (!allowNegative && text.contains(QLatin1Char('-')))
-        return false;
-    double v = 0;
-    if (!TextToFloat(text, &v, locale))
+    QString t = text;
+    if (locale.negativeSign() != QLatin1String("-"))
+        t.replace(locale.negativeSign(), QStringLiteral("-"));
+    Money v;
+    if (!Money::parse(t, locale.decimalPoint(), &v))
         return false;
     const QString point = locale.decimalPoint();
     const int p = int(text.indexOf(point));
     if (p >= 0 && text.size() - (p + point.size()) > CurrencyDecimals(locale))
         return false;
-    if (v < 0 && !allowNegative)
+    if (v.kopecks() < 0 && !allowNegative)
         return false;
     *value = v;
     return true;
@@ -199,20 +197,23 @@ MoneyFieldFormat GridMoneyFormat()
     return f;
 }
 
-void SetBCDFieldFormat(MoneyFieldFormat &field) { field = GridMoneyFormat(); }
-
-void SetFloatFieldFormat(MoneyFieldFormat &field) { field = GridMoneyFormat(); }
-
-QString FormatMoneyField(const MoneyFieldFormat &field, double value, const QLocale &locale)
+QString FormatMoneyField(const MoneyFieldFormat &field, Money value, const QLocale &locale)
 {
-    if (field.currency)
-        return locale.toCurrencyString(value);
+    if (field.currency) // two decimals of a kopeck amount: exact as a double
+        return locale.toCurrencyString(double(value.kopecks()) / 100.0);
     // ",0.00" with the suffix kept out of the mask, so any character in it is shown as typed.
-    const QString number = FormatFloat(QStringLiteral(",0.00"), std::fabs(value), locale);
-    const bool negative = std::round(value * 100.0) < 0; // a minus only when it survives rounding
+    const QString number = FormatFloat(QStringLiteral(",0.00"), value < Money() ? -value : value, locale);
+    const bool negative = value < Money();
     if (field.suffix.isEmpty())
         return negative ? locale.negativeSign() + number : number;
     return negative ? locale.negativeSign() + number + QLatin1Char(' ') + field.suffix : number + field.suffix;
 }
 
-QString FormatMoneyForGrid(double value) { return FormatMoneyField(GridMoneyFormat(), value); }
+QString FormatMoneyField(const MoneyFieldFormat &field, double value, const QLocale &locale)
+{
+    return FormatMoneyField(field, Money::fromDouble(value), locale);
+}
+
+QString FormatMoneyForGrid(Money value) { return FormatMoneyField(GridMoneyFormat(), value); }
+
+QString FormatMoneyForGrid(double value) { return FormatMoneyForGrid(Money::fromDouble(value)); }

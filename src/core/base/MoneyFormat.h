@@ -3,6 +3,8 @@
 // of typed amounts, and the money display of grid columns by the currency
 // options (UseSystemCurrency, CustomCurrency, ShowCurrencyInGrid).
 
+#include "core/base/Money.h"
+
 #include <QLocale>
 #include <QString>
 
@@ -10,44 +12,47 @@
 // so a third decimal could not be stored.
 int CurrencyDecimals(const QLocale &locale = QLocale());
 
-// Formats a number by a float-format mask: "0" a digit always shown, "#" a
+// Formats an amount by a float-format mask: "0" a digit always shown, "#" a
 // digit shown only when significant, "." the place of the decimal separator,
 // "," anywhere before it groups the thousands; text in single or double
 // quotes and any other character are copied (before or after the number);
-// ";" separates the format of negative numbers (then given without a minus
-// sign) and of zero. An empty mask gives the general form.
-QString FormatFloat(const QString &mask, double value, const QLocale &locale = QLocale());
+// ";" separates the format of negative amounts (then given without a minus
+// sign) and of zero. Fewer decimals than two round half away from zero. An
+// empty mask gives the general form (MoneyToText).
+QString FormatFloat(const QString &mask, Money value, const QLocale &locale = QLocale());
+
+// The general text form of an amount: the locale's decimal separator, no
+// thousand separators, no trailing zeros ("1234,5", "-3", "0,07").
+QString MoneyToText(Money value, const QLocale &locale = QLocale());
 
 // The general text form of a number: up to 15 significant digits, the
 // locale's decimal separator, no thousand separators.
 QString FloatToText(double value, const QLocale &locale = QLocale());
 
-// Reads a number in the locale's form: an optional sign and exponent are
-// accepted, thousand separators are not. Infinity, NaN and amounts beyond
-// what kopecks can hold are refused.
-bool TextToFloat(const QString &text, double *value, const QLocale &locale = QLocale());
+// Whether a typed text is a valid amount: a number in the locale's form (an
+// optional sign and exponent, no thousand separators) in whole kopecks, with
+// at most CurrencyDecimals() characters after the first decimal separator
+// ("12," is valid), and without any minus sign unless negatives are allowed.
+// On success the amount is stored in *value.
+bool CheckMoneyText(const QString &text, bool allowNegative, Money *value, const QLocale &locale = QLocale());
 
-// Whether a typed text is a valid amount: a number (TextToFloat) with at most
-// CurrencyDecimals() characters after the first decimal separator ("12," is
-// valid), and without any "-" unless negatives are allowed. On success the
-// number is stored in *value.
-bool CheckMoneyText(const QString &text, bool allowNegative, double *value, const QLocale &locale = QLocale());
-
-// The money display of a grid column. Frames apply it to their money columns
-// with SetBCDFieldFormat (stored amounts) or SetFloatFieldFormat (computed
-// sums); the format is taken from the options at that moment, so a re-query
-// after the options change shows the new one.
+// The money display of a grid column; the format is taken from the options
+// at the moment it is asked for, so a re-query after the options change
+// shows the new one.
 struct MoneyFieldFormat {
     bool currency = false; // the locale's currency format (symbol, position, negative form)
     QString suffix;        // appended as plain text; a negative amount gets one more blank before it
 };
-void SetBCDFieldFormat(MoneyFieldFormat &field);
-void SetFloatFieldFormat(MoneyFieldFormat &field);
 // The format the options give now.
 MoneyFieldFormat GridMoneyFormat();
 
 // Two decimals, thousands grouped with the locale's separator, then the
 // currency of the format: "1 234,50", "1 234,50 ₽", "-1 234,50  руб.".
-QString FormatMoneyField(const MoneyFieldFormat &field, double value, const QLocale &locale = QLocale());
+QString FormatMoneyField(const MoneyFieldFormat &field, Money value, const QLocale &locale = QLocale());
 // FormatMoneyField with the format the options give now.
+QString FormatMoneyForGrid(Money value);
+
+// For the grid code that still holds amounts as doubles read from the
+// database: rounded to kopecks, then formatted as above.
+QString FormatMoneyField(const MoneyFieldFormat &field, double value, const QLocale &locale = QLocale());
 QString FormatMoneyForGrid(double value);

@@ -2,6 +2,8 @@
 
 #include <QRandomGenerator>
 
+#include <stdexcept>
+
 namespace {
 // Sign of the position term for position i: +1 means v = c + i - r.
 int sign(int mode, int i)
@@ -10,24 +12,51 @@ int sign(int mode, int i)
     return (mode == 1) == odd ? -1 : 1;
 }
 
+// v = c + s*(i - r) for the group letter r; only the r whose v fits in two
+// hexadecimal digits keep the character.
+int adjusted(int code, int i, int r, int mode) { return code + sign(mode, i) * (i - r); }
+
+bool fits(int code, int i, int r, int mode)
+{
+    const int v = adjusted(code, i, r, mode);
+    return v >= 0 && v <= 255;
+}
+
+bool fitsSomeGroup(int code, int i, int mode)
+{
+    for (int r = 0; r < 6; ++r)
+        if (fits(code, i, r, mode))
+            return true;
+    return false;
+}
+
 QString group(QRandomGenerator &rng, int code, int i, int mode)
 {
-    const int r = int(rng.bounded(6));
+    int r = int(rng.bounded(6));
+    while (!fits(code, i, r, mode))
+        r = (r + 1) % 6; // the caller has made sure one fits
     QString g(QChar(65 + r));
     if (r % 2 != 0)
         g += QChar('0' + int(rng.bounded(10)));
-    const int s = sign(mode, i);
-    // Position 0 (fillers only) may come out negative; keep it within two hex digits.
-    const int v = qBound(0, code + s * (i - r), 255);
-    g += QStringLiteral("%1").arg(v, 2, 16, QLatin1Char('0')).toUpper();
+    g += QStringLiteral("%1").arg(adjusted(code, i, r, mode), 2, 16, QLatin1Char('0')).toUpper();
     return g;
 }
 } // namespace
+
+bool CanScramblePassword(const QString &password, int mode)
+{
+    for (int i = 1; i <= password.size(); ++i)
+        if (!fitsSomeGroup(password.at(i - 1).unicode(), i, mode))
+            return false;
+    return true;
+}
 
 QString ScramblePassword(const QString &password, int mode)
 {
     if (password.isEmpty())
         return {};
+    if (!CanScramblePassword(password, mode))
+        throw std::invalid_argument("the password has characters that cannot be stored");
     QRandomGenerator rng = QRandomGenerator::securelySeeded();
     const int n = int(password.size());
     QString text(QChar(65 + int(rng.bounded(6))));

@@ -5,5 +5,11 @@
 
 #include <QString>
 
+// Whether ScramblePassword can keep the password: every character goes into
+// two hexadecimal digits, so its code shifted by the position must lie within
+// 0..255. Texts outside Latin-1 (Cyrillic, for one) never can.
+bool CanScramblePassword(const QString &password, int mode);
+// Throws std::invalid_argument for a password that CanScramblePassword refuses,
+// rather than store one that would unscramble to something else.
 QString ScramblePassword(const QString &password, int mode);
 QString UnscramblePassword(const QString &text, int mode);

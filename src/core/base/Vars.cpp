@@ -79,6 +79,17 @@ void ComputePaths(const QString &executablePath)
     DBFilePath = DBDirectory + ChangeFileExt(ProgramName, QStringLiteral(".sdb"));
 }
 
+std::unique_ptr<QLockFile> LockProgramFolder(const QString &executablePath)
+{
+    const QFileInfo exe(executablePath);
+    auto lock = std::make_unique<QLockFile>(exe.absolutePath() + QLatin1Char('/')
+                                            + ChangeFileExt(exe.fileName(), QStringLiteral(".lock")));
+    lock->setStaleLockTime(0); // a long run is no sign of a dead copy; a dead process is
+    if (!lock->tryLock(0))
+        return nullptr;
+    return lock;
+}
+
 bool InitializeVars(const QString &executablePath)
 {
     ResetVarsToDefaults();

@@ -3,9 +3,11 @@
 // edit form about to open, the focused record, the options and the file paths.
 // Plain globals on the one UI thread; nothing here is locked.
 
+#include <QLockFile>
 #include <QString>
 #include <QVariant>
 #include <cstdint>
+#include <memory>
 
 extern int CurrentUserID;
 extern int AccessLevel;          // 0 guest, 1 limited, 2 full
@@ -35,6 +37,13 @@ extern QString HelpFilePath;
 extern QString LogFilePath;
 extern QString DBDirectory;      // with trailing separator
 extern QString DBFilePath;
+
+// One running copy per program folder: the lock file "<program name>.lock"
+// beside the executable, held for the whole run. Null when another running
+// copy holds it; touches nothing else, so a second copy can take it before
+// InitializeVars empties the log. A lock left by a copy that crashed is taken
+// over.
+std::unique_ptr<QLockFile> LockProgramFolder(const QString &executablePath);
 
 // Sets the defaults, derives the paths from the executable, opens the log and
 // makes sure the database directory exists. Returns false when the directory

@@ -4,112 +4,134 @@
 #include "core/base/Log.h"
 #include "core/base/SqlFormat.h"
 
+#include <vector>
+
 namespace {
-// ?1 today, ?2 user, ?3 the due date of the pass.
+enum { OneTime = 1, Daily, Weekly, Monthly, Quarterly, HalfYearly, Yearly };
+
+// The run's working tables live in the connection's temp schema: the due
+// dates of every charge (computed here, so the calendar arithmetic is
+// QDate's), who pays each charge and how much, and the rows that exist already.
+const char *const kWorkTablesSql =
+    "CREATE TEMP TABLE IF NOT EXISTS accrual_due (\n"
+    "  d TEXT NOT NULL, order_id INTEGER NOT NULL, PRIMARY KEY (d, order_id)) WITHOUT ROWID;\n"
+    "CREATE TEMP TABLE IF NOT EXISTS accrual_payers (\n"
+    "  order_id INTEGER NOT NULL, garage_id INTEGER NOT NULL, amount,\n"
+    "  PRIMARY KEY (order_id, garage_id)) WITHOUT ROWID;\n"
+    "CREATE TEMP TABLE IF NOT EXISTS accrual_existing (\n"
+    "  order_id INTEGER NOT NULL, d TEXT NOT NULL, garage_id INTEGER NOT NULL,\n"
+    "  PRIMARY KEY (order_id, d, garage_id)) WITHOUT ROWID;\n";
+
+const char *const kClearWorkTablesSql =
+    "DELETE FROM temp.accrual_due;\n"
+    "DELETE FROM temp.accrual_payers;\n"
+    "DELETE FROM temp.accrual_existing;\n";
+
+const char *const kDueChargesSql =
+    "SELECT co.id AS id, co.order_date AS order_date, co.order_freq_id AS order_freq_id\n"
+    "FROM tbl_catalog_orders co\n"
+    "WHERE (NOT co.is_del)AND(co.order_date<=?1)\n"
+    "ORDER BY co.id";
+
+// Who pays each due charge, and how much, on every date it falls due.
 //
-// Amount of an income charge: the sum in whole kopecks times (100 - discount)
-// gives hundredths of a kopeck; ROUND is half away from zero and the division
-// by 100.0 is exact for the halves, so the stored amount is the discounted sum
-// rounded to kopecks exactly as Money::discounted does it.
+// Income charge: every garage that is not deleted and has an owner link with
+// the owner mark whose person exists and whose privilege has a discount row
+// for the charge. Should a garage hold several such links, only the latest
+// (largest id) of those that join counts, and likewise the latest of doubled
+// discount rows, so a garage never pays one charge twice on one date.
 //
-// One owner link per garage: should the data hold several links with the
-// owner mark, only the latest (largest id) counts; likewise for a doubled
-// discount row. A garage thus never gets two rows for one charge and date.
+// Amount: the sum in whole kopecks times (100 - discount) gives hundredths of
+// a kopeck; ROUND is half away from zero and the division by 100.0 is exact
+// for the halves, so the stored amount is the discounted sum rounded to
+// kopecks exactly as Money::discounted does it.
 //
-// CROSS JOIN keeps the charges due on the date as the outer loop (found by
-// the index on order_date), so a date with few charges costs little.
+// Expense charge: the cooperative (garage 0) pays the full sum.
+// A bare column beside a single MAX() comes from the row that holds the
+// maximum: the inner query keeps the latest discount row of each link, the
+// outer one the latest link of each garage and charge.
+const char *const kPayersSql =
+    "INSERT INTO temp.accrual_payers (order_id, garage_id, amount)\n"
+    "SELECT order_id, garage_id, amount FROM (\n"
+    "  SELECT order_id, garage_id, amount, MAX(link_id) FROM (\n"
+    "    SELECT\n"
+    "      co.id AS order_id,\n"
+    "      cg.id AS garage_id,\n"
+    "      jgo.id AS link_id,\n"
+    "      ROUND(ROUND(co.order_sum * 100) * (100 - IFNULL(cpo.discount, 0)) / 100.0) / 100.0 AS amount,\n"
+    "      MAX(cpo.id)\n"
+    "    FROM\n"
+    "      tbl_catalog_orders co CROSS JOIN tbl_catalog_garages cg\n"
+    "    INNER JOIN\n"
+    "      tbl_journal_garages_owners jgo ON (cg.id=jgo.garage_id)AND(jgo.is_owner)\n"
+    "    INNER JOIN\n"
+    "      tbl_catalog_owners cow ON (jgo.owner_id=cow.id)\n"
+    "    INNER JOIN\n"
+    "      tbl_catalog_privileges_orders cpo ON (cow.privilege_id=cpo.privilege_id)AND(co.id=cpo.order_id)\n"
+    "    WHERE\n"
+    "      (NOT cg.is_del)AND(co.order_type_id=1)\n"
+    "      AND(co.id IN (SELECT order_id FROM temp.accrual_due))\n"
+    "    GROUP BY co.id, cg.id, jgo.id)\n"
+    "  GROUP BY order_id, garage_id)\n"
+    "UNION ALL\n"
+    "SELECT co.id, 0, co.order_sum\n"
+    "FROM tbl_catalog_orders co\n"
+    "WHERE (co.order_type_id=2)AND(co.id IN (SELECT order_id FROM temp.accrual_due))";
+
+// Rows already present for a charge, garage and due date (a charge dated
+// back by hand, or rows of an earlier run) are not inserted a second time.
+const char *const kExistingSql =
+    "INSERT OR IGNORE INTO temp.accrual_existing (order_id, d, garage_id)\n"
+    "SELECT jp.order_id, jp.order_date, jp.garage_id\n"
+    "FROM temp.accrual_due due\n"
+    "INNER JOIN tbl_journal_payments jp ON (jp.order_id=due.order_id)AND(jp.order_date=due.d)";
+
+// ?1 today, ?2 user. Rows go in by due date, then charge, then garage: the
+// order in which a day-by-day catch-up would have written them, which the
+// lists show as the order of entry.
 const char *const kAccrualSql =
     "INSERT INTO tbl_journal_payments\n"
     "  (dc, uc, order_id, garage_id, order_date, order_sum, is_del)\n"
-    "SELECT\n"
-    "  ?1 AS dc, ?2 AS uc,\n"
-    "  co.id AS order_id,\n"
-    "  cg.id AS garage_id,\n"
-    "  co.order_date AS order_date,\n"
-    "  ROUND(ROUND(co.order_sum * 100) * (100 - IFNULL(cpo.discount, 0)) / 100.0) / 100.0 AS order_sum,\n"
-    "  0 AS is_del\n"
-    "FROM\n"
-    "  tbl_catalog_orders co CROSS JOIN tbl_catalog_garages cg\n"
-    "INNER JOIN\n"
-    "  tbl_journal_garages_owners jgo ON (cg.id=jgo.garage_id)\n"
-    "INNER JOIN\n"
-    "  tbl_catalog_owners cow ON (jgo.owner_id=cow.id)AND(jgo.is_owner)\n"
-    "INNER JOIN\n"
-    "  tbl_catalog_privileges_orders cpo ON (cow.privilege_id=cpo.privilege_id)AND(co.id=cpo.order_id)\n"
-    "WHERE\n"
-    "  (NOT cg.is_del)AND(NOT co.is_del)AND(co.order_date=?3)AND(co.order_type_id=1)\n"
-    "  AND(NOT EXISTS(\n"
-    "    SELECT * FROM tbl_journal_garages_owners jgo2\n"
-    "    WHERE (jgo2.garage_id=jgo.garage_id)\n"
-    "    AND(jgo2.is_owner)\n"
-    "    AND(jgo2.id>jgo.id)))\n"
-    "  AND(NOT EXISTS(\n"
-    "    SELECT * FROM tbl_catalog_privileges_orders cpo2\n"
-    "    WHERE (cpo2.privilege_id=cpo.privilege_id)\n"
-    "    AND(cpo2.order_id=cpo.order_id)\n"
-    "    AND(cpo2.id>cpo.id)))\n"
-    "  AND(NOT EXISTS(\n"
-    "    SELECT * FROM tbl_journal_payments\n"
-    "    WHERE (order_id=co.id)\n"
-    "    AND(garage_id=cg.id)\n"
-    "    AND(order_date=?3)))\n"
-    "UNION ALL\n"
-    "SELECT\n"
-    "  ?1 AS dc, ?2 AS uc,\n"
-    "  co.id AS order_id,\n"
-    "  0 AS garage_id,\n"
-    "  co.order_date AS order_date,\n"
-    "  co.order_sum AS order_sum,\n"
-    "  0 AS is_del\n"
-    "FROM\n"
-    "  tbl_catalog_orders co\n"
-    "WHERE\n"
-    "  (NOT co.is_del)AND(co.order_date=?3)AND(co.order_type_id=2)\n"
-    "  AND(NOT EXISTS(\n"
-    "    SELECT * FROM tbl_journal_payments\n"
-    "    WHERE (order_id=co.id)\n"
-    "    AND(garage_id=0)\n"
-    "    AND(order_date=?3)))";
+    "SELECT ?1, ?2, due.order_id, p.garage_id, due.d, p.amount, 0\n"
+    "FROM temp.accrual_due due\n"
+    "INNER JOIN temp.accrual_payers p ON (p.order_id=due.order_id)\n"
+    "WHERE NOT EXISTS(\n"
+    "  SELECT * FROM temp.accrual_existing e\n"
+    "  WHERE (e.order_id=due.order_id)AND(e.d=due.d)AND(e.garage_id=p.garage_id))\n"
+    "ORDER BY due.d, due.order_id, p.garage_id";
 
-// ?1 today, ?2 user, ?3 the due date of the pass, ?4..?9 the next date by
-// frequency 2..7. A one-time charge is closed with today's date; an unknown
-// frequency leaves the charge without a date.
+// ?1 today, ?2 user, ?3 the next date (NULL: never due again), ?4 closed, ?5 the charge.
 const char *const kAdvanceSql =
     "UPDATE tbl_catalog_orders\n"
-    "SET\n"
-    "  du=?1,\n"
-    "  uu=?2,\n"
-    "  order_date=\n"
-    "  CASE\n"
-    "    WHEN order_freq_id=1 THEN ?1\n"
-    "    WHEN order_freq_id=2 THEN ?4\n"
-    "    WHEN order_freq_id=3 THEN ?5\n"
-    "    WHEN order_freq_id=4 THEN ?6\n"
-    "    WHEN order_freq_id=5 THEN ?7\n"
-    "    WHEN order_freq_id=6 THEN ?8\n"
-    "    WHEN order_freq_id=7 THEN ?9\n"
-    "  END,\n"
-    "  is_del=\n"
-    "  CASE\n"
-    "    WHEN order_freq_id=1 THEN 1\n"
-    "    ELSE 0\n"
-    "  END\n"
-    "WHERE (NOT is_del)AND(order_date=?3)";
+    "SET du=?1, uu=?2, order_date=?3, is_del=?4\n"
+    "WHERE id=?5";
 
-const char *const kCountSql =
-    "SELECT\n"
-    "  IFNULL(COUNT(co.id), 0) AS cnt,\n"
-    "  MIN(co.order_date) AS min_date\n"
-    "FROM tbl_catalog_orders co\n"
-    "WHERE (NOT co.is_del)AND(co.order_date<=?1)";
+// The date after `due` by the frequency; adding months keeps the day or takes
+// the last day of a shorter month. Invalid for a frequency outside 2 to 7.
+QDate nextDueDate(int freq, const QDate &due)
+{
+    switch (freq) {
+    case Daily: return due.addDays(1);
+    case Weekly: return due.addDays(7);
+    case Monthly: return due.addMonths(1);
+    case Quarterly: return due.addMonths(3);
+    case HalfYearly: return due.addMonths(6);
+    case Yearly: return due.addMonths(12);
+    default: return {};
+    }
+}
 
-// The next date after ?1 on which a charge is due. Days in between have no due
-// charge, so passing them would neither insert nor change anything.
-const char *const kNextDueSql =
-    "SELECT\n"
-    "  MIN(co.order_date) AS min_date\n"
-    "FROM tbl_catalog_orders co\n"
-    "WHERE (NOT co.is_del)AND(co.order_date>?1)AND(co.order_date<=?2)";
+struct DueCharge {
+    qint64 id;
+    QString date; // as stored
+    int freq;
+};
+
+struct Advance {
+    qint64 id;
+    QDate next;  // invalid: the charge loses its date
+    bool closed; // a one-time charge
+};
 } // namespace
 
 AccrualResult AccrueDueCharges(Database &db, const QDate &today, int userId)
@@ -117,53 +139,60 @@ AccrualResult AccrueDueCharges(Database &db, const QDate &today, int userId)
     AccrualResult result;
     Transaction transaction(db);
 
-    QDate due;
+    std::vector<DueCharge> charges;
     {
-        Statement count = db.prepare(QString::fromUtf8(kCountSql));
-        count.bindDate(1, today);
-        count.step();
-        if (count.integer(QStringLiteral("cnt")) <= 0)
-            return result;
-        const QString minDate = count.text(QStringLiteral("min_date"));
-        due = SQLDateToDate(minDate);
-        if (!due.isValid()) {
-            WriteLog(QStringLiteral("Check orders: due date \"%1\" cannot be read, accrual skipped").arg(minDate));
-            result.skipped = true;
-            return result;
+        Statement q = db.prepare(QString::fromUtf8(kDueChargesSql));
+        q.bindDate(1, today);
+        while (q.step())
+            charges.push_back({q.integer(QStringLiteral("id")), q.text(QStringLiteral("order_date")),
+                               int(q.integer(QStringLiteral("order_freq_id")))});
+    }
+    if (charges.empty()) {
+        transaction.commit();
+        return result;
+    }
+
+    db.exec(QString::fromUtf8(kWorkTablesSql));
+    db.exec(QString::fromUtf8(kClearWorkTablesSql));
+    std::vector<Advance> advances;
+    Statement due = db.prepare(QStringLiteral("INSERT INTO temp.accrual_due (d, order_id) VALUES (?1, ?2)"));
+    for (const DueCharge &c : charges) {
+        QDate d = SQLDateToDate(c.date);
+        if (!d.isValid()) {
+            WriteLog(QStringLiteral("Check orders: due date \"%1\" of charge %2 cannot be read, charge skipped")
+                         .arg(c.date).arg(c.id));
+            ++result.chargesSkipped;
+            continue;
+        }
+        while (true) {
+            due.reset();
+            due.bindDate(1, d).bindInt(2, c.id).exec();
+            if (c.freq == OneTime) {
+                advances.push_back({c.id, today, true});
+                break;
+            }
+            const QDate next = nextDueDate(c.freq, d);
+            if (!next.isValid() || next > today) {
+                advances.push_back({c.id, next, false});
+                break;
+            }
+            d = next;
         }
     }
 
+    db.exec(QString::fromUtf8(kPayersSql));
+    db.exec(QString::fromUtf8(kExistingSql));
     Statement accrual = db.prepare(QString::fromUtf8(kAccrualSql));
+    accrual.bindDate(1, today).bindInt(2, userId).exec();
+    result.rowsInserted = db.changes();
+
     Statement advance = db.prepare(QString::fromUtf8(kAdvanceSql));
-    Statement nextDue = db.prepare(QString::fromUtf8(kNextDueSql));
-    while (due <= today) {
-        accrual.reset();
-        accrual.bindDate(1, today).bindInt(2, userId).bindDate(3, due);
-        accrual.exec();
-        result.rowsInserted += db.changes();
-
+    for (const Advance &a : advances) {
         advance.reset();
-        advance.bindDate(1, today).bindInt(2, userId).bindDate(3, due)
-            .bindDate(4, due.addDays(1))
-            .bindDate(5, due.addDays(7))
-            .bindDate(6, due.addMonths(1)) // clamped to the month's last day
-            .bindDate(7, due.addMonths(3))
-            .bindDate(8, due.addMonths(6))
-            .bindDate(9, due.addMonths(12));
-        advance.exec();
-        result.chargesMoved += db.changes();
-        ++result.passes;
-
-        nextDue.bindDate(1, due).bindDate(2, today);
-        const bool found = nextDue.step() && !nextDue.isNull(QStringLiteral("min_date"));
-        const QDate next = found ? nextDue.date(QStringLiteral("min_date")) : QDate();
-        nextDue.reset();
-        if (!found)
-            break;
-        // A date that does not read is never matched by a pass; step past it
-        // one day at a time as a day-by-day catch-up would.
-        due = next.isValid() ? next : due.addDays(1);
+        advance.bindDate(1, today).bindInt(2, userId).bindDate(3, a.next).bindBool(4, a.closed).bindInt(5, a.id).exec();
+        ++result.chargesMoved;
     }
+    db.exec(QString::fromUtf8(kClearWorkTablesSql)); // the temp schema keeps no rows between runs
 
     transaction.commit();
     return result;

@@ -10,15 +10,14 @@
 class Database;
 
 struct AccrualResult {
-    bool skipped = false;    // the earliest due date could not be read; nothing was done
-    int passes = 0;          // due dates worked through
-    qint64 rowsInserted = 0; // accrual rows added
-    qint64 chargesMoved = 0; // charge updates (one per charge and due date)
+    qint64 rowsInserted = 0;   // accrual rows added
+    qint64 chargesMoved = 0;   // charges accrued and moved on (or closed)
+    qint64 chargesSkipped = 0; // charges left alone: their due date does not read as yyyy-mm-dd
 };
 
 // Accrues every charge due on or before `today` in one transaction of its own
 // (call it with no transaction open); `userId` is written as creator of the
 // rows and changer of the charges. A failing statement rolls the whole run
-// back and the DbError propagates. An earliest due date that does not read as
-// yyyy-mm-dd is logged and the run skipped.
+// back and the DbError propagates. A charge whose due date does not read as
+// yyyy-mm-dd is logged and left alone; the others are accrued.
 AccrualResult AccrueDueCharges(Database &db, const QDate &today, int userId);

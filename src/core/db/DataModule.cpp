@@ -1,7 +1,5 @@
 #include "core/db/DataModule.h"
 
-#include "core/base/Clock.h"
-#include "core/base/Dialogs.h"
 #include "core/base/Log.h"
 #include "core/base/Passwords.h"
 #include "core/db/Schema.h"
@@ -14,10 +12,17 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
+#include <stdexcept>
+#include <sys/stat.h>
+
 TMainDataModule *MainDataModule = nullptr;
 bool DatabaseExisted = false;
 
+DbOpenError::DbOpenError(Kind kind, const QString &message, int code) : DbError(message, code), m_kind(kind) {}
+
 namespace {
+bool isBusy(const DbError &e) { return e.code() == SQLITE_BUSY || e.code() == SQLITE_LOCKED; }
+
 bool readsSchema(Database &db)
 {
     try {
@@ -25,8 +30,8 @@ bool readsSchema(Database &db)
         q.step();
         return true;
     } catch (const DbError &e) {
-        if (e.code() == SQLITE_READONLY)
-            throw; // a hot journal that a read-only look cannot roll back
+        if (e.code() == SQLITE_READONLY || isBusy(e))
+            throw; // a hot journal that a read-only look cannot roll back, or a lock held elsewhere
         return false;
     }
 }
@@ -54,8 +59,10 @@ QString cipherName(Database &db)
     return QStringLiteral("aes-256-cbc");
 }
 
-// A path beside target for writing a new file before it is renamed into place.
-QString temporaryBeside(const QString &target)
+// An empty file beside target, with the permission bits of `like`, for
+// writing a new database before it is renamed into place. The engine takes an
+// empty file for a new database and keeps its mode.
+QString temporaryBeside(const QString &target, const QString &like)
 {
     QTemporaryFile tmp(QFileInfo(target).absolutePath() + QStringLiteral("/.trellun-XXXXXX.tmp"));
     tmp.setAutoRemove(false);
@@ -63,7 +70,12 @@ QString temporaryBeside(const QString &target)
         throw DbError(QStringLiteral("cannot create a temporary file beside %1").arg(target));
     const QString name = tmp.fileName();
     tmp.close();
-    QFile::remove(name);
+    struct stat st;
+    if (::stat(QFile::encodeName(like).constData(), &st) != 0
+        || ::chmod(QFile::encodeName(name).constData(), st.st_mode & 07777) != 0) {
+        QFile::remove(name);
+        throw DbError(QStringLiteral("cannot set the permissions of %1").arg(target));
+    }
     return name;
 }
 
@@ -90,6 +102,8 @@ QString CheckDatabasePassword(const QString &path, const QString &password)
                 return kEncrypted;
             return cipherName(db);
         } catch (const DbError &e) {
+            if (isBusy(e))
+                throw;
             if (e.code() != SQLITE_READONLY)
                 return kEncrypted;
         }
@@ -108,14 +122,16 @@ bool CheckDatabaseIntegrity(Database &db)
             ok = ok && q.value(0).toString() == QLatin1String("ok");
         }
         return rows == 0 || (rows == 1 && ok);
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
+        if (isBusy(e))
+            throw;
         return false;
     }
 }
 
 void RekeyDatabaseFile(const QString &path, const QString &oldPassword, const QString &newPassword)
 {
-    const QString tmp = temporaryBeside(path);
+    const QString tmp = temporaryBeside(path, path);
     {
         Database db;
         db.open(path, oldPassword, Database::ReadWriteCreate); // ATTACH creates with these flags
@@ -141,7 +157,7 @@ void RekeyDatabaseFile(const QString &path, const QString &oldPassword, const QS
 
 void BackupDatabase(Database &source, const QString &target, const QString &key)
 {
-    const QString tmp = temporaryBeside(target);
+    const QString tmp = temporaryBeside(target, source.path());
     try {
         Database dest;
         dest.open(tmp, key, Database::ReadWriteCreate);
@@ -171,7 +187,12 @@ bool IsSameFile(const QString &a, const QString &b)
     return canonical(a) == canonical(b);
 }
 
-TMainDataModule::TMainDataModule() { MainDataModule = this; }
+TMainDataModule::TMainDataModule()
+{
+    if (MainDataModule)
+        throw std::logic_error("the program has a data module already");
+    MainDataModule = this;
+}
 
 TMainDataModule::~TMainDataModule()
 {
@@ -182,8 +203,18 @@ TMainDataModule::~TMainDataModule()
 Database &TMainDataModule::Connection()
 {
     if (!m_db.isOpen()) {
-        BeforeConnect();
-        AfterConnect();
+        try {
+            BeforeConnect();
+            AfterConnect();
+        } catch (const DbOpenError &) {
+            m_db.close();
+            throw;
+        } catch (const DbError &e) {
+            m_db.close();
+            if (isBusy(e))
+                throw DbOpenError(DbOpenError::Busy, QString::fromUtf8(e.what()), e.code());
+            throw DbOpenError(DbOpenError::CannotOpen, QString::fromUtf8(e.what()), e.code());
+        }
     }
     return m_db;
 }
@@ -196,17 +227,15 @@ void TMainDataModule::BeforeConnect()
     QString password = UnscramblePassword(DatabasePassword, 1);
     const QString answer = CheckDatabasePassword(DBFilePath, password);
     if (answer == kEncrypted)
-        FatalError(QStringLiteral("Incorrect database password"), QStringLiteral("Неверный пароль базы данных!"));
+        throw DbOpenError(DbOpenError::WrongPassword, QStringLiteral("the password does not open the database"));
     if (answer == kUnencrypted && !password.isEmpty() && DatabaseExisted && QFileInfo(DBFilePath).size() > 0) {
         WriteLog(QStringLiteral("Database is not encrypted: the stored password is not used"));
         password.clear();
     }
     m_password = password;
     m_db.open(DBFilePath, m_password, Database::ReadWriteCreate);
-    if (DatabaseExisted && !CheckDatabaseIntegrity(m_db)) {
-        m_db.close();
-        FatalError(QStringLiteral("Database is corrupt"), QStringLiteral("Целостность базы данных нарушена!"));
-    }
+    if (DatabaseExisted && !CheckDatabaseIntegrity(m_db))
+        throw DbOpenError(DbOpenError::Damaged, QStringLiteral("the integrity check failed"));
 }
 
 void TMainDataModule::AfterConnect()
@@ -219,6 +248,8 @@ void TMainDataModule::AfterConnect()
 
 void TMainDataModule::ChangeDatabasePassword(const QString &newPassword)
 {
+    if (!CanScramblePassword(newPassword, 1))
+        throw std::invalid_argument("the password has characters that cannot be stored");
     Connection();
     const QString old = m_password;
     m_db.close();
@@ -235,12 +266,10 @@ void TMainDataModule::ChangeDatabasePassword(const QString &newPassword)
     RegisterSqlFunctions(m_db);
 }
 
-bool TMainDataModule::Backup(const QString &target, QObject *owner)
+bool TMainDataModule::Backup(const QString &target)
 {
-    if (IsSameFile(target, DBFilePath)) {
-        ShowMessageDialog(owner, mkWarning, QStringLiteral("Неверное имя файла!"));
+    if (IsSameFile(target, DBFilePath))
         return false;
-    }
     BackupDatabase(Connection(), target, m_password);
     return true;
 }
@@ -248,22 +277,7 @@ bool TMainDataModule::Backup(const QString &target, QObject *owner)
 Database &DB()
 {
     if (!MainDataModule)
-        new TMainDataModule; // registers itself; lives for the rest of the run
+        throw DbError(QStringLiteral("the program has no data module"));
     return MainDataModule->Connection();
 }
 
-QString ProposedBackupFileName()
-{
-    return QStringLiteral("Trellun_") + Today().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".sdb");
-}
-
-bool RunDBBackup(const BackupTargetChooser &askTarget, QObject *owner)
-{
-    const QString target = askTarget(DBDirectory, ProposedBackupFileName());
-    if (target.isEmpty())
-        return false;
-    WriteLog(QStringLiteral("MainForm: DB Backup execute"));
-    if (!MainDataModule)
-        return false;
-    return MainDataModule->Backup(target, owner);
-}

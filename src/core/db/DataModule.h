@@ -6,9 +6,24 @@
 #include "core/db/Database.h"
 
 #include <QString>
-#include <functional>
 
-class QObject;
+// A check before the first connection failed. The data layer only says what
+// went wrong; the program's start-up turns it into the user's message.
+class DbOpenError : public DbError
+{
+public:
+    enum Kind {
+        WrongPassword, // the file is encrypted and the stored password does not open it
+        Damaged,       // the integrity check found faults
+        Busy,          // another program holds a lock on the file
+        CannotOpen,    // the file cannot be opened, read or given its schema otherwise
+    };
+    DbOpenError(Kind kind, const QString &message, int code = 0);
+    Kind kind() const { return m_kind; }
+
+private:
+    Kind m_kind;
+};
 
 // What the password service answers for a file and a password.
 inline const QString kUnencrypted = QStringLiteral("<unencrypted>");
@@ -16,39 +31,50 @@ inline const QString kEncrypted = QStringLiteral("<encrypted>");
 
 // "<unencrypted>" for a plain (or missing, or empty) file, "<encrypted>" when
 // the file is encrypted and the password does not open it, otherwise the name
-// of the cipher. Never writes to the file.
+// of the cipher. Never writes to the file. A file locked by another program
+// cannot be told apart from a wrong password: that throws DbError (SQLITE_BUSY).
 QString CheckDatabasePassword(const QString &path, const QString &password);
 // Sound when the engine's integrity check returns no row or one row "ok".
+// A file locked by another program throws DbError (SQLITE_BUSY) rather than
+// pass for damaged.
 bool CheckDatabaseIntegrity(Database &db);
 // Rewrites the file under a new password ("" = not encrypted); the file must
-// not be open elsewhere. The new file is written beside it and renamed over it.
+// not be open elsewhere. The new file is written beside it, with the same
+// permissions, and renamed over it.
 void RekeyDatabaseFile(const QString &path, const QString &oldPassword, const QString &newPassword);
 // Copies the open database into target with the online backup, encrypted with
-// key when it is not empty; written to a temporary file and renamed into place.
+// key when it is not empty; written to a temporary file with the permissions
+// of the source file and renamed into place.
 void BackupDatabase(Database &source, const QString &target, const QString &key);
 // The same file for the user: compares canonical paths (links resolved).
 bool IsSameFile(const QString &a, const QString &b);
 
+// The program's one data module: made once by the program entry (a second
+// one while it lives is refused), reachable through MainDataModule and DB().
 class TMainDataModule
 {
 public:
     TMainDataModule();
     ~TMainDataModule();
+    TMainDataModule(const TMainDataModule &) = delete;
+    TMainDataModule &operator=(const TMainDataModule &) = delete;
 
     // The connection, opened on first use after the checks; a failed check
-    // ends the program.
+    // throws DbOpenError and leaves the connection closed.
     Database &Connection();
     bool IsConnected() const { return m_db.isOpen(); }
     // The password in clear that the connection was opened with.
     QString ConnectionPassword() const;
 
     // Sets, changes or removes the database password ("" removes it) and
-    // keeps DatabasePassword in step. The connection is reopened.
+    // keeps DatabasePassword in step. The connection is reopened. A password
+    // that the settings file cannot keep (CanScramblePassword) is refused with
+    // std::invalid_argument before the file is touched.
     void ChangeDatabasePassword(const QString &newPassword);
 
-    // Backs the live database up into target. Returns false (after the
-    // warning box) when target is the live file itself.
-    bool Backup(const QString &target, QObject *owner = nullptr);
+    // Backs the live database up into target. Returns false, copying
+    // nothing, when target is the live file itself.
+    bool Backup(const QString &target);
 
 private:
     void BeforeConnect();
@@ -61,13 +87,6 @@ private:
 extern TMainDataModule *MainDataModule;
 extern bool DatabaseExisted;
 
-// The connection of the program's one data module.
+// The connection of the program's one data module; throws DbError while
+// there is none.
 Database &DB();
-
-// The backup action: proposes "Trellun_" + today as yyyymmdd + ".sdb" in the
-// database directory; askTarget gets the folder and the proposed name and
-// returns the chosen path or "" when cancelled. Returns true when a copy
-// was made.
-using BackupTargetChooser = std::function<QString(const QString &folder, const QString &proposedName)>;
-QString ProposedBackupFileName();
-bool RunDBBackup(const BackupTargetChooser &askTarget, QObject *owner);

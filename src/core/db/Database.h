@@ -46,7 +46,6 @@ public:
     // Runs SQL text of one or more statements without parameters.
     void exec(const QString &sql);
     Statement prepare(const QString &sql);
-    qint64 lastInsertId() const;
     int changes() const;
     sqlite3 *handle() const { return m_db; }
 

@@ -22,7 +22,7 @@ TKtCurrencyEdit::TKtCurrencyEdit(QWidget *parent) : QLineEdit(parent)
 
 bool TKtCurrencyEdit::CheckText()
 {
-    double v = 0;
+    Money v;
     if (!CheckMoneyText(text(), FAllowNegativeValues, &v, locale()))
         return false;
     FValue = v;
@@ -34,7 +34,7 @@ bool TKtCurrencyEdit::CheckEmpty()
     const QString t = text();
     if (!t.isEmpty() && !(FAllowNegativeValues && t == QLatin1String("-")))
         return false;
-    FValue = QVariant();
+    FValue.reset();
     return true;
 }
 
@@ -67,30 +67,26 @@ void TKtCurrencyEdit::Change()
 void TKtCurrencyEdit::UpdateText()
 {
     if (CheckText())
-        setText(FormatFloat(FFormat, FValue.toDouble(), locale()));
+        setText(FormatFloat(FFormat, *FValue, locale()));
     else
-        SetValue(QVariant());
+        SetValue(std::nullopt);
 }
 
-void TKtCurrencyEdit::SetValue(const QVariant &value)
+void TKtCurrencyEdit::SetValue(std::optional<Money> value)
 {
-    const bool newNull = !value.isValid() || value.isNull();
-    const bool isText = value.typeId() == QMetaType::QString;
-    bool isNumber = false;
-    const double number = isText ? 0.0 : value.toDouble(&isNumber);
-    if (newNull ? FValue.isNull() : (!FValue.isNull() && isNumber && number == FValue.toDouble()))
+    if (value == FValue)
         return;
-    if (newNull || (!isText && !isNumber)) {
-        FValue = QVariant();
+    if (!value) {
+        FValue.reset();
         setText(QString());
         return;
     }
     m_assigning = true;
-    setText(isText ? value.toString() : FloatToText(number, locale()));
+    setText(MoneyToText(*value, locale()));
     if (CheckText()) {
-        setText(FormatFloat(FFormat, FValue.toDouble(), locale()));
+        setText(FormatFloat(FFormat, *FValue, locale()));
     } else {
-        FValue = QVariant();
+        FValue.reset();
         setText(QString());
     }
     m_assigning = false;

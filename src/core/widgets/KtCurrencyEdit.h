@@ -5,8 +5,10 @@
 // The text is shown in the display mask Format whenever the control gains or
 // loses the focus.
 
+#include "core/base/Money.h"
+
 #include <QLineEdit>
-#include <QVariant>
+#include <optional>
 
 class TKtCurrencyEdit : public QLineEdit
 {
@@ -14,14 +16,14 @@ class TKtCurrencyEdit : public QLineEdit
 public:
     explicit TKtCurrencyEdit(QWidget *parent = nullptr);
 
-    // Null, or the amount as a double.
-    QVariant Value() const { return FValue; }
-    bool IsNull() const { return FValue.isNull(); }
-    // A null or invalid QVariant empties the edit. A number (or a text) is
-    // shown in the mask; one that does not validate, e.g. with more decimals
-    // than the currency has, leaves the edit empty and Value null. Assigning
-    // the stored value again changes nothing.
-    void SetValue(const QVariant &value);
+    // Null, or the amount.
+    std::optional<Money> Value() const { return FValue; }
+    bool IsNull() const { return !FValue; }
+    // Null empties the edit. An amount is shown in the mask; one that does not
+    // validate (negative where negatives are not allowed, or with more decimals
+    // than the locale's currency has) leaves the edit empty and Value null.
+    // Assigning the stored value again changes nothing.
+    void SetValue(std::optional<Money> value);
 
     // The float-format mask of the amount: "0.00", "#,##0.00", ",0.00".
     QString Format() const { return FFormat; }
@@ -44,7 +46,7 @@ private:
     bool CheckText();
     bool CheckEmpty();
 
-    QVariant FValue;
+    std::optional<Money> FValue;
     bool FAllowNegativeValues = true;
     QString FFormat;
     QString m_lastValidText;

@@ -9,6 +9,8 @@
 #include "core/base/Log.h"
 #include "core/base/Options.h"
 #include "core/base/Vars.h"
+#include "core/widgets/BackupAction.h"
+#include "core/widgets/StartUp.h"
 #include "core/widgets/ViewFrame.h"
 
 #include <QAction>
@@ -436,6 +438,7 @@ void TMainForm::FormFirstShow()
     WriteLog(objectName() + QStringLiteral(": Show"));
     ReadWindowPlacement();
     ReadOptions();
+    OpenDatabaseOrEnd();
     CheckOrders();
     // Until a user with full access exists the program runs with full access.
     if (GetRootUsersCount() == 0)

@@ -1,0 +1,18 @@
+#pragma once
+// The first opening of the program's database, as the start-up sequence does
+// it: under the busy cursor, and a failed check ends the program with the
+// message the user gets for it.
+
+class Database;
+class DbOpenError;
+
+// The connection of the program's data module, opened now if it is not yet.
+// A failed check does not return: see EndProgramOnOpenError.
+Database &OpenDatabaseOrEnd();
+
+// Logs what went wrong, closes the log (keeping the file), shows the error box
+// and ends the program: "Неверный пароль базы данных!" for a wrong password,
+// "Целостность базы данных нарушена!" for a damaged file, "База данных занята
+// другой программой. Повторите попытку позже." for a file locked elsewhere,
+// and "Приложение будет закрыто!" for anything else.
+[[noreturn]] void EndProgramOnOpenError(const DbOpenError &error);
