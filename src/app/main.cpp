@@ -8,6 +8,7 @@
 
 int main(int argc, char *argv[])
 {
+    PreferRussianOverBareLocale();
     TApplication app(argc, argv);
     InstallMessageDialogs();
     // Before InitializeVars: a second copy must leave the first one's log alone.

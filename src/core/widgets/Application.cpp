@@ -41,6 +41,26 @@ QLocale ProgramLocale(const QLocale &system)
     return system;
 }
 
+bool IsBareLocaleName(const QByteArray &name)
+{
+    return name.isEmpty() || name == "C" || name == "POSIX" || name.startsWith("C.");
+}
+
+void PreferRussianOverBareLocale()
+{
+    // The order in which the system locale is looked up: LC_ALL, then the
+    // category, then LANG.
+    for (const char *var : {"LC_ALL", "LC_TIME", "LANG"}) {
+        const QByteArray value = qgetenv(var);
+        if (value.isEmpty())
+            continue;
+        if (!IsBareLocaleName(value))
+            return;
+        break;
+    }
+    qputenv("LC_ALL", "ru_RU.UTF-8");
+}
+
 bool InstallQtTranslations(QCoreApplication *app)
 {
     auto *translator = new QTranslator(app);

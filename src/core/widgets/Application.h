@@ -18,6 +18,12 @@ public:
 // The locale dates and numbers follow: the user's own, or Russian where the
 // system has only the bare C/POSIX one.
 QLocale ProgramLocale(const QLocale &system);
+// Run before the application object exists: where the environment names no
+// locale but the bare C/POSIX one, names Russian, so that what Qt formats with
+// the system locale (the file dialog's dates, for one) is Russian as well.
+void PreferRussianOverBareLocale();
+// True when a locale name from the environment gives no user choice.
+bool IsBareLocaleName(const QByteArray &name);
 // Installs Qt's Russian translations (standard dialogs and buttons) into the
 // application; false when they are not installed.
 bool InstallQtTranslations(QCoreApplication *app);
