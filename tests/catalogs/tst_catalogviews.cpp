@@ -7,7 +7,6 @@
 #include "core/base/IniFile.h"
 #include "core/widgets/MainForm.h"
 #include "catalogs/MethodsCatalog.h"
-#include "core/widgets/MultiSortProxyModel.h"
 #include "core/widgets/Printing.h"
 #include "TestSupport.h"
 
@@ -318,9 +317,10 @@ void CatalogViewsTest::layoutAndSortSurviveReopening()
     QCOMPARE(frame->Grid->columnViewportPosition(2), 0); // hidden columns take no room
     frame->act_ShowID->trigger();
     QVERIFY(!frame->Grid->isColumnHidden(0));
-    frame->Grid->setColumnWidth(2, 200);
+    frame->Grid->setStoredColumnWidth(2, 200);
+    frame->Grid->setStoredColumnWidth(3, 150);
     frame->Grid->moveColumnTo(3, 2); // comment before name
-    frame->Grid->proxy()->toggleSortColumn(2, false);
+    frame->Grid->model()->toggleSortColumn(2, false);
     QCOMPARE(frame->Grid->focusedField("name").toString(), QStringLiteral("Бокс"));
     frame->Grid->focusRow(0);
     QCOMPARE(frame->Grid->focusedField("name").toString(), QStringLiteral("Ангар"));
@@ -334,14 +334,29 @@ void CatalogViewsTest::layoutAndSortSurviveReopening()
         QCOMPARE(ini.readBool(s, "Show_Column_ID", false), true);
         QCOMPARE(ini.readInteger(s, "Position_Column_Comment", -1), 2);
         QCOMPARE(ini.readInteger(s, "Width_Column_Name", -1), 200);
+        // The name, now in third place, is the sorted column.
+        QCOMPARE(ini.readInteger(s, "Sort_Index_Column_3", -9), 0);
+        QCOMPARE(ini.readInteger(s, "Sort_Order_Column_3", -9), 1);
+        QCOMPARE(ini.readInteger(s, "Sort_Index_Column_2", -9), -1);
     }
     auto *again = TGaragesTypesCatalogFrame::GetInstance();
     QVERIFY(!again->Grid->isColumnHidden(0));
     QVERIFY(again->Grid->isColumnHidden(1));
     QVERIFY(again->Grid->isColumnHidden(4));
-    QCOMPARE(again->Grid->columnWidth(2), 200);
+    QCOMPARE(again->Grid->storedColumnWidth(2), 200);
     QCOMPARE(again->Grid->columnPosition(3), 2);
-    QCOMPARE(again->Grid->proxy()->sortPlace(2), 0);
+    QCOMPARE(again->Grid->model()->sortPlace(2), 0);
+    // Shown columns fill the grid in the stored proportions.
+    const int room = again->Grid->viewport()->width();
+    QCOMPARE(again->Grid->columnWidth(0) + again->Grid->columnWidth(2) + again->Grid->columnWidth(3), room);
+    QVERIFY(qAbs(again->Grid->columnWidth(2) * 150 - again->Grid->columnWidth(3) * 200) <= 200 * 2);
+    // A hidden column keeps its width in the settings.
+    again->act_ShowComment->trigger();
+    QVERIFY(again->Grid->isColumnHidden(3));
+    main->CloseView();
+    QCOMPARE(IniFile(IniFilePath).readInteger("Garages_Types_Catalog", "Width_Column_Comment", -1), 150);
+    main->act_CatalogGaragesTypes->trigger();
+    QCOMPARE(TGaragesTypesCatalogFrame::GetInstance()->Grid->storedColumnWidth(3), 150);
     again->Grid->focusRow(0);
     QCOMPARE(again->Grid->focusedField("name").toString(), QStringLiteral("Ангар"));
 
@@ -355,7 +370,7 @@ void CatalogViewsTest::layoutAndSortSurviveReopening()
     main->act_CatalogGaragesTypes->trigger();
     auto *third = TGaragesTypesCatalogFrame::GetInstance();
     QVERIFY(third->Grid->columnPosition(2) < 5);
-    QVERIFY(third->Grid->columnWidth(2) >= 64);
+    QVERIFY(third->Grid->storedColumnWidth(2) >= 64);
 }
 
 void CatalogViewsTest::recordActionsCheckAccessThemselves()

@@ -1,7 +1,5 @@
 #include "core/widgets/CatalogFrame.h"
 
-#include "core/base/BusyCursor.h"
-
 #include "core/base/Clock.h"
 #include "core/db/DataModule.h"
 #include "core/base/Dialogs.h"
@@ -147,12 +145,10 @@ QVector<ListColumn> TBaseCatalogFrame::BaseColumns(const QString &nameCaption, c
 
 void TBaseCatalogFrame::ExecuteSQL()
 {
-    BusyCursor busy;
-    Statement q = DB().prepare(CatalogSelectSql(GetCurrentCatalog(), ShowDeleted));
-    LoadRows(q);
+    LoadRows(CatalogSelectSql(GetCurrentCatalog(), ShowDeleted));
 }
 
-bool TBaseCatalogFrame::CurrentRowDeleted() const { return HasCurrentRow() && MainQuery->isDeleted(Grid->focusedSourceRow()); }
+bool TBaseCatalogFrame::CurrentRowDeleted() const { return HasCurrentRow() && MainQuery->isDeleted(Grid->focusedRow()); }
 
 bool TBaseCatalogFrame::GetEditRecEnabled() const { return HasCurrentRow() && !CurrentRowDeleted(); }
 

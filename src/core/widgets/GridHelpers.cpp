@@ -5,7 +5,6 @@
 #include "core/widgets/KtCurrencyEdit.h"
 #include "core/widgets/KtDateEdit.h"
 #include "core/db/ListModel.h"
-#include "core/widgets/MultiSortProxyModel.h"
 #include "core/base/Vars.h"
 
 #include <QAbstractItemView>
@@ -23,42 +22,36 @@
 #include <QTextEdit>
 
 namespace {
-// The plain text of a cell's value: numbers and dates in the locale's plain
-// form, not in the column's display format (1510, not "1 510,00").
-QString valueText(const QVariant &v)
-{
-    if (!v.isValid() || v.isNull())
-        return {};
-    const QLocale locale;
-    switch (v.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return FloatToText(v.toDouble(), locale);
-    case QMetaType::QDate:
-        return locale.toString(v.toDate(), QLocale::ShortFormat);
-    case QMetaType::QDateTime: {
-        const QDateTime dt = v.toDateTime();
-        QString s = locale.toString(dt.date(), QLocale::ShortFormat);
-        if (dt.time() != QTime(0, 0))
-            s += QLatin1Char(' ') + locale.toString(dt.time(), QLocale::LongFormat);
-        return s;
-    }
-    default:
-        return v.toString();
-    }
-}
-
 QString cellText(const QModelIndex &index)
 {
     QVariant v = index.data(ListModel::ValueRole);
     if (!v.isValid())
         v = index.data(Qt::EditRole);
-    return valueText(v);
+    return ListModel::searchText(v);
 }
 
-MultiSortProxyModel *sortProxy(QTableView *view)
+ListModel *listModel(QTableView *view) { return view ? qobject_cast<ListModel *>(view->model()) : nullptr; }
+
+// The model's columns in the order the view shows them, hidden ones included.
+QVector<int> viewOrder(const QTableView *view)
 {
-    return view ? qobject_cast<MultiSortProxyModel *>(view->model()) : nullptr;
+    QVector<int> order;
+    const QHeaderView *header = view->horizontalHeader();
+    for (int v = 0; v < header->count(); ++v)
+        order.append(header->logicalIndex(v));
+    return order;
+}
+
+// Focuses a search hit in single-cell selection.
+void focusHit(QTableView *view, const QModelIndex &index)
+{
+    // The grid switches cell selection off when it moves while a hit is
+    // active; this move is the search's own.
+    CellSelectActive = false;
+    SetGridCellSelect(view, true);
+    view->setCurrentIndex(index);
+    view->scrollTo(index);
+    CellSelectActive = true;
 }
 
 void setMoneyFormat(ListColumn &column)
@@ -100,50 +93,41 @@ void SearchInGrid(QObject *owner, QTableView *view, const QString &text)
         while (from < columns.size() && header->visualIndex(columns[from]) <= focusedVisual)
             ++from;
     }
+    if (ListModel *list = listModel(view)) {
+        const ListModel::Hit hit = list->find(text, row, from, QVector<int>(columns.begin(), columns.end()));
+        if (hit.row >= 0) {
+            focusHit(view, model->index(hit.row, hit.column));
+            return;
+        }
+        row = rows;
+    }
     for (; row < rows; ++row, from = 0) {
         if (view->isRowHidden(row))
             continue;
         for (int i = from; i < columns.size(); ++i) {
             const QModelIndex index = model->index(row, columns[i]);
-            if (!cellText(index).contains(text, Qt::CaseInsensitive))
-                continue;
-            // The grid switches cell selection off when it moves while a hit
-            // is active; this move is the search's own.
-            CellSelectActive = false;
-            SetGridCellSelect(view, true);
-            view->setCurrentIndex(index);
-            view->scrollTo(index);
-            CellSelectActive = true;
-            return;
+            if (cellText(index).contains(text, Qt::CaseInsensitive)) {
+                focusHit(view, index);
+                return;
+            }
         }
     }
     SetGridCellSelect(view, false);
     ShowMessageDialog(owner, mkInformation, QStringLiteral("Записей не найдено!"));
 }
 
-void SaveGridSortToIni(IniFile &ini, const MultiSortProxyModel *proxy, const QString &section)
-{
-    if (proxy)
-        WriteSortKeys(ini, section, proxy->columnCount(), proxy->sortColumns());
-}
-
-void LoadGridSortFromIni(IniFile &ini, MultiSortProxyModel *proxy, const QString &section)
-{
-    if (proxy)
-        proxy->setSortColumns(ReadSortKeys(ini, section, proxy->columnCount()));
-}
-
 void SaveGridSortToIni(IniFile &ini, QTableView *view, const QString &section)
 {
-    if (const MultiSortProxyModel *proxy = sortProxy(view))
-        SaveGridSortToIni(ini, proxy, section);
-    else if (view && view->model())
-        WriteSortKeys(ini, section, view->model()->columnCount(), {});
+    if (!view || !view->model())
+        return;
+    const ListModel *list = listModel(view);
+    WriteSortKeys(ini, section, viewOrder(view), list ? list->sortColumns() : SortColumns{});
 }
 
 void LoadGridSortFromIni(IniFile &ini, QTableView *view, const QString &section)
 {
-    LoadGridSortFromIni(ini, sortProxy(view), section);
+    if (ListModel *list = listModel(view))
+        list->setSortColumns(ReadSortKeys(ini, section, viewOrder(view)));
 }
 
 void SetBCDFieldFormat(ListColumn &column) { setMoneyFormat(column); }

@@ -1,6 +1,7 @@
 #include "core/widgets/ViewFrame.h"
 
-#include "core/db/Database.h"
+#include "core/base/BusyCursor.h"
+#include "core/db/DataModule.h"
 #include "core/base/Dialogs.h"
 #include "core/widgets/GridHelpers.h"
 #include "core/base/IniFile.h"
@@ -114,16 +115,14 @@ void TBaseViewFrame::BuildFrame()
         if (act)
             GridPopupMenu->addAction(act);
 
-    connect(Grid, &QWidget::customContextMenuRequested, this, &TBaseViewFrame::ShowPopup);
+    connect(Grid, &TDataGrid::contextMenuAt, this, &TBaseViewFrame::ShowPopup);
     connect(Grid, &TDataGrid::rowDoubleClicked, this, [this] { GridDoubleClick(); });
     connect(Grid, &TDataGrid::keyPressed, this, [this] { SetCellSelect(); });
     connect(Grid->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { SetCellSelect(); });
 }
 
-void TBaseViewFrame::ShowPopup(const QPoint &pos)
+void TBaseViewFrame::ShowPopup(const QPoint &gridPos)
 {
-    // pos is in viewport coordinates; the hit test wants the grid's own.
-    const QPoint gridPos = Grid->viewport()->mapTo(Grid, pos);
     const auto hit = Grid->hitTest(gridPos);
     if (m_pmAdd)
         m_pmAdd->setVisible(hit != TDataGrid::HitColumnHeader && hit != TDataGrid::HitIndicatorHeader);
@@ -131,7 +130,7 @@ void TBaseViewFrame::ShowPopup(const QPoint &pos)
     for (QAction *act : m_recordActions)
         if (act)
             act->setVisible(onRow);
-    GridPopupMenu->exec(Grid->viewport()->mapToGlobal(pos));
+    GridPopupMenu->exec(Grid->mapToGlobal(gridPos));
     if (m_pmAdd)
         m_pmAdd->setVisible(true);
     for (QAction *act : m_recordActions)
@@ -167,10 +166,11 @@ void TBaseViewFrame::ReleaseBorrowed()
 
 bool TBaseViewFrame::HasCurrentRow() const { return Grid && Grid->recordCount() > 0 && Grid->focusedRow() >= 0; }
 
-void TBaseViewFrame::LoadRows(Statement &query)
+void TBaseViewFrame::LoadRows(const QString &selectSql, const QVector<QVariant> &params)
 {
+    BusyCursor busy;
     Grid->beginUpdate();
-    MainQuery->load(query);
+    MainQuery->setQuery(DB(), selectSql, params);
     if (!Grid->focusId(CurrentRecordID))
         Grid->focusRow(0);
     Grid->endUpdate();
@@ -181,7 +181,7 @@ void TBaseViewFrame::SetColumnsVisible()
     for (const auto &t : m_toggles) {
         const int c = MainQuery->columnByName(t.first.column);
         if (c >= 0)
-            Grid->setColumnHidden(c, !t.second->isChecked());
+            Grid->setColumnVisible(c, t.second->isChecked());
     }
 }
 
@@ -200,13 +200,10 @@ void TBaseViewFrame::ReadIniFile()
     for (int c = 0; c < cols.size(); ++c)
         if (!cols[c].fixed && !cols[c].iniName.isEmpty()) {
             const int w = ini.readInteger(section, QStringLiteral("Width_Column_") + cols[c].iniName, cols[c].width);
-            if (w > 0 && w < 10000) {
-                const bool hidden = Grid->isColumnHidden(c);
-                Grid->setColumnWidth(c, qMax(w, cols[c].minWidth));
-                Grid->setColumnHidden(c, hidden);
-            }
+            if (w > 0 && w < 10000)
+                Grid->setStoredColumnWidth(c, w);
         }
-    LoadGridSortFromIni(ini, Grid->proxy(), section);
+    LoadGridSortFromIni(ini, Grid, section);
     SetColumnsVisible();
 }
 
@@ -222,8 +219,8 @@ void TBaseViewFrame::WriteIniFile()
             ini.writeInteger(section, QStringLiteral("Position_Column_") + cols[c].iniName, Grid->columnPosition(c));
     for (int c = 0; c < cols.size(); ++c)
         if (!cols[c].fixed && !cols[c].iniName.isEmpty())
-            ini.writeInteger(section, QStringLiteral("Width_Column_") + cols[c].iniName, Grid->columnWidth(c));
-    SaveGridSortToIni(ini, Grid->proxy(), section);
+            ini.writeInteger(section, QStringLiteral("Width_Column_") + cols[c].iniName, Grid->storedColumnWidth(c));
+    SaveGridSortToIni(ini, Grid, section);
 }
 
 void TBaseViewFrame::SetCellSelect()
@@ -287,11 +284,11 @@ void TBaseViewFrame::PrintTableExecute()
         data.widths << Grid->columnWidth(c);
         data.alignments << cols[c].alignment;
     }
-    const QAbstractItemModel *proxy = Grid->QTableView::model();
-    for (int r = 0; proxy && r < proxy->rowCount(); ++r) {
+    // Every row in display order; the model reads them page by page.
+    for (int r = 0; r < MainQuery->rowCount(); ++r) {
         QStringList row;
         for (int c : shown)
-            row << proxy->index(r, c).data(Qt::DisplayRole).toString();
+            row << MainQuery->displayText(r, c);
         data.rows.append(row);
     }
     if (!PrintTable(data, GetTitle(), OwnerForm()))
@@ -307,7 +304,7 @@ void TBaseViewFrame::PrintRecExecute()
     Log(QStringLiteral("Print record %1 execute").arg(id));
     Grid->setFocus();
     SetCellSelect();
-    const int row = Grid->focusedSourceRow();
+    const int row = Grid->focusedRow();
     if (row < 0)
         return;
     PrintCardData data;

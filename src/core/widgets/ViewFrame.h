@@ -128,9 +128,10 @@ protected:
     // Builds the grid, the toolbar and the menus; derived constructors call it.
     void BuildFrame();
     void BaseDestroyFrame();
-    // Replaces the rows by the result of the statement, keeping the focus on
-    // CurrentRecordID when it is among them.
-    void LoadRows(class Statement &query);
+    // Shows the rows of the list SELECT (no ORDER BY; positional parameters
+    // ?1..?n), sorted as the grid is, keeping the focus on CurrentRecordID
+    // when it is among them.
+    void LoadRows(const QString &selectSql, const QVector<QVariant> &params = {});
     void SetCellSelect();
     void ApplyWrapInCell();
     QWidget *OwnerForm() const;
@@ -139,7 +140,7 @@ protected:
     QVector<QPair<OptionalColumn, QAction *>> m_toggles;
 
 private:
-    void ShowPopup(const QPoint &pos);
+    void ShowPopup(const QPoint &gridPos);
     QAction *m_pmAdd = nullptr;
     bool m_hosted = false;
     bool m_built = false;
