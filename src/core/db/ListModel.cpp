@@ -14,6 +14,13 @@
 #include <QSet>
 
 #include <cmath>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace {
 // Pages kept at once; older ones are read again when shown again.
@@ -35,19 +42,100 @@ QVariant storedValue(sqlite3_value *v)
     }
 }
 
-// LIST_MATCH(value, ...): true when one value's search text contains the
-// needle; the kinds of the values come with the function.
+// Case folding of one code point, as QString's case-insensitive compare does it.
+char32_t foldCase(char32_t cp)
+{
+    if (cp < 0x80)
+        return cp >= 'A' && cp <= 'Z' ? cp + 32 : cp;
+    return QChar::toCaseFolded(cp);
+}
+
+using Folded = std::vector<char32_t>;
+
+void appendFolded(Folded &out, const unsigned char *p, const unsigned char *end)
+{
+    while (p < end) {
+        unsigned c = *p++;
+        char32_t cp = c;
+        if (c >= 0xC0) {
+            int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : 1;
+            if (end - p >= extra) {
+                cp = c & (0x3F >> extra);
+                while (extra-- > 0)
+                    cp = (cp << 6) | (*p++ & 0x3F);
+            }
+        }
+        out.push_back(foldCase(cp));
+    }
+}
+
+Folded folded(const QString &text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    Folded out;
+    const auto *p = reinterpret_cast<const unsigned char *>(utf8.constData());
+    appendFolded(out, p, p + utf8.size());
+    return out;
+}
+
+bool containsFolded(const Folded &hay, const Folded &needle)
+{
+    const size_t n = hay.size(), m = needle.size();
+    for (size_t i = 0; i + m <= n; ++i) {
+        size_t k = 0;
+        while (k < m && hay[i + k] == needle[k])
+            ++k;
+        if (k == m)
+            return true;
+    }
+    return false;
+}
+
+// LIST_MATCH(value, ...): true when the search text of one value (as
+// ListModel::searchText gives it for the column's kind) contains the needle,
+// ignoring case. Texts are matched in place; dates and amounts, whose search
+// text goes through the locale, are formatted once per distinct value.
 struct MatchContext {
-    QString needle;
+    Folded needle;
     QVector<ListColumn::Kind> kinds;
+    std::unordered_map<std::string, Folded> formatted;
+    Folded scratch;
 };
 
 void listMatch(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
-    const auto *m = static_cast<const MatchContext *>(sqlite3_user_data(ctx));
+    auto *m = static_cast<MatchContext *>(sqlite3_user_data(ctx));
     for (int i = 0; i < argc; ++i) {
-        const QString text = ListModel::searchText(ListModel::typedValue(m->kinds.value(i), storedValue(argv[i])));
-        if (text.contains(m->needle, Qt::CaseInsensitive)) {
+        const int type = sqlite3_value_type(argv[i]);
+        if (type == SQLITE_NULL)
+            continue;
+        const ListColumn::Kind kind = m->kinds.value(i);
+        const Folded *hay = &m->scratch;
+        m->scratch.clear();
+        if (type == SQLITE_TEXT && kind != ListColumn::Date && kind != ListColumn::Money) {
+            const auto *p = sqlite3_value_text(argv[i]);
+            appendFolded(m->scratch, p, p + sqlite3_value_bytes(argv[i]));
+        } else if (type == SQLITE_INTEGER && kind != ListColumn::Date && kind != ListColumn::Money) {
+            const std::string digits = std::to_string(sqlite3_value_int64(argv[i]));
+            m->scratch.assign(digits.begin(), digits.end());
+        } else {
+            std::string key(1, char('0' + kind));
+            key += char('0' + type);
+            if (type == SQLITE_FLOAT) {
+                const double d = sqlite3_value_double(argv[i]);
+                key.append(reinterpret_cast<const char *>(&d), sizeof d);
+            } else {
+                key.append(reinterpret_cast<const char *>(sqlite3_value_blob(argv[i])), size_t(sqlite3_value_bytes(argv[i])));
+            }
+            auto it = m->formatted.find(key);
+            if (it == m->formatted.end()) {
+                if (m->formatted.size() > 100000)
+                    m->formatted.clear();
+                it = m->formatted.emplace(key, folded(ListModel::searchText(ListModel::typedValue(kind, storedValue(argv[i]))))).first;
+            }
+            hay = &it->second;
+        }
+        if (containsFolded(*hay, m->needle)) {
             sqlite3_result_int(ctx, 1);
             return;
         }
@@ -122,11 +210,18 @@ void ListModel::readIds()
     m_ids.squeeze();
     if (!m_db)
         return;
-    Statement q = m_db->prepare(QStringLiteral("SELECT %1 FROM (\n%2\n)%3").arg(quoted(m_keyField), m_sql, orderBy()));
-    for (int i = 0; i < m_params.size(); ++i)
-        q.bind(i + 1, m_params[i]);
-    while (q.step())
-        m_ids.append(q.value(0).toLongLong());
+    {
+        Statement q = m_db->prepare(QStringLiteral("SELECT %1 FROM (\n%2\n)%3").arg(quoted(m_keyField), m_sql, orderBy()));
+        for (int i = 0; i < m_params.size(); ++i)
+            q.bind(i + 1, m_params[i]);
+        while (q.step())
+            m_ids.append(q.value(0).toLongLong());
+    }
+#ifdef __GLIBC__
+    // A sort of many rows leaves its scratch memory scattered over the heap;
+    // give it back to the system now that the statement is finished.
+    malloc_trim(0);
+#endif
 }
 
 QString ListModel::orderBy() const
@@ -135,8 +230,12 @@ QString ListModel::orderBy() const
     for (const SortColumn &s : m_sort) {
         if (s.column < 0 || s.column >= m_columns.size() || m_columnField.value(s.column, -1) < 0)
             continue;
-        keys << QStringLiteral("%1 COLLATE %2 %3")
-                    .arg(quoted(m_columns[s.column].field), QLatin1String(RussianCollationName),
+        // Texts by the Russian collation; dates are stored as ISO text and
+        // sort by date as they are, numbers by value.
+        const bool text = m_columns[s.column].kind == ListColumn::Text;
+        keys << QStringLiteral("%1%2 %3")
+                    .arg(quoted(m_columns[s.column].field),
+                         text ? QStringLiteral(" COLLATE ") + QLatin1String(RussianCollationName) : QString(),
                          s.order == Qt::AscendingOrder ? QStringLiteral("ASC") : QStringLiteral("DESC"));
     }
     if (keys.isEmpty())
@@ -448,7 +547,8 @@ ListModel::Hit ListModel::find(const QString &text, int row, int from, const QVe
         return {};
     // Further on, SQL names the rows that hold the text anywhere, and the
     // display order decides which of them comes first.
-    MatchContext context{text, {}};
+    MatchContext context;
+    context.needle = folded(text);
     QStringList args;
     for (int c : columns) {
         if (m_columnField.value(c, -1) < 0)

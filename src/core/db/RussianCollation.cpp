@@ -4,6 +4,8 @@
 
 #include <QChar>
 
+#include <cstring>
+
 namespace {
 // One code point from UTF-8; malformed bytes are taken one by one.
 char32_t nextCodePoint(const unsigned char *&p, const unsigned char *end)
@@ -63,10 +65,13 @@ int CompareRussian(const char *a, int aLen, const char *b, int bLen)
     const unsigned char *pe = p + aLen, *qe = q + bLen;
     int yoOrder = 0; // е before ё, when nothing else tells the texts apart
     while (p < pe && q < qe) {
-        // The ASCII fast path: equal bytes that are not digits compare equal.
-        if (*p == *q && *p < 0x80 && (*p < '0' || *p > '9')) {
-            ++p, ++q;
-            continue;
+        // Equal characters other than digits compare equal whatever they are.
+        if (*p == *q && (*p < '0' || *p > '9')) {
+            const int n = *p < 0x80 ? 1 : *p >= 0xF0 ? 4 : *p >= 0xE0 ? 3 : 2;
+            if (pe - p >= n && qe - q >= n && std::memcmp(p, q, size_t(n)) == 0) {
+                p += n, q += n;
+                continue;
+            }
         }
         const unsigned char *ps = p, *qs = q;
         bool yoA, yoB;
