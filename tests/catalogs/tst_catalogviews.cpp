@@ -10,7 +10,9 @@
 #include "core/widgets/Printing.h"
 #include "TestSupport.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -69,6 +71,8 @@ private slots:
     void layoutAndSortSurviveReopening();
     void recordActionsCheckAccessThemselves();
     void hitTestTellsGridRegionsApart();
+    void contextMenuOpensOnEveryRegion_data();
+    void contextMenuOpensOnEveryRegion();
     void printTableAndCardToPdf();
 
 private:
@@ -410,6 +414,63 @@ void CatalogViewsTest::hitTestTellsGridRegionsApart()
     QCOMPARE(grid->hitTest(rowIndicator), TDataGrid::HitRowIndicator);
     QCOMPARE(grid->hitTest(corner), TDataGrid::HitIndicatorHeader);
     QCOMPARE(grid->hitTest(below), TDataGrid::HitNone);
+}
+
+void CatalogViewsTest::contextMenuOpensOnEveryRegion_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<bool>("addShown");
+    QTest::addColumn<bool>("recordItemsShown");
+    QTest::newRow("data cell") << "cell" << true << true;
+    QTest::newRow("column header") << "header" << false << false;
+    QTest::newRow("corner") << "corner" << false << false;
+    QTest::newRow("row indicator") << "indicator" << true << true;
+}
+
+void CatalogViewsTest::contextMenuOpensOnEveryRegion()
+{
+    QFETCH(QString, where);
+    QFETCH(bool, addShown);
+    QFETCH(bool, recordItemsShown);
+    addRow(*db, "tbl_catalog_methods", 1, "Покупка");
+    main->act_CatalogMethods->trigger();
+    TDataGrid *grid = TMethodsCatalogFrame::GetInstance()->Grid;
+    QApplication::processEvents();
+    QWidget *target = grid->viewport();
+    QPoint pos = grid->visualRect(grid->model()->index(0, 2)).center();
+    if (where == "header") {
+        target = grid->horizontalHeader()->viewport();
+        pos = QPoint(grid->horizontalHeader()->sectionViewportPosition(2) + 5, 5);
+    } else if (where == "indicator") {
+        target = grid->verticalHeader()->viewport();
+        pos = QPoint(3, grid->verticalHeader()->sectionViewportPosition(0) + 3);
+    } else if (where == "corner") {
+        target = grid->findChild<QAbstractButton *>();
+        pos = QPoint(3, 3);
+    }
+    QVERIFY(target);
+    bool opened = false, add = false, view = false, edit = false;
+    auto *poll = new QTimer;
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, [&, poll] {
+        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+            poll->stop();
+            poll->deleteLater();
+            opened = true;
+            add = main->act_RecAdd->isVisible();
+            view = main->act_RecView->isVisible();
+            edit = main->act_RecEdit->isVisible();
+            menu->close();
+        }
+    });
+    poll->start();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, pos, target->mapToGlobal(pos));
+    QApplication::sendEvent(target, &event);
+    QVERIFY(opened);
+    QCOMPARE(add, addShown);
+    QCOMPARE(view, recordItemsShown);
+    QCOMPARE(edit, recordItemsShown);
+    QVERIFY(main->act_RecAdd->isVisible()); // shown again once the menu has closed
 }
 
 void CatalogViewsTest::printTableAndCardToPdf()
