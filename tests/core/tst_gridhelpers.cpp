@@ -389,6 +389,9 @@ void GridHelpersTest::collation_data()
     QTest::newRow("ё before ж") << "ёж" << "Жук" << -1;
     QTest::newRow("я last of the alphabet") << "Юрьев" << "Яковлев" << -1;
     QTest::newRow("digit runs by value") << "Гараж 9" << "Гараж 10" << -1;
+    QTest::newRow("digit runs sharing their first digits") << "Гараж 19" << "Гараж 100" << -1;
+    QTest::newRow("letters sharing their first byte") << "ааб" << "аав" << -1;
+    QTest::newRow("case differs after a common start") << "Иванов Б" << "иванов а" << 1;
     QTest::newRow("leading zeros") << "007" << "7" << 0;
     QTest::newRow("ISO dates") << "2026-01-09" << "2026-01-10" << -1;
     QTest::newRow("shorter first") << "Иван" << "Иванов" << -1;

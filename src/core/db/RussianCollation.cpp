@@ -4,7 +4,7 @@
 
 #include <QChar>
 
-#include <cstring>
+#include <algorithm>
 
 namespace {
 // One code point from UTF-8; malformed bytes are taken one by one.
@@ -63,15 +63,23 @@ int CompareRussian(const char *a, int aLen, const char *b, int bLen)
     auto *p = reinterpret_cast<const unsigned char *>(a);
     auto *q = reinterpret_cast<const unsigned char *>(b);
     const unsigned char *pe = p + aLen, *qe = q + bLen;
+    // The common bytes weigh the same: skip them, then step back to the
+    // start of the character and of the run of digits they end in.
+    const int common = std::min(aLen, bLen);
+    int i = 0;
+    while (i < common && p[i] == q[i])
+        ++i;
+    auto continuation = [](unsigned char c) { return (c & 0xC0) == 0x80; };
+    while (i > 0 && ((i < aLen && continuation(p[i])) || (i < bLen && continuation(q[i]))))
+        --i;
+    while (i > 0 && p[i - 1] >= '0' && p[i - 1] <= '9')
+        --i;
+    p += i, q += i;
     int yoOrder = 0; // е before ё, when nothing else tells the texts apart
     while (p < pe && q < qe) {
-        // Equal characters other than digits compare equal whatever they are.
-        if (*p == *q && (*p < '0' || *p > '9')) {
-            const int n = *p < 0x80 ? 1 : *p >= 0xF0 ? 4 : *p >= 0xE0 ? 3 : 2;
-            if (pe - p >= n && qe - q >= n && std::memcmp(p, q, size_t(n)) == 0) {
-                p += n, q += n;
-                continue;
-            }
+        if (*p == *q && *p < 0x80 && (*p < '0' || *p > '9')) {
+            ++p, ++q;
+            continue;
         }
         const unsigned char *ps = p, *qs = q;
         bool yoA, yoB;
