@@ -349,7 +349,8 @@ const ListModel::Page &ListModel::page(int index) const
     Page page;
     page.used = ++m_useClock;
     page.cells.resize(qsizetype(count) * stride);
-    QHash<qint64, int> slot;
+    // Where each id sits on the page (an id listed twice fills both places).
+    QMultiHash<qint64, int> slot;
     slot.reserve(count);
     QStringList marks;
     const int base = int(m_params.size());
@@ -366,11 +367,10 @@ const ListModel::Page &ListModel::page(int index) const
             q.bindInt(base + 1 + i, m_ids[first + i]);
         const int key = m_fieldIndex.value(m_keyField.toLower(), -1);
         while (q.step()) {
-            const int at = slot.value(q.value(key).toLongLong(), -1);
-            if (at < 0)
-                continue;
-            for (int f = 0; f < stride; ++f)
-                page.cells[qsizetype(at) * stride + f] = q.value(f);
+            const auto places = slot.equal_range(q.value(key).toLongLong());
+            for (auto at = places.first; at != places.second; ++at)
+                for (int f = 0; f < stride; ++f)
+                    page.cells[qsizetype(*at) * stride + f] = q.value(f);
         }
     }
     return *m_pages.insert(index, page);
