@@ -12,7 +12,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateTime>
 #include <QDialog>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -22,14 +21,6 @@
 #include <QTextEdit>
 
 namespace {
-QString cellText(const QModelIndex &index)
-{
-    QVariant v = index.data(ListModel::ValueRole);
-    if (!v.isValid())
-        v = index.data(Qt::EditRole);
-    return ListModel::searchText(v);
-}
-
 ListModel *listModel(QTableView *view) { return view ? qobject_cast<ListModel *>(view->model()) : nullptr; }
 
 // The model's columns in the order the view shows them, hidden ones included.
@@ -75,15 +66,11 @@ bool GridCellSelect(const QTableView *view) { return view->selectionBehavior() =
 
 void SearchInGrid(QObject *owner, QTableView *view, const QString &text)
 {
-    QAbstractItemModel *model = view->model();
     const QHeaderView *header = view->horizontalHeader();
-    QList<int> columns; // visible columns in display order
-    for (int v = 0; v < header->count(); ++v) {
-        const int c = header->logicalIndex(v);
+    QVector<int> columns; // visible columns in display order
+    for (int c : viewOrder(view))
         if (!view->isColumnHidden(c))
             columns << c;
-    }
-    const int rows = model ? model->rowCount() : 0;
     const QModelIndex current = view->currentIndex();
     int row = current.isValid() ? current.row() + 1 : 0;
     int from = 0;
@@ -93,23 +80,11 @@ void SearchInGrid(QObject *owner, QTableView *view, const QString &text)
         while (from < columns.size() && header->visualIndex(columns[from]) <= focusedVisual)
             ++from;
     }
-    if (ListModel *list = listModel(view)) {
-        const ListModel::Hit hit = list->find(text, row, from, QVector<int>(columns.begin(), columns.end()));
+    if (const ListModel *list = listModel(view)) {
+        const ListModel::Hit hit = list->find(text, row, from, columns);
         if (hit.row >= 0) {
-            focusHit(view, model->index(hit.row, hit.column));
+            focusHit(view, list->index(hit.row, hit.column));
             return;
-        }
-        row = rows;
-    }
-    for (; row < rows; ++row, from = 0) {
-        if (view->isRowHidden(row))
-            continue;
-        for (int i = from; i < columns.size(); ++i) {
-            const QModelIndex index = model->index(row, columns[i]);
-            if (cellText(index).contains(text, Qt::CaseInsensitive)) {
-                focusHit(view, index);
-                return;
-            }
         }
     }
     SetGridCellSelect(view, false);

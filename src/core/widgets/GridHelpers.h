@@ -14,13 +14,12 @@ class QTableView;
 class QWidget;
 struct ListColumn;
 
-// Searches the grid for `text` from the current position on: the rows in
-// their displayed order, in each row the visible columns in their displayed
-// order, the cell's value (ListModel::ValueRole, else its edit text) as plain
-// text in the locale compared ignoring case (ListModel::searchText). Over a
-// ListModel the rows are read page by page through the model. After a hit that is still
-// selected the search goes on right of it in the same row, otherwise from the
-// row after the focused one; it never wraps to the top. A hit is focused in
+// Searches the grid's ListModel for `text` from the current position on: the
+// rows in their displayed order, in each row the visible columns in their
+// displayed order, the cell's value as plain text in the locale compared
+// ignoring case (ListModel::find). After a hit that is still selected the
+// search goes on right of it in the same row, otherwise from the row after
+// the focused one; it never wraps to the top. A hit is focused in
 // single-cell selection and sets CellSelectActive; no hit switches cell
 // selection off and shows "Записей не найдено!" owned by `owner`.
 void SearchInGrid(QObject *owner, QTableView *view, const QString &text);
