@@ -3,19 +3,11 @@
 #include "core/base/IniFile.h"
 
 #include <algorithm>
-#include <numeric>
 
 namespace {
 QString indexKey(int position) { return QStringLiteral("Sort_Index_Column_") + QString::number(position); }
 QString orderKey(int position) { return QStringLiteral("Sort_Order_Column_") + QString::number(position); }
 } // namespace
-
-QVector<int> NaturalColumnOrder(int count)
-{
-    QVector<int> order(count);
-    std::iota(order.begin(), order.end(), 0);
-    return order;
-}
 
 void WriteSortKeys(IniFile &ini, const QString &section, const QVector<int> &viewOrder, const SortColumns &sort)
 {

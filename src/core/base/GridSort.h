@@ -29,5 +29,3 @@ void WriteSortKeys(IniFile &ini, const QString &section, const QVector<int> &vie
 // leaves it unsorted. A section without keys gives an empty order: the rows
 // stay as the query returns them.
 SortColumns ReadSortKeys(const IniFile &ini, const QString &section, const QVector<int> &viewOrder);
-// The identity order 0..count-1, for a view whose columns were never moved.
-QVector<int> NaturalColumnOrder(int count);
