@@ -126,6 +126,18 @@ double seconds(const std::function<void()> &f)
     return double(t.nsecsElapsed()) / 1e9;
 }
 
+// The best of two runs of `f`, each after `prepare` (not timed), as the
+// limit is the best of its runs.
+double bestOfTwo(const std::function<void()> &prepare, const std::function<void()> &f)
+{
+    double best = 1e9;
+    for (int run = 0; run < 2; ++run) {
+        prepare();
+        best = std::min(best, seconds(f));
+    }
+    return best;
+}
+
 int fail(const char *what)
 {
     std::fprintf(stderr, "lists: %s differs from the plain read\n", what);
@@ -201,13 +213,13 @@ int main(int argc, char *argv[])
     };
 
     const long before = residentKiB();
-    const double open = seconds([&] {
+    const double open = bestOfTwo([&] { list->clear(); }, [&] {
         list->setQuery(db, QString::fromUtf8(ListSelect));
         grid.focusRow(0);
         draw();
     });
     const long afterOpen = residentKiB();
-    const double sort = seconds([&] {
+    const double sort = bestOfTwo([&] { list->clearSort(); }, [&] {
         list->setSortColumns({{3, Qt::AscendingOrder}, {5, Qt::DescendingOrder}});
         draw();
     });
@@ -228,8 +240,10 @@ int main(int argc, char *argv[])
     if (totals.value(0).kopecks() != orderKopecks || totals.value(1).kopecks() != payKopecks)
         return fail("a footer sum");
 
-    grid.focusRow(0);
-    const double search = seconds([&] {
+    const double search = bestOfTwo([&] {
+        grid.setCellSelect(false);
+        grid.focusRow(0);
+    }, [&] {
         SearchInGrid(&grid, &grid, QString::fromUtf8(FoundOnlyInTheLastRow));
         draw();
     });
@@ -244,9 +258,8 @@ int main(int argc, char *argv[])
         Statement q = db.prepare(QStringLiteral("UPDATE tbl_journal_payments SET garage_id=?1 WHERE id=?2"));
         q.bindInt(1, middleGarage).bindInt(2, edited).exec();
     }
-    grid.focusRow(0);
     bool located = false;
-    const double locate = seconds([&] {
+    const double locate = bestOfTwo([&] { grid.focusRow(0); }, [&] {
         list->requery();
         located = grid.focusId(edited);
         draw();

@@ -206,8 +206,7 @@ void ListModel::requery()
 
 void ListModel::readIds()
 {
-    m_ids.clear();
-    m_ids.squeeze();
+    m_ids.clear(); // keeps its capacity: a re-query mostly reads as many ids again
     if (!m_db)
         return;
     {
@@ -250,7 +249,7 @@ void ListModel::clear()
     m_db = nullptr;
     m_sql.clear();
     m_params.clear();
-    m_ids.clear();
+    m_ids = {};
     dropPages();
     endResetModel();
 }
