@@ -6,7 +6,6 @@
 #include "core/db/DataModule.h"
 #include "catalogs/GaragesTypesCatalogFrame.h"
 #include "core/base/Log.h"
-#include "core/widgets/MultiSortProxyModel.h"
 #include "core/base/Vars.h"
 
 #include <sqlcipher/sqlite3.h>
@@ -107,7 +106,7 @@ int main(int argc, char *argv[])
     const double requery = double(t.nsecsElapsed()) / 1e9;
 
     t.restart();
-    frame->Grid->proxy()->toggleSortColumn(2, false);
+    frame->Grid->model()->toggleSortColumn(2, false);
     QApplication::processEvents();
     const double sort = double(t.nsecsElapsed()) / 1e9;
 

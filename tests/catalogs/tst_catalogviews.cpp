@@ -11,11 +11,12 @@
 #include "core/widgets/MainForm.h"
 #include "catalogs/MethodsCatalogEditRecForm.h"
 #include "catalogs/MethodsCatalogFrame.h"
-#include "core/widgets/MultiSortProxyModel.h"
 #include "core/widgets/Printing.h"
 #include "TestSupport.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -173,6 +174,8 @@ private slots:
     void layoutAndSortSurviveReopening();
     void recordActionsCheckAccessThemselves();
     void hitTestTellsGridRegionsApart();
+    void contextMenuOpensOnEveryRegion_data();
+    void contextMenuOpensOnEveryRegion();
     void printTableAndCardToPdf();
     void editShortcuts_data();
     void editShortcuts();
@@ -437,9 +440,10 @@ void CatalogViewsTest::layoutAndSortSurviveReopening()
     QCOMPARE(frame->Grid->columnViewportPosition(2), 0); // hidden columns take no room
     frame->act_ShowID->trigger();
     QVERIFY(!frame->Grid->isColumnHidden(0));
-    frame->Grid->setColumnWidth(2, 200);
+    frame->Grid->setStoredColumnWidth(2, 200);
+    frame->Grid->setStoredColumnWidth(3, 150);
     frame->Grid->moveColumnTo(3, 2); // comment before name
-    frame->Grid->proxy()->toggleSortColumn(2, false);
+    frame->Grid->model()->toggleSortColumn(2, false);
     QCOMPARE(frame->Grid->focusedField("name").toString(), QStringLiteral("Бокс"));
     frame->Grid->focusRow(0);
     QCOMPARE(frame->Grid->focusedField("name").toString(), QStringLiteral("Ангар"));
@@ -453,14 +457,29 @@ void CatalogViewsTest::layoutAndSortSurviveReopening()
         QCOMPARE(ini.readBool(s, "Show_Column_ID", false), true);
         QCOMPARE(ini.readInteger(s, "Position_Column_Comment", -1), 2);
         QCOMPARE(ini.readInteger(s, "Width_Column_Name", -1), 200);
+        // The name, now in third place, is the sorted column.
+        QCOMPARE(ini.readInteger(s, "Sort_Index_Column_3", -9), 0);
+        QCOMPARE(ini.readInteger(s, "Sort_Order_Column_3", -9), 1);
+        QCOMPARE(ini.readInteger(s, "Sort_Index_Column_2", -9), -1);
     }
     auto *again = TGaragesTypesCatalogFrame::GetInstance();
     QVERIFY(!again->Grid->isColumnHidden(0));
     QVERIFY(again->Grid->isColumnHidden(1));
     QVERIFY(again->Grid->isColumnHidden(4));
-    QCOMPARE(again->Grid->columnWidth(2), 200);
+    QCOMPARE(again->Grid->storedColumnWidth(2), 200);
     QCOMPARE(again->Grid->columnPosition(3), 2);
-    QCOMPARE(again->Grid->proxy()->sortPlace(2), 0);
+    QCOMPARE(again->Grid->model()->sortPlace(2), 0);
+    // Shown columns fill the grid in the stored proportions.
+    const int room = again->Grid->viewport()->width();
+    QCOMPARE(again->Grid->columnWidth(0) + again->Grid->columnWidth(2) + again->Grid->columnWidth(3), room);
+    QVERIFY(qAbs(again->Grid->columnWidth(2) * 150 - again->Grid->columnWidth(3) * 200) <= 200 * 2);
+    // A hidden column keeps its width in the settings.
+    again->act_ShowComment->trigger();
+    QVERIFY(again->Grid->isColumnHidden(3));
+    main->CloseView();
+    QCOMPARE(IniFile(IniFilePath).readInteger("Garages_Types_Catalog", "Width_Column_Comment", -1), 150);
+    main->act_CatalogGaragesTypes->trigger();
+    QCOMPARE(TGaragesTypesCatalogFrame::GetInstance()->Grid->storedColumnWidth(3), 150);
     again->Grid->focusRow(0);
     QCOMPARE(again->Grid->focusedField("name").toString(), QStringLiteral("Ангар"));
 
@@ -474,7 +493,7 @@ void CatalogViewsTest::layoutAndSortSurviveReopening()
     main->act_CatalogGaragesTypes->trigger();
     auto *third = TGaragesTypesCatalogFrame::GetInstance();
     QVERIFY(third->Grid->columnPosition(2) < 5);
-    QVERIFY(third->Grid->columnWidth(2) >= 64);
+    QVERIFY(third->Grid->storedColumnWidth(2) >= 64);
 }
 
 void CatalogViewsTest::recordActionsCheckAccessThemselves()
@@ -514,6 +533,63 @@ void CatalogViewsTest::hitTestTellsGridRegionsApart()
     QCOMPARE(grid->hitTest(rowIndicator), TDataGrid::HitRowIndicator);
     QCOMPARE(grid->hitTest(corner), TDataGrid::HitIndicatorHeader);
     QCOMPARE(grid->hitTest(below), TDataGrid::HitNone);
+}
+
+void CatalogViewsTest::contextMenuOpensOnEveryRegion_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<bool>("addShown");
+    QTest::addColumn<bool>("recordItemsShown");
+    QTest::newRow("data cell") << "cell" << true << true;
+    QTest::newRow("column header") << "header" << false << false;
+    QTest::newRow("corner") << "corner" << false << false;
+    QTest::newRow("row indicator") << "indicator" << true << true;
+}
+
+void CatalogViewsTest::contextMenuOpensOnEveryRegion()
+{
+    QFETCH(QString, where);
+    QFETCH(bool, addShown);
+    QFETCH(bool, recordItemsShown);
+    addRow(*db, "tbl_catalog_methods", 1, "Покупка");
+    main->act_CatalogMethods->trigger();
+    TDataGrid *grid = TMethodsCatalogFrame::GetInstance()->Grid;
+    QApplication::processEvents();
+    QWidget *target = grid->viewport();
+    QPoint pos = grid->visualRect(grid->model()->index(0, 2)).center();
+    if (where == "header") {
+        target = grid->horizontalHeader()->viewport();
+        pos = QPoint(grid->horizontalHeader()->sectionViewportPosition(2) + 5, 5);
+    } else if (where == "indicator") {
+        target = grid->verticalHeader()->viewport();
+        pos = QPoint(3, grid->verticalHeader()->sectionViewportPosition(0) + 3);
+    } else if (where == "corner") {
+        target = grid->findChild<QAbstractButton *>();
+        pos = QPoint(3, 3);
+    }
+    QVERIFY(target);
+    bool opened = false, add = false, view = false, edit = false;
+    auto *poll = new QTimer;
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, [&, poll] {
+        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+            poll->stop();
+            poll->deleteLater();
+            opened = true;
+            add = main->act_RecAdd->isVisible();
+            view = main->act_RecView->isVisible();
+            edit = main->act_RecEdit->isVisible();
+            menu->close();
+        }
+    });
+    poll->start();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, pos, target->mapToGlobal(pos));
+    QApplication::sendEvent(target, &event);
+    QVERIFY(opened);
+    QCOMPARE(add, addShown);
+    QCOMPARE(view, recordItemsShown);
+    QCOMPARE(edit, recordItemsShown);
+    QVERIFY(main->act_RecAdd->isVisible()); // shown again once the menu has closed
 }
 
 void CatalogViewsTest::printTableAndCardToPdf()

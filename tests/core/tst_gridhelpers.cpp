@@ -1,12 +1,15 @@
-// The search dialog and the search in a grid, the multi-column sort and its
-// keys in the settings file, money columns, view mode and the parent form.
+// The search dialog and the search in a grid, the list model (SQL sort and
+// collation, pages, sums, locate), the grid's own behaviour (column widths,
+// incremental search, context menu), the sort keys in the settings file,
+// money columns, view mode and the parent form.
 
 #include "core/widgets/GridHelpers.h"
 #include "core/base/IniFile.h"
 #include "core/widgets/KtCurrencyEdit.h"
 #include "core/widgets/KtDateEdit.h"
 #include "core/db/ListModel.h"
-#include "core/widgets/MultiSortProxyModel.h"
+#include "core/db/Database.h"
+#include "core/widgets/DataGrid.h"
 #include "core/widgets/SearchDialog.h"
 #include "TestSupport.h"
 
@@ -21,8 +24,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStandardItemModel>
-#include <QStringListModel>
+#include <QAbstractButton>
+#include <QContextMenuEvent>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -31,46 +34,62 @@
 namespace {
 const QString NotFound = QStringLiteral("Записей не найдено!");
 
-// One cell: the raw value for sorting and searching, the formatted text for display.
-QStandardItem *cell(const QVariant &value, const QString &display = {})
+ListColumn listColumn(const QString &name, const QString &field, ListColumn::Kind kind)
 {
-    auto *item = new QStandardItem(display.isEmpty() && value.isValid() ? value.toString() : display);
-    item->setData(value, ListModel::ValueRole);
-    return item;
+    ListColumn c;
+    c.name = name;
+    c.field = field;
+    c.caption = field;
+    c.kind = kind;
+    c.width = 100;
+    c.minWidth = 30;
+    return c;
 }
 
-// A list of four columns: name, amount (money), date, comment.
-struct Grid {
-    QStandardItemModel model;
-    MultiSortProxyModel proxy;
-    QTableView view;
+// A list in a grid over a table of its own in memory: name, amount (money),
+// date, comment, with the rows read in pages through the list model.
+struct ListGrid {
+    Database db;
+    TDataGrid view;
 
-    Grid()
+    explicit ListGrid(bool withRows = true)
     {
-        addRow(QStringLiteral("Иванов"), 1510.0, QDate(2026, 3, 1), QStringLiteral("первый"));
-        addRow(QStringLiteral("Петров"), 1000.0, QDate(2025, 12, 31), QStringLiteral("Иванову должен"));
-        addRow(QStringLiteral("Сидоров"), 25.5, QVariant(), QString());
-        addRow(QStringLiteral("иванова"), QVariant(), QDate(2026, 1, 15), QStringLiteral("последний"));
-        proxy.setSourceModel(&model);
-        view.setModel(&proxy);
-        view.setSelectionBehavior(QAbstractItemView::SelectRows);
+        db.open(QStringLiteral(":memory:"));
+        RegisterSqlFunctions(db);
+        db.exec(QStringLiteral("CREATE TABLE t (id integer PRIMARY KEY, name text, amount numeric(10,2), dc date, "
+                               "comment text, is_del boolean)"));
+        view.setColumns({listColumn("col_Name", "name", ListColumn::Text), listColumn("col_Amount", "amount", ListColumn::Money),
+                         listColumn("col_Date", "dc", ListColumn::Date), listColumn("col_Comment", "comment", ListColumn::Text)});
+        if (!withRows)
+            return;
+        add(QStringLiteral("Иванов"), 1510.0, QDate(2026, 3, 1), QStringLiteral("первый"));
+        add(QStringLiteral("Петров"), 1000.0, QDate(2025, 12, 31), QStringLiteral("Иванову должен"));
+        add(QStringLiteral("Сидоров"), 25.5, QVariant(), QString());
+        add(QStringLiteral("иванова"), QVariant(), QDate(2026, 1, 15), QStringLiteral("последний"));
+        open();
     }
-    void addRow(const QString &name, const QVariant &amount, const QVariant &date, const QString &comment)
+    void add(const QString &name, const QVariant &amount, const QVariant &date, const QString &comment)
     {
-        const QString money = amount.isValid() ? FormatMoneyField({}, amount.toDouble()) : QString();
-        const QString shown = date.isValid() ? QLocale().toString(date.toDate(), QLocale::ShortFormat) : QString();
-        model.appendRow({cell(name), cell(amount, money), cell(date, shown), cell(comment)});
+        Statement q = db.prepare(QStringLiteral("INSERT INTO t (name, amount, dc, comment, is_del) VALUES (?1, ?2, ?3, ?4, 0)"));
+        q.bindText(1, name).bind(2, amount).bind(3, date).bind(4, comment.isNull() ? QVariant() : QVariant(comment)).exec();
     }
-    QModelIndex at(int row, int column) const { return proxy.index(row, column); }
-    QString nameAt(int row) const { return proxy.index(row, 0).data().toString(); }
+    void open(int pageSize = ListModel::DefaultPageSize)
+    {
+        list().setPageSize(pageSize);
+        list().setQuery(db, QStringLiteral("SELECT * FROM t"));
+    }
+    ListModel &list() { return *view.model(); }
+    QModelIndex at(int row, int column) const { return view.model()->index(row, column); }
+    QString nameAt(int row) const { return view.model()->displayText(row, 0); }
     QStringList names() const
     {
         QStringList n;
-        for (int r = 0; r < proxy.rowCount(); ++r)
+        for (int r = 0; r < view.recordCount(); ++r)
             n << nameAt(r);
         return n;
     }
 };
+using Grid = ListGrid;
 
 // "1d,0a" -> column 1 descending, then column 0 ascending.
 SortColumns parseSort(const QString &keys)
@@ -104,13 +123,28 @@ private slots:
     void searchNextRunsToTheEnd();
     void searchFollowsSortedRows();
 
-    void proxySorts_data();
-    void proxySorts();
-    void sortHoldsAcrossReset();
+    void sqlSorts_data();
+    void sqlSorts();
+    void collation_data();
+    void collation();
+    void sortSetBeforeTheQuery();
     void headerClicks();
     void sortKeysRoundTrip();
+    void sortKeysFollowColumnPositions();
     void loadSortKeys_data();
     void loadSortKeys();
+
+    void searchAcrossPages_data();
+    void searchAcrossPages();
+    void locateAcrossPages();
+    void sumsInKopecks();
+    void deletedRowsAndParameters();
+
+    void columnsShareTheWidth();
+    void hiddenColumnKeepsItsWidth();
+    void incrementalSearchUsesNameColumn();
+    void contextMenuEverywhere_data();
+    void contextMenuEverywhere();
 
     void moneyColumnFormat();
     void disableEditControls();
@@ -307,67 +341,98 @@ void GridHelpersTest::searchFollowsSortedRows()
 {
     DialogRecorder dialogs;
     Grid g;
-    g.proxy.setSortColumns({{0, Qt::DescendingOrder}}); // Сидоров, Петров, иванова, Иванов
+    g.list().setSortColumns({{0, Qt::DescendingOrder}}); // Сидоров, Петров, иванова, Иванов
     SearchInGrid(&g.view, &g.view, QStringLiteral("иван"));
     QCOMPARE(g.nameAt(g.view.currentIndex().row()), QStringLiteral("Петров"));
     QCOMPARE(g.view.currentIndex().column(), 3);
 }
 
-void GridHelpersTest::proxySorts_data()
+void GridHelpersTest::sqlSorts_data()
 {
     QTest::addColumn<QString>("sort");
     QTest::addColumn<QStringList>("names");
-    QTest::newRow("none: source order") << "" << QStringList{"Жуков", "Ёлкин", "егоров", "Абрамов", "Елкин"};
+    QTest::newRow("none: query order") << "" << QStringList{"Жуков", "Ёлкин", "егоров", "Абрамов", "Елкин"};
     QTest::newRow("text by Russian collation") << "0a" << QStringList{"Абрамов", "егоров", "Елкин", "Ёлкин", "Жуков"};
     QTest::newRow("text descending") << "0d" << QStringList{"Жуков", "Ёлкин", "Елкин", "егоров", "Абрамов"};
-    QTest::newRow("numbers by value, nulls first, ties stay") << "1a" << QStringList{"егоров", "Ёлкин", "Елкин", "Жуков", "Абрамов"};
+    QTest::newRow("numbers by value, nulls first, ties by id") << "1a" << QStringList{"егоров", "Ёлкин", "Елкин", "Жуков", "Абрамов"};
+    QTest::newRow("numbers descending, nulls last") << "1d" << QStringList{"Жуков", "Абрамов", "Ёлкин", "Елкин", "егоров"};
     QTest::newRow("two keys") << "1d,0a" << QStringList{"Абрамов", "Жуков", "Елкин", "Ёлкин", "егоров"};
     QTest::newRow("dates") << "2a,0d" << QStringList{"Ёлкин", "Абрамов", "егоров", "Жуков", "Елкин"};
     QTest::newRow("column past the last is passed over") << "9a,0a" << QStringList{"Абрамов", "егоров", "Елкин", "Ёлкин", "Жуков"};
 }
 
-void GridHelpersTest::proxySorts()
+void GridHelpersTest::sqlSorts()
 {
     QFETCH(QString, sort);
     QFETCH(QStringList, names);
-    QStandardItemModel model;
-    auto add = [&](const QString &name, const QVariant &amount, const QVariant &date) {
-        model.appendRow({cell(name), cell(amount), cell(date)});
-    };
-    add(QStringLiteral("Жуков"), 10.0, QDate(2026, 1, 2));
-    add(QStringLiteral("Ёлкин"), 9, QVariant());
-    add(QStringLiteral("егоров"), QVariant(), QDate(2025, 5, 5));
-    add(QStringLiteral("Абрамов"), 10, QDate(2024, 1, 1));
-    add(QStringLiteral("Елкин"), 9.0, QDate(2026, 1, 2));
-    MultiSortProxyModel proxy;
-    proxy.setSortColumns({{0, Qt::AscendingOrder}}); // an earlier sort: ties must not keep its order
-    proxy.setSourceModel(&model);
-    proxy.setSortColumns(parseSort(sort));
-    QStringList shown;
-    for (int r = 0; r < proxy.rowCount(); ++r)
-        shown << proxy.index(r, 0).data().toString();
-    QCOMPARE(shown, names);
+    ListGrid g(false);
+    g.add(QStringLiteral("Жуков"), 10.0, QDate(2026, 1, 2), {});
+    g.add(QStringLiteral("Ёлкин"), 9, QVariant(), {});
+    g.add(QStringLiteral("егоров"), QVariant(), QDate(2025, 5, 5), {});
+    g.add(QStringLiteral("Абрамов"), 10, QDate(2024, 1, 1), {});
+    g.add(QStringLiteral("Елкин"), 9.0, QDate(2026, 1, 2), {});
+    g.open(2); // pages of two rows: the order holds across pages
+    g.list().setSortColumns({{0, Qt::AscendingOrder}}); // an earlier sort: ties must not keep its order
+    g.list().setSortColumns(parseSort(sort));
+    QCOMPARE(g.names(), names);
 }
 
-void GridHelpersTest::sortHoldsAcrossReset()
+void GridHelpersTest::collation_data()
 {
-    // A list loads its sort keys before its first query, and every query resets the model.
-    QStringListModel model;
-    MultiSortProxyModel proxy;
-    proxy.setSortRole(Qt::DisplayRole);
-    proxy.setSourceModel(&model);
-    proxy.setSortColumns({{0, Qt::DescendingOrder}});
-    model.setStringList({QStringLiteral("б"), QStringLiteral("в"), QStringLiteral("а")});
-    QStringList shown;
-    for (int r = 0; r < proxy.rowCount(); ++r)
-        shown << proxy.index(r, 0).data().toString();
-    QCOMPARE(shown, (QStringList{QStringLiteral("в"), QStringLiteral("б"), QStringLiteral("а")}));
+    QTest::addColumn<QString>("a");
+    QTest::addColumn<QString>("b");
+    QTest::addColumn<int>("order"); // -1 a first, 0 equal, 1 b first
+    QTest::newRow("case ignored") << "Иванов" << "иВАНОВ" << 0;
+    QTest::newRow("case ignored, then letters") << "абв" << "АБГ" << -1;
+    QTest::newRow("е before ё when nothing else differs") << "Елка" << "ёлка" << -1;
+    QTest::newRow("ё counts as е") << "Ёлка" << "елки" << -1;
+    QTest::newRow("ё before ж") << "ёж" << "Жук" << -1;
+    QTest::newRow("я last of the alphabet") << "Юрьев" << "Яковлев" << -1;
+    QTest::newRow("digit runs by value") << "Гараж 9" << "Гараж 10" << -1;
+    QTest::newRow("digit runs sharing their first digits") << "Гараж 19" << "Гараж 100" << -1;
+    QTest::newRow("letters sharing their first byte") << "ааб" << "аав" << -1;
+    QTest::newRow("case differs after a common start") << "Иванов Б" << "иванов а" << 1;
+    QTest::newRow("leading zeros") << "007" << "7" << 0;
+    QTest::newRow("ISO dates") << "2026-01-09" << "2026-01-10" << -1;
+    QTest::newRow("shorter first") << "Иван" << "Иванов" << -1;
+    QTest::newRow("blank before digit") << " а" << "1" << -1;
+    QTest::newRow("digit before letter") << "1" << "а" << -1;
+    QTest::newRow("Cyrillic before Latin") << "Яма" << "apple" << -1;
+    QTest::newRow("Latin ignoring case") << "Apple" << "banana" << -1;
+}
+
+void GridHelpersTest::collation()
+{
+    QFETCH(QString, a);
+    QFETCH(QString, b);
+    QFETCH(int, order);
+    Database db;
+    db.open(QStringLiteral(":memory:"));
+    RegisterSqlFunctions(db);
+    Statement q = db.prepare(QStringLiteral("SELECT (?1 COLLATE RUSSIAN < ?2), (?1 COLLATE RUSSIAN = ?2), (?2 COLLATE RUSSIAN < ?1)"));
+    q.bindText(1, a).bindText(2, b);
+    QVERIFY(q.step());
+    QCOMPARE(q.value(0).toInt(), order < 0 ? 1 : 0);
+    QCOMPARE(q.value(1).toInt(), order == 0 ? 1 : 0);
+    QCOMPARE(q.value(2).toInt(), order > 0 ? 1 : 0);
+}
+
+void GridHelpersTest::sortSetBeforeTheQuery()
+{
+    // A list loads its sort keys before its first query.
+    ListGrid g(false);
+    g.add(QStringLiteral("б"), {}, {}, {});
+    g.add(QStringLiteral("в"), {}, {}, {});
+    g.add(QStringLiteral("а"), {}, {}, {});
+    g.list().setSortColumns({{0, Qt::DescendingOrder}});
+    g.open();
+    QCOMPARE(g.names(), (QStringList{QStringLiteral("в"), QStringLiteral("б"), QStringLiteral("а")}));
 }
 
 void GridHelpersTest::headerClicks()
 {
-    MultiSortProxyModel p;
-    QSignalSpy spy(&p, &MultiSortProxyModel::sortColumnsChanged);
+    ListModel p;
+    QSignalSpy spy(&p, &ListModel::sortColumnsChanged);
     p.toggleSortColumn(1, false);
     QCOMPARE(p.sortColumns(), parseSort("1a"));
     p.toggleSortColumn(1, false);
@@ -393,7 +458,7 @@ void GridHelpersTest::sortKeysRoundTrip()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("x.ini"));
     Grid saved;
-    saved.proxy.setSortColumns(parseSort("2d,0a"));
+    saved.list().setSortColumns(parseSort("2d,0a"));
     {
         IniFile ini(path);
         SaveGridSortToIni(ini, &saved.view, QStringLiteral("Test_List"));
@@ -414,7 +479,7 @@ void GridHelpersTest::sortKeysRoundTrip()
         IniFile ini(path);
         LoadGridSortFromIni(ini, &loaded.view, QStringLiteral("Test_List"));
     }
-    QCOMPARE(loaded.proxy.sortColumns(), parseSort("2d,0a"));
+    QCOMPARE(loaded.list().sortColumns(), parseSort("2d,0a"));
     QCOMPARE(loaded.names(), saved.names());
     QCOMPARE(loaded.names(), (QStringList{"Иванов", "иванова", "Петров", "Сидоров"}));
 }
@@ -449,12 +514,260 @@ void GridHelpersTest::loadSortKeys()
             ini.writeString(QStringLiteral("Test_List"), line.section(QLatin1Char('='), 0, 0), line.section(QLatin1Char('='), 1));
     }
     Grid g;
-    g.proxy.setSortColumns(parseSort("1a")); // a sort the layout had before
+    g.list().setSortColumns(parseSort("1a")); // a sort the layout had before
     IniFile ini(path);
     LoadGridSortFromIni(ini, &g.view, QStringLiteral("Test_List"));
-    QCOMPARE(g.proxy.sortColumns(), parseSort(sort));
+    QCOMPARE(g.list().sortColumns(), parseSort(sort));
     if (sort.isEmpty())
         QCOMPARE(g.names(), (QStringList{"Иванов", "Петров", "Сидоров", "иванова"}));
+}
+
+void GridHelpersTest::sortKeysFollowColumnPositions()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("x.ini"));
+    const QString section = QStringLiteral("Test_List");
+    Grid saved;
+    saved.view.moveColumnTo(3, 0); // comment first
+    saved.list().setSortColumns(parseSort("3a,0d"));
+    {
+        IniFile ini(path);
+        SaveGridSortToIni(ini, &saved.view, section);
+    }
+    const IniFile stored(path);
+    QCOMPARE(stored.readInteger(section, "Sort_Index_Column_0", -9), 0); // the comment, now in front
+    QCOMPARE(stored.readInteger(section, "Sort_Order_Column_0", -9), 1);
+    QCOMPARE(stored.readInteger(section, "Sort_Index_Column_1", -9), 1); // the name, moved one right
+    QCOMPARE(stored.readInteger(section, "Sort_Order_Column_1", -9), 2);
+    QCOMPARE(stored.readInteger(section, "Sort_Index_Column_3", -9), -1);
+
+    Grid sameLayout;
+    sameLayout.view.moveColumnTo(3, 0);
+    IniFile ini(path);
+    LoadGridSortFromIni(ini, &sameLayout.view, section);
+    QCOMPARE(sameLayout.list().sortColumns(), parseSort("3a,0d"));
+    // Keys go by place in the view: the same file over the unmoved layout.
+    Grid unmoved;
+    LoadGridSortFromIni(ini, &unmoved.view, section);
+    QCOMPARE(unmoved.list().sortColumns(), parseSort("0a,1d"));
+}
+
+namespace {
+// Sixty rows "Строка 1" .. "Строка 60", shown by name descending (60 first),
+// with `marked` rows carrying the comment "метка".
+void fillNumbered(ListGrid &g, const QList<int> &marked, int pageSize)
+{
+    for (int i = 1; i <= 60; ++i)
+        g.add(QStringLiteral("Строка %1").arg(i), i, QDate(2026, 1, 1).addDays(i),
+              marked.contains(i) ? QStringLiteral("метка") : QStringLiteral("обычная"));
+    g.list().setSortColumns({{0, Qt::DescendingOrder}});
+    g.open(pageSize);
+}
+} // namespace
+
+void GridHelpersTest::searchAcrossPages_data()
+{
+    QTest::addColumn<int>("pageSize");
+    QTest::newRow("pages of four") << 4;
+    QTest::newRow("pages of one") << 1;
+    QTest::newRow("one page") << 1000;
+}
+
+void GridHelpersTest::searchAcrossPages()
+{
+    QFETCH(int, pageSize);
+    DialogRecorder dialogs;
+    ListGrid g(false);
+    fillNumbered(g, {58, 31, 7}, pageSize);
+    for (const int hit : {2, 29, 53}) { // display rows of 58, 31 and 7
+        SearchInGrid(&g.view, &g.view, QStringLiteral("МЕТКА"));
+        QCOMPARE(g.view.currentIndex(), g.at(hit, 3));
+        QCOMPARE(g.nameAt(hit), QStringLiteral("Строка %1").arg(60 - hit));
+    }
+    SearchInGrid(&g.view, &g.view, QStringLiteral("метка"));
+    QCOMPARE(dialogs.texts(), QStringList{NotFound});
+    QCOMPARE(g.view.currentIndex().row(), 53);
+    // A text only the last row of the display order holds, from the top; dates by their shown text.
+    g.view.focusRow(0);
+    SearchInGrid(&g.view, &g.view, QStringLiteral("02.01.2026"));
+    QCOMPARE(g.view.currentIndex(), g.at(59, 2));
+}
+
+void GridHelpersTest::locateAcrossPages()
+{
+    ListGrid g(false);
+    fillNumbered(g, {}, 4);
+    g.list().setSortColumns({{0, Qt::AscendingOrder}}); // Строка 1, 2, ... 60
+    QVERIFY(g.view.focusId(37));
+    QCOMPARE(g.view.focusedRow(), 36);
+    QCOMPARE(g.view.focusedField("name").toString(), QStringLiteral("Строка 37"));
+    QVERIFY(!g.view.focusId(99));
+    QCOMPARE(g.view.focusedRow(), 36);
+    // The edited row sorts elsewhere: "Строка 05" equals "Строка 5" and follows it by id.
+    g.db.exec(QStringLiteral("UPDATE t SET name='Строка 05' WHERE id=37"));
+    g.list().requery();
+    QVERIFY(g.view.focusId(37));
+    QCOMPARE(g.view.focusedRow(), 5);
+    QCOMPARE(g.nameAt(4), QStringLiteral("Строка 5"));
+    QCOMPARE(g.view.focusedField("name").toString(), QStringLiteral("Строка 05"));
+    QCOMPARE(g.nameAt(59), QStringLiteral("Строка 60"));
+}
+
+void GridHelpersTest::sumsInKopecks()
+{
+    ListGrid g(false);
+    for (int i = 0; i < 10; ++i) {
+        g.add(QStringLiteral("a"), 0.1, {}, {});
+        g.add(QStringLiteral("b"), 0.2, {}, {});
+    }
+    g.add(QStringLiteral("c"), QVariant(), {}, {});
+    g.add(QStringLiteral("d"), -0.05, {}, {});
+    g.open(3);
+    QCOMPARE(g.list().sum(1).kopecks(), 295);
+    QCOMPARE(g.list().sums({1, 0}), (QVector<Money>{Money::fromKopecks(295), Money()}));
+    // A re-query sums again.
+    g.db.exec(QStringLiteral("UPDATE t SET amount=1000.01 WHERE name='c'"));
+    g.list().requery();
+    QCOMPARE(g.list().sum(1).kopecks(), 100296);
+}
+
+void GridHelpersTest::deletedRowsAndParameters()
+{
+    ListGrid g(false);
+    g.add(QStringLiteral("малая"), 5.0, {}, {});
+    g.add(QStringLiteral("большая"), 50.0, {}, {});
+    g.add(QStringLiteral("средняя"), 20.0, {}, {});
+    g.db.exec(QStringLiteral("UPDATE t SET is_del=1 WHERE name='большая'"));
+    g.list().setPageSize(1);
+    g.list().setQuery(g.db, QStringLiteral("SELECT * FROM t WHERE amount > ?1"), {10.0});
+    QCOMPARE(g.names(), (QStringList{"большая", "средняя"}));
+    QVERIFY(g.list().isDeleted(0));
+    QVERIFY(!g.list().isDeleted(1));
+    QVERIFY(g.at(0, 0).data(Qt::ForegroundRole).isValid());
+    QVERIFY(!g.at(1, 0).data(Qt::ForegroundRole).isValid());
+    QCOMPARE(g.list().sum(1).kopecks(), 7000);
+}
+
+namespace {
+int shownWidth(const TDataGrid &grid)
+{
+    int w = 0;
+    for (int c = 0; c < grid.model()->columnCount(); ++c)
+        if (!grid.isColumnHidden(c))
+            w += grid.columnWidth(c);
+    return w;
+}
+} // namespace
+
+void GridHelpersTest::columnsShareTheWidth()
+{
+    Grid g;
+    g.view.resize(600, 300);
+    g.view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&g.view));
+    const int room = g.view.viewport()->width();
+    QCOMPARE(shownWidth(g.view), room);
+    QVERIFY2(qAbs(g.view.columnWidth(0) - g.view.columnWidth(3)) <= 2,
+             qPrintable(QStringLiteral("%1 %2").arg(g.view.columnWidth(0)).arg(g.view.columnWidth(3))));
+    // Stored widths are proportions: three to one.
+    g.view.setStoredColumnWidth(0, 300);
+    QCOMPARE(shownWidth(g.view), room);
+    QVERIFY(qAbs(g.view.columnWidth(0) - 3 * g.view.columnWidth(1)) <= 3);
+    g.view.resize(900, 300);
+    QTRY_COMPARE(shownWidth(g.view), g.view.viewport()->width());
+    QCOMPARE(g.view.storedColumnWidth(0), 300);
+    QVERIFY(qAbs(g.view.columnWidth(0) - 3 * g.view.columnWidth(1)) <= 3);
+    // Dragging a border takes the room from the right-hand neighbour.
+    const int first = g.view.columnWidth(0), second = g.view.columnWidth(1), third = g.view.columnWidth(2);
+    g.view.setColumnWidth(0, first + 40);
+    QCOMPARE(g.view.columnWidth(1), second - 40);
+    QCOMPARE(g.view.columnWidth(2), third);
+    QCOMPARE(shownWidth(g.view), g.view.viewport()->width());
+    QVERIFY(g.view.storedColumnWidth(0) > 300);
+}
+
+void GridHelpersTest::hiddenColumnKeepsItsWidth()
+{
+    Grid g;
+    g.view.resize(600, 300);
+    g.view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&g.view));
+    g.view.setStoredColumnWidth(3, 150);
+    g.view.setColumnVisible(3, false);
+    QVERIFY(g.view.isColumnHidden(3));
+    QCOMPARE(g.view.storedColumnWidth(3), 150);
+    QCOMPARE(shownWidth(g.view), g.view.viewport()->width()); // the others fill the room
+    g.view.setColumnVisible(3, true);
+    QVERIFY(g.view.columnWidth(3) > 0);
+    QCOMPARE(g.view.storedColumnWidth(3), 150);
+    QCOMPARE(shownWidth(g.view), g.view.viewport()->width());
+}
+
+void GridHelpersTest::incrementalSearchUsesNameColumn()
+{
+    ListGrid g(false);
+    g.add(QStringLiteral("Петров"), {}, {}, QStringLiteral("яблоко"));
+    g.add(QStringLiteral("Авдеев"), {}, {}, QStringLiteral("пастила"));
+    g.add(QStringLiteral("Павлов"), {}, {}, QStringLiteral("абрикос"));
+    g.open();
+    g.view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&g.view));
+    // The comment column has the focus; typing still looks names up.
+    g.view.setCurrentIndex(g.at(0, 3));
+    typeText(&g.view, QStringLiteral("па"));
+    QCOMPARE(g.view.focusedRow(), 2);
+    QCOMPARE(g.view.incrementalSearchText(), QStringLiteral("па"));
+    // A move ends the search; a lone Shift (as before a capital) does not.
+    g.view.focusRow(0);
+    QVERIFY(g.view.incrementalSearchText().isEmpty());
+    typeText(&g.view, QStringLiteral("п"));
+    QCOMPARE(g.view.focusedRow(), 0);
+    QTest::keyClick(&g.view, Qt::Key_Shift);
+    QTest::keyClick(&g.view, Qt::Key_Control);
+    typeText(&g.view, QStringLiteral("а"));
+    QCOMPARE(g.view.focusedRow(), 2);
+    QCOMPARE(g.view.incrementalSearchText(), QStringLiteral("па"));
+}
+
+void GridHelpersTest::contextMenuEverywhere_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<int>("area");
+    QTest::newRow("data cell") << "cell" << int(TDataGrid::HitDataCell);
+    QTest::newRow("column header") << "header" << int(TDataGrid::HitColumnHeader);
+    QTest::newRow("row indicator") << "indicator" << int(TDataGrid::HitRowIndicator);
+    QTest::newRow("corner") << "corner" << int(TDataGrid::HitIndicatorHeader);
+}
+
+void GridHelpersTest::contextMenuEverywhere()
+{
+    QFETCH(QString, where);
+    QFETCH(int, area);
+    Grid g;
+    g.view.resize(600, 300);
+    g.view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&g.view));
+    QSignalSpy spy(&g.view, &TDataGrid::contextMenuAt);
+    QWidget *target = nullptr;
+    QPoint pos;
+    if (where == "cell") {
+        target = g.view.viewport();
+        pos = g.view.visualRect(g.at(1, 0)).center();
+    } else if (where == "header") {
+        target = g.view.horizontalHeader()->viewport();
+        pos = QPoint(g.view.horizontalHeader()->sectionViewportPosition(1) + 5, 5);
+    } else if (where == "indicator") {
+        target = g.view.verticalHeader()->viewport();
+        pos = QPoint(3, g.view.verticalHeader()->sectionViewportPosition(1) + 3);
+    } else {
+        target = g.view.findChild<QAbstractButton *>();
+        QVERIFY(target);
+        pos = QPoint(3, 3);
+    }
+    QContextMenuEvent event(QContextMenuEvent::Mouse, pos, target->mapToGlobal(pos));
+    QApplication::sendEvent(target, &event);
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(int(g.view.hitTest(spy[0][0].toPoint())), area);
 }
 
 void GridHelpersTest::moneyColumnFormat()

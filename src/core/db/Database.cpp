@@ -1,6 +1,7 @@
 #include "core/db/Database.h"
 
 #include "core/base/SqlFormat.h"
+#include "core/db/RussianCollation.h"
 
 #include <sqlcipher/sqlite3.h>
 
@@ -302,4 +303,6 @@ void RegisterSqlFunctions(Database &db)
                                               nullptr, toDateFunction, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK)
         fail(db.handle(), rc);
+    if (const int rcc = RegisterRussianCollation(db.handle()); rcc != SQLITE_OK)
+        fail(db.handle(), rcc);
 }

@@ -1,12 +1,148 @@
 #include "core/db/ListModel.h"
 
-#include "core/db/Database.h"
 #include "core/base/MoneyFormat.h"
 #include "core/base/SqlFormat.h"
+#include "core/db/Database.h"
+#include "core/db/RussianCollation.h"
+
+#include <sqlcipher/sqlite3.h>
 
 #include <QBrush>
+#include <QDateTime>
 #include <QLocale>
 #include <QPalette>
+#include <QSet>
+
+#include <cmath>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+namespace {
+// Pages kept at once; older ones are read again when shown again.
+constexpr int MaxPages = 16;
+// Rows a search reads page by page before it asks SQL for the matching ids.
+constexpr int NearbyPages = 4;
+
+QVariant storedValue(sqlite3_value *v)
+{
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER:
+        return QVariant::fromValue<qint64>(sqlite3_value_int64(v));
+    case SQLITE_FLOAT:
+        return sqlite3_value_double(v);
+    case SQLITE_NULL:
+        return {};
+    default:
+        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
+    }
+}
+
+// Case folding of one code point, as QString's case-insensitive compare does it.
+char32_t foldCase(char32_t cp)
+{
+    if (cp < 0x80)
+        return cp >= 'A' && cp <= 'Z' ? cp + 32 : cp;
+    return QChar::toCaseFolded(cp);
+}
+
+using Folded = std::vector<char32_t>;
+
+void appendFolded(Folded &out, const unsigned char *p, const unsigned char *end)
+{
+    while (p < end) {
+        unsigned c = *p++;
+        char32_t cp = c;
+        if (c >= 0xC0) {
+            int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : 1;
+            if (end - p >= extra) {
+                cp = c & (0x3F >> extra);
+                while (extra-- > 0)
+                    cp = (cp << 6) | (*p++ & 0x3F);
+            }
+        }
+        out.push_back(foldCase(cp));
+    }
+}
+
+Folded folded(const QString &text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    Folded out;
+    const auto *p = reinterpret_cast<const unsigned char *>(utf8.constData());
+    appendFolded(out, p, p + utf8.size());
+    return out;
+}
+
+bool containsFolded(const Folded &hay, const Folded &needle)
+{
+    const size_t n = hay.size(), m = needle.size();
+    for (size_t i = 0; i + m <= n; ++i) {
+        size_t k = 0;
+        while (k < m && hay[i + k] == needle[k])
+            ++k;
+        if (k == m)
+            return true;
+    }
+    return false;
+}
+
+// LIST_MATCH(value, ...): true when the search text of one value (as
+// ListModel::searchText gives it for the column's kind) contains the needle,
+// ignoring case. Texts are matched in place; dates and amounts, whose search
+// text goes through the locale, are formatted once per distinct value.
+struct MatchContext {
+    Folded needle;
+    QVector<ListColumn::Kind> kinds;
+    std::unordered_map<std::string, Folded> formatted;
+    Folded scratch;
+};
+
+void listMatch(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    auto *m = static_cast<MatchContext *>(sqlite3_user_data(ctx));
+    for (int i = 0; i < argc; ++i) {
+        const int type = sqlite3_value_type(argv[i]);
+        if (type == SQLITE_NULL)
+            continue;
+        const ListColumn::Kind kind = m->kinds.value(i);
+        const Folded *hay = &m->scratch;
+        m->scratch.clear();
+        if (type == SQLITE_TEXT && kind != ListColumn::Date && kind != ListColumn::Money) {
+            const auto *p = sqlite3_value_text(argv[i]);
+            appendFolded(m->scratch, p, p + sqlite3_value_bytes(argv[i]));
+        } else if (type == SQLITE_INTEGER && kind != ListColumn::Date && kind != ListColumn::Money) {
+            const std::string digits = std::to_string(sqlite3_value_int64(argv[i]));
+            m->scratch.assign(digits.begin(), digits.end());
+        } else {
+            std::string key(1, char('0' + kind));
+            key += char('0' + type);
+            if (type == SQLITE_FLOAT) {
+                const double d = sqlite3_value_double(argv[i]);
+                key.append(reinterpret_cast<const char *>(&d), sizeof d);
+            } else {
+                key.append(reinterpret_cast<const char *>(sqlite3_value_blob(argv[i])), size_t(sqlite3_value_bytes(argv[i])));
+            }
+            auto it = m->formatted.find(key);
+            if (it == m->formatted.end()) {
+                if (m->formatted.size() > 100000)
+                    m->formatted.clear();
+                it = m->formatted.emplace(key, folded(ListModel::searchText(ListModel::typedValue(kind, storedValue(argv[i]))))).first;
+            }
+            hay = &it->second;
+        }
+        if (containsFolded(*hay, m->needle)) {
+            sqlite3_result_int(ctx, 1);
+            return;
+        }
+    }
+    sqlite3_result_int(ctx, 0);
+}
+} // namespace
 
 ListModel::ListModel(QObject *parent) : QAbstractTableModel(parent) {}
 
@@ -34,41 +170,248 @@ void ListModel::mapColumns()
     m_isDelField = m_fieldIndex.value(QStringLiteral("is_del"), -1);
 }
 
-void ListModel::load(Statement &query)
+QString ListModel::quoted(const QString &identifier) const
 {
-    beginResetModel();
-    m_cells.clear();
-    m_rowCount = 0;
+    QString q = identifier;
+    q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+void ListModel::setQuery(Database &db, const QString &selectSql, const QVector<QVariant> &params)
+{
+    m_db = &db;
+    m_sql = selectSql;
+    m_params = params;
+    // The names of the result columns, without running the query.
+    Statement names = db.prepare(QStringLiteral("SELECT * FROM (\n%1\n) WHERE 0").arg(selectSql));
     m_fieldNames.clear();
     m_fieldIndex.clear();
-    const int n = query.columnCount();
-    for (int i = 0; i < n; ++i) {
-        const QString name = query.columnName(i).toLower();
+    for (int i = 0; i < names.columnCount(); ++i) {
+        const QString name = names.columnName(i).toLower();
         m_fieldNames << name;
         if (!m_fieldIndex.contains(name)) // the first of equal names wins, as reads by name do
             m_fieldIndex.insert(name, i);
     }
-    m_stride = n;
-    while (query.step()) {
-        for (int i = 0; i < n; ++i)
-            m_cells.append(query.value(i));
-        ++m_rowCount;
-    }
+    requery();
+}
+
+void ListModel::requery()
+{
+    beginResetModel();
+    dropPages();
     mapColumns();
+    readIds();
     endResetModel();
+}
+
+void ListModel::readIds()
+{
+    m_ids.clear(); // keeps its capacity: a re-query mostly reads as many ids again
+    if (!m_db)
+        return;
+    {
+        Statement q = m_db->prepare(QStringLiteral("SELECT %1 FROM (\n%2\n)%3").arg(quoted(m_keyField), m_sql, orderBy()));
+        for (int i = 0; i < m_params.size(); ++i)
+            q.bind(i + 1, m_params[i]);
+        while (q.step())
+            m_ids.append(q.value(0).toLongLong());
+    }
+#ifdef __GLIBC__
+    // A sort of many rows leaves its scratch memory scattered over the heap;
+    // give it back to the system now that the statement is finished.
+    malloc_trim(0);
+#endif
+}
+
+QString ListModel::orderBy() const
+{
+    QStringList keys;
+    for (const SortColumn &s : m_sort) {
+        if (s.column < 0 || s.column >= m_columns.size() || m_columnField.value(s.column, -1) < 0)
+            continue;
+        // Texts by the Russian collation; dates are stored as ISO text and
+        // sort by date as they are, numbers by value.
+        const bool text = m_columns[s.column].kind == ListColumn::Text;
+        keys << QStringLiteral("%1%2 %3")
+                    .arg(quoted(m_columns[s.column].field),
+                         text ? QStringLiteral(" COLLATE ") + QLatin1String(RussianCollationName) : QString(),
+                         s.order == Qt::AscendingOrder ? QStringLiteral("ASC") : QStringLiteral("DESC"));
+    }
+    if (keys.isEmpty())
+        return {};
+    keys << quoted(m_keyField); // equal rows in a stable order
+    return QStringLiteral("\nORDER BY ") + keys.join(QStringLiteral(", "));
 }
 
 void ListModel::clear()
 {
     beginResetModel();
-    m_cells.clear();
-    m_rowCount = 0;
+    m_db = nullptr;
+    m_sql.clear();
+    m_params.clear();
+    m_ids = {};
+    dropPages();
     endResetModel();
 }
 
-int ListModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : m_rowCount; }
+void ListModel::dropPages() const
+{
+    m_pages.clear();
+    m_sums.clear();
+}
+
+void ListModel::setPageSize(int rows)
+{
+    m_pageSize = qMax(1, rows);
+    dropPages();
+}
+
+void ListModel::setSortColumns(const SortColumns &columns)
+{
+    SortColumns clean;
+    for (const SortColumn &c : columns)
+        if (c.column >= 0 && std::none_of(clean.begin(), clean.end(), [&](const SortColumn &x) { return x.column == c.column; }))
+            clean.append(c);
+    if (clean == m_sort)
+        return;
+    m_sort = clean;
+    if (m_db)
+        requery();
+    emit sortColumnsChanged();
+}
+
+void ListModel::addSortColumn(int column, Qt::SortOrder order)
+{
+    SortColumns next = m_sort;
+    const int place = sortPlace(column);
+    if (place >= 0)
+        next[place].order = order;
+    else
+        next.append({column, order});
+    setSortColumns(next);
+}
+
+void ListModel::toggleSortColumn(int column, bool extend)
+{
+    const int place = sortPlace(column);
+    const Qt::SortOrder flipped =
+        place >= 0 && m_sort[place].order == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+    if (extend)
+        addSortColumn(column, flipped);
+    else
+        setSortColumns({{column, flipped}});
+}
+
+int ListModel::sortPlace(int column) const
+{
+    for (int i = 0; i < m_sort.size(); ++i)
+        if (m_sort[i].column == column)
+            return i;
+    return -1;
+}
+
+Qt::SortOrder ListModel::columnSortOrder(int column) const
+{
+    const int place = sortPlace(column);
+    return place >= 0 ? m_sort[place].order : Qt::AscendingOrder;
+}
+
+void ListModel::sort(int column, Qt::SortOrder order)
+{
+    if (column < 0)
+        clearSort();
+    else
+        setSortColumns({{column, order}});
+}
+
+int ListModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_ids.size()); }
 
 int ListModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_columns.size()); }
+
+const ListModel::Page &ListModel::page(int index) const
+{
+    auto it = m_pages.find(index);
+    if (it != m_pages.end()) {
+        it->used = ++m_useClock;
+        return *it;
+    }
+    if (m_pages.size() >= MaxPages) {
+        auto oldest = m_pages.begin();
+        for (auto p = m_pages.begin(); p != m_pages.end(); ++p)
+            if (p->used < oldest->used)
+                oldest = p;
+        m_pages.erase(oldest);
+    }
+    const int first = index * m_pageSize;
+    const int count = qMin(m_pageSize, int(m_ids.size()) - first);
+    const int stride = int(m_fieldNames.size());
+    Page page;
+    page.used = ++m_useClock;
+    page.cells.resize(qsizetype(count) * stride);
+    // Where each id sits on the page (an id listed twice fills both places).
+    QMultiHash<qint64, int> slot;
+    slot.reserve(count);
+    QStringList marks;
+    const int base = int(m_params.size());
+    for (int i = 0; i < count; ++i) {
+        slot.insert(m_ids[first + i], i);
+        marks << QStringLiteral("?%1").arg(base + 1 + i);
+    }
+    if (count > 0) {
+        Statement q = m_db->prepare(QStringLiteral("SELECT * FROM (\n%1\n) WHERE %2 IN (%3)")
+                                        .arg(m_sql, quoted(m_keyField), marks.join(QLatin1Char(','))));
+        for (int i = 0; i < base; ++i)
+            q.bind(i + 1, m_params[i]);
+        for (int i = 0; i < count; ++i)
+            q.bindInt(base + 1 + i, m_ids[first + i]);
+        const int key = m_fieldIndex.value(m_keyField.toLower(), -1);
+        while (q.step()) {
+            const auto places = slot.equal_range(q.value(key).toLongLong());
+            for (auto at = places.first; at != places.second; ++at)
+                for (int f = 0; f < stride; ++f)
+                    page.cells[qsizetype(*at) * stride + f] = q.value(f);
+        }
+    }
+    return *m_pages.insert(index, page);
+}
+
+const QVariant &ListModel::cell(int row, int f) const
+{
+    const Page &p = page(row / m_pageSize);
+    return p.cells[qsizetype(row % m_pageSize) * m_fieldNames.size() + f];
+}
+
+QVariant ListModel::typedValue(ListColumn::Kind kind, const QVariant &stored)
+{
+    if (kind == ListColumn::Date)
+        return stored.isNull() ? QVariant() : QVariant(SQLDateToDate(stored.toString()));
+    if (kind == ListColumn::Money)
+        return stored.isNull() ? QVariant() : QVariant(stored.toDouble());
+    return stored;
+}
+
+QString ListModel::searchText(const QVariant &v)
+{
+    if (!v.isValid() || v.isNull())
+        return {};
+    const QLocale locale;
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return FloatToText(v.toDouble(), locale);
+    case QMetaType::QDate:
+        return locale.toString(v.toDate(), QLocale::ShortFormat);
+    case QMetaType::QDateTime: {
+        const QDateTime dt = v.toDateTime();
+        QString s = locale.toString(dt.date(), QLocale::ShortFormat);
+        if (dt.time() != QTime(0, 0))
+            s += QLatin1Char(' ') + locale.toString(dt.time(), QLocale::LongFormat);
+        return s;
+    }
+    default:
+        return v.toString();
+    }
+}
 
 QString ListModel::formatValue(const ListColumn &column, const QVariant &value)
 {
@@ -90,32 +433,30 @@ QString ListModel::formatValue(const ListColumn &column, const QVariant &value)
     }
 }
 
-QString ListModel::displayText(int row, int column) const
+QVariant ListModel::rawValue(int row, int column) const
 {
     const int f = m_columnField.value(column, -1);
-    if (f < 0 || row < 0 || row >= m_rowCount)
+    if (f < 0 || row < 0 || row >= m_ids.size())
         return {};
-    return formatValue(m_columns[column], cell(row, f));
+    return cell(row, f);
+}
+
+QString ListModel::displayText(int row, int column) const
+{
+    if (column < 0 || column >= m_columns.size() || row < 0 || row >= m_ids.size())
+        return {};
+    return formatValue(m_columns[column], rawValue(row, column));
 }
 
 QVariant ListModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid())
+    if (!index.isValid() || index.row() >= m_ids.size() || index.column() >= m_columns.size())
         return {};
-    const int f = m_columnField.value(index.column(), -1);
-    static const QVariant none;
-    const QVariant &value = f >= 0 ? cell(index.row(), f) : none;
     switch (role) {
     case Qt::DisplayRole:
-        return formatValue(m_columns[index.column()], value);
-    case ValueRole: {
-        const auto kind = m_columns[index.column()].kind;
-        if (kind == ListColumn::Date)
-            return SQLDateToDate(value.toString());
-        if (kind == ListColumn::Money)
-            return value.isNull() ? QVariant() : QVariant(value.toDouble());
-        return value;
-    }
+        return formatValue(m_columns[index.column()], rawValue(index.row(), index.column()));
+    case ValueRole:
+        return typedValue(m_columns[index.column()].kind, rawValue(index.row(), index.column()));
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(m_columns[index.column()].alignment);
     case Qt::ForegroundRole:
@@ -139,39 +480,120 @@ QVariant ListModel::headerData(int section, Qt::Orientation orientation, int rol
 QVariant ListModel::field(int row, const QString &fieldName) const
 {
     const int f = m_fieldIndex.value(fieldName.toLower(), -1);
-    if (f < 0 || row < 0 || row >= m_rowCount)
+    if (f < 0 || row < 0 || row >= m_ids.size())
         return {};
     return cell(row, f);
 }
 
-qint64 ListModel::id(int row) const { return field(row, m_keyField).toLongLong(); }
-
-int ListModel::rowOfId(qint64 id) const
-{
-    // One look-up per query: a scan costs less than building an index.
-    const int key = m_fieldIndex.value(m_keyField, -1);
-    if (key < 0)
-        return -1;
-    for (int r = 0; r < m_rowCount; ++r)
-        if (cell(r, key).toLongLong() == id)
-            return r;
-    return -1;
-}
+int ListModel::rowOfId(qint64 id) const { return int(m_ids.indexOf(id)); }
 
 bool ListModel::isDeleted(int row) const
 {
     // Only a stored 1 counts: a NULL is neither deleted nor active.
-    return m_isDelField >= 0 && row >= 0 && row < m_rowCount && cell(row, m_isDelField).toLongLong() == 1;
+    return m_isDelField >= 0 && row >= 0 && row < m_ids.size() && cell(row, m_isDelField).toLongLong() == 1;
 }
 
-Money ListModel::sum(int column) const
+Money ListModel::sum(int column) const { return sums({column}).value(0); }
+
+QVector<Money> ListModel::sums(const QVector<int> &columns) const
 {
-    const int f = m_columnField.value(column, -1);
-    Money total;
-    if (f < 0)
-        return total;
-    for (int r = 0; r < m_rowCount; ++r)
-        if (!cell(r, f).isNull())
-            total += Money::fromDouble(cell(r, f).toDouble());
-    return total;
+    QVector<Money> out(columns.size());
+    QStringList terms;
+    QVector<int> asked; // places in `out` that the statement fills
+    for (int i = 0; i < columns.size(); ++i) {
+        const int c = columns[i];
+        if (m_sums.contains(c)) {
+            out[i] = m_sums.value(c);
+            continue;
+        }
+        if (!m_db || m_columnField.value(c, -1) < 0)
+            continue;
+        // Each amount rounded to kopecks first, so the total is exact.
+        terms << QStringLiteral("TOTAL(CAST(ROUND(%1 * 100) AS INTEGER))").arg(quoted(m_columns[c].field));
+        asked << i;
+    }
+    if (terms.isEmpty())
+        return out;
+    Statement q = m_db->prepare(QStringLiteral("SELECT %1 FROM (\n%2\n)").arg(terms.join(QStringLiteral(", ")), m_sql));
+    for (int i = 0; i < m_params.size(); ++i)
+        q.bind(i + 1, m_params[i]);
+    if (q.step())
+        for (int k = 0; k < asked.size(); ++k) {
+            const Money m = Money::fromKopecks(std::llround(q.value(k).toDouble()));
+            out[asked[k]] = m;
+            m_sums.insert(columns[asked[k]], m);
+        }
+    return out;
+}
+
+bool ListModel::cellMatches(int row, int column, const QString &text) const
+{
+    return searchText(typedValue(m_columns[column].kind, rawValue(row, column))).contains(text, Qt::CaseInsensitive);
+}
+
+ListModel::Hit ListModel::find(const QString &text, int row, int from, const QVector<int> &columns) const
+{
+    const int rows = int(m_ids.size());
+    if (row < 0 || columns.isEmpty())
+        return {};
+    // Rows near the start are read page by page; a hit is often close.
+    const int nearEnd = qMin(rows, row + NearbyPages * m_pageSize);
+    for (; row < nearEnd; ++row, from = 0)
+        for (int i = from; i < columns.size(); ++i)
+            if (cellMatches(row, columns[i], text))
+                return {row, columns[i]};
+    if (row >= rows || !m_db)
+        return {};
+    // Further on, SQL names the rows that hold the text anywhere, and the
+    // display order decides which of them comes first.
+    MatchContext context;
+    context.needle = folded(text);
+    QStringList args;
+    for (int c : columns) {
+        if (m_columnField.value(c, -1) < 0)
+            continue;
+        args << quoted(m_columns[c].field);
+        context.kinds << m_columns[c].kind;
+    }
+    if (args.isEmpty())
+        return {};
+    sqlite3 *handle = m_db->handle();
+    sqlite3_create_function_v2(handle, "LIST_MATCH", -1, SQLITE_UTF8, &context, listMatch, nullptr, nullptr, nullptr);
+    QSet<qint64> matching;
+    try {
+        Statement q = m_db->prepare(QStringLiteral("SELECT %1 FROM (\n%2\n) WHERE LIST_MATCH(%3)")
+                                        .arg(quoted(m_keyField), m_sql, args.join(QStringLiteral(", "))));
+        for (int i = 0; i < m_params.size(); ++i)
+            q.bind(i + 1, m_params[i]);
+        while (q.step())
+            matching.insert(q.value(0).toLongLong());
+    } catch (...) {
+        sqlite3_create_function_v2(handle, "LIST_MATCH", -1, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr, nullptr);
+        throw;
+    }
+    sqlite3_create_function_v2(handle, "LIST_MATCH", -1, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr, nullptr);
+    if (matching.isEmpty())
+        return {};
+    for (; row < rows; ++row) {
+        if (!matching.contains(m_ids[row]))
+            continue;
+        for (int c : columns)
+            if (cellMatches(row, c, text))
+                return {row, c};
+    }
+    return {};
+}
+
+int ListModel::findPrefix(int column, const QString &text, int fromRow) const
+{
+    const int rows = int(m_ids.size());
+    if (column < 0 || column >= m_columns.size() || text.isEmpty() || rows == 0)
+        return -1;
+    fromRow = qBound(0, fromRow, rows - 1);
+    for (int n = 0; n < rows; ++n) {
+        const int r = (fromRow + n) % rows;
+        if (displayText(r, column).startsWith(text, Qt::CaseInsensitive))
+            return r;
+    }
+    return -1;
 }

@@ -1,8 +1,13 @@
 #pragma once
-// The rows of one list query, read whole into memory (no cursor stays open),
-// shown through a table model. Every result column stays readable by name;
-// the grid columns choose which of them are shown and how.
+// The rows of one list (a catalog, a journal, the report, a detail list of a
+// form) shown through a table model, without holding every row: the model
+// keeps the ids of its rows in display order and reads the rows themselves
+// in pages, by id, as they are shown. The sort runs in SQL over the list's
+// SELECT (texts by the RUSSIAN collation, the id as the last key); footer
+// sums are SQL aggregates in kopecks. No statement stays open once a call
+// returns.
 
+#include "core/base/GridSort.h"
 #include "core/base/Money.h"
 
 #include <QAbstractTableModel>
@@ -11,7 +16,7 @@
 #include <QVector>
 #include <functional>
 
-class Statement;
+class Database;
 
 struct ListColumn {
     enum Kind { Text, Integer, Money, Date, Bool };
@@ -37,8 +42,10 @@ class ListModel : public QAbstractTableModel
 {
     Q_OBJECT
 public:
-    // The raw value of a cell, for sorting and searching by value.
+    // The value of a cell by its kind, for searching: a QDate for dates, a
+    // double for money, the stored value otherwise.
     static constexpr int ValueRole = Qt::UserRole + 1;
+    static constexpr int DefaultPageSize = 128;
 
     explicit ListModel(QObject *parent = nullptr);
 
@@ -47,9 +54,31 @@ public:
     ListColumn &column(int i) { return m_columns[i]; }
     int columnByName(const QString &name) const; // -1 when absent
 
-    // Replaces the rows by every row of the statement.
-    void load(Statement &query);
+    // Sets the list's SELECT (without ORDER BY; positional parameters
+    // ?1..?n bound from params) and reads its ids in the current sort order.
+    void setQuery(Database &db, const QString &selectSql, const QVector<QVariant> &params = {});
+    // Reads the ids again: rows added, changed or gone since show as they are now.
+    void requery();
     void clear();
+    void setPageSize(int rows);
+    int pageSize() const { return m_pageSize; }
+
+    // The sort order: (column, direction) compared in turn. An empty order
+    // shows the rows as the query returns them. Changing it re-reads the ids.
+    void setSortColumns(const SortColumns &columns);
+    const SortColumns &sortColumns() const { return m_sort; }
+    // Adds a column at the end of the order, or changes the direction of
+    // one that is already in it.
+    void addSortColumn(int column, Qt::SortOrder order = Qt::AscendingOrder);
+    // A click on a column header. Alone (extend false): the list is sorted by
+    // this column only, ascending, or reversed when it was already sorted by
+    // it. With Ctrl or Shift (extend true): the column is added ascending at
+    // the end, or its direction reversed when it is already in the order.
+    void toggleSortColumn(int column, bool extend);
+    void clearSort() { setSortColumns({}); }
+    int sortPlace(int column) const; // -1 when the column takes no part
+    Qt::SortOrder columnSortOrder(int column) const;
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -58,28 +87,67 @@ public:
 
     // Any result column of a row, shown or not.
     QVariant field(int row, const QString &fieldName) const;
-    qint64 id(int row) const;
+    // The stored value of a grid column's cell.
+    QVariant rawValue(int row, int column) const;
+    qint64 id(int row) const { return row >= 0 && row < m_ids.size() ? m_ids[row] : 0; }
     int rowOfId(qint64 id) const; // -1 when absent
     bool isDeleted(int row) const;
-    // Sum of a money or number column over every row (footer sums).
+    // Sum of a money or number column over every row, in kopecks.
     Money sum(int column) const;
+    QVector<Money> sums(const QVector<int> &columns) const;
     QString displayText(int row, int column) const;
     QString keyField() const { return m_keyField; }
     void setKeyField(const QString &f) { m_keyField = f; }
 
+    // The first cell, in display order, whose value text contains `text`
+    // ignoring case: row `row` from the entry `from` of `columns` on, then
+    // the following rows from their first entry. {-1, -1} when none.
+    struct Hit {
+        int row = -1;
+        int column = -1;
+    };
+    Hit find(const QString &text, int row, int from, const QVector<int> &columns) const;
+    // The first row from `fromRow` on (then from the top) whose shown text
+    // in `column` begins with `text`, ignoring case; -1 when none.
+    int findPrefix(int column, const QString &text, int fromRow) const;
+
     static QString formatValue(const ListColumn &column, const QVariant &value);
+    // The stored value as the kind reads it (ValueRole).
+    static QVariant typedValue(ListColumn::Kind kind, const QVariant &stored);
+    // The plain text a search compares: numbers and dates in the locale's
+    // plain form, not in a display format (1510, not "1 510,00").
+    static QString searchText(const QVariant &value);
+
+signals:
+    void sortColumnsChanged();
 
 private:
+    struct Page {
+        QVector<QVariant> cells; // rows one after another, m_fieldNames.size() cells each
+        quint64 used = 0;
+    };
+    const Page &page(int index) const;
+    const QVariant &cell(int row, int f) const;
+    QString orderBy() const;
+    QString quoted(const QString &identifier) const;
+    bool cellMatches(int row, int column, const QString &text) const;
+    void readIds();
+    void mapColumns();
+    void dropPages() const;
+
     QVector<ListColumn> m_columns;
+    SortColumns m_sort;
+    Database *m_db = nullptr;
+    QString m_sql;
+    QVector<QVariant> m_params;
+    QVector<qint64> m_ids;
     QStringList m_fieldNames;
     QHash<QString, int> m_fieldIndex;
     QVector<int> m_columnField; // grid column -> result column, -1 when missing
-    // Rows one after another, m_fieldNames.size() cells each.
-    QVector<QVariant> m_cells;
-    int m_rowCount = 0;
-    int m_stride = 0;
-    const QVariant &cell(int row, int f) const { return m_cells[qsizetype(row) * m_stride + f]; }
     QString m_keyField = QStringLiteral("id");
     int m_isDelField = -1;
-    void mapColumns();
+    int m_pageSize = DefaultPageSize;
+    mutable QHash<int, Page> m_pages;
+    mutable quint64 m_useClock = 0;
+    mutable QHash<int, Money> m_sums;
 };

@@ -1,7 +1,5 @@
 #include "core/widgets/CatalogFrame.h"
 
-#include "core/base/BusyCursor.h"
-
 #include "core/base/Clock.h"
 #include "core/db/DataModule.h"
 #include "core/base/Dialogs.h"
@@ -74,7 +72,6 @@ QVector<FrameItem> TBaseCatalogFrame::PopupItems() const
 
 void TBaseCatalogFrame::ExecuteSQL()
 {
-    BusyCursor busy;
     QString sql = ListSelect();
     if (!ShowDeleted)
         sql += QLatin1Char('\n') + ActiveRowsFilter();
@@ -88,7 +85,7 @@ void TBaseCatalogFrame::CreateEditRecForm()
     TBaseViewFrame::CreateEditRecForm();
 }
 
-bool TBaseCatalogFrame::CurrentRowDeleted() const { return HasCurrentRow() && MainQuery->isDeleted(Grid->focusedSourceRow()); }
+bool TBaseCatalogFrame::CurrentRowDeleted() const { return HasCurrentRow() && MainQuery->isDeleted(Grid->focusedRow()); }
 
 bool TBaseCatalogFrame::GetEditRecEnabled() const { return HasCurrentRow() && !CurrentRowDeleted(); }
 

@@ -1,35 +1,46 @@
 #include "core/widgets/DataGrid.h"
 
 #include "core/widgets/GridHelpers.h"
-#include "core/widgets/MultiSortProxyModel.h"
 
+#include <QAbstractButton>
+#include <QContextMenuEvent>
 #include <QGuiApplication>
-
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QScrollBar>
 
+#include <cmath>
+
 TDataGrid::TDataGrid(QWidget *parent) : QTableView(parent)
 {
     m_model = new ListModel(this);
-    m_proxy = new MultiSortProxyModel(this);
-    m_proxy->setSourceModel(m_model);
-    setModel(m_proxy);
+    setModel(m_model);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setFrameShape(QFrame::NoFrame);
-    setContextMenuPolicy(Qt::CustomContextMenu);
     setWordWrap(false);
     setTextElideMode(Qt::ElideRight);
     setCornerButtonEnabled(false);
+    // The shown columns fill the width; no horizontal scrolling.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     horizontalHeader()->setSectionsMovable(true);
-    // Widths stay as set (and as stored); no section is stretched to fill.
     horizontalHeader()->setStretchLastSection(false);
     horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setMinimumSectionSize(24);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     verticalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     verticalHeader()->setFixedWidth(14);
+    // Right clicks anywhere on the grid reach one handler: the cells (the
+    // viewport), both headers and the corner above the row indicators.
+    setContextMenuPolicy(Qt::NoContextMenu);
+    viewport()->installEventFilter(this);
+    for (QHeaderView *h : {horizontalHeader(), verticalHeader()}) {
+        h->installEventFilter(this);
+        h->viewport()->installEventFilter(this);
+    }
+    if (auto *corner = findChild<QAbstractButton *>(QString(), Qt::FindDirectChildrenOnly))
+        corner->installEventFilter(this);
     connect(this, &QTableView::doubleClicked, this, [this](const QModelIndex &index) {
         if (index.isValid())
             emit rowDoubleClicked();
@@ -37,9 +48,9 @@ TDataGrid::TDataGrid(QWidget *parent) : QTableView(parent)
     // A header click sorts by that column; with Ctrl or Shift it adds the column.
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
         const auto mods = QGuiApplication::keyboardModifiers();
-        m_proxy->toggleSortColumn(column, mods & (Qt::ControlModifier | Qt::ShiftModifier));
+        m_model->toggleSortColumn(column, mods & (Qt::ControlModifier | Qt::ShiftModifier));
     });
-    connect(m_proxy, &MultiSortProxyModel::sortColumnsChanged, this, [this] { updateSortIndicator(); });
+    connect(m_model, &ListModel::sortColumnsChanged, this, [this] { updateSortIndicator(); });
     auto *header = horizontalHeader();
     // Columns that cannot be moved go back to where they were.
     connect(header, &QHeaderView::sectionMoved, this, [this, header](int logical, int oldVisual, int) {
@@ -48,44 +59,158 @@ TDataGrid::TDataGrid(QWidget *parent) : QTableView(parent)
             header->moveSection(header->visualIndex(logical), oldVisual);
         }
     });
-    connect(header, &QHeaderView::sectionResized, this, [this](int logical, int, int newSize) {
-        const auto &cols = m_model->columns();
-        // A size of 0 is a section being hidden, not a user's resize.
-        if (logical < cols.size() && newSize > 0 && newSize < cols[logical].minWidth && !isColumnHidden(logical))
-            setColumnWidth(logical, cols[logical].minWidth);
+    connect(header, &QHeaderView::sectionResized, this, [this](int logical, int oldSize, int newSize) {
+        if (m_fitting)
+            return;
+        // A size of 0 going or coming is a column hidden or shown.
+        if (oldSize == 0 || newSize == 0)
+            fitColumns();
+        else
+            userResizedColumn(logical, oldSize, newSize);
     });
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { fitVisibleRows(); });
-    connect(m_proxy, &QAbstractItemModel::layoutChanged, this, [this] { fitVisibleRows(); });
-    connect(m_proxy, &QAbstractItemModel::modelReset, this, [this] { fitVisibleRows(); });
+    // A re-sort or re-query keeps the focused record focused where it is still listed.
+    connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, [this] { m_resetId = focusedId(); });
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        m_searchText.clear();
+        if (m_resetId != 0 && !focusId(m_resetId) && recordCount() > 0)
+            focusRow(0);
+        m_resetId = 0;
+        fitVisibleRows();
+    });
 }
 
 void TDataGrid::setColumns(const QVector<ListColumn> &columns)
 {
     m_model->setColumns(columns);
+    m_widths.clear();
     auto *header = horizontalHeader();
+    m_fitting = true;
     for (int i = 0; i < columns.size(); ++i) {
         const ListColumn &c = columns[i];
+        m_widths.append(qMax(c.width, c.minWidth));
         // Resize mode and width given to a hidden section make it take room
         // again: hide it last.
         header->setSectionResizeMode(i, c.fixed ? QHeaderView::Fixed : QHeaderView::Interactive);
-        setColumnWidth(i, qMax(c.width, c.minWidth));
+        setColumnWidth(i, m_widths[i]);
         setColumnHidden(i, !c.visible);
     }
-    header->setMinimumSectionSize(24);
+    m_fitting = false;
+    if (m_searchColumn < 0 || m_searchColumn >= columns.size())
+        m_searchColumn = m_model->columnByName(QStringLiteral("col_Name"));
+    fitColumns();
 }
 
-int TDataGrid::recordCount() const { return m_proxy->rowCount(); }
+int TDataGrid::storedColumnWidth(int column) const { return m_widths.value(column, 0); }
+
+void TDataGrid::setStoredColumnWidth(int column, int width)
+{
+    if (column < 0 || column >= m_widths.size())
+        return;
+    m_widths[column] = qMax(width, m_model->columns()[column].minWidth);
+    fitColumns();
+}
+
+void TDataGrid::setColumnVisible(int column, bool visible)
+{
+    if (isColumnHidden(column) == !visible)
+        return;
+    setColumnHidden(column, !visible);
+    fitColumns();
+}
+
+// The fixed columns keep their widths; the others share what is left in the
+// proportions of their stored widths, none below its minimum. Before the
+// grid is first shown the columns show their stored widths.
+void TDataGrid::fitColumns()
+{
+    if (m_fitting || m_widths.size() != m_model->columnCount())
+        return;
+    const auto &cols = m_model->columns();
+    QVector<int> shared;
+    int room = viewport()->width(), storedSum = 0;
+    for (int c : columnsInDisplayOrder()) {
+        if (isColumnHidden(c))
+            continue;
+        if (cols[c].fixed)
+            room -= m_widths[c];
+        else {
+            shared.append(c);
+            storedSum += m_widths[c];
+        }
+    }
+    m_fitting = true;
+    if (!isVisible() || shared.isEmpty() || storedSum <= 0 || room <= 0) {
+        m_scale = 1.0;
+        for (int c = 0; c < m_widths.size(); ++c)
+            if (!isColumnHidden(c))
+                setColumnWidth(c, m_widths[c]);
+    } else {
+        m_scale = double(room) / storedSum;
+        int given = 0;
+        for (int i = 0; i < shared.size(); ++i) {
+            const int c = shared[i];
+            // The last column takes what rounding left over.
+            int w = i + 1 < shared.size() ? int(std::lround(m_widths[c] * m_scale)) : room - given;
+            w = qMax(w, qMax(cols[c].minWidth, 1));
+            setColumnWidth(c, w);
+            given += w;
+        }
+    }
+    for (int c = 0; c < m_widths.size(); ++c)
+        if (!isColumnHidden(c) && cols[c].fixed)
+            setColumnWidth(c, m_widths[c]);
+    m_fitting = false;
+}
+
+// Dragging a column's border moves it against its right-hand neighbour (the
+// left-hand one for the last column), so the columns still fill the grid.
+void TDataGrid::userResizedColumn(int column, int oldSize, int newSize)
+{
+    const auto &cols = m_model->columns();
+    if (column >= cols.size() || isColumnHidden(column))
+        return;
+    m_fitting = true;
+    if (newSize < cols[column].minWidth) {
+        newSize = cols[column].minWidth;
+        setColumnWidth(column, newSize);
+    }
+    if (!isVisible()) {
+        m_widths[column] = newSize;
+        m_fitting = false;
+        return;
+    }
+    const QVector<int> order = columnsInDisplayOrder();
+    const int at = int(order.indexOf(column));
+    int neighbour = -1;
+    for (int i = at + 1; i < order.size() && neighbour < 0; ++i)
+        if (!isColumnHidden(order[i]) && !cols[order[i]].fixed)
+            neighbour = order[i];
+    for (int i = at - 1; i >= 0 && neighbour < 0; --i)
+        if (!isColumnHidden(order[i]) && !cols[order[i]].fixed)
+            neighbour = order[i];
+    if (neighbour >= 0) {
+        const int other = columnWidth(neighbour);
+        const int otherMin = qMax(cols[neighbour].minWidth, 1);
+        int give = newSize - oldSize;
+        if (other - give < otherMin) {
+            give = other - otherMin;
+            newSize = oldSize + give;
+            setColumnWidth(column, newSize);
+        }
+        setColumnWidth(neighbour, other - give);
+        m_widths[neighbour] = qMax(1, int(std::lround(columnWidth(neighbour) / m_scale)));
+    }
+    m_widths[column] = qMax(1, int(std::lround(newSize / m_scale)));
+    m_fitting = false;
+}
+
+int TDataGrid::recordCount() const { return m_model->rowCount(); }
 
 int TDataGrid::focusedRow() const
 {
     const QModelIndex i = currentIndex();
     return i.isValid() ? i.row() : -1;
-}
-
-int TDataGrid::focusedSourceRow() const
-{
-    const QModelIndex i = currentIndex();
-    return i.isValid() ? m_proxy->mapToSource(i).row() : -1;
 }
 
 void TDataGrid::focusRow(int displayRow)
@@ -104,7 +229,7 @@ void TDataGrid::focusRow(int displayRow)
                 column = c;
                 break;
             }
-    const QModelIndex index = m_proxy->index(displayRow, column);
+    const QModelIndex index = m_model->index(displayRow, column);
     selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect
                                                  | (cellSelect() ? QItemSelectionModel::NoUpdate : QItemSelectionModel::Rows));
     if (!cellSelect())
@@ -114,23 +239,16 @@ void TDataGrid::focusRow(int displayRow)
 
 bool TDataGrid::focusId(qint64 id)
 {
-    const int source = m_model->rowOfId(id);
-    if (source < 0)
+    const int row = m_model->rowOfId(id);
+    if (row < 0)
         return false;
-    const QModelIndex index = m_proxy->mapFromSource(m_model->index(source, 0));
-    if (!index.isValid())
-        return false;
-    focusRow(index.row());
+    focusRow(row);
     return true;
 }
 
-qint64 TDataGrid::focusedId() const
-{
-    const int r = focusedSourceRow();
-    return r >= 0 ? m_model->id(r) : 0;
-}
+qint64 TDataGrid::focusedId() const { return m_model->id(focusedRow()); }
 
-QVariant TDataGrid::focusedField(const QString &field) const { return m_model->field(focusedSourceRow(), field); }
+QVariant TDataGrid::focusedField(const QString &field) const { return m_model->field(focusedRow(), field); }
 
 int TDataGrid::topRowIndex() const { return rowAt(0); }
 
@@ -138,7 +256,7 @@ void TDataGrid::setTopRowIndex(int displayRow)
 {
     if (displayRow < 0 || displayRow >= recordCount())
         return;
-    scrollTo(m_proxy->index(displayRow, 0), QAbstractItemView::PositionAtTop);
+    scrollTo(m_model->index(displayRow, 0), QAbstractItemView::PositionAtTop);
 }
 
 void TDataGrid::setWrapInCell(bool on)
@@ -157,7 +275,8 @@ void TDataGrid::setWrapInCell(bool on)
 }
 
 // Grows the rows on screen to their wrapped text. Rows off screen keep the
-// default height until they are scrolled into view, so a long list opens fast.
+// default height until they are scrolled into view, so a long list opens
+// fast and reads only the pages it shows.
 void TDataGrid::fitVisibleRows()
 {
     if (!m_wrap || m_updateDepth > 0)
@@ -234,7 +353,7 @@ void TDataGrid::endUpdate()
 
 void TDataGrid::updateSortIndicator()
 {
-    const auto &sort = m_proxy->sortColumns();
+    const auto &sort = m_model->sortColumns();
     auto *header = horizontalHeader();
     if (sort.isEmpty()) {
         header->setSortIndicatorShown(false);
@@ -242,17 +361,91 @@ void TDataGrid::updateSortIndicator()
     }
     header->setSortIndicatorShown(true);
     QSignalBlocker block(header);
-    header->setSortIndicator(sort.first().column, m_proxy->columnSortOrder(sort.first().column));
+    header->setSortIndicator(sort.first().column, sort.first().order);
+}
+
+bool TDataGrid::incrementalSearch(const QString &text)
+{
+    const int from = focusedRow() < 0 ? 0 : focusedRow();
+    const int row = m_model->findPrefix(m_searchColumn, text, from);
+    if (row < 0)
+        return false;
+    m_searchText = text;
+    m_searchMoving = true;
+    focusRow(row);
+    m_searchMoving = false;
+    return true;
 }
 
 void TDataGrid::keyPressEvent(QKeyEvent *event)
 {
-    emit keyPressed();
+    switch (event->key()) {
+    case Qt::Key_Shift: case Qt::Key_Control: case Qt::Key_Alt: case Qt::Key_Meta:
+    case Qt::Key_AltGr: case Qt::Key_CapsLock: case Qt::Key_NumLock:
+        // A modifier pressed on its own (Shift before a capital letter)
+        // neither types nor moves: the search typed so far goes on.
+        QTableView::keyPressEvent(event);
+        return;
+    case Qt::Key_Backspace:
+        if (!m_searchText.isEmpty()) {
+            const QString shorter = m_searchText.chopped(1);
+            if (shorter.isEmpty() || !incrementalSearch(shorter))
+                m_searchText = shorter;
+            event->accept();
+            return;
+        }
+        break;
+    case Qt::Key_Escape:
+        if (!m_searchText.isEmpty()) {
+            m_searchText.clear();
+            event->accept();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    const QString typed = event->text();
+    const bool typing = !typed.isEmpty() && typed.at(0).isPrint()
+                        && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (typing) {
+        emit keyPressed();
+        if (m_searchColumn >= 0)
+            incrementalSearch(m_searchText + typed);
+        event->accept();
+        return;
+    }
+    m_searchText.clear();
+    if (!typed.isEmpty())
+        emit keyPressed();
     QTableView::keyPressEvent(event);
 }
 
-void TDataGrid::resizeEvent(QResizeEvent *event)
+void TDataGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
-    QTableView::resizeEvent(event);
-    fitVisibleRows();
+    QTableView::currentChanged(current, previous);
+    if (!m_searchMoving)
+        m_searchText.clear();
+}
+
+bool TDataGrid::viewportEvent(QEvent *event)
+{
+    const bool done = QTableView::viewportEvent(event);
+    if (event->type() == QEvent::Resize) {
+        fitColumns();
+        fitVisibleRows();
+    }
+    return done;
+}
+
+bool TDataGrid::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::ContextMenu) {
+        if (auto *w = qobject_cast<QWidget *>(watched)) {
+            const auto *menu = static_cast<QContextMenuEvent *>(event);
+            emit contextMenuAt(w->mapTo(this, menu->pos()));
+            return true;
+        }
+    }
+    return QTableView::eventFilter(watched, event);
 }

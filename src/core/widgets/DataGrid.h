@@ -1,13 +1,14 @@
 #pragma once
-// The one grid of every list: a read-only QTableView over a ListModel through
-// a multi-column sort proxy. Whole rows are focused; the vertical header is
-// the row indicator; rows grow to wrap their text while wrapping is on.
+// The one grid of every list: a read-only QTableView over a ListModel (rows
+// read in pages, sorted in SQL). Whole rows are focused; the vertical header
+// is the row indicator; rows on screen grow to wrap their text while
+// wrapping is on; the shown columns share the grid's width in the
+// proportions of their stored widths; typing looks a row up by the
+// incremental-search column.
 
 #include "core/db/ListModel.h"
 
 #include <QTableView>
-
-class MultiSortProxyModel;
 
 class TDataGrid : public QTableView
 {
@@ -19,14 +20,11 @@ public:
     explicit TDataGrid(QWidget *parent = nullptr);
 
     ListModel *model() const { return m_model; }
-    MultiSortProxyModel *proxy() const { return m_proxy; }
     void setColumns(const QVector<ListColumn> &columns);
 
     int recordCount() const;
     // Position of the focused row among the displayed rows (display order), -1 when none.
     int focusedRow() const;
-    // The model row of the focused row, -1 when none.
-    int focusedSourceRow() const;
     // Focuses a displayed row, clamped to the last one.
     void focusRow(int displayRow);
     // Focuses the row with this id; false (focus unchanged) when absent.
@@ -49,6 +47,17 @@ public:
     bool moveColumnTo(int column, int position); // false when out of range
     // Columns in display order, hidden ones included.
     QVector<int> columnsInDisplayOrder() const;
+    // The width a column keeps in the settings: the user's proportion of
+    // the grid, kept while the column is hidden. The shown width is this
+    // scaled so that the shown columns fill the grid.
+    int storedColumnWidth(int column) const;
+    void setStoredColumnWidth(int column, int width);
+    void setColumnVisible(int column, bool visible);
+
+    // The column typing searches (-1: none); the text typed so far.
+    void setIncrementalSearchColumn(int column) { m_searchColumn = column; }
+    int incrementalSearchColumn() const { return m_searchColumn; }
+    QString incrementalSearchText() const { return m_searchText; }
 
     // Suspends repaints while the rows are replaced.
     void beginUpdate();
@@ -56,17 +65,32 @@ public:
 
 signals:
     void rowDoubleClicked();
+    // A key that types a character (lone modifier keys do not count).
     void keyPressed();
+    // The context menu is asked for at a point of the grid (its own
+    // coordinates): over the cells, the headers, the row indicators or the corner.
+    void contextMenuAt(const QPoint &gridPos);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
 
 private:
     void fitVisibleRows();
+    void fitColumns();
+    void userResizedColumn(int column, int oldSize, int newSize);
     void updateSortIndicator();
+    bool incrementalSearch(const QString &text);
     ListModel *m_model;
-    MultiSortProxyModel *m_proxy;
+    QVector<int> m_widths; // stored widths by model column
+    double m_scale = 1.0;  // shown width / stored width of the movable columns
+    bool m_fitting = false;
     bool m_wrap = false;
     int m_updateDepth = 0;
+    int m_searchColumn = -1;
+    QString m_searchText;
+    bool m_searchMoving = false;
+    qint64 m_resetId = 0;
 };

@@ -5,7 +5,6 @@
 #include "core/widgets/KtCurrencyEdit.h"
 #include "core/widgets/KtDateEdit.h"
 #include "core/db/ListModel.h"
-#include "core/widgets/MultiSortProxyModel.h"
 #include "core/base/Vars.h"
 
 #include <QAbstractItemView>
@@ -13,7 +12,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateTime>
 #include <QDialog>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -23,42 +21,28 @@
 #include <QTextEdit>
 
 namespace {
-// The plain text of a cell's value: numbers and dates in the locale's plain
-// form, not in the column's display format (1510, not "1 510,00").
-QString valueText(const QVariant &v)
+ListModel *listModel(QTableView *view) { return view ? qobject_cast<ListModel *>(view->model()) : nullptr; }
+
+// The model's columns in the order the view shows them, hidden ones included.
+QVector<int> viewOrder(const QTableView *view)
 {
-    if (!v.isValid() || v.isNull())
-        return {};
-    const QLocale locale;
-    switch (v.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return FloatToText(v.toDouble(), locale);
-    case QMetaType::QDate:
-        return locale.toString(v.toDate(), QLocale::ShortFormat);
-    case QMetaType::QDateTime: {
-        const QDateTime dt = v.toDateTime();
-        QString s = locale.toString(dt.date(), QLocale::ShortFormat);
-        if (dt.time() != QTime(0, 0))
-            s += QLatin1Char(' ') + locale.toString(dt.time(), QLocale::LongFormat);
-        return s;
-    }
-    default:
-        return v.toString();
-    }
+    QVector<int> order;
+    const QHeaderView *header = view->horizontalHeader();
+    for (int v = 0; v < header->count(); ++v)
+        order.append(header->logicalIndex(v));
+    return order;
 }
 
-QString cellText(const QModelIndex &index)
+// Focuses a search hit in single-cell selection.
+void focusHit(QTableView *view, const QModelIndex &index)
 {
-    QVariant v = index.data(ListModel::ValueRole);
-    if (!v.isValid())
-        v = index.data(Qt::EditRole);
-    return valueText(v);
-}
-
-MultiSortProxyModel *sortProxy(QTableView *view)
-{
-    return view ? qobject_cast<MultiSortProxyModel *>(view->model()) : nullptr;
+    // The grid switches cell selection off when it moves while a hit is
+    // active; this move is the search's own.
+    CellSelectActive = false;
+    SetGridCellSelect(view, true);
+    view->setCurrentIndex(index);
+    view->scrollTo(index);
+    CellSelectActive = true;
 }
 
 void setMoneyFormat(ListColumn &column)
@@ -82,15 +66,11 @@ bool GridCellSelect(const QTableView *view) { return view->selectionBehavior() =
 
 void SearchInGrid(QObject *owner, QTableView *view, const QString &text)
 {
-    QAbstractItemModel *model = view->model();
     const QHeaderView *header = view->horizontalHeader();
-    QList<int> columns; // visible columns in display order
-    for (int v = 0; v < header->count(); ++v) {
-        const int c = header->logicalIndex(v);
+    QVector<int> columns; // visible columns in display order
+    for (int c : viewOrder(view))
         if (!view->isColumnHidden(c))
             columns << c;
-    }
-    const int rows = model ? model->rowCount() : 0;
     const QModelIndex current = view->currentIndex();
     int row = current.isValid() ? current.row() + 1 : 0;
     int from = 0;
@@ -100,20 +80,10 @@ void SearchInGrid(QObject *owner, QTableView *view, const QString &text)
         while (from < columns.size() && header->visualIndex(columns[from]) <= focusedVisual)
             ++from;
     }
-    for (; row < rows; ++row, from = 0) {
-        if (view->isRowHidden(row))
-            continue;
-        for (int i = from; i < columns.size(); ++i) {
-            const QModelIndex index = model->index(row, columns[i]);
-            if (!cellText(index).contains(text, Qt::CaseInsensitive))
-                continue;
-            // The grid switches cell selection off when it moves while a hit
-            // is active; this move is the search's own.
-            CellSelectActive = false;
-            SetGridCellSelect(view, true);
-            view->setCurrentIndex(index);
-            view->scrollTo(index);
-            CellSelectActive = true;
+    if (const ListModel *list = listModel(view)) {
+        const ListModel::Hit hit = list->find(text, row, from, columns);
+        if (hit.row >= 0) {
+            focusHit(view, list->index(hit.row, hit.column));
             return;
         }
     }
@@ -121,29 +91,18 @@ void SearchInGrid(QObject *owner, QTableView *view, const QString &text)
     ShowMessageDialog(owner, mkInformation, QStringLiteral("Записей не найдено!"));
 }
 
-void SaveGridSortToIni(IniFile &ini, const MultiSortProxyModel *proxy, const QString &section)
-{
-    if (proxy)
-        WriteSortKeys(ini, section, proxy->columnCount(), proxy->sortColumns());
-}
-
-void LoadGridSortFromIni(IniFile &ini, MultiSortProxyModel *proxy, const QString &section)
-{
-    if (proxy)
-        proxy->setSortColumns(ReadSortKeys(ini, section, proxy->columnCount()));
-}
-
 void SaveGridSortToIni(IniFile &ini, QTableView *view, const QString &section)
 {
-    if (const MultiSortProxyModel *proxy = sortProxy(view))
-        SaveGridSortToIni(ini, proxy, section);
-    else if (view && view->model())
-        WriteSortKeys(ini, section, view->model()->columnCount(), {});
+    if (!view || !view->model())
+        return;
+    const ListModel *list = listModel(view);
+    WriteSortKeys(ini, section, viewOrder(view), list ? list->sortColumns() : SortColumns{});
 }
 
 void LoadGridSortFromIni(IniFile &ini, QTableView *view, const QString &section)
 {
-    LoadGridSortFromIni(ini, sortProxy(view), section);
+    if (ListModel *list = listModel(view))
+        list->setSortColumns(ReadSortKeys(ini, section, viewOrder(view)));
 }
 
 void SetBCDFieldFormat(ListColumn &column) { setMoneyFormat(column); }

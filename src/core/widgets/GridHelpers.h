@@ -9,18 +9,17 @@
 #include <QString>
 
 class IniFile;
-class MultiSortProxyModel;
 class QObject;
 class QTableView;
 class QWidget;
 struct ListColumn;
 
-// Searches the grid for `text` from the current position on: the rows in
-// their displayed order, in each row the visible columns in their displayed
-// order, the cell's value (ListModel::ValueRole, else its edit text) as plain
-// text in the locale compared ignoring case. After a hit that is still
-// selected the search goes on right of it in the same row, otherwise from the
-// row after the focused one; it never wraps to the top. A hit is focused in
+// Searches the grid's ListModel for `text` from the current position on: the
+// rows in their displayed order, in each row the visible columns in their
+// displayed order, the cell's value as plain text in the locale compared
+// ignoring case (ListModel::find). After a hit that is still selected the
+// search goes on right of it in the same row, otherwise from the row after
+// the focused one; it never wraps to the top. A hit is focused in
 // single-cell selection and sets CellSelectActive; no hit switches cell
 // selection off and shows "Записей не найдено!" owned by `owner`.
 void SearchInGrid(QObject *owner, QTableView *view, const QString &text);
@@ -29,14 +28,13 @@ void SearchInGrid(QObject *owner, QTableView *view, const QString &text);
 void SetGridCellSelect(QTableView *view, bool on);
 bool GridCellSelect(const QTableView *view);
 
-// The sort order of the view's MultiSortProxyModel in the settings section,
-// keys as GridSort.h gives them. Loading replaces the whole order: a section
-// without keys leaves the list unsorted. A view without that proxy writes
-// every column as unsorted and loads nothing.
+// The sort order of the view's ListModel in the settings section, keys as
+// GridSort.h gives them, numbered by the columns' places in the view.
+// Loading replaces the whole order: a section without keys leaves the list
+// unsorted. A view over another model writes every column as unsorted and
+// loads nothing.
 void SaveGridSortToIni(IniFile &ini, QTableView *view, const QString &section);
 void LoadGridSortFromIni(IniFile &ini, QTableView *view, const QString &section);
-void SaveGridSortToIni(IniFile &ini, const MultiSortProxyModel *proxy, const QString &section);
-void LoadGridSortFromIni(IniFile &ini, MultiSortProxyModel *proxy, const QString &section);
 
 // The money display of the options (MoneyFormat.h) set on a list column;
 // it shows from the next repaint on. Null cells stay empty.

@@ -1,7 +1,7 @@
 #include "core/widgets/ViewFrame.h"
 
+#include "core/base/BusyCursor.h"
 #include "core/db/DataModule.h"
-#include "core/db/Database.h"
 #include "core/base/Dialogs.h"
 #include "core/widgets/GridHelpers.h"
 #include "core/base/IniFile.h"
@@ -94,7 +94,7 @@ void TBaseViewFrame::BuildFrame()
         columns->addAction(t.second);
     AddItems(GridPopupMenu, PopupItems(), columns);
 
-    connect(Grid, &QWidget::customContextMenuRequested, this, &TBaseViewFrame::ShowPopup);
+    connect(Grid, &TDataGrid::contextMenuAt, this, &TBaseViewFrame::ShowPopup);
     connect(Grid, &TDataGrid::rowDoubleClicked, this, [this] { GridDoubleClick(); });
     connect(Grid, &TDataGrid::keyPressed, this, [this] { SetCellSelect(); });
     connect(Grid->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { SetCellSelect(); });
@@ -128,10 +128,9 @@ QVector<FrameItem> TBaseViewFrame::RecordCommands() const
             FrameItem::RecSearchNext, FrameItem::RecPrint, FrameItem::CatalogPrint, FrameItem::RecShowDel, FrameItem::RecWrapInCell};
 }
 
-void TBaseViewFrame::ShowPopup(const QPoint &pos)
+void TBaseViewFrame::ShowPopup(const QPoint &gridPos)
 {
-    // pos is in viewport coordinates; the hit test wants the grid's own.
-    const auto hit = Grid->hitTest(Grid->viewport()->mapTo(Grid, pos));
+    const auto hit = Grid->hitTest(gridPos);
     const bool onHeader = hit == TDataGrid::HitColumnHeader || hit == TDataGrid::HitIndicatorHeader;
     const bool onRow = hit == TDataGrid::HitDataCell || hit == TDataGrid::HitRowIndicator;
     // Add is offered anywhere but on a header; the record commands only on a row.
@@ -142,7 +141,7 @@ void TBaseViewFrame::ShowPopup(const QPoint &pos)
     for (const auto &s : shown)
         if (QAction *action = RecordAction(s.first); action && items.contains(action))
             action->setVisible(s.second);
-    GridPopupMenu->exec(Grid->viewport()->mapToGlobal(pos));
+    GridPopupMenu->exec(Grid->mapToGlobal(gridPos));
     for (const auto &s : shown)
         if (QAction *action = RecordAction(s.first))
             action->setVisible(true);
@@ -178,16 +177,9 @@ bool TBaseViewFrame::HasCurrentRow() const { return Grid && Grid->recordCount() 
 
 void TBaseViewFrame::LoadRows(const QString &selectSql, const QVector<QVariant> &params)
 {
-    Statement query = DB().prepare(selectSql);
-    for (int i = 0; i < params.size(); ++i)
-        query.bind(i + 1, params[i]);
-    LoadRows(query);
-}
-
-void TBaseViewFrame::LoadRows(Statement &query)
-{
+    BusyCursor busy;
     Grid->beginUpdate();
-    MainQuery->load(query);
+    MainQuery->setQuery(DB(), selectSql, params);
     if (!Grid->focusId(CurrentRecordID))
         Grid->focusRow(0);
     Grid->endUpdate();
@@ -198,7 +190,7 @@ void TBaseViewFrame::SetColumnsVisible()
     for (const auto &t : m_toggles) {
         const int c = MainQuery->columnByName(t.first.column);
         if (c >= 0)
-            Grid->setColumnHidden(c, !t.second->isChecked());
+            Grid->setColumnVisible(c, t.second->isChecked());
     }
 }
 
@@ -217,13 +209,10 @@ void TBaseViewFrame::ReadIniFile()
     for (int c = 0; c < cols.size(); ++c)
         if (!cols[c].fixed && !cols[c].iniName.isEmpty()) {
             const int w = ini.readInteger(section, QStringLiteral("Width_Column_") + cols[c].iniName, cols[c].width);
-            if (w > 0 && w < 10000) {
-                const bool hidden = Grid->isColumnHidden(c);
-                Grid->setColumnWidth(c, qMax(w, cols[c].minWidth));
-                Grid->setColumnHidden(c, hidden);
-            }
+            if (w > 0 && w < 10000)
+                Grid->setStoredColumnWidth(c, w);
         }
-    LoadGridSortFromIni(ini, Grid->proxy(), section);
+    LoadGridSortFromIni(ini, Grid, section);
     SetColumnsVisible();
 }
 
@@ -239,8 +228,8 @@ void TBaseViewFrame::WriteIniFile()
             ini.writeInteger(section, QStringLiteral("Position_Column_") + cols[c].iniName, Grid->columnPosition(c));
     for (int c = 0; c < cols.size(); ++c)
         if (!cols[c].fixed && !cols[c].iniName.isEmpty())
-            ini.writeInteger(section, QStringLiteral("Width_Column_") + cols[c].iniName, Grid->columnWidth(c));
-    SaveGridSortToIni(ini, Grid->proxy(), section);
+            ini.writeInteger(section, QStringLiteral("Width_Column_") + cols[c].iniName, Grid->storedColumnWidth(c));
+    SaveGridSortToIni(ini, Grid, section);
 }
 
 void TBaseViewFrame::SetCellSelect()
@@ -304,11 +293,11 @@ void TBaseViewFrame::PrintTableExecute()
         data.widths << Grid->columnWidth(c);
         data.alignments << cols[c].alignment;
     }
-    const QAbstractItemModel *proxy = Grid->QTableView::model();
-    for (int r = 0; proxy && r < proxy->rowCount(); ++r) {
+    // Every row in display order; the model reads them page by page.
+    for (int r = 0; r < MainQuery->rowCount(); ++r) {
         QStringList row;
         for (int c : shown)
-            row << proxy->index(r, c).data(Qt::DisplayRole).toString();
+            row << MainQuery->displayText(r, c);
         data.rows.append(row);
     }
     if (!PrintTable(data, GetTitle(), OwnerForm()))
@@ -324,7 +313,7 @@ void TBaseViewFrame::PrintRecExecute()
     Log(QStringLiteral("Print record %1 execute").arg(id));
     Grid->setFocus();
     SetCellSelect();
-    const int row = Grid->focusedSourceRow();
+    const int row = Grid->focusedRow();
     if (row < 0)
         return;
     PrintCardData data;

@@ -147,9 +147,9 @@ protected:
     // Builds the grid, the toolbar and the menus; derived constructors call it.
     void BuildFrame();
     void BaseDestroyFrame();
-    // Replaces the rows by those of the list SELECT (no ORDER BY: the grid
-    // sorts), its positional parameters bound, keeping the focus on
-    // CurrentRecordID when it is among them.
+    // Shows the rows of the list SELECT (no ORDER BY; positional parameters
+    // ?1..?n), sorted as the grid is, keeping the focus on CurrentRecordID
+    // when it is among them.
     void LoadRows(const QString &selectSql, const QVector<QVariant> &params = {});
     void SetCellSelect();
     void ApplyWrapInCell();
@@ -159,8 +159,7 @@ protected:
     QVector<QPair<OptionalColumn, QAction *>> m_toggles;
 
 private:
-    void ShowPopup(const QPoint &pos);
-    void LoadRows(class Statement &query);
+    void ShowPopup(const QPoint &gridPos);
     void AddItems(QWidget *target, const QVector<FrameItem> &items, QMenu *columns);
     bool m_hosted = false;
     bool m_built = false;
