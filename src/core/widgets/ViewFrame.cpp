@@ -1,6 +1,8 @@
 #include "core/widgets/ViewFrame.h"
 
 #include "core/base/BusyCursor.h"
+#include "core/base/Clock.h"
+#include "core/widgets/MainForm.h"
 #include "core/db/DataModule.h"
 #include "core/base/Dialogs.h"
 #include "core/widgets/GridHelpers.h"
@@ -31,6 +33,49 @@ TBaseViewFrame::TBaseViewFrame(const QString &name, QWidget *parent) : QWidget(p
 }
 
 TBaseViewFrame::~TBaseViewFrame() = default;
+
+QVector<ListColumn> TBaseViewFrame::FrameColumns(const QVector<ListColumn> &own)
+{
+    QVector<ListColumn> cols;
+    ListColumn id;
+    id.name = QStringLiteral("col_ID");
+    id.field = QStringLiteral("id");
+    id.caption = QStringLiteral("Код");
+    id.kind = ListColumn::Integer;
+    id.visible = false;
+    id.width = id.minWidth = 44;
+    id.fixed = true;
+    id.alignment = Qt::AlignRight | Qt::AlignVCenter;
+    cols << id;
+    ListColumn dc;
+    dc.name = QStringLiteral("col_DC");
+    dc.field = QStringLiteral("dc");
+    dc.caption = QStringLiteral("Дата созд.");
+    dc.altCaption = QStringLiteral("Дата создания");
+    dc.kind = ListColumn::Date;
+    dc.visible = false;
+    dc.width = dc.minWidth = 60;
+    dc.fixed = true;
+    dc.alignment = Qt::AlignCenter;
+    cols << dc;
+    cols += own;
+    ListColumn comment;
+    comment.name = QStringLiteral("col_Comment");
+    comment.field = QStringLiteral("comment");
+    comment.caption = QStringLiteral("Примечание");
+    comment.width = 128;
+    comment.minWidth = 72;
+    comment.iniName = QStringLiteral("Comment");
+    cols << comment;
+    ListColumn isDel;
+    isDel.name = QStringLiteral("col_IsDel");
+    isDel.field = QStringLiteral("is_del");
+    isDel.kind = ListColumn::Bool;
+    isDel.visible = false;
+    isDel.fixed = true;
+    cols << isDel;
+    return cols;
+}
 
 void TBaseViewFrame::Log(const QString &event) const { WriteLog(objectName() + QStringLiteral(": ") + event); }
 
@@ -174,6 +219,85 @@ void TBaseViewFrame::ReleaseBorrowed()
 }
 
 bool TBaseViewFrame::HasCurrentRow() const { return Grid && Grid->recordCount() > 0 && Grid->focusedRow() >= 0; }
+
+bool TBaseViewFrame::CurrentRowDeleted() const { return HasCurrentRow() && MainQuery->isDeleted(Grid->focusedRow()); }
+
+bool TBaseViewFrame::GetEditRecEnabled() const { return HasCurrentRow() && !CurrentRowDeleted(); }
+
+bool TBaseViewFrame::GetDeleteRecEnabled() const { return HasCurrentRow() && !CurrentRowDeleted(); }
+
+void TBaseViewFrame::OpenEditForm(std::uint8_t mode, const QString &logEvent)
+{
+    Log(logEvent);
+    EditMode = mode;
+    const bool keepTop = mode != 2;
+    const int top = Grid->topRowIndex();
+    StatusHintsOff hintsOff;
+    SetCellSelect();
+    CreateEditRecForm();
+    if (keepTop)
+        Grid->setTopRowIndex(top);
+}
+
+void TBaseViewFrame::AddRecExecute()
+{
+    if (AccessLevel < 2)
+        return;
+    OpenEditForm(2, QStringLiteral("Add record execute"));
+}
+
+void TBaseViewFrame::ViewRecExecute()
+{
+    if (!HasCurrentRow())
+        return;
+    CurrentRecordID = int(Grid->focusedId());
+    OpenEditForm(0, QStringLiteral("View record #%1 execute").arg(CurrentRecordID));
+}
+
+void TBaseViewFrame::EditRecExecute()
+{
+    if (!HasCurrentRow())
+        return;
+    CurrentRecordID = int(Grid->focusedId());
+    // Without full access the record opens read-only.
+    OpenEditForm(AccessLevel == 2 ? 1 : 0, QStringLiteral("Edit record #%1 execute").arg(CurrentRecordID));
+}
+
+void TBaseViewFrame::GridDoubleClick()
+{
+    if (CurrentRowDeleted())
+        ViewRecExecute();
+    else
+        EditRecExecute();
+}
+
+bool TBaseViewFrame::SoftDeleteRow(const QString &table, const std::function<void(qint64)> &beforeUpdate)
+{
+    const qint64 id = Grid->focusedId();
+    const int focused = Grid->focusedRow();
+    Log(QStringLiteral("Delete record %1 execute").arg(id));
+    SetCellSelect();
+    if (ShowQuestionDialog(OwnerForm(), mkQuestion, QStringLiteral("Вы действительно хотите удалить текущую запись?")) != 1)
+        return false;
+    const int top = Grid->topRowIndex();
+    {
+        // The record and the rows that go with it leave together or not at all.
+        Database &db = DB();
+        Transaction transaction(db);
+        if (beforeUpdate)
+            beforeUpdate(id);
+        Statement upd = db.prepare(QStringLiteral("UPDATE %1 SET\ndu=?1,\nuu=?2,\nis_del=1\nWHERE id=?3").arg(table));
+        upd.bindDate(1, Today()).bindInt(2, CurrentUserID).bindInt(3, id).exec();
+        transaction.commit();
+    }
+    ExecuteSQL();
+    WriteLog(QStringLiteral("MainQuery: Record %1 deleted").arg(id));
+    Grid->setTopRowIndex(top);
+    Grid->focusRow(focused < Grid->recordCount() ? focused : Grid->recordCount() - 1);
+    emit RecordsChanged();
+    ShowMessageDialog(OwnerForm(), mkInformation, QStringLiteral("Запись успешно удалена!"));
+    return true;
+}
 
 void TBaseViewFrame::LoadRows(const QString &selectSql, const QVector<QVariant> &params)
 {

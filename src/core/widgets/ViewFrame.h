@@ -8,6 +8,8 @@
 #include "core/widgets/DataGrid.h"
 
 #include <QVariant>
+#include <cstdint>
+#include <functional>
 #include <QWidget>
 
 class QAction;
@@ -83,9 +85,11 @@ public:
     virtual void ReadIniFile();
     virtual void WriteIniFile();
 
-    virtual void AddRecExecute() {}
-    virtual void ViewRecExecute() {}
-    virtual void EditRecExecute() {}
+    // Add, view and edit open the view's edit form (CreateEditRecForm) with
+    // EditMode 2, 0, and 1 for full access (else 0), then re-query.
+    virtual void AddRecExecute();
+    virtual void ViewRecExecute();
+    virtual void EditRecExecute();
     virtual void DeleteRecExecute() {}
     virtual void SearchRecExecute();
     virtual void SearchNextRecExecute();
@@ -96,8 +100,9 @@ public:
 
     virtual bool GetAddRecEnabled() const { return false; }
     virtual bool GetViewRecEnabled() const { return HasCurrentRow(); }
-    virtual bool GetEditRecEnabled() const { return false; }
-    virtual bool GetDeleteRecEnabled() const { return false; }
+    // A current row that is not soft-deleted.
+    virtual bool GetEditRecEnabled() const;
+    virtual bool GetDeleteRecEnabled() const;
     virtual bool GetSearchRecEnabled() const { return HasCurrentRow(); }
     virtual bool GetSearchNextRecEnabled() const;
     virtual bool GetPrintEnabled() const { return HasCurrentRow(); }
@@ -105,8 +110,8 @@ public:
     virtual bool GetWrapInCellChecked() const;
 
     virtual void UpdateStatusBar(QStatusBar *statusBar);
-    // A double click on a row.
-    virtual void GridDoubleClick() { ViewRecExecute(); }
+    // A double click on a row: a deleted row opens read-only.
+    virtual void GridDoubleClick();
 
     // The record commands the main window binds to this view (all ten unless
     // the view says otherwise); the others stay disabled while it is open.
@@ -126,6 +131,11 @@ public:
     QAction *act_ShowComment = nullptr;
 
     bool HasCurrentRow() const;
+    bool CurrentRowDeleted() const;
+
+    // The columns every view has: id and creation date (hidden, fixed), the
+    // view's own, the comment, and the is-deleted flag (hidden, always last).
+    static QVector<ListColumn> FrameColumns(const QVector<ListColumn> &own);
     // Runs once right after construction: settings, first query, first row.
     void AfterConstruction();
 
@@ -144,8 +154,9 @@ protected:
     // The toolbar's buttons and the context menu's items, in order.
     virtual QVector<FrameItem> ToolBarItems() const;
     virtual QVector<FrameItem> PopupItems() const = 0;
-    // Builds the grid, the toolbar and the menus; derived constructors call it.
-    void BuildFrame();
+    // Builds the grid, the toolbar and the menus, once, at the start of
+    // AfterConstruction; a base that adds panels extends it.
+    virtual void BuildFrame();
     void BaseDestroyFrame();
     // Shows the rows of the list SELECT (no ORDER BY; positional parameters
     // ?1..?n), sorted as the grid is, keeping the focus on CurrentRecordID
@@ -153,6 +164,12 @@ protected:
     void LoadRows(const QString &selectSql, const QVector<QVariant> &params = {});
     void SetCellSelect();
     void ApplyWrapInCell();
+    // The shared add / view / edit steps around CreateEditRecForm.
+    void OpenEditForm(std::uint8_t mode, const QString &logEvent);
+    // The soft delete of the focused row of `table` after the question;
+    // `beforeUpdate` removes rows that go with it, in the same transaction.
+    // Returns false when the question was not answered yes.
+    bool SoftDeleteRow(const QString &table, const std::function<void(qint64)> &beforeUpdate = {});
     QWidget *OwnerForm() const;
     void Log(const QString &event) const;
 
