@@ -53,11 +53,6 @@ public:
     int changes = 0;
 };
 
-int count(Database &db, const QString &sql)
-{
-    Statement q = db.prepare(sql);
-    return q.step() ? int(q.integer(q.columnName(0))) : -1;
-}
 } // namespace
 
 class LookupListTest : public QObject
@@ -175,7 +170,7 @@ void LookupListTest::nestedAddSelectsNewRecord()
     QVERIFY(host.changes > 0);
     QCOMPARE(host.second->ComboBox->count(), 3); // the other list offers it too
     QCOMPARE(host.second->SelectedId(), -1);
-    QCOMPARE(count(*db, "SELECT COUNT(*) FROM tbl_catalog_garages_types WHERE name='Ангар' AND is_del=0"), 1);
+    QCOMPARE(queryInt(*db, "SELECT COUNT(*) FROM tbl_catalog_garages_types WHERE name='Ангар' AND is_del=0"), 1);
 }
 
 void LookupListTest::cancelledAddLeavesList()
@@ -189,7 +184,7 @@ void LookupListTest::cancelledAddLeavesList()
     QCOMPARE(host.first->SelectedId(), 3);
     QCOMPARE(host.items(), (QStringList{"Бокс", "Навес"}));
     QCOMPARE(EditMode, 1);
-    QCOMPARE(count(*db, "SELECT COUNT(*) FROM tbl_catalog_garages_types"), 3);
+    QCOMPARE(queryInt(*db, "SELECT COUNT(*) FROM tbl_catalog_garages_types"), 3);
 }
 
 void LookupListTest::nestedEditByKeyKeepsSelectionAndRefillsOther()
