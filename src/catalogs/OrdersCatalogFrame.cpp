@@ -58,7 +58,7 @@ QVector<ListColumn> TOrdersCatalogFrame::Columns() const
     ListColumn freq = column(QStringLiteral("col_FreqName"), QStringLiteral("order_freq_name"), QStringLiteral("Периодичность"),
                              QStringLiteral("Периодичность платежа"), QStringLiteral("Freq_Name"), 128, 48);
     ListColumn date = column(QStringLiteral("col_OrderDate"), QStringLiteral("order_date"), QStringLiteral("Дата плат."),
-                             QStringLiteral("Дата платежа"), QStringLiteral("Order_Date"), 60, 64);
+                             QStringLiteral("Дата платежа"), QStringLiteral("Order_Date"), 80, 64);
     date.kind = ListColumn::Date;
     date.alignment = Qt::AlignCenter;
     ListColumn sum = column(QStringLiteral("col_OrderSum"), QStringLiteral("order_sum"), QStringLiteral("Сумма плат."),
@@ -69,7 +69,7 @@ QVector<ListColumn> TOrdersCatalogFrame::Columns() const
     QVector<ListColumn> cols = BaseColumns(QStringLiteral("Наименование"), {freq, date, sum});
     cols[2].altCaption = QStringLiteral("Наименование платежа");
     cols.insert(2, column(QStringLiteral("col_TypeName"), QStringLiteral("order_type_name"), QStringLiteral("Тип"),
-                          QStringLiteral("Тип платежа"), QStringLiteral("Type_Name"), 44, 44));
+                          QStringLiteral("Тип платежа"), QStringLiteral("Type_Name"), 64, 44));
     return cols;
 }
 

@@ -87,7 +87,7 @@ TPrivilegesCatalogEditRecForm::TPrivilegesCatalogEditRecForm(QWidget *owner, int
     lb_Percent->setObjectName(QStringLiteral("lb_Percent"));
     auto *gridRow = new QHBoxLayout;
     gridRow->addWidget(Grid);
-    gridRow->addWidget(lb_Percent, 0, Qt::AlignBottom);
+    gridRow->addWidget(lb_Percent, 0, Qt::AlignTop);
     static_cast<QFormLayout *>(GroupBox->layout())->insertRow(1, lb_Discount, gridRow);
     setTabOrder(ed_Name, Grid);
     setTabOrder(Grid, ed_Comment);
