@@ -134,6 +134,11 @@ void TGSKCatalogEditRecForm::FormShow()
     setWindowTitle(ModeCaption(m_mode));
     BossLookup->Start(m_mode, found ? bossId - 1 : -1);
     AccountantLookup->Start(m_mode, found ? accountantId - 1 : -1);
+    if (!found && m_mode == 0) {
+        // Nothing to show: the lists stay as empty as the fields.
+        BossLookup->ComboBox->clear();
+        AccountantLookup->ComboBox->clear();
+    }
     if (m_mode == 0)
         mem_Bank->setReadOnly(true);
     ApplyMode(ed_Name);

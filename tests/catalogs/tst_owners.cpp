@@ -70,6 +70,7 @@ private slots:
     void detailsFirstSaveAddsRowOne();
     void detailsViewModeBelowFullAccess();
     void detailsNestedEditRefillsBothLists();
+    void detailsMissingShownEmptyToGuest();
 
 private:
     std::unique_ptr<CatalogTestWindow> fixture;
@@ -428,6 +429,24 @@ void OwnersTest::detailsNestedEditRefillsBothLists()
     QVERIFY(view->Grid->focusId(3));
     QCOMPARE(view->Grid->focusedField("name").toString(), QStringLiteral("Петров-Водкин"));
     QCOMPARE(count(*db, "SELECT boss_id + accountant_id FROM tbl_catalog_gsk WHERE id=1"), 6);
+}
+
+void OwnersTest::detailsMissingShownEmptyToGuest()
+{
+    addOwner(*db, 1, "Иванов", 1);
+    AccessLevel = 0;
+    QString caption;
+    int items = -1;
+    whenModal([&](QWidget *w) {
+        auto *form = qobject_cast<TGSKCatalogEditRecForm *>(w);
+        caption = form->windowTitle();
+        items = form->cb_BossName->count() + form->cb_AccountantName->count();
+        QTest::keyClick(w, Qt::Key_Escape);
+    });
+    main->act_CatalogGSK->trigger();
+    QCOMPARE(caption, QStringLiteral("Просмотр записи"));
+    QCOMPARE(items, 0);
+    QVERIFY(!main->IsGSKInfo());
 }
 
 QTEST_MAIN(OwnersTest)
