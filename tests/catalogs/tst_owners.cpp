@@ -71,6 +71,7 @@ private slots:
     void detailsViewModeBelowFullAccess();
     void detailsNestedEditRefillsBothLists();
     void detailsMissingShownEmptyToGuest();
+    void detailsRefreshShownView();
 
 private:
     std::unique_ptr<CatalogTestWindow> fixture;
@@ -447,6 +448,32 @@ void OwnersTest::detailsMissingShownEmptyToGuest()
     QCOMPARE(caption, QStringLiteral("Просмотр записи"));
     QCOMPARE(items, 0);
     QVERIFY(!main->IsGSKInfo());
+}
+
+void OwnersTest::detailsRefreshShownView()
+{
+    addOwner(*db, 1, "Иванов", 1);
+    db->exec("INSERT INTO tbl_catalog_vehicles VALUES (1, '2026-01-10', 0, NULL, NULL, 'А123ВС', 'ВАЗ', 1, '', 0)");
+    db->exec("INSERT INTO tbl_catalog_gsk (id, dc, name, boss_id, accountant_id, is_del) VALUES (1, '2026-01-10', 'ГСК', 1, 1, 0)");
+    main->act_CatalogVehicles->trigger();
+    auto *vehicles = main->ActiveFrame();
+    QVERIFY(vehicles);
+    whenModal([&](QWidget *w) {
+        auto *form = qobject_cast<TGSKCatalogEditRecForm *>(w);
+        whenModal([&](QWidget *nested) {
+            auto *owner = qobject_cast<TOwnersCatalogEditRecForm *>(nested);
+            owner->ed_Name->selectAll();
+            typeText(owner->ed_Name, QStringLiteral("Иванов-Петров"));
+            QTest::mouseClick(owner->btn_Save, Qt::LeftButton);
+        });
+        QTest::mouseClick(form->AccountantLookup->sb_Edit, Qt::LeftButton);
+        QTest::mouseClick(form->btn_Cancel, Qt::LeftButton);
+    });
+    main->act_CatalogGSK->trigger();
+    // The vehicles list, still shown, names the owner as now stored.
+    QCOMPARE(main->ActiveFrame(), vehicles);
+    QCOMPARE(vehicles->Grid->focusedField("owner_name").toString(), QStringLiteral("Иванов-Петров"));
+    QCOMPARE(LastFrame, 9);
 }
 
 QTEST_MAIN(OwnersTest)
