@@ -48,6 +48,8 @@ public:
         RegisterViewAction(action, Frame::LastFrameCode, [] { return Frame::GetInstance(); });
     }
     void CloseView();
+    // The view the window shows; nullptr when none.
+    TBaseViewFrame *ActiveFrame() const { return FActiveFrame; }
 
     // The exit action; returns true when the program is ending.
     bool act_ExitExecute();
