@@ -137,9 +137,7 @@ void TOrdersCatalogEditRecForm::showEvent(QShowEvent *event)
 
 std::optional<Money> TOrdersCatalogEditRecForm::Sum() const
 {
-    if (ed_OrderSum->IsNull())
-        return std::nullopt;
-    return Money::fromDouble(ed_OrderSum->Value().toDouble());
+    return ed_OrderSum->Value();
 }
 
 void TOrdersCatalogEditRecForm::FormShow()
@@ -159,7 +157,8 @@ void TOrdersCatalogEditRecForm::FormShow()
             ed_Name->setText(q.text(QStringLiteral("name")));
             cb_OrderFreq->setCurrentIndex(int(q.integer(QStringLiteral("order_freq_id"))) - 1);
             dt_OrderDate->SetValue(q.isNull(QStringLiteral("order_date")) ? QVariant() : QVariant(q.date(QStringLiteral("order_date"))));
-            ed_OrderSum->SetValue(q.isNull(QStringLiteral("order_sum")) ? QVariant() : QVariant(q.money(QStringLiteral("order_sum")).toDouble()));
+            ed_OrderSum->SetValue(q.isNull(QStringLiteral("order_sum")) ? std::nullopt
+                                                                        : std::optional<Money>(q.money(QStringLiteral("order_sum"))));
             ed_Comment->setText(q.text(QStringLiteral("comment")));
         }
     }

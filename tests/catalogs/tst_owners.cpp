@@ -291,7 +291,7 @@ void OwnersTest::optionalColumnsStored()
     const int privilege = frame->MainQuery->columnByName("col_Privilege");
     QVERIFY(!frame->Grid->isColumnHidden(privilege));
     QCOMPARE(frame->MainQuery->displayText(0, privilege), QStringLiteral("Ветеран"));
-    frame->Grid->setColumnWidth(frame->MainQuery->columnByName("col_Email"), 90);
+    frame->Grid->setStoredColumnWidth(frame->MainQuery->columnByName("col_Email"), 90);
     main->act_Close->trigger();
     {
         IniFile ini(IniFilePath);
@@ -304,7 +304,7 @@ void OwnersTest::optionalColumnsStored()
     frame = TOwnersCatalogFrame::GetInstance();
     QVERIFY(frame->findChild<QAction *>("act_ShowBirth")->isChecked());
     QVERIFY(!frame->Grid->isColumnHidden(frame->MainQuery->columnByName("col_Birth")));
-    QCOMPARE(frame->Grid->columnWidth(frame->MainQuery->columnByName("col_Email")), 90);
+    QCOMPARE(frame->Grid->storedColumnWidth(frame->MainQuery->columnByName("col_Email")), 90);
 }
 
 void OwnersTest::detailsFirstSaveAddsRowOne()
