@@ -22,18 +22,6 @@
 #include <QtTest>
 
 namespace {
-// The texts of the log's entries, without date and time.
-QStringList logTexts()
-{
-    QFile f(LogFilePath);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    QStringList texts;
-    for (const QString &line : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-        texts << line.section(QLatin1Char('\t'), 2);
-    return texts;
-}
-
 QStringList browserEntries()
 {
     return logTexts().filter(QStringLiteral("BrowserFrame: "));

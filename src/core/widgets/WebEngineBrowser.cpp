@@ -4,7 +4,6 @@
 
 #include "core/widgets/Browser.h"
 
-#include <QAction>
 #include <QChildEvent>
 #include <QMouseEvent>
 #include <QVBoxLayout>
@@ -27,12 +26,17 @@ public:
 
         connect(m_view->page(), &QWebEnginePage::linkHovered, this, &TWebBrowser::StatusTextChange);
         connect(m_view, &QWebEngineView::loadProgress, this, [this](int percent) { emit ProgressChange(percent, 100); });
-        connect(m_view, &QWebEngineView::loadFinished, this, [this] { emit NavigateComplete2(); });
-        QAction *back = m_view->pageAction(QWebEnginePage::Back);
-        QAction *forward = m_view->pageAction(QWebEnginePage::Forward);
-        connect(back, &QAction::changed, this, [this, back] { emit CommandStateChange(CommandBack, back->isEnabled()); });
-        connect(forward, &QAction::changed, this,
-                [this, forward] { emit CommandStateChange(CommandForward, forward->isEnabled()); });
+        // The history's states after every change of address and every load,
+        // changed or not, as the start page expects of its browser.
+        const auto reportHistory = [this] {
+            emit CommandStateChange(CommandBack, m_view->history()->canGoBack());
+            emit CommandStateChange(CommandForward, m_view->history()->canGoForward());
+        };
+        connect(m_view, &QWebEngineView::urlChanged, this, reportHistory);
+        connect(m_view, &QWebEngineView::loadFinished, this, [this, reportHistory] {
+            reportHistory();
+            emit NavigateComplete2();
+        });
     }
 
     void Navigate(const QUrl &url, int flags) override
