@@ -122,6 +122,8 @@ void StartPageTest::pageAreaHiddenAtStart()
     QVERIFY(frame->act_Home->isEnabled());
     for (QAction *a : {frame->act_Back, frame->act_Forward, frame->act_Favorites})
         QVERIFY2(!a->isEnabled(), qPrintable(a->objectName()));
+    for (QAction *a : {frame->act_Back, frame->act_Forward, frame->act_Home, frame->act_Favorites})
+        QVERIFY2(!a->icon().pixmap(16, 16).isNull(), qPrintable(a->objectName()));
     QCOMPARE(frame->tb_Home->defaultAction(), frame->act_Home);
     QCOMPARE(frame->act_Home->toolTip(), QStringLiteral("Перейти на главную страницу"));
     QCOMPARE(frame->act_Favorites->toolTip(), QStringLiteral("Добавить страницу в Избранное"));
