@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLocale>
 #include <QStringList>
 #include <QTimer>
@@ -130,6 +131,18 @@ struct VarsGuard {
     VarsGuard(const VarsGuard &) = delete;
     VarsGuard &operator=(const VarsGuard &) = delete;
 };
+
+// The texts of the log's entries, without their date and time.
+inline QStringList logTexts(const QString &path = LogFilePath)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QStringList texts;
+    for (const QString &line : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        texts << line.section(QLatin1Char('\t'), 2);
+    return texts;
+}
 
 // Types text into a widget key by key; unlike QTest::keyClicks it also
 // takes letters outside ASCII.

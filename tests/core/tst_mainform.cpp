@@ -5,7 +5,9 @@
 
 #include "core/widgets/Application.h"
 #include "core/base/IniFile.h"
+#include "core/widgets/About.h"
 #include "core/widgets/MainForm.h"
+#include "FakeWebBrowser.h"
 #include "TestSupport.h"
 
 #include <QAction>
@@ -129,15 +131,22 @@ void MainFormTest::windowHasMinimumSize()
 
 void MainFormTest::closeWithStartPageClearsLastFrame()
 {
+    FakeNetwork network(true);
     TMainForm main;
     main.show();
     LastFrame = 7;
     main.act_Close->trigger(); // disabled: nothing is open
     QCOMPARE(LastFrame, 7);
-    main.BrowserFrame->setProperty("pageShown", true);
+    main.BrowserFrame->act_Home->trigger();
+    network.browsers.value(0)->Loaded(false, false);
+    main.StatusPanel2->setText(QStringLiteral("100%"));
     main.SetActions();
     main.act_Close->trigger();
     QCOMPARE(LastFrame, 0);
+    QVERIFY(!main.BrowserFrame->IsPageShown());
+    QVERIFY(main.StatusPanel2->text().isEmpty());
+    QCOMPARE(main.BrowserFrame->BrowserPanel->frameShape(), QFrame::StyledPanel); // its border is back
+    QVERIFY(!main.BrowserFrame->act_Favorites->isEnabled());
     QVERIFY(!main.act_Close->isEnabled());
     ShowExitDialog = false;
     main.act_ExitExecute();

@@ -9,7 +9,9 @@
 #include "core/base/Log.h"
 #include "core/base/Options.h"
 #include "core/base/Vars.h"
+#include "core/widgets/About.h"
 #include "core/widgets/BackupAction.h"
+#include "core/widgets/Browser.h"
 #include "core/widgets/StartUp.h"
 #include "core/widgets/ViewFrame.h"
 
@@ -23,7 +25,6 @@
 #include <QIcon>
 #include <QLabel>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QScreen>
@@ -62,8 +63,7 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     central->setObjectName(QStringLiteral("ClientArea"));
     auto *layout = new QVBoxLayout(central);
     layout->setContentsMargins(0, 0, 0, 0);
-    BrowserFrame = new QWidget(central);
-    BrowserFrame->setObjectName(QStringLiteral("BrowserFrame"));
+    BrowserFrame = new TBrowserFrame(central);
     layout->addWidget(BrowserFrame);
     setCentralWidget(central);
 
@@ -84,6 +84,8 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     statusBar()->addWidget(StatusPanel0, 1);
     statusBar()->addPermanentWidget(StatusPanel1);
     statusBar()->addPermanentWidget(StatusPanel2);
+    connect(BrowserFrame, &TBrowserFrame::StatusText, StatusPanel0, &QLabel::setText);
+    connect(BrowserFrame, &TBrowserFrame::ProgressText, StatusPanel2, &QLabel::setText);
 
     Timer = new QTimer(this);
     Timer->setObjectName(QStringLiteral("Timer"));
@@ -293,13 +295,14 @@ void TMainForm::SetActions()
     mm_Journals->menuAction()->setEnabled(limited);
     act_ReportPayments->setEnabled(limited && available(act_ReportPayments));
     act_ChangeUser->setEnabled(UsersCount > 1 && available(act_ChangeUser));
-    act_Close->setEnabled(v != nullptr || (BrowserFrame && BrowserFrame->property("pageShown").toBool()));
+    act_Close->setEnabled(v != nullptr || BrowserFrame->IsPageShown());
     for (QAction *a : {act_CatalogGarages, act_CatalogVehicles, act_CatalogOwners, act_CatalogOrders, act_CatalogPrivileges,
                        act_CatalogGaragesTypes, act_CatalogMethods, act_CatalogGSK})
         a->setEnabled(available(a));
 
     if (v)
         v->UpdateStatusBar(statusBar());
+    BrowserFrame->BrowserActionListUpdate();
 }
 
 void TMainForm::RegisterViewAction(QAction *action, int lastFrameCode, FrameFactory factory)
@@ -373,12 +376,18 @@ void TMainForm::CloseView()
     SetActions();
 }
 
+void TMainForm::HideWebBrowser()
+{
+    if (!BrowserFrame->HidePage())
+        return;
+    StatusPanel1->clear();
+    StatusPanel2->clear();
+}
+
 void TMainForm::act_CloseExecute()
 {
     CloseView();
-    BrowserFrame->setProperty("pageShown", false);
-    StatusPanel1->clear();
-    StatusPanel2->clear();
+    HideWebBrowser();
     WriteLog(objectName() + QStringLiteral(": Close execute"));
     LastFrame = 0;
     SetActions();
@@ -577,9 +586,6 @@ void TMainForm::act_AboutExecute()
 {
     WriteLog(objectName() + QStringLiteral(": About execute"));
     StatusHintsOff hintsOff;
-    // Qt's own about box answers with a Latin "OK"; this one closes in Russian.
-    QMessageBox box(QMessageBox::Information, QStringLiteral("О программе"),
-                    QStringLiteral("Trellun\nУчёт платежей гаражно-строительного кооператива"), QMessageBox::NoButton, this);
-    box.setEscapeButton(box.addButton(QStringLiteral("&Закрыть"), QMessageBox::AcceptRole));
-    box.exec();
+    TAboutForm form(this);
+    form.exec();
 }

@@ -15,6 +15,7 @@ class QLabel;
 class QMenu;
 class QTimer;
 class TBaseViewFrame;
+class TBrowserFrame;
 
 class TMainForm : public QMainWindow
 {
@@ -62,7 +63,7 @@ public:
     QAction *act_DBBackup, *act_Options, *act_ChangeUser, *act_NewUser, *act_Close, *act_Exit, *act_Help, *act_About;
     QMenu *mm_File, *mm_Catalogs, *mm_Journals, *mm_Reports, *mm_Help;
     QLabel *StatusPanel0, *StatusPanel1, *StatusPanel2;
-    QWidget *BrowserFrame;
+    TBrowserFrame *BrowserFrame;
     QTimer *Timer;
 
     // The save dialog of the backup: folder and proposed name in, chosen path
@@ -89,6 +90,7 @@ private:
     void act_DBBackupExecute();
     void act_HelpExecute();
     void act_AboutExecute();
+    void HideWebBrowser();
     int QueryCount(const QString &sql);
 
     TBaseViewFrame *FActiveFrame = nullptr;
