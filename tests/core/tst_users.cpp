@@ -605,6 +605,8 @@ void UsersTest::editKeepsPasswordWhenBoxEmpty()
     QCOMPARE(view.btn_Cancel->text(), QStringLiteral("&Закрыть"));
     QVERIFY(!view.ed_Name->isEnabled());
     QVERIFY(!view.cb_Access->isEnabled());
+    QVERIFY(view.ed_Password->isHidden());
+    QVERIFY(view.ed_PasswordConfirm->isHidden());
 }
 
 void UsersTest::promotedGuestNeedsPassword()

@@ -53,7 +53,8 @@ TUsersCatalogEditRecForm::TUsersCatalogEditRecForm(QWidget *owner, int mode, int
     layout->setSizeConstraint(QLayout::SetFixedSize);
     GroupBox = new QGroupBox(QStringLiteral(" Информация о пользователе "), this);
     GroupBox->setObjectName(QStringLiteral("GroupBox"));
-    auto *form = new QFormLayout(GroupBox);
+    Fields = new QFormLayout(GroupBox);
+    auto *form = Fields;
 
     lb_Name = MakeLabel(QStringLiteral("lb_Name"), QStringLiteral("Логин*"), GroupBox);
     // The login column and the sign-in box take 32 characters.
@@ -133,7 +134,12 @@ void TUsersCatalogEditRecForm::FormShow()
             ed_Comment->setText(q.text(QStringLiteral("comment")));
         }
     }
+    if (m_mode == 1)
+        ed_Password->setPlaceholderText(QStringLiteral("без изменений"));
     if (m_mode == 0) {
+        // Nothing to show there: a stored password is never read back.
+        Fields->setRowVisible(ed_Password, false);
+        Fields->setRowVisible(ed_PasswordConfirm, false);
         DisableEditControls(this);
         btn_Save->hide();
         btn_Cancel->setText(QStringLiteral("&Закрыть"));

@@ -6,6 +6,7 @@
 #include <QDialog>
 
 class QComboBox;
+class QFormLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -39,6 +40,7 @@ private:
     bool CheckFields();
     void btn_SaveClick();
 
+    QFormLayout *Fields;
     int m_mode;
     int UsersRecordID;
     int m_storedAccess = -1;
