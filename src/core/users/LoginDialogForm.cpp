@@ -24,6 +24,7 @@ TLoginDialogForm::TLoginDialogForm(QWidget *owner) : QDialog(owner)
     ed_Login = new QLineEdit(this);
     ed_Login->setObjectName(QStringLiteral("ed_Login"));
     SetMaxChars(ed_Login, 32);
+    ed_Login->setMinimumWidth(170);
     lb_Login->setBuddy(ed_Login);
     lb_Password = new QLabel(QStringLiteral("Введите пароль"), this);
     lb_Password->setObjectName(QStringLiteral("lb_Password"));
