@@ -5,11 +5,15 @@
 #include "core/db/Database.h"
 
 namespace {
+// The counts decide who gets full access: a count that was not read is an
+// error, never a zero.
 int Count(Database &db, const QString &sql, int exceptId)
 {
     Statement q = db.prepare(sql);
     q.bindInt(1, exceptId);
-    return q.step() ? int(q.integer(QStringLiteral("cnt"))) : 0;
+    if (!q.step())
+        throw DbError(QStringLiteral("the user count returned no row"));
+    return int(q.integer(QStringLiteral("cnt")));
 }
 
 // Reads the candidate rows (id, password, access_id), newest first, and signs
