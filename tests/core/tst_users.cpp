@@ -555,6 +555,8 @@ void UsersTest::firstUserGetsFullAccess()
         QCOMPARE(form.lb_Name->text(), QStringLiteral("Логин*"));
         typeText(form.ed_Name, "a");
         QCOMPARE(form.lb_Name->text(), QStringLiteral("Логин"));
+        typeText(form.ed_Name, QString(40, 'b')); // the login column and the sign-in box take 32
+        QCOMPARE(form.ed_Name->text().size(), 32);
     }
     addUser(*db, 2, "boss", quickHash("bosspass"), 2);
     TUsersCatalogEditRecForm form(nullptr, 2, 0);
@@ -659,6 +661,12 @@ void UsersTest::lastFullAccessUserKept()
     m.act_RecDelete->trigger();
     QCOMPARE(CountActiveUsers(*db), 0);
     QCOMPARE(UsersCount, 0);
+
+    m.act_Close->trigger(); // the layout goes to the view's own section
+    IniFile ini(IniFilePath);
+    QCOMPARE(ini.readInteger("Users_Catalog", "Position_Column_Access_Name", -1), 3);
+    QCOMPARE(ini.readInteger("Users_Catalog", "Width_Column_Access_Name", -1), 96);
+    QCOMPARE(ini.readBool("Users_Catalog", "Show_Column_Comment", false), true);
 }
 
 void UsersTest::automaticLogonUserNotDeleted()
