@@ -70,8 +70,13 @@ void MainFormTest::firstShowOpensDatabaseAndRunsWithFullAccessWithoutUsers()
     QVERIFY(!QFile::exists(DBFilePath));
     main.show();
     QVERIFY(QFile::exists(DBFilePath));
+    dialogs->answer = 2; // define no user now, fill no details
+    main.FormActivate();
+    QCOMPARE(dialogs->texts(), QStringList({QStringLiteral("Не определено ни одного пользователя с полным доступом. Определить?"),
+                                            QStringLiteral("Не заполнены реквизиты организации. Заполнить?")}));
     QCOMPARE(main.windowTitle(), QStringLiteral("Trellun"));
     QCOMPARE(AccessLevel, 2);
+    QCOMPARE(CurrentUserID, 0);
     QVERIFY(main.act_DBBackup->isEnabled());
     QVERIFY(!main.act_RecAdd->isEnabled()); // no view open
     QVERIFY(!main.act_Help->isVisible());   // no help file beside the program
@@ -175,9 +180,12 @@ void MainFormTest::unreadableUsersTableEndsProgram()
         boxes << text;
     });
     TMainForm main;
-    // The first show counts the users; the error reaches the application's
-    // handler instead of counting as "no users yet".
-    QVERIFY_THROWS_EXCEPTION(ProgramEnded, main.show());
+    main.show();
+    // The start-up counts the users; the error reaches the application's
+    // handler instead of counting as "no users yet". The program entry runs
+    // that step as a queued call, as here.
+    QMetaObject::invokeMethod(&main, &TMainForm::FormActivate, Qt::QueuedConnection);
+    QVERIFY_THROWS_EXCEPTION(ProgramEnded, QCoreApplication::sendPostedEvents(&main, QEvent::MetaCall));
     QCOMPARE(boxes, QStringList{QStringLiteral("Приложение будет закрыто!")});
     QCOMPARE(owner, &main);
     QVERIFY(AccessLevel != 2);

@@ -35,6 +35,13 @@ public:
     int GetUsersCount();
     int GetRootUsersCount();
 
+    // The second step of the start-up, after the first showing: sign-in (or
+    // the automatic logon, or full access while no full-access user exists),
+    // the offer of the missing details and the reopening of the last view.
+    // The program entry runs it once the window is up; later calls do nothing.
+    // Cancelling the sign-in ends the program.
+    void FormActivate();
+
     // Makes a menu action open a view: sets LastFrame to code, then opens the
     // frame the factory returns. Actions without a view stay disabled.
     void RegisterViewAction(QAction *action, int lastFrameCode, FrameFactory factory);
@@ -87,6 +94,10 @@ private:
     void ReadWindowPlacement();
     void WriteWindowPlacement();
     void act_CloseExecute();
+    void act_ChangeUserExecute();
+    void act_NewUserExecute();
+    // Shows the sign-in dialog with the status hints off; true when a user signed in.
+    bool ShowLoginDialog();
     void act_DBBackupExecute();
     void act_HelpExecute();
     void act_AboutExecute();
@@ -97,6 +108,7 @@ private:
     QHash<QAction *, QPair<int, FrameFactory>> m_views;
     QSet<QAction *> m_available;
     bool m_shown = false;
+    bool m_activated = false;
     bool m_checkingOrders = false;
     bool m_exiting = false;
     int m_hintsOff = 0;
