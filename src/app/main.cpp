@@ -4,7 +4,10 @@
 #include "core/db/DataModule.h"
 #include "core/widgets/MainForm.h"
 #include "core/widgets/MessageDialog.h"
+#include "core/users/UsersCatalogFrame.h"
 #include "core/base/Vars.h"
+
+#include <QTimer>
 
 int main(int argc, char *argv[])
 {
@@ -23,8 +26,12 @@ int main(int argc, char *argv[])
     {
         TMainForm mainForm;
         TMainDataModule dataModule; // the program's one connection; opened when the main window is first shown
+        RegisterUsersViews(&mainForm);
         RegisterCatalogViews(&mainForm);
         mainForm.show();
+        // Sign-in and the rest of the start-up, once the window is up; its
+        // errors reach the application's handler like any other event's.
+        QTimer::singleShot(0, &mainForm, &TMainForm::FormActivate);
         rc = app.exec();
     }
     FinalizeVars();

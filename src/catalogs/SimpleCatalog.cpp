@@ -102,6 +102,7 @@ void TSimpleCatalogEditRecForm::FormShow()
             ed_Comment->setText(q.text(QStringLiteral("comment")));
         }
     }
+    LoadDetails();
     if (m_mode == 0) {
         DisableEditControls(this);
         btn_Save->hide();
@@ -139,6 +140,7 @@ void TSimpleCatalogEditRecForm::btn_SaveClick()
     Database &db = DB();
     const QString name = TrimSQLText(ed_Name->text());
     const QString comment = TrimSQLText(ed_Comment->text());
+    Transaction transaction(db);
     if (m_mode == 1) {
         Statement q = db.prepare(QStringLiteral("UPDATE %1 SET \ndu=?1,\nuu=?2,\nname=?3,\ncomment=?4\nWHERE id=?5").arg(m_table));
         q.bindDate(1, Today()).bindInt(2, CurrentUserID).bindText(3, name).bindText(4, comment).bindInt(5, m_recordId).exec();
@@ -146,6 +148,8 @@ void TSimpleCatalogEditRecForm::btn_SaveClick()
         Statement q = db.prepare(QStringLiteral("INSERT INTO %1 VALUES (\n?1, ?2,\n?3, NULL, NULL,\n?4,\n?5, 0)").arg(m_table));
         q.bindInt(1, m_recordId).bindDate(2, Today()).bindInt(3, CurrentUserID).bindText(4, name).bindText(5, comment).exec();
     }
+    SaveDetails(db);
+    transaction.commit();
     CurrentRecordID = m_recordId;
     WriteLog(objectName() + QStringLiteral(": Record #%1 was %2").arg(m_recordId).arg(m_mode == 1 ? QStringLiteral("edited") : QStringLiteral("added")));
     done(1);

@@ -7,6 +7,7 @@
 
 #include <QDialog>
 
+class Database;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -42,6 +43,14 @@ protected:
     TSimpleCatalogEditRecForm(const QString &name, const QString &groupCaption, const QString &table, QWidget *owner,
                               int mode, int recordId);
     void showEvent(QShowEvent *event) override;
+
+    int Mode() const { return m_mode; }
+    int RecordId() const { return m_recordId; }
+    // A form with rows of its own beside the record: they are loaded once the
+    // record id is known (also in add mode) and saved in the transaction that
+    // writes the record.
+    virtual void LoadDetails() {}
+    virtual void SaveDetails(Database &db) { Q_UNUSED(db); }
 
 private:
     void FormShow();

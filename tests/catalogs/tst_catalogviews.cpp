@@ -12,7 +12,7 @@
 #include "catalogs/MethodsCatalogEditRecForm.h"
 #include "catalogs/MethodsCatalogFrame.h"
 #include "core/widgets/Printing.h"
-#include "TestSupport.h"
+#include "CatalogTestSupport.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -30,37 +30,6 @@
 #include <QtTest>
 
 namespace {
-// Runs f on the next modal window once it is up.
-// Owns the handlers still waiting, so that a test that fails before its
-// modal window comes up leaves none behind for the next test.
-QObject *modalHandlers = nullptr;
-
-void whenModal(std::function<void(QWidget *)> f)
-{
-    auto *timer = new QTimer(modalHandlers);
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, f] {
-        if (QWidget *w = QApplication::activeModalWidget()) {
-            timer->stop();
-            timer->deleteLater();
-            f(w);
-        }
-    });
-    timer->start();
-}
-
-void addRow(Database &db, const QString &table, int id, const QString &name, bool deleted = false)
-{
-    Statement q = db.prepare(QStringLiteral("INSERT INTO %1 VALUES (?1, '2026-01-10', 0, NULL, NULL, ?2, 'комм', ?3)").arg(table));
-    q.bindInt(1, id).bindText(2, name).bindBool(3, deleted).exec();
-}
-
-// The default locale for one scope: the program's own under the bare C locale.
-struct ProgramLocaleScope {
-    ProgramLocaleScope() { QLocale::setDefault(ProgramLocale(QLocale::c())); }
-    ~ProgramLocaleScope() { QLocale::setDefault(QLocale::c()); }
-};
-
 // Prints to a PDF file instead of asking for a printer, for one scope;
 // "cancel" answers the printer dialog with Cancel.
 struct PdfPrinterScope {
@@ -191,38 +160,23 @@ private slots:
     void borrowedFrameEndsUnlessShown();
 
 private:
-    std::unique_ptr<ProgramLocaleScope> locale;
-    std::unique_ptr<ProgramFolder> program;
-    std::unique_ptr<DialogRecorder> dialogs;
-    std::unique_ptr<TMainForm> main;
+    std::unique_ptr<CatalogTestWindow> fixture;
+    TMainForm *main = nullptr;
+    ProgramFolder *program = nullptr;
+    DialogRecorder *dialogs = nullptr;
     Database *db = nullptr;
 };
 
 void CatalogViewsTest::init()
 {
-    modalHandlers = new QObject;
-    locale = std::make_unique<ProgramLocaleScope>();
-    program = std::make_unique<ProgramFolder>();
-    dialogs = std::make_unique<DialogRecorder>();
-    db = &program->db();
-    main = std::make_unique<TMainForm>();
-    RegisterCatalogViews(main.get());
-    main->show();
-    ShowExitDialog = false;
-    AccessLevel = 2;
+    fixture = std::make_unique<CatalogTestWindow>();
+    main = fixture->main.get();
+    program = &fixture->program;
+    dialogs = &fixture->dialogs;
+    db = &fixture->db;
 }
 
-void CatalogViewsTest::cleanup()
-{
-    main->act_ExitExecute();
-    main.reset();
-    dialogs.reset();
-    program.reset();
-    ResetVarsToDefaults();
-    locale.reset();
-    delete modalHandlers;
-    modalHandlers = nullptr;
-}
+void CatalogViewsTest::cleanup() { fixture.reset(); }
 
 void CatalogViewsTest::actionStates_data()
 {
@@ -647,7 +601,7 @@ void CatalogViewsTest::editShortcuts()
         QTest::keyClick(w, Qt::Key_Escape);
     });
     main->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(main.get()));
+    QVERIFY(QTest::qWaitForWindowActive(main));
     QTest::keyClick(TMethodsCatalogFrame::GetInstance()->Grid, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QCOMPARE(caption, QStringLiteral("Редактирование записи #1"));
 }
@@ -662,7 +616,7 @@ void CatalogViewsTest::editFormSilencesStatusHints()
     QString panel0, message;
     whenModal([&](QWidget *w) {
         QStatusTipEvent tip(QStringLiteral("подсказка"));
-        QApplication::sendEvent(main.get(), &tip);
+        QApplication::sendEvent(main, &tip);
         panel0 = main->StatusPanel0->text();
         message = main->statusBar()->currentMessage();
         QTest::keyClick(w, Qt::Key_Escape);
@@ -671,7 +625,7 @@ void CatalogViewsTest::editFormSilencesStatusHints()
     QCOMPARE(panel0, QString());
     QCOMPARE(message, QString());
     QStatusTipEvent tip(QStringLiteral("подсказка"));
-    QApplication::sendEvent(main.get(), &tip);
+    QApplication::sendEvent(main, &tip);
     QCOMPARE(main->statusBar()->currentMessage(), QStringLiteral("подсказка")); // hints are back
 }
 
@@ -687,7 +641,7 @@ void CatalogViewsTest::formClosedWithoutSaveGivesCancel()
 {
     QFETCH(QString, how);
     addRow(*db, "tbl_catalog_methods", 1, "Покупка");
-    TMethodsCatalogEditRecForm form(main.get(), 1, 1);
+    TMethodsCatalogEditRecForm form(main, 1, 1);
     bool fixedSize = false;
     whenModal([&](QWidget *w) {
         fixedSize = w->minimumSize() == w->maximumSize();
@@ -710,7 +664,7 @@ void CatalogViewsTest::formReadsRecordByIdEvenWhenDeleted()
     auto *frame = TGaragesTypesCatalogFrame::GetInstance();
     QCOMPARE(frame->Grid->recordCount(), 1); // the deleted row is not listed
     QCOMPARE(frame->Grid->focusedId(), 1);
-    TGaragesTypesCatalogEditRecForm form(main.get(), 0, 2);
+    TGaragesTypesCatalogEditRecForm form(main, 0, 2);
     QString caption, name;
     whenModal([&](QWidget *w) {
         caption = w->windowTitle();

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLocale>
 #include <QStringList>
 #include <QTimer>
@@ -89,6 +90,18 @@ struct ProgramFolder {
     QString path(const QString &name) const { return dir.filePath(name); }
 };
 
+// The texts of the log's entries (date and time left out), in order.
+inline QStringList logTexts(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QStringList texts;
+    for (const QString &line : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        texts << line.section(QLatin1Char('\t'), 2);
+    return texts;
+}
+
 #include <QTest>
 
 // The default locale for one scope; the previous one comes back even when a
@@ -131,10 +144,54 @@ struct VarsGuard {
     VarsGuard &operator=(const VarsGuard &) = delete;
 };
 
+// The texts of the log's entries, without their date and time.
+inline QStringList logTexts(const QString &path = LogFilePath)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QStringList texts;
+    for (const QString &line : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        texts << line.section(QLatin1Char('\t'), 2);
+    return texts;
+}
+
 // Types text into a widget key by key; unlike QTest::keyClicks it also
 // takes letters outside ASCII.
 inline void typeText(QWidget *widget, const QString &text)
 {
     for (QChar c : text)
         QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+#include <QApplication>
+#include <QTimer>
+#include <functional>
+
+// Owns the handlers of whenModal still waiting, so that a test that fails
+// before its modal window comes up leaves none behind for the next test:
+// create it in init(), delete it in cleanup().
+inline QObject *modalHandlers = nullptr;
+
+// Runs f on the next modal window once it is up.
+inline void whenModal(std::function<void(QWidget *)> f)
+{
+    auto *timer = new QTimer(modalHandlers);
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, f] {
+        if (QWidget *w = QApplication::activeModalWidget()) {
+            timer->stop();
+            timer->deleteLater();
+            f(w);
+        }
+    });
+    timer->start();
+}
+
+// A row of a catalog that holds a name and a comment (methods, garage types,
+// privileges), made on 2026-01-10 by user 0.
+inline void addRow(Database &db, const QString &table, int id, const QString &name, bool deleted = false)
+{
+    Statement q = db.prepare(QStringLiteral("INSERT INTO %1 VALUES (?1, '2026-01-10', 0, NULL, NULL, ?2, 'комм', ?3)").arg(table));
+    q.bindInt(1, id).bindText(2, name).bindBool(3, deleted).exec();
 }

@@ -168,17 +168,6 @@ void FoundationTest::logLineFormat()
     QCOMPARE(FormatLogLine(when, QStringLiteral("MainForm: Show")), QStringLiteral("05.03.2026\t19:07:03\tMainForm: Show"));
 }
 
-static QStringList logTexts(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    QStringList texts;
-    for (const QString &line : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-        texts << line.section(QLatin1Char('\t'), 2);
-    return texts;
-}
-
 void FoundationTest::logStartsEmptyAndIsDeletedOnlyOnNormalExit()
 {
     QTemporaryDir dir;

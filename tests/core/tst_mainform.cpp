@@ -5,7 +5,9 @@
 
 #include "core/widgets/Application.h"
 #include "core/base/IniFile.h"
+#include "core/widgets/About.h"
 #include "core/widgets/MainForm.h"
+#include "FakeWebBrowser.h"
 #include "TestSupport.h"
 
 #include <QAction>
@@ -68,8 +70,13 @@ void MainFormTest::firstShowOpensDatabaseAndRunsWithFullAccessWithoutUsers()
     QVERIFY(!QFile::exists(DBFilePath));
     main.show();
     QVERIFY(QFile::exists(DBFilePath));
+    dialogs->answer = 2; // define no user now, fill no details
+    main.FormActivate();
+    QCOMPARE(dialogs->texts(), QStringList({QStringLiteral("Не определено ни одного пользователя с полным доступом. Определить?"),
+                                            QStringLiteral("Не заполнены реквизиты организации. Заполнить?")}));
     QCOMPARE(main.windowTitle(), QStringLiteral("Trellun"));
     QCOMPARE(AccessLevel, 2);
+    QCOMPARE(CurrentUserID, 0);
     QVERIFY(main.act_DBBackup->isEnabled());
     QVERIFY(!main.act_RecAdd->isEnabled()); // no view open
     QVERIFY(!main.act_Help->isVisible());   // no help file beside the program
@@ -129,15 +136,22 @@ void MainFormTest::windowHasMinimumSize()
 
 void MainFormTest::closeWithStartPageClearsLastFrame()
 {
+    FakeNetwork network(true);
     TMainForm main;
     main.show();
     LastFrame = 7;
     main.act_Close->trigger(); // disabled: nothing is open
     QCOMPARE(LastFrame, 7);
-    main.BrowserFrame->setProperty("pageShown", true);
+    main.BrowserFrame->act_Home->trigger();
+    network.browsers.value(0)->Loaded(false, false);
+    main.StatusPanel2->setText(QStringLiteral("100%"));
     main.SetActions();
     main.act_Close->trigger();
     QCOMPARE(LastFrame, 0);
+    QVERIFY(!main.BrowserFrame->IsPageShown());
+    QVERIFY(main.StatusPanel2->text().isEmpty());
+    QCOMPARE(main.BrowserFrame->BrowserPanel->frameShape(), QFrame::StyledPanel); // its border is back
+    QVERIFY(!main.BrowserFrame->act_Favorites->isEnabled());
     QVERIFY(!main.act_Close->isEnabled());
     ShowExitDialog = false;
     main.act_ExitExecute();
@@ -166,9 +180,12 @@ void MainFormTest::unreadableUsersTableEndsProgram()
         boxes << text;
     });
     TMainForm main;
-    // The first show counts the users; the error reaches the application's
-    // handler instead of counting as "no users yet".
-    QVERIFY_THROWS_EXCEPTION(ProgramEnded, main.show());
+    main.show();
+    // The start-up counts the users; the error reaches the application's
+    // handler instead of counting as "no users yet". The program entry runs
+    // that step as a queued call, as here.
+    QMetaObject::invokeMethod(&main, &TMainForm::FormActivate, Qt::QueuedConnection);
+    QVERIFY_THROWS_EXCEPTION(ProgramEnded, QCoreApplication::sendPostedEvents(&main, QEvent::MetaCall));
     QCOMPARE(boxes, QStringList{QStringLiteral("Приложение будет закрыто!")});
     QCOMPARE(owner, &main);
     QVERIFY(AccessLevel != 2);

@@ -38,6 +38,8 @@ void ReadOptions(const IniFile &ini)
     ShowCurrencyInGrid = ini.readBool(s, QStringLiteral("Show_Currency_In_Grid"), false);
     ShowExitDialog = ini.readBool(s, QStringLiteral("Show_Exit_Dialog"), true);
     ClearLog = ini.readBool(s, QStringLiteral("Clear_Log"), true);
+    const QString webPage = ini.readString(s, QStringLiteral("Web_Page_URL")).trimmed();
+    WebPageURL = webPage.isEmpty() ? DefaultWebPageURL : webPage;
 }
 
 void ReadOptions()

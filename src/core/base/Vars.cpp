@@ -24,7 +24,8 @@ QString CustomCurrency = QStringLiteral(" руб.");
 bool ShowCurrencyInGrid = false;
 bool ShowExitDialog = true;
 bool ClearLog = true;
-QString WebPageURL = QStringLiteral("https://trellun.example.org/");
+const QString DefaultWebPageURL = QStringLiteral("https://trellun.example.org/");
+QString WebPageURL = DefaultWebPageURL;
 QVariant NavigateFlags = 12;
 
 QString ProgramDirectory;
@@ -55,7 +56,7 @@ void ResetVarsToDefaults()
     WrapInCell = true;
     ShowExitDialog = true;
     ClearLog = true;
-    WebPageURL = QStringLiteral("https://trellun.example.org/");
+    WebPageURL = DefaultWebPageURL;
     NavigateFlags = 12;
 }
 

@@ -27,7 +27,8 @@ extern QString CustomCurrency;
 extern bool ShowCurrencyInGrid;
 extern bool ShowExitDialog;
 extern bool ClearLog;
-extern QString WebPageURL;
+extern QString WebPageURL;       // the program's web page, option "Web_Page_URL"
+extern const QString DefaultWebPageURL;
 extern QVariant NavigateFlags;
 
 extern QString ProgramDirectory; // with trailing separator

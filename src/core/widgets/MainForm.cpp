@@ -4,14 +4,20 @@
 #include "core/base/BusyCursor.h"
 #include "core/base/Clock.h"
 #include "core/db/DataModule.h"
+#include "core/db/Users.h"
 #include "core/base/Dialogs.h"
 #include "core/base/IniFile.h"
 #include "core/base/Log.h"
 #include "core/base/Options.h"
+#include "core/base/Passwords.h"
 #include "core/base/Vars.h"
+#include "core/widgets/About.h"
 #include "core/widgets/BackupAction.h"
+#include "core/widgets/Browser.h"
 #include "core/widgets/StartUp.h"
 #include "core/widgets/ViewFrame.h"
+#include "core/users/LoginDialogForm.h"
+#include "core/users/UsersCatalogEditRecForm.h"
 
 #include <QAction>
 #include <QApplication>
@@ -23,7 +29,6 @@
 #include <QIcon>
 #include <QLabel>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QScreen>
@@ -62,8 +67,7 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     central->setObjectName(QStringLiteral("ClientArea"));
     auto *layout = new QVBoxLayout(central);
     layout->setContentsMargins(0, 0, 0, 0);
-    BrowserFrame = new QWidget(central);
-    BrowserFrame->setObjectName(QStringLiteral("BrowserFrame"));
+    BrowserFrame = new TBrowserFrame(central);
     layout->addWidget(BrowserFrame);
     setCentralWidget(central);
 
@@ -84,6 +88,8 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     statusBar()->addWidget(StatusPanel0, 1);
     statusBar()->addPermanentWidget(StatusPanel1);
     statusBar()->addPermanentWidget(StatusPanel2);
+    connect(BrowserFrame, &TBrowserFrame::StatusText, StatusPanel0, &QLabel::setText);
+    connect(BrowserFrame, &TBrowserFrame::ProgressText, StatusPanel2, &QLabel::setText);
 
     Timer = new QTimer(this);
     Timer->setObjectName(QStringLiteral("Timer"));
@@ -184,6 +190,9 @@ void TMainForm::CreateActions()
     connect(act_DBBackup, &QAction::triggered, this, &TMainForm::act_DBBackupExecute);
     connect(act_Help, &QAction::triggered, this, &TMainForm::act_HelpExecute);
     connect(act_About, &QAction::triggered, this, &TMainForm::act_AboutExecute);
+    connect(act_ChangeUser, &QAction::triggered, this, &TMainForm::act_ChangeUserExecute);
+    connect(act_NewUser, &QAction::triggered, this, &TMainForm::act_NewUserExecute);
+    m_available.insert(act_ChangeUser);
 }
 
 void TMainForm::CreateMenus()
@@ -293,13 +302,14 @@ void TMainForm::SetActions()
     mm_Journals->menuAction()->setEnabled(limited);
     act_ReportPayments->setEnabled(limited && available(act_ReportPayments));
     act_ChangeUser->setEnabled(UsersCount > 1 && available(act_ChangeUser));
-    act_Close->setEnabled(v != nullptr || (BrowserFrame && BrowserFrame->property("pageShown").toBool()));
+    act_Close->setEnabled(v != nullptr || BrowserFrame->IsPageShown());
     for (QAction *a : {act_CatalogGarages, act_CatalogVehicles, act_CatalogOwners, act_CatalogOrders, act_CatalogPrivileges,
                        act_CatalogGaragesTypes, act_CatalogMethods, act_CatalogGSK})
         a->setEnabled(available(a));
 
     if (v)
         v->UpdateStatusBar(statusBar());
+    BrowserFrame->BrowserActionListUpdate();
 }
 
 void TMainForm::RegisterViewAction(QAction *action, int lastFrameCode, FrameFactory factory)
@@ -373,12 +383,18 @@ void TMainForm::CloseView()
     SetActions();
 }
 
+void TMainForm::HideWebBrowser()
+{
+    if (!BrowserFrame->HidePage())
+        return;
+    StatusPanel1->clear();
+    StatusPanel2->clear();
+}
+
 void TMainForm::act_CloseExecute()
 {
     CloseView();
-    BrowserFrame->setProperty("pageShown", false);
-    StatusPanel1->clear();
-    StatusPanel2->clear();
+    HideWebBrowser();
     WriteLog(objectName() + QStringLiteral(": Close execute"));
     LastFrame = 0;
     SetActions();
@@ -402,15 +418,9 @@ bool TMainForm::IsGSKInfo()
 
 // The user counts decide the access level: a failed query is not a zero
 // (which would grant full access) but an error for the application handler.
-int TMainForm::GetUsersCount()
-{
-    return QueryCount(QStringLiteral("SELECT COUNT(1) AS cnt\nFROM tbl_catalog_users\nWHERE (NOT is_del)"));
-}
+int TMainForm::GetUsersCount() { return CountActiveUsers(DB()); }
 
-int TMainForm::GetRootUsersCount()
-{
-    return QueryCount(QStringLiteral("SELECT COUNT(1) AS cnt\nFROM tbl_catalog_users\nWHERE (NOT is_del)AND(access_id=2)"));
-}
+int TMainForm::GetRootUsersCount() { return CountActiveFullAccessUsers(DB()); }
 
 void TMainForm::CheckOrders()
 {
@@ -440,12 +450,96 @@ void TMainForm::FormFirstShow()
     ReadOptions();
     OpenDatabaseOrEnd();
     CheckOrders();
-    // Until a user with full access exists the program runs with full access.
-    if (GetRootUsersCount() == 0)
-        AccessLevel = 2;
-    UsersCount = GetUsersCount();
     act_Help->setVisible(QFileInfo::exists(HelpFilePath));
     SetActions();
+}
+
+namespace {
+// Whether the view of a LastFrame code comes back at start for this access
+// level: the catalogs for everybody, the users catalog, the journals and the
+// report for full access only.
+bool ReopensAtStart(int lastFrameCode, int accessLevel)
+{
+    switch (lastFrameCode) {
+    case 1: case 2: case 3: case 4: case 5: case 6: case 7:
+        return true;
+    case 8: case 11: case 12: case 21:
+        return accessLevel == 2;
+    default:
+        return false;
+    }
+}
+} // namespace
+
+void TMainForm::FormActivate()
+{
+    if (m_activated)
+        return;
+    m_activated = true;
+    WriteLog(objectName() + QStringLiteral(": Activate"));
+    Database &db = DB();
+    // A failed count throws to the application handler: it never means "nobody".
+    if (GetRootUsersCount() == 0) {
+        // Until a user with full access exists the program runs with full access.
+        CurrentUserID = 0;
+        AccessLevel = 2;
+        if (ShowQuestionDialog(this, mkQuestion, QStringLiteral("Не определено ни одного пользователя с полным доступом. Определить?")) == 1)
+            act_NewUserExecute();
+    } else {
+        bool signedIn = false;
+        if (LogonUserID > 0) {
+            const QString password = UnscramblePassword(
+                IniFile(IniFilePath).readString(OptionsSection, QStringLiteral("Logon_User_Password")), 2);
+            if (const std::optional<SignedInUser> user = SignInUserById(db, LogonUserID, password)) {
+                CurrentUserID = user->id;
+                AccessLevel = user->accessLevel;
+                signedIn = true;
+            }
+        }
+        if (!signedIn && !ShowLoginDialog()) {
+            WriteLog(objectName() + QStringLiteral(": Cancelled by user while login"));
+            CloseLogFile(false);
+            EndProgram(0);
+        }
+    }
+    // The details action is registered by the catalogs; it also sets LastFrame.
+    if (AccessLevel == 2 && !IsGSKInfo()
+        && ShowQuestionDialog(this, mkQuestion, QStringLiteral("Не заполнены реквизиты организации. Заполнить?")) == 1)
+        act_CatalogGSK->trigger();
+    UsersCount = GetUsersCount();
+    SetActions();
+    if (OpenLastFrame && ReopensAtStart(LastFrame, AccessLevel))
+        OpenViewByCode(LastFrame);
+}
+
+bool TMainForm::ShowLoginDialog()
+{
+    StatusHintsOff hintsOff;
+    TLoginDialogForm dialog(this);
+    return dialog.exec() == 1;
+}
+
+void TMainForm::act_ChangeUserExecute()
+{
+    SetActions();
+    if (!act_ChangeUser->isEnabled())
+        return;
+    WriteLog(objectName() + QStringLiteral(": Change user execute"));
+    // Cancelled: the previous user stays signed in and the view stays open.
+    if (ShowLoginDialog())
+        act_CloseExecute();
+    SetActions();
+}
+
+void TMainForm::act_NewUserExecute()
+{
+    if (AccessLevel < 2)
+        return;
+    WriteLog(objectName() + QStringLiteral(": New user execute"));
+    EditMode = 2;
+    StatusHintsOff hintsOff;
+    TUsersCatalogEditRecForm form(this, 2, 0);
+    form.exec();
 }
 
 namespace {
@@ -577,9 +671,6 @@ void TMainForm::act_AboutExecute()
 {
     WriteLog(objectName() + QStringLiteral(": About execute"));
     StatusHintsOff hintsOff;
-    // Qt's own about box answers with a Latin "OK"; this one closes in Russian.
-    QMessageBox box(QMessageBox::Information, QStringLiteral("О программе"),
-                    QStringLiteral("Trellun\nУчёт платежей гаражно-строительного кооператива"), QMessageBox::NoButton, this);
-    box.setEscapeButton(box.addButton(QStringLiteral("&Закрыть"), QMessageBox::AcceptRole));
-    box.exec();
+    TAboutForm form(this);
+    form.exec();
 }

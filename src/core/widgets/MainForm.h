@@ -15,6 +15,7 @@ class QLabel;
 class QMenu;
 class QTimer;
 class TBaseViewFrame;
+class TBrowserFrame;
 
 class TMainForm : public QMainWindow
 {
@@ -34,6 +35,13 @@ public:
     int GetUsersCount();
     int GetRootUsersCount();
 
+    // The second step of the start-up, after the first showing: sign-in (or
+    // the automatic logon, or full access while no full-access user exists),
+    // the offer of the missing details and the reopening of the last view.
+    // The program entry runs it once the window is up; later calls do nothing.
+    // Cancelling the sign-in ends the program.
+    void FormActivate();
+
     // Makes a menu action open a view: sets LastFrame to code, then opens the
     // frame the factory returns. Actions without a view stay disabled.
     void RegisterViewAction(QAction *action, int lastFrameCode, FrameFactory factory);
@@ -48,6 +56,8 @@ public:
         RegisterViewAction(action, Frame::LastFrameCode, [] { return Frame::GetInstance(); });
     }
     void CloseView();
+    // The view the window shows; nullptr when none.
+    TBaseViewFrame *ActiveFrame() const { return FActiveFrame; }
 
     // The exit action; returns true when the program is ending.
     bool act_ExitExecute();
@@ -60,7 +70,7 @@ public:
     QAction *act_DBBackup, *act_Options, *act_ChangeUser, *act_NewUser, *act_Close, *act_Exit, *act_Help, *act_About;
     QMenu *mm_File, *mm_Catalogs, *mm_Journals, *mm_Reports, *mm_Help;
     QLabel *StatusPanel0, *StatusPanel1, *StatusPanel2;
-    QWidget *BrowserFrame;
+    TBrowserFrame *BrowserFrame;
     QTimer *Timer;
 
     // The save dialog of the backup: folder and proposed name in, chosen path
@@ -84,15 +94,21 @@ private:
     void ReadWindowPlacement();
     void WriteWindowPlacement();
     void act_CloseExecute();
+    void act_ChangeUserExecute();
+    void act_NewUserExecute();
+    // Shows the sign-in dialog with the status hints off; true when a user signed in.
+    bool ShowLoginDialog();
     void act_DBBackupExecute();
     void act_HelpExecute();
     void act_AboutExecute();
+    void HideWebBrowser();
     int QueryCount(const QString &sql);
 
     TBaseViewFrame *FActiveFrame = nullptr;
     QHash<QAction *, QPair<int, FrameFactory>> m_views;
     QSet<QAction *> m_available;
     bool m_shown = false;
+    bool m_activated = false;
     bool m_checkingOrders = false;
     bool m_exiting = false;
     int m_hintsOff = 0;

@@ -1,0 +1,38 @@
+#pragma once
+// The cooperative's own details: one row of tbl_catalog_gsk, always id 1,
+// added by the first save and edited from then on.
+
+#include "catalogs/RecordEditForm.h"
+
+class QComboBox;
+class QLineEdit;
+class QPlainTextEdit;
+class TLookupList;
+class TMainForm;
+
+class TGSKCatalogEditRecForm : public TRecordEditForm
+{
+    Q_OBJECT
+public:
+    // mode: 0 view, 1 edit (turns to 2, add, while the row does not exist).
+    TGSKCatalogEditRecForm(QWidget *owner, int mode);
+
+    QLabel *lb_Name, *lb_Address, *lb_TelGor, *lb_TelMob, *lb_Email, *lb_INN, *lb_KPP, *lb_Bank, *lb_BossName,
+        *lb_AccountantName, *lb_Comment;
+    QLineEdit *ed_Name, *ed_Address, *ed_TelGor, *ed_TelMob, *ed_Email, *ed_INN, *ed_KPP, *ed_Comment;
+    QPlainTextEdit *mem_Bank;
+    TLookupList *BossLookup, *AccountantLookup;
+    QComboBox *cb_BossName, *cb_AccountantName;
+
+protected:
+    void FormShow() override;
+    void btn_SaveClick() override;
+
+private:
+    void UpdateLabels();
+    bool CheckFields();
+};
+
+// The main window's details command: shows the form (view mode below full
+// access), then refreshes the hosted view so that changed names show.
+void act_CatalogGSKExecute(TMainForm *mainForm);

@@ -1,0 +1,94 @@
+#include "catalogs/GaragesCatalogEditRecForm.h"
+
+#include "catalogs/GaragesTypesCatalogEditRecForm.h"
+#include "catalogs/GaragesTypesCatalogFrame.h"
+#include "catalogs/LookupList.h"
+#include "core/base/Clock.h"
+#include "core/base/SqlFormat.h"
+#include "core/base/Vars.h"
+#include "core/db/DataModule.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+
+TGaragesCatalogEditRecForm::TGaragesCatalogEditRecForm(QWidget *owner, int mode, int recordId)
+    : TRecordEditForm(QStringLiteral("GaragesCatalogEditRecForm"), QStringLiteral(" Информация о машиноместе "), owner, mode, recordId)
+{
+    lb_Name = NewLabel(GroupBox, QStringLiteral("lb_Name"), QStringLiteral("Машиноместо*"));
+    ed_Name = NewEdit(GroupBox, QStringLiteral("ed_Name"), 64);
+    ed_Name->setMinimumWidth(320);
+    lb_GaragesTypes = NewLabel(GroupBox, QStringLiteral("lb_GaragesTypes"), QStringLiteral("Тип*"));
+    GarageTypeLookup = new TLookupList(this, LookupCatalog::Of<TGaragesTypesCatalogFrame, TGaragesTypesCatalogEditRecForm>(),
+                                       QStringLiteral("SELECT * FROM tbl_catalog_garages_types"), TLookupList::AddEditView, GroupBox);
+    NameLookup(GarageTypeLookup, QStringLiteral("cb_GarageTypeName"), QStringLiteral("GarageType"));
+    cb_GarageTypeName = GarageTypeLookup->ComboBox;
+    lb_Comment = NewLabel(GroupBox, QStringLiteral("lb_Comment"), QStringLiteral("Примечание"));
+    ed_Comment = NewEdit(GroupBox, QStringLiteral("ed_Comment"), 256);
+    Fields->addRow(lb_Name, ed_Name);
+    Fields->addRow(lb_GaragesTypes, GarageTypeLookup);
+    Fields->addRow(lb_Comment, ed_Comment);
+
+    connect(ed_Name, &QLineEdit::textChanged, this, &TGaragesCatalogEditRecForm::UpdateLabels);
+    connect(GarageTypeLookup, &TLookupList::changed, this, &TGaragesCatalogEditRecForm::UpdateLabels);
+}
+
+void TGaragesCatalogEditRecForm::FormShow()
+{
+    setWindowTitle(ModeCaption(m_mode));
+    int typeId = 0;
+    if (m_mode == 2) {
+        m_recordId = NextRecordId(QStringLiteral("tbl_catalog_garages"));
+    } else {
+        // By id, soft-deleted rows included: the garage need not be in any list.
+        Statement q = DB().prepare(QStringLiteral("SELECT name, garage_type_id, comment FROM tbl_catalog_garages WHERE id=?1"));
+        q.bindInt(1, m_recordId);
+        if (q.step()) {
+            ed_Name->setText(q.text(QStringLiteral("name")));
+            typeId = int(q.integer(QStringLiteral("garage_type_id")));
+            ed_Comment->setText(q.text(QStringLiteral("comment")));
+        }
+    }
+    GarageTypeLookup->Start(m_mode, m_mode == 2 ? -1 : typeId - 1);
+    ApplyMode(ed_Name);
+    UpdateLabels();
+    setWindowTitle(windowTitle() + QStringLiteral(" #%1").arg(m_recordId));
+}
+
+void TGaragesCatalogEditRecForm::UpdateLabels()
+{
+    MarkRequired(lb_Name, QStringLiteral("Машиноместо"), ed_Name->text().isEmpty());
+    MarkRequired(lb_GaragesTypes, QStringLiteral("Тип"), GarageTypeLookup->SelectedId() < 0);
+}
+
+bool TGaragesCatalogEditRecForm::CheckFields()
+{
+    if (m_mode == 0)
+        return false;
+    if (ed_Name->text().isEmpty())
+        return FieldMissing(QStringLiteral("Машиноместо"), ed_Name);
+    if (GarageTypeLookup->SelectedId() < 0)
+        return FieldMissing(QStringLiteral("Тип машиноместа"), cb_GarageTypeName);
+    return true;
+}
+
+void TGaragesCatalogEditRecForm::btn_SaveClick()
+{
+    if (!CheckFields())
+        return;
+    // The balance is left alone on edit; a new garage starts at 0.
+    Statement q = DB().prepare(m_mode == 1 ? QStringLiteral("UPDATE tbl_catalog_garages SET\ndu=?2,\nuu=?3,\nname=?4,\ngarage_type_id=?5,\n"
+                                                            "comment=?6\nWHERE id=?1")
+                                           : QStringLiteral("INSERT INTO tbl_catalog_garages VALUES (\n?1, ?2,\n?3, NULL, NULL,\n?4,\n?5,\n"
+                                                            "0, ?6, 0)"));
+    q.bindInt(1, m_recordId)
+        .bindDate(2, Today())
+        .bindInt(3, CurrentUserID)
+        .bindText(4, TrimSQLText(ed_Name->text()))
+        .bindInt(5, GarageTypeLookup->SelectedId())
+        .bindText(6, TrimSQLText(ed_Comment->text()))
+        .exec();
+    Saved();
+}

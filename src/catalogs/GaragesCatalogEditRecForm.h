@@ -1,0 +1,31 @@
+#pragma once
+// The edit form of one garage place: its name, type and comment. The
+// balance is shown nowhere here and never written: only money operations
+// change it.
+
+#include "catalogs/RecordEditForm.h"
+
+class QComboBox;
+class QLineEdit;
+class TLookupList;
+
+class TGaragesCatalogEditRecForm : public TRecordEditForm
+{
+    Q_OBJECT
+public:
+    // mode: 0 view, 1 edit, 2 add; recordId: the garage shown in modes 0 and 1.
+    TGaragesCatalogEditRecForm(QWidget *owner, int mode, int recordId);
+
+    QLabel *lb_Name, *lb_GaragesTypes, *lb_Comment;
+    QLineEdit *ed_Name, *ed_Comment;
+    TLookupList *GarageTypeLookup;
+    QComboBox *cb_GarageTypeName;
+
+protected:
+    void FormShow() override;
+    void btn_SaveClick() override;
+
+private:
+    void UpdateLabels();
+    bool CheckFields();
+};

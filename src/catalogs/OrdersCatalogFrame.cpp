@@ -1,0 +1,126 @@
+#include "catalogs/OrdersCatalogFrame.h"
+
+#include "catalogs/OrdersCatalogEditRecForm.h"
+#include "core/base/Dialogs.h"
+#include "core/base/Vars.h"
+#include "core/db/DataModule.h"
+#include "core/widgets/GridHelpers.h"
+
+namespace {
+int countAccruals(qint64 orderId, bool paid)
+{
+    Statement q = DB().prepare(paid ? QStringLiteral("SELECT COUNT(1) AS cnt\nFROM tbl_journal_payments\nWHERE (is_del)AND(order_id=?1)")
+                                    : QStringLiteral("SELECT COUNT(1) AS cnt\nFROM tbl_journal_payments\nWHERE (NOT is_del)AND(order_id=?1)"));
+    q.bindInt(1, orderId);
+    return q.step() ? int(q.integer(QStringLiteral("cnt"))) : 0;
+}
+
+// CASE over the codes, giving their captions (constants of the program).
+QString captionCase(const QString &column, const QStringList &names, const QString &alias)
+{
+    QString sql = QStringLiteral("  CASE %1\n").arg(column);
+    for (int i = 0; i < names.size(); ++i)
+        sql += QStringLiteral("    WHEN %1 THEN '%2'\n").arg(i + 1).arg(names[i]);
+    return sql + QStringLiteral("  END AS %1").arg(alias);
+}
+
+ListColumn column(const QString &name, const QString &field, const QString &caption, const QString &altCaption,
+                  const QString &iniName, int width, int minWidth)
+{
+    ListColumn c;
+    c.name = name;
+    c.field = field;
+    c.caption = caption;
+    c.altCaption = altCaption;
+    c.iniName = iniName;
+    c.width = width;
+    c.minWidth = minWidth;
+    return c;
+}
+} // namespace
+
+const QStringList &OrderTypeNames()
+{
+    static const QStringList names{QStringLiteral("Приход"), QStringLiteral("Расход")};
+    return names;
+}
+
+const QStringList &OrderFreqNames()
+{
+    static const QStringList names{QStringLiteral("Разовый"),        QStringLiteral("Ежедневный"),  QStringLiteral("Еженедельный"),
+                                   QStringLiteral("Ежемесячный"),    QStringLiteral("Ежеквартальный"), QStringLiteral("Полугодовой"),
+                                   QStringLiteral("Ежегодный")};
+    return names;
+}
+
+QVector<ListColumn> TOrdersCatalogFrame::Columns() const
+{
+    ListColumn freq = column(QStringLiteral("col_FreqName"), QStringLiteral("order_freq_name"), QStringLiteral("Периодичность"),
+                             QStringLiteral("Периодичность платежа"), QStringLiteral("Freq_Name"), 128, 48);
+    ListColumn date = column(QStringLiteral("col_OrderDate"), QStringLiteral("order_date"), QStringLiteral("Дата плат."),
+                             QStringLiteral("Дата платежа"), QStringLiteral("Order_Date"), 80, 64);
+    date.kind = ListColumn::Date;
+    date.alignment = Qt::AlignCenter;
+    ListColumn sum = column(QStringLiteral("col_OrderSum"), QStringLiteral("order_sum"), QStringLiteral("Сумма плат."),
+                            QStringLiteral("Сумма платежа"), QStringLiteral("Order_Sum"), 90, 64);
+    sum.kind = ListColumn::Money;
+    sum.alignment = Qt::AlignRight | Qt::AlignVCenter;
+    SetBCDFieldFormat(sum);
+    QVector<ListColumn> cols = BaseColumns(QStringLiteral("Наименование"), {freq, date, sum});
+    cols[2].altCaption = QStringLiteral("Наименование платежа");
+    cols.insert(2, column(QStringLiteral("col_TypeName"), QStringLiteral("order_type_name"), QStringLiteral("Тип"),
+                          QStringLiteral("Тип платежа"), QStringLiteral("Type_Name"), 64, 44));
+    return cols;
+}
+
+QString TOrdersCatalogFrame::ListSelect() const
+{
+    return QStringLiteral("SELECT\n  co.*,\n") + captionCase(QStringLiteral("co.order_type_id"), OrderTypeNames(), QStringLiteral("order_type_name"))
+           + QStringLiteral(",\n") + captionCase(QStringLiteral("co.order_freq_id"), OrderFreqNames(), QStringLiteral("order_freq_name"))
+           + QStringLiteral("\nFROM tbl_catalog_orders co\nWHERE (co.id>0)");
+}
+
+void TOrdersCatalogFrame::ExecuteSQL()
+{
+    const int sum = MainQuery->columnByName(QStringLiteral("col_OrderSum"));
+    if (sum >= 0)
+        SetBCDFieldFormat(MainQuery->column(sum));
+    TBaseCatalogFrame::ExecuteSQL();
+}
+
+std::unique_ptr<QDialog> TOrdersCatalogFrame::NewEditForm(QWidget *owner, int mode, int recordId)
+{
+    return std::make_unique<TOrdersCatalogEditRecForm>(owner, mode, recordId);
+}
+
+void TOrdersCatalogFrame::EditRecExecute()
+{
+    if (!HasCurrentRow())
+        return;
+    if (countAccruals(Grid->focusedId(), true) > 0) {
+        ShowMessageDialog(OwnerForm(), mkWarning, QStringLiteral("Имеются оплаченные платежи, редактирование невозможно!"));
+        return;
+    }
+    TBaseCatalogFrame::EditRecExecute();
+}
+
+void TOrdersCatalogFrame::DeleteRecExecute()
+{
+    if (AccessLevel < 2 || !GetDeleteRecEnabled())
+        return;
+    const qint64 id = Grid->focusedId();
+    const int unpaid = countAccruals(id, false);
+    const int paid = countAccruals(id, true);
+    if (paid > 0 && unpaid > paid) {
+        ShowMessageDialog(OwnerForm(), mkWarning, QStringLiteral("Имеются неоплаченные платежи, удаление невозможно!"));
+        return;
+    }
+    SoftDelete();
+}
+
+void TOrdersCatalogFrame::BeforeSoftDelete(qint64 id)
+{
+    Database &db = DB();
+    db.prepare(QStringLiteral("DELETE FROM tbl_journal_payments\nWHERE (NOT is_del)AND(order_id=?1)")).bindInt(1, id).exec();
+    db.prepare(QStringLiteral("DELETE FROM tbl_catalog_privileges_orders\nWHERE (order_id=?1)")).bindInt(1, id).exec();
+}

@@ -1,0 +1,41 @@
+#pragma once
+// The catalog of charges: income charges accrued to every owned garage with
+// its owner's discount, expense charges accrued once to the cooperative.
+
+#include "core/widgets/CatalogFrame.h"
+
+class TOrdersCatalogFrame : public TBaseCatalogFrame
+{
+    Q_OBJECT
+    TRELLUN_VIEW_SINGLETON(TOrdersCatalogFrame)
+public:
+    // The main window's LastFrame code of this view.
+    static constexpr int LastFrameCode = 4;
+
+    TCurrentCatalog GetCurrentCatalog() const override { return TCurrentCatalog::Orders; }
+    QString GetTitle() const override { return QStringLiteral("Справочник платежей"); }
+    // The money display follows the currency options at every re-query.
+    void ExecuteSQL() override;
+    // A charge with a paid accrual is not edited.
+    void EditRecExecute() override;
+    // Refused while unpaid accruals outnumber paid ones (when any is paid).
+    void DeleteRecExecute() override;
+
+protected:
+    QVector<ListColumn> Columns() const override;
+    QString IniSection() const override { return QStringLiteral("Orders_Catalog"); }
+    QString TableName() const override { return QStringLiteral("tbl_catalog_orders"); }
+    QString ListSelect() const override;
+    QString ActiveRowsFilter() const override { return QStringLiteral("AND(NOT co.is_del)"); }
+    std::unique_ptr<QDialog> NewEditForm(QWidget *owner, int mode, int recordId) override;
+    // Received money stays: only the unpaid accruals and the discount rows go.
+    void BeforeSoftDelete(qint64 id) override;
+
+private:
+    TOrdersCatalogFrame() : TBaseCatalogFrame(QStringLiteral("OrdersCatalogFrame")) {}
+};
+
+// Captions of the type codes (1, 2) and of the frequency codes (1 to 7), in
+// code order.
+const QStringList &OrderTypeNames();
+const QStringList &OrderFreqNames();

@@ -1,0 +1,185 @@
+#include "catalogs/PrivilegesCatalogEditRecForm.h"
+
+#include "core/base/Clock.h"
+#include "core/base/Dialogs.h"
+#include "core/base/Vars.h"
+#include "core/db/DataModule.h"
+
+#include <QCollator>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
+#include <algorithm>
+
+namespace {
+// Roles of the name cell: the charge and the stored discount row (0 while
+// the row exists only in the form); of the discount cell: changed since load.
+constexpr int OrderIdRole = Qt::UserRole;
+constexpr int RowIdRole = Qt::UserRole + 1;
+constexpr int ChangedRole = Qt::UserRole;
+
+// Shows a discount as "15%" and edits it as a plain whole number; any sign
+// and size may be typed, the form clamps the value.
+class DiscountDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QString displayText(const QVariant &value, const QLocale &locale) const override
+    {
+        return locale.toString(value.toInt()) + QLatin1Char('%');
+    }
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const override
+    {
+        auto *edit = new QLineEdit(parent);
+        edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?\\d{0,6}")), edit));
+        edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        return edit;
+    }
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        static_cast<QLineEdit *>(editor)->setText(QString::number(index.data(Qt::EditRole).toInt()));
+    }
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
+    {
+        bool ok = false;
+        const int value = static_cast<QLineEdit *>(editor)->text().toInt(&ok);
+        // A cleared cell keeps its value: the discount cannot be empty.
+        if (ok)
+            model->setData(index, value, Qt::EditRole);
+    }
+};
+
+struct DiscountRow {
+    qint64 rowId;
+    qint64 orderId;
+    QString name;
+    int discount;
+};
+} // namespace
+
+TPrivilegesCatalogEditRecForm::TPrivilegesCatalogEditRecForm(QWidget *owner, int mode, int recordId)
+    : TSimpleCatalogEditRecForm(QStringLiteral("PrivilegesCatalogEditRecForm"), QStringLiteral(" Информация о льготе "),
+                                QStringLiteral("tbl_catalog_privileges"), owner, mode, recordId)
+{
+    Grid = new QTableWidget(0, 2, GroupBox);
+    Grid->setObjectName(QStringLiteral("Grid"));
+    Grid->setHorizontalHeaderLabels({QStringLiteral("Платёж"), QStringLiteral("Скидка")});
+    Grid->horizontalHeaderItem(1)->setTextAlignment(Qt::AlignCenter);
+    Grid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    Grid->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Fixed);
+    Grid->setColumnWidth(1, 56);
+    Grid->verticalHeader()->setDefaultSectionSize(Grid->fontMetrics().height() + 6);
+    Grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    Grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    Grid->setSelectionBehavior(QAbstractItemView::SelectItems);
+    Grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    Grid->setItemDelegateForColumn(1, new DiscountDelegate(Grid));
+    Grid->setMinimumHeight(140);
+    lb_Discount = new QLabel(QStringLiteral("Льготы"), GroupBox);
+    lb_Discount->setObjectName(QStringLiteral("lb_Discount"));
+    lb_Percent = new QLabel(QStringLiteral("%"), GroupBox);
+    lb_Percent->setObjectName(QStringLiteral("lb_Percent"));
+    auto *gridRow = new QHBoxLayout;
+    gridRow->addWidget(Grid);
+    gridRow->addWidget(lb_Percent, 0, Qt::AlignTop);
+    static_cast<QFormLayout *>(GroupBox->layout())->insertRow(1, lb_Discount, gridRow);
+    setTabOrder(ed_Name, Grid);
+    setTabOrder(Grid, ed_Comment);
+    connect(Grid, &QTableWidget::itemChanged, this, &TPrivilegesCatalogEditRecForm::fld_DiscountChange);
+}
+
+void TPrivilegesCatalogEditRecForm::LoadDetails()
+{
+    QVector<DiscountRow> rows;
+    Database &db = DB();
+    if (Mode() == 2) {
+        Statement q = db.prepare(QStringLiteral("SELECT co.id AS order_id, co.name AS order_name\n"
+                                                "FROM tbl_catalog_orders co\n"
+                                                "WHERE (co.order_type_id=1)AND(NOT co.is_del)"));
+        while (q.step())
+            rows.append({0, q.integer(QStringLiteral("order_id")), q.text(QStringLiteral("order_name")), 0});
+    } else {
+        Statement q = db.prepare(QStringLiteral("SELECT\ncpo.id AS id,\ncpo.order_id AS order_id,\nco.name AS order_name,\n"
+                                                "cpo.discount AS discount\nFROM\ntbl_catalog_privileges_orders cpo\nINNER JOIN\n"
+                                                "tbl_catalog_orders co ON co.id=cpo.order_id\nWHERE\ncpo.privilege_id=?1"));
+        q.bindInt(1, RecordId());
+        while (q.step())
+            rows.append({q.integer(QStringLiteral("id")), q.integer(QStringLiteral("order_id")), q.text(QStringLiteral("order_name")),
+                         int(q.integer(QStringLiteral("discount")))});
+    }
+    QCollator collator;
+    std::stable_sort(rows.begin(), rows.end(), [&](const DiscountRow &a, const DiscountRow &b) { return collator.compare(a.name, b.name) < 0; });
+
+    m_loading = true;
+    Grid->setRowCount(int(rows.size()));
+    const bool view = Mode() == 0;
+    for (int r = 0; r < rows.size(); ++r) {
+        auto *name = new QTableWidgetItem(rows[r].name);
+        name->setFlags(Qt::ItemIsEnabled);
+        name->setData(OrderIdRole, rows[r].orderId);
+        name->setData(RowIdRole, rows[r].rowId);
+        auto *discount = new QTableWidgetItem;
+        discount->setData(Qt::EditRole, rows[r].discount);
+        discount->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        discount->setFlags(view ? Qt::ItemIsEnabled : Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
+        if (view) {
+            const QBrush grey = palette().brush(QPalette::Disabled, QPalette::Text);
+            name->setForeground(grey);
+            discount->setForeground(grey);
+        }
+        Grid->setItem(r, 0, name);
+        Grid->setItem(r, 1, discount);
+    }
+    m_loading = false;
+    if (view) {
+        Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        Grid->setSelectionMode(QAbstractItemView::NoSelection);
+    } else if (!rows.isEmpty()) {
+        Grid->setCurrentCell(0, 1);
+    }
+}
+
+void TPrivilegesCatalogEditRecForm::fld_DiscountChange(QTableWidgetItem *item)
+{
+    if (m_loading || item->column() != 1)
+        return;
+    if (!item->data(ChangedRole).toBool())
+        item->setData(ChangedRole, true);
+    const int value = item->data(Qt::EditRole).toInt();
+    // Setting the bound raises this change once more, with a value that passes.
+    if (value > 100) {
+        item->setData(Qt::EditRole, 100);
+        ShowMessageDialog(this, mkWarning, QStringLiteral("Скидка не может быть больше 100%!"));
+    } else if (value < 0) {
+        item->setData(Qt::EditRole, 0);
+        ShowMessageDialog(this, mkWarning, QStringLiteral("Скидка не может быть меньше 0%!"));
+    }
+}
+
+void TPrivilegesCatalogEditRecForm::SaveDetails(Database &db)
+{
+    Statement insert = db.prepare(QStringLiteral("INSERT INTO tbl_catalog_privileges_orders\n"
+                                                 "(dc, uc, privilege_id, order_id, discount)\nVALUES (?1, ?2, ?3, ?4, ?5)"));
+    Statement update = db.prepare(QStringLiteral("UPDATE tbl_catalog_privileges_orders SET\ndu=?1,\nuu=?2,\n"
+                                                 "discount=?3\nWHERE id=?4"));
+    for (int r = 0; r < Grid->rowCount(); ++r) {
+        const QTableWidgetItem *name = Grid->item(r, 0);
+        const QTableWidgetItem *discount = Grid->item(r, 1);
+        const int value = std::clamp(discount->data(Qt::EditRole).toInt(), 0, 100);
+        const qint64 rowId = name->data(RowIdRole).toLongLong();
+        if (rowId == 0) {
+            insert.bindDate(1, Today()).bindInt(2, CurrentUserID).bindInt(3, RecordId());
+            insert.bindInt(4, name->data(OrderIdRole).toLongLong()).bindInt(5, value).exec();
+            insert.reset();
+        } else if (discount->data(ChangedRole).toBool()) {
+            update.bindDate(1, Today()).bindInt(2, CurrentUserID).bindInt(3, value).bindInt(4, rowId).exec();
+            update.reset();
+        }
+    }
+}

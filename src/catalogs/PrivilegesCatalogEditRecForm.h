@@ -1,0 +1,31 @@
+#pragma once
+// The edit form of a privilege: its name and comment, and in a grid its
+// discount in percent for each charge. The grid lives in memory until the
+// save, which writes the privilege and its discount rows together.
+
+#include "catalogs/SimpleCatalog.h"
+
+class QTableWidget;
+class QTableWidgetItem;
+
+class TPrivilegesCatalogEditRecForm : public TSimpleCatalogEditRecForm
+{
+    Q_OBJECT
+public:
+    // mode: 0 view, 1 edit, 2 add; recordId: the row shown in modes 0 and 1.
+    TPrivilegesCatalogEditRecForm(QWidget *owner, int mode, int recordId);
+
+    QLabel *lb_Discount, *lb_Percent;
+    // Column 0 the charge's name, column 1 the discount (an integer).
+    QTableWidget *Grid;
+
+protected:
+    // Add: a 0 % row for every income charge that is not deleted. Edit and
+    // view: every discount row of the privilege, whatever its charge.
+    void LoadDetails() override;
+    void SaveDetails(Database &db) override;
+
+private:
+    void fld_DiscountChange(QTableWidgetItem *item);
+    bool m_loading = false;
+};

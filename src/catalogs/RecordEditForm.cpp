@@ -1,0 +1,129 @@
+#include "catalogs/RecordEditForm.h"
+
+#include "catalogs/LookupList.h"
+#include "core/base/Dialogs.h"
+#include "core/base/Log.h"
+#include "core/base/Vars.h"
+#include "core/db/DataModule.h"
+#include "core/widgets/GridHelpers.h"
+#include "core/widgets/TextLimit.h"
+
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QComboBox>
+#include <QToolButton>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TRecordEditForm::TRecordEditForm(const QString &name, const QString &groupCaption, QWidget *owner, int mode, int recordId)
+    : QDialog(owner), m_mode(mode), m_recordId(recordId)
+{
+    setObjectName(name);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    auto *layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize); // a dialog border: not resizable
+    GroupBox = new QGroupBox(groupCaption, this);
+    GroupBox->setObjectName(QStringLiteral("GroupBox"));
+    Fields = new QFormLayout(GroupBox);
+    Fields->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    layout->addWidget(GroupBox);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    btn_Save = new QPushButton(QStringLiteral("&Сохранить"), this);
+    btn_Save->setObjectName(QStringLiteral("btn_Save"));
+    btn_Save->setDefault(true);
+    btn_Save->setAutoDefault(false);
+    btn_Cancel = new QPushButton(QStringLiteral("&Отмена"), this);
+    btn_Cancel->setObjectName(QStringLiteral("btn_Cancel"));
+    btn_Cancel->setAutoDefault(false);
+    buttons->addWidget(btn_Save);
+    buttons->addWidget(btn_Cancel);
+    layout->addLayout(buttons);
+
+    connect(btn_Save, &QPushButton::clicked, this, [this] { btn_SaveClick(); });
+    connect(btn_Cancel, &QPushButton::clicked, this, &TRecordEditForm::reject);
+}
+
+void TRecordEditForm::reject() { done(2); }
+
+void TRecordEditForm::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!m_shown) {
+        m_shown = true;
+        FormShow();
+    }
+}
+
+QString TRecordEditForm::ModeCaption(int mode)
+{
+    return mode == 2 ? QStringLiteral("Ввод новой записи")
+           : mode == 1 ? QStringLiteral("Редактирование записи")
+                       : QStringLiteral("Просмотр записи");
+}
+
+int TRecordEditForm::NextRecordId(const QString &table)
+{
+    Statement q = DB().prepare(QStringLiteral("SELECT IFNULL(MAX(id), 0) AS last_id\nFROM %1").arg(table));
+    return q.step() ? int(q.integer(QStringLiteral("last_id"))) + 1 : 1;
+}
+
+void TRecordEditForm::ApplyMode(QWidget *first)
+{
+    if (m_mode == 0) {
+        DisableEditControls(this);
+        btn_Save->hide();
+        btn_Cancel->setText(QStringLiteral("&Закрыть"));
+        btn_Cancel->setDefault(true);
+        btn_Cancel->setFocus();
+    } else {
+        first->setFocus();
+    }
+}
+
+void TRecordEditForm::MarkRequired(QLabel *label, const QString &caption, bool empty)
+{
+    label->setText(empty ? caption + QLatin1Char('*') : caption);
+}
+
+bool TRecordEditForm::FieldMissing(const QString &caption, QWidget *field)
+{
+    ShowMessageDialog(this, mkWarning, QStringLiteral("Не заполнено поле \"%1\"!").arg(caption));
+    field->setFocus();
+    return false;
+}
+
+void TRecordEditForm::Saved()
+{
+    CurrentRecordID = m_recordId;
+    WriteLog(objectName() + QStringLiteral(": Record #%1 was %2").arg(m_recordId).arg(m_mode == 1 ? QStringLiteral("edited") : QStringLiteral("added")));
+    done(1);
+}
+
+QLabel *TRecordEditForm::NewLabel(QWidget *parent, const QString &name, const QString &caption)
+{
+    auto *label = new QLabel(caption, parent);
+    label->setObjectName(name);
+    return label;
+}
+
+QLineEdit *TRecordEditForm::NewEdit(QWidget *parent, const QString &name, int maxChars)
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    SetMaxChars(edit, maxChars);
+    return edit;
+}
+
+void TRecordEditForm::NameLookup(TLookupList *lookup, const QString &comboName, const QString &what)
+{
+    lookup->setObjectName(what + QStringLiteral("Lookup"));
+    lookup->ComboBox->setObjectName(comboName);
+    lookup->sb_Add->setObjectName(QStringLiteral("sb_Add") + what);
+    lookup->sb_Edit->setObjectName(QStringLiteral("sb_Edit") + what);
+    lookup->sb_View->setObjectName(QStringLiteral("sb_View") + what);
+}

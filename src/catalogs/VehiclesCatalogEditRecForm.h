@@ -1,0 +1,29 @@
+#pragma once
+// The edit form of one vehicle: registration number, brand, owner, comment.
+
+#include "catalogs/RecordEditForm.h"
+
+class QComboBox;
+class QLineEdit;
+class TLookupList;
+
+class TVehiclesCatalogEditRecForm : public TRecordEditForm
+{
+    Q_OBJECT
+public:
+    // mode: 0 view, 1 edit, 2 add; recordId: the vehicle shown in modes 0 and 1.
+    TVehiclesCatalogEditRecForm(QWidget *owner, int mode, int recordId);
+
+    QLabel *lb_Name, *lb_Brand, *lb_OwnerName, *lb_Comment;
+    QLineEdit *ed_Name, *ed_Brand, *ed_Comment;
+    TLookupList *OwnerLookup;
+    QComboBox *cb_OwnerName;
+
+protected:
+    void FormShow() override;
+    void btn_SaveClick() override;
+
+private:
+    void UpdateLabels();
+    bool CheckFields();
+};

@@ -1,0 +1,75 @@
+#include "core/db/Users.h"
+
+#include "core/base/UserPasswords.h"
+#include "core/base/SqlFormat.h"
+#include "core/db/Database.h"
+
+namespace {
+// The counts decide who gets full access: a count that was not read is an
+// error, never a zero.
+int Count(Database &db, const QString &sql, int exceptId)
+{
+    Statement q = db.prepare(sql);
+    q.bindInt(1, exceptId);
+    if (!q.step())
+        throw DbError(QStringLiteral("the user count returned no row"));
+    return int(q.integer(QStringLiteral("cnt")));
+}
+
+// Reads the candidate rows (id, password, access_id), newest first, and signs
+// in the first whose password matches.
+std::optional<SignedInUser> FirstMatching(Database &db, Statement &q, const QString &password)
+{
+    std::optional<SignedInUser> user;
+    QString upgrade;
+    while (q.step()) {
+        const PasswordCheck check = CheckUserPassword(password, q.text(QStringLiteral("password")));
+        if (check == PasswordCheck::NoMatch)
+            continue;
+        user = SignedInUser{int(q.integer(QStringLiteral("id"))), int(q.integer(QStringLiteral("access_id")))};
+        if (check == PasswordCheck::MatchLegacy)
+            upgrade = HashUserPassword(password);
+        break;
+    }
+    q.reset();
+    if (user && !upgrade.isEmpty()) {
+        Statement u = db.prepare(QStringLiteral("UPDATE tbl_catalog_users SET password=?1 WHERE id=?2"));
+        u.bindText(1, upgrade).bindInt(2, user->id).exec();
+    }
+    return user;
+}
+} // namespace
+
+int CountActiveUsers(Database &db, int exceptId)
+{
+    return Count(db, QStringLiteral("SELECT COUNT(1) AS cnt\nFROM tbl_catalog_users\nWHERE (NOT is_del)AND(id<>?1)"), exceptId);
+}
+
+int CountActiveFullAccessUsers(Database &db, int exceptId)
+{
+    return Count(db, QStringLiteral("SELECT COUNT(1) AS cnt\nFROM tbl_catalog_users\nWHERE (NOT is_del)AND(access_id=2)AND(id<>?1)"),
+                 exceptId);
+}
+
+std::optional<SignedInUser> SignInUser(Database &db, const QString &login, const QString &password)
+{
+    Statement q = db.prepare(QStringLiteral("SELECT id, password, access_id\nFROM tbl_catalog_users\n"
+                                            "WHERE (NOT is_del)AND(name=?1)\nORDER BY id DESC"));
+    q.bindText(1, TrimSQLText(login));
+    return FirstMatching(db, q, password);
+}
+
+std::optional<SignedInUser> SignInUserById(Database &db, int id, const QString &password)
+{
+    Statement q = db.prepare(QStringLiteral("SELECT id, password, access_id\nFROM tbl_catalog_users\nWHERE (NOT is_del)AND(id=?1)"));
+    q.bindInt(1, id);
+    return FirstMatching(db, q, password);
+}
+
+bool IsLastFullAccessUser(Database &db, int id)
+{
+    Statement q = db.prepare(QStringLiteral("SELECT COUNT(1) AS cnt\nFROM tbl_catalog_users\nWHERE (NOT is_del)AND(access_id=2)AND(id=?1)"));
+    q.bindInt(1, id);
+    const bool fullAccess = q.step() && q.integer(QStringLiteral("cnt")) > 0;
+    return fullAccess && CountActiveFullAccessUsers(db, id) == 0 && CountActiveUsers(db, id) > 0;
+}

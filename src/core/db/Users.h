@@ -1,0 +1,30 @@
+#pragma once
+// The users of tbl_catalog_users as the sign-in and the users catalog need
+// them. Every value is a bound parameter; errors are DbError.
+
+#include <QString>
+#include <optional>
+
+class Database;
+
+struct SignedInUser {
+    int id = 0;
+    int accessLevel = 0; // 0 guest, 1 limited, 2 full
+};
+
+// Active (not deleted) users; with exceptId, that user left out.
+int CountActiveUsers(Database &db, int exceptId = 0);
+// Active users with full access; with exceptId, that user left out.
+int CountActiveFullAccessUsers(Database &db, int exceptId = 0);
+
+// The active user whose login is exactly `login` (trimmed; letter case counts)
+// and whose stored password matches; of several such users the one with the
+// highest id. A password kept in the old reversible form is replaced by a hash.
+std::optional<SignedInUser> SignInUser(Database &db, const QString &login, const QString &password);
+// The same for the automatic logon: the active user of that id, when the
+// password matches.
+std::optional<SignedInUser> SignInUserById(Database &db, int id, const QString &password);
+
+// Whether the user is the only active one with full access while other
+// active users exist: removing that access would leave nobody to manage them.
+bool IsLastFullAccessUser(Database &db, int id);

@@ -1,0 +1,317 @@
+// Lookup lists on a small host form over the garage types and acquisition
+// methods catalogs: which records are listed and selected, the buttons by the
+// host's mode, nested add, edit and view through the real catalog forms, the
+// keys, EditMode around nested forms, and the catalog view the main window
+// shows.
+
+#include "catalogs/GaragesTypesCatalogEditRecForm.h"
+#include "catalogs/GaragesTypesCatalogFrame.h"
+#include "catalogs/LookupList.h"
+#include "catalogs/MethodsCatalogEditRecForm.h"
+#include "catalogs/MethodsCatalogFrame.h"
+#include "CatalogTestSupport.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QtTest>
+
+namespace {
+const QString kTypesFill = QStringLiteral("SELECT * FROM tbl_catalog_garages_types");
+
+// An edit form with two garage-type lists, the second refilled after a
+// nested save in the first, as a form with two lookups of one catalog does.
+class HostForm : public QDialog
+{
+public:
+    HostForm(int mode, int selectId)
+    {
+        auto *layout = new QVBoxLayout(this);
+        const auto types = LookupCatalog::Of<TGaragesTypesCatalogFrame, TGaragesTypesCatalogEditRecForm>();
+        first = new TLookupList(this, types, kTypesFill, TLookupList::AddEditView, this);
+        second = new TLookupList(this, types, kTypesFill, TLookupList::AddEditView, this);
+        layout->addWidget(first);
+        layout->addWidget(second);
+        connect(first, &TLookupList::changed, this, [this] { ++changes; });
+        connect(first, &TLookupList::recordsChanged, second, &TLookupList::Refill);
+        EditMode = std::uint8_t(mode);
+        show();
+        first->Start(mode, selectId);
+        second->Start(mode, -1);
+    }
+    QStringList items() const
+    {
+        QStringList list;
+        for (int i = 0; i < first->ComboBox->count(); ++i)
+            list << first->ComboBox->itemText(i);
+        return list;
+    }
+    TLookupList *first, *second;
+    int changes = 0;
+};
+
+} // namespace
+
+class LookupListTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void fillListsDeletedOnlyWhenNamed_data();
+    void fillListsDeletedOnlyWhenNamed();
+    void buttonsFollowHostMode_data();
+    void buttonsFollowHostMode();
+    void nestedAddSelectsNewRecord();
+    void cancelledAddLeavesList();
+    void nestedEditByKeyKeepsSelectionAndRefillsOther();
+    void viewModeOpensDeletedRecordReadOnly();
+    void openViewStaysAndIsRequeried();
+    void fillOnlyWithBoundCondition();
+    void viewOnlyOpensReadOnlyFromEditableHost();
+
+private:
+    std::unique_ptr<CatalogTestWindow> fixture;
+    TMainForm *main = nullptr;
+    Database *db = nullptr;
+};
+
+void LookupListTest::init()
+{
+    fixture = std::make_unique<CatalogTestWindow>();
+    main = fixture->main.get();
+    db = &fixture->db;
+    addRow(*db, "tbl_catalog_garages_types", 1, "Бокс");
+    addRow(*db, "tbl_catalog_garages_types", 2, "Снесённый", true);
+    addRow(*db, "tbl_catalog_garages_types", 3, "Навес");
+}
+
+void LookupListTest::cleanup() { fixture.reset(); }
+
+void LookupListTest::fillListsDeletedOnlyWhenNamed_data()
+{
+    QTest::addColumn<int>("selectId");
+    QTest::addColumn<QStringList>("items");
+    QTest::addColumn<QString>("selected");
+    const QStringList active{"Бокс", "Навес"};
+    QTest::newRow("nothing") << -1 << active << "";
+    QTest::newRow("last") << -2 << active << "Навес";
+    QTest::newRow("active record") << 0 << active << "Бокс";
+    QTest::newRow("deleted record it names") << 1 << QStringList{"Бокс", "Снесённый", "Навес"} << "Снесённый";
+    QTest::newRow("absent record") << 41 << active << "";
+}
+
+void LookupListTest::fillListsDeletedOnlyWhenNamed()
+{
+    QFETCH(int, selectId);
+    QFETCH(QStringList, items);
+    QFETCH(QString, selected);
+    HostForm host(1, selectId);
+    QCOMPARE(host.items(), items);
+    QCOMPARE(host.first->ComboBox->currentText(), selected);
+    QCOMPARE(host.first->SelectedId(), selected.isEmpty() ? -1 : selectId == -2 ? 3 : selectId + 1);
+    QVERIFY(!host.first->ComboBox->isEditable());
+    QCOMPARE(host.first->sb_Edit->isEnabled(), !selected.isEmpty());
+}
+
+void LookupListTest::buttonsFollowHostMode_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("view") << 0;
+    QTest::newRow("edit") << 1;
+    QTest::newRow("add") << 2;
+}
+
+void LookupListTest::buttonsFollowHostMode()
+{
+    QFETCH(int, mode);
+    HostForm host(mode, mode == 2 ? -1 : 0);
+    TLookupList *list = host.first;
+    QCOMPARE(list->sb_View->isVisible(), mode == 0);
+    QCOMPARE(list->sb_Edit->isVisible(), mode != 0);
+    QCOMPARE(list->sb_Add->isEnabled(), mode != 0);
+    QCOMPARE(list->sb_Edit->toolTip(), QStringLiteral("Изменить запись (Ctrl+Enter)"));
+    QCOMPARE(list->sb_View->toolTip(), QStringLiteral("Просмотреть запись"));
+    QCOMPARE(list->sb_Add->toolTip(), QStringLiteral("Создать запись (Ctrl+Ins)"));
+    // The keys act only in an editable host.
+    int opened = 0;
+    whenModal([&](QWidget *w) {
+        ++opened;
+        QTest::keyClick(w, Qt::Key_Escape);
+    });
+    QTest::keyClick(list->ComboBox, Qt::Key_Insert, Qt::ControlModifier);
+    QCOMPARE(opened, mode == 0 ? 0 : 1);
+    QCOMPARE(EditMode, mode);
+}
+
+void LookupListTest::nestedAddSelectsNewRecord()
+{
+    HostForm host(2, -1);
+    QCOMPARE(host.first->SelectedId(), -1);
+    QVERIFY(!host.first->sb_Edit->isEnabled());
+    int nestedMode = -1;
+    whenModal([&](QWidget *w) {
+        auto *form = qobject_cast<TGaragesTypesCatalogEditRecForm *>(w);
+        QVERIFY(form);
+        nestedMode = EditMode;
+        QCOMPARE(form->windowTitle(), QStringLiteral("Ввод новой записи #4"));
+        typeText(form->ed_Name, QStringLiteral("Ангар"));
+        QTest::mouseClick(form->btn_Save, Qt::LeftButton);
+    });
+    QTest::mouseClick(host.first->sb_Add, Qt::LeftButton);
+    QCOMPARE(nestedMode, 2);
+    QCOMPARE(EditMode, 2); // the host's mode again
+    QCOMPARE(host.first->SelectedId(), 4);
+    QCOMPARE(host.first->ComboBox->currentText(), QStringLiteral("Ангар"));
+    QVERIFY(host.first->sb_Edit->isEnabled());
+    QVERIFY(host.changes > 0);
+    QCOMPARE(host.second->ComboBox->count(), 3); // the other list offers it too
+    QCOMPARE(host.second->SelectedId(), -1);
+    QCOMPARE(queryInt(*db, "SELECT COUNT(*) FROM tbl_catalog_garages_types WHERE name='Ангар' AND is_del=0"), 1);
+}
+
+void LookupListTest::cancelledAddLeavesList()
+{
+    HostForm host(1, 2);
+    whenModal([&](QWidget *w) {
+        typeText(qobject_cast<TGaragesTypesCatalogEditRecForm *>(w)->ed_Name, QStringLiteral("Ангар"));
+        QTest::keyClick(w, Qt::Key_Escape);
+    });
+    QTest::keyClick(host.first->ComboBox, Qt::Key_Insert, Qt::ControlModifier);
+    QCOMPARE(host.first->SelectedId(), 3);
+    QCOMPARE(host.items(), (QStringList{"Бокс", "Навес"}));
+    QCOMPARE(EditMode, 1);
+    QCOMPARE(queryInt(*db, "SELECT COUNT(*) FROM tbl_catalog_garages_types"), 3);
+}
+
+void LookupListTest::nestedEditByKeyKeepsSelectionAndRefillsOther()
+{
+    HostForm host(1, 2);
+    host.second->Fill(2);
+    QCOMPARE(host.second->ComboBox->currentText(), QStringLiteral("Навес"));
+    QString caption;
+    int nestedMode = -1;
+    whenModal([&](QWidget *w) {
+        auto *form = qobject_cast<TGaragesTypesCatalogEditRecForm *>(w);
+        QVERIFY(form);
+        caption = form->windowTitle();
+        nestedMode = EditMode;
+        form->ed_Name->selectAll();
+        typeText(form->ed_Name, QStringLiteral("Навес новый"));
+        QTest::mouseClick(form->btn_Save, Qt::LeftButton);
+    });
+    QTest::keyClick(host.first->ComboBox, Qt::Key_Return, Qt::ControlModifier);
+    QCOMPARE(caption, QStringLiteral("Редактирование записи #3"));
+    QCOMPARE(nestedMode, 1);
+    QCOMPARE(EditMode, 1);
+    QCOMPARE(host.first->SelectedId(), 3); // lower ids were deleted: the id, not the place, is kept
+    QCOMPARE(host.first->ComboBox->currentText(), QStringLiteral("Навес новый"));
+    QCOMPARE(host.second->SelectedId(), 3);
+    QCOMPARE(host.second->ComboBox->currentText(), QStringLiteral("Навес новый"));
+}
+
+void LookupListTest::viewModeOpensDeletedRecordReadOnly()
+{
+    HostForm host(0, 1);
+    QCOMPARE(host.first->SelectedId(), 2);
+    QString caption, name;
+    bool saveShown = true;
+    int nestedMode = -1;
+    whenModal([&](QWidget *w) {
+        auto *form = qobject_cast<TGaragesTypesCatalogEditRecForm *>(w);
+        QVERIFY(form);
+        caption = form->windowTitle();
+        name = form->ed_Name->text();
+        saveShown = form->btn_Save->isVisible();
+        nestedMode = EditMode;
+        QTest::mouseClick(form->btn_Cancel, Qt::LeftButton);
+    });
+    QTest::mouseClick(host.first->sb_View, Qt::LeftButton);
+    QCOMPARE(caption, QStringLiteral("Просмотр записи #2"));
+    QCOMPARE(name, QStringLiteral("Снесённый"));
+    QVERIFY(!saveShown);
+    QCOMPARE(nestedMode, 0);
+    QCOMPARE(EditMode, 0);
+}
+
+void LookupListTest::openViewStaysAndIsRequeried()
+{
+    main->act_CatalogGaragesTypes->trigger();
+    QPointer<TGaragesTypesCatalogFrame> shown = TGaragesTypesCatalogFrame::GetInstance();
+    QCOMPARE(shown->Grid->recordCount(), 2);
+    {
+        HostForm host(1, -1);
+        whenModal([&](QWidget *w) {
+            typeText(qobject_cast<TGaragesTypesCatalogEditRecForm *>(w)->ed_Name, QStringLiteral("Ангар"));
+            QTest::keyClick(w, Qt::Key_Return);
+        });
+        host.first->Add();
+        QCOMPARE(host.first->SelectedId(), 4);
+    }
+    QCoreApplication::processEvents();
+    QVERIFY(!shown.isNull());
+    QCOMPARE(TGaragesTypesCatalogFrame::GetInstance(), shown.data());
+    QCOMPARE(shown->Grid->recordCount(), 3);
+
+    // A frame borrowed while another view is open goes again.
+    main->act_CatalogMethods->trigger();
+    QTRY_VERIFY(shown.isNull());
+    {
+        HostForm host(1, 0);
+        QPointer<TGaragesTypesCatalogFrame> borrowed;
+        whenModal([&](QWidget *w) {
+            borrowed = TGaragesTypesCatalogFrame::GetInstance();
+            QTest::keyClick(w, Qt::Key_Escape);
+        });
+        host.first->Open();
+        QTRY_VERIFY(borrowed.isNull());
+    }
+    QVERIFY(TMethodsCatalogFrame::GetInstance()->isVisible());
+}
+
+void LookupListTest::fillOnlyWithBoundCondition()
+{
+    // Methods not yet named by a garage type whose id is bound, in the manner
+    // of the link forms that leave out records already linked.
+    addRow(*db, "tbl_catalog_methods", 1, "Бокс");
+    addRow(*db, "tbl_catalog_methods", 2, "Покупка");
+    addRow(*db, "tbl_catalog_methods", 3, "Обмен", true);
+    const QString fill = QStringLiteral("SELECT cm.* FROM tbl_catalog_methods cm\n"
+                                        "WHERE NOT EXISTS(SELECT * FROM tbl_catalog_garages_types t WHERE t.id=?1 AND t.name=cm.name)");
+    QDialog host;
+    TLookupList list(&host, {}, fill, TLookupList::FillOnly, &host);
+    list.SetFillQuery(fill, {1});
+    list.Start(1, 2);
+    QVERIFY(!list.sb_Add && !list.sb_Edit && !list.sb_View);
+    QCOMPARE(list.ComboBox->count(), 2);
+    QCOMPARE(list.ComboBox->itemText(0), QStringLiteral("Покупка"));
+    QCOMPARE(list.SelectedId(), 3);
+    QTest::keyClick(list.ComboBox, Qt::Key_Insert, Qt::ControlModifier); // no nested form to open
+    QVERIFY(!QApplication::activeModalWidget());
+}
+
+void LookupListTest::viewOnlyOpensReadOnlyFromEditableHost()
+{
+    addRow(*db, "tbl_catalog_methods", 1, "Покупка");
+    QDialog host;
+    TLookupList list(&host, LookupCatalog::Of<TMethodsCatalogFrame, TMethodsCatalogEditRecForm>(),
+                     QStringLiteral("SELECT * FROM tbl_catalog_methods"), TLookupList::ViewOnly, &host);
+    host.show();
+    list.Start(1, 0);
+    QVERIFY(!list.sb_Add && !list.sb_Edit);
+    QVERIFY(list.sb_View->isVisible());
+    QVERIFY(list.sb_View->isEnabled());
+    QString caption;
+    whenModal([&](QWidget *w) {
+        caption = w->windowTitle();
+        QTest::keyClick(w, Qt::Key_Escape);
+    });
+    QTest::mouseClick(list.sb_View, Qt::LeftButton);
+    QCOMPARE(caption, QStringLiteral("Просмотр записи #1"));
+}
+
+QTEST_MAIN(LookupListTest)
+#include "tst_lookuplist.moc"

@@ -1,0 +1,303 @@
+// The charges catalog through the main window and the real edit form: the
+// codes and the sum a save stores, the discount rows and the accrual that
+// follow it, the validation, and the refusals and clean-up of edit and
+// delete around paid and unpaid accruals.
+
+#include "catalogs/OrdersCatalogEditRecForm.h"
+#include "catalogs/OrdersCatalogFrame.h"
+#include "core/widgets/KtCurrencyEdit.h"
+#include "core/widgets/KtDateEdit.h"
+#include "CatalogTestSupport.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+namespace {
+// A monthly charge of 100.00 (type 1 income, 2 expense).
+void addCharge(Database &db, int id, int type, const QString &date)
+{
+    Statement q = db.prepare(QStringLiteral("INSERT INTO tbl_catalog_orders VALUES "
+                                            "(?1, '2026-01-10', 0, NULL, NULL, ?2, 'Взнос', 4, ?3, 100, '', 0)"));
+    q.bindInt(1, id).bindInt(2, type).bindText(3, date).exec();
+}
+
+void addAccruals(Database &db, int orderId, int count, bool paid)
+{
+    for (int i = 0; i < count; ++i) {
+        Statement q = db.prepare(QStringLiteral("INSERT INTO tbl_journal_payments (dc, uc, garage_id, order_id, order_date, order_sum, is_del) "
+                                                "VALUES ('2026-01-10', 0, 0, ?1, '2026-01-10', 100, ?2)"));
+        q.bindInt(1, orderId).bindBool(2, paid).exec();
+    }
+}
+
+// Chooses an item of a fixed list by the keyboard, from nothing chosen.
+void chooseItem(QComboBox *combo, int index)
+{
+    for (int i = 0; i <= index; ++i)
+        QTest::keyClick(combo, Qt::Key_Down);
+}
+} // namespace
+
+class OrdersTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void addStoresCodesSumAndDiscountRowsThenAccrues_data();
+    void addStoresCodesSumAndDiscountRowsThenAccrues();
+    void validationMessages_data();
+    void validationMessages();
+    void editRefusedWithPaidAccrual();
+    void editDropsUnpaidAccrualsAndAddsMissingDiscountRows();
+    void editRefusedWhenPaidAccrualAppearsWhileOpen();
+    void deleteKeepsPaidAccruals_data();
+    void deleteKeepsPaidAccruals();
+    void listShowsCaptionsOfCodes();
+
+private:
+    std::unique_ptr<CatalogTestWindow> fixture;
+    TMainForm *main = nullptr;
+    DialogRecorder *dialogs = nullptr;
+    Database *db = nullptr;
+};
+
+void OrdersTest::init()
+{
+    fixture = std::make_unique<CatalogTestWindow>();
+    main = fixture->main.get();
+    dialogs = &fixture->dialogs;
+    db = &fixture->db;
+}
+
+void OrdersTest::cleanup() { fixture.reset(); }
+
+void OrdersTest::addStoresCodesSumAndDiscountRowsThenAccrues_data()
+{
+    QTest::addColumn<int>("typeIndex");
+    QTest::addColumn<int>("freqIndex");
+    QTest::addColumn<QString>("nextDate");
+    QTest::addColumn<bool>("closed");
+    QTest::newRow("expense, yearly") << 1 << 6 << "2027-03-15" << false;
+    QTest::newRow("income, one-time") << 0 << 0 << "2026-03-15" << true;
+}
+
+void OrdersTest::addStoresCodesSumAndDiscountRowsThenAccrues()
+{
+    QFETCH(int, typeIndex);
+    QFETCH(int, freqIndex);
+    QFETCH(QString, nextDate);
+    QFETCH(bool, closed);
+    addRow(*db, "tbl_catalog_privileges", 1, "Нет");
+    addRow(*db, "tbl_catalog_privileges", 2, "Ветераны");
+    addRow(*db, "tbl_catalog_privileges", 3, "Старая", true);
+    main->act_CatalogOrders->trigger();
+    QCOMPARE(main->windowTitle(), QStringLiteral("Trellun - Справочник платежей"));
+    QString caption, rub;
+    whenModal([&](QWidget *w) {
+        auto *form = qobject_cast<TOrdersCatalogEditRecForm *>(w);
+        QVERIFY(form);
+        caption = form->windowTitle();
+        rub = form->lb_Rub->text();
+        chooseItem(form->cb_OrderType, typeIndex);
+        typeText(form->ed_Name, QStringLiteral("  Членский взнос "));
+        chooseItem(form->cb_OrderFreq, freqIndex);
+        QTest::keyClick(form->dt_OrderDate, Qt::Key_Right); // takes today's date
+        QTest::keyClicks(form->ed_OrderSum, QStringLiteral("1500,5"));
+        QCOMPARE(form->lb_OrderSum->text(), QStringLiteral("Сумма платежа"));
+        QTest::mouseClick(form->btn_Save, Qt::LeftButton);
+    });
+    main->act_RecAdd->trigger();
+    QCOMPARE(caption, QStringLiteral("Ввод новой записи #1"));
+    QVERIFY(!rub.isEmpty());
+    QVERIFY2(dialogs->boxes.isEmpty(), qPrintable(dialogs->texts().join('|')));
+    Statement q = db->prepare("SELECT * FROM tbl_catalog_orders WHERE id=1");
+    QVERIFY(q.step());
+    QCOMPARE(q.integer("order_type_id"), typeIndex + 1);
+    QCOMPARE(q.integer("order_freq_id"), freqIndex + 1);
+    QCOMPARE(q.text("name"), QStringLiteral("Членский взнос"));
+    QCOMPARE(q.money("order_sum").kopecks(), 150050);
+    // The save accrued it at once (due today) and moved its date on.
+    QCOMPARE(q.text("order_date"), nextDate);
+    QCOMPARE(q.boolean("is_del"), closed);
+    QCOMPARE(queryInt(*db, "SELECT COUNT(*) FROM tbl_catalog_privileges_orders WHERE order_id=1 AND discount=0"), 3);
+    // An expense charge is accrued to the cooperative; an income one only to
+    // owned garages, of which there are none.
+    QCOMPARE(queryInt(*db, "SELECT COUNT(*) FROM tbl_journal_payments WHERE order_id=1 AND garage_id=0 AND order_date='2026-03-15'"),
+             typeIndex == 1 ? 1 : 0);
+    auto *frame = TOrdersCatalogFrame::GetInstance();
+    QCOMPARE(frame->Grid->recordCount(), closed ? 0 : 1);
+}
+
+void OrdersTest::validationMessages_data()
+{
+    QTest::addColumn<QString>("sum");
+    QTest::addColumn<bool>("filled");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("every field empty") << "" << false << "Не заполнено поле \"Тип платежа\"!";
+    QTest::newRow("no sum") << "" << true << "Не заполнено поле \"Сумма платежа\"!";
+    QTest::newRow("zero sum") << "0" << true << "Значение поля \"Сумма платежа\" должно быть положительным!";
+    QTest::newRow("zero kopecks") << "0,00" << true << "Значение поля \"Сумма платежа\" должно быть положительным!";
+}
+
+void OrdersTest::validationMessages()
+{
+    QFETCH(QString, sum);
+    QFETCH(bool, filled);
+    QFETCH(QString, message);
+    TOrdersCatalogEditRecForm form(main, 2, 0);
+    QWidget *focused = nullptr;
+    whenModal([&](QWidget *) {
+        QCOMPARE(form.lb_Type->text(), QStringLiteral("Тип*"));
+        if (filled) {
+            chooseItem(form.cb_OrderType, 0);
+            typeText(form.ed_Name, QStringLiteral("Взнос"));
+            chooseItem(form.cb_OrderFreq, 3);
+            QTest::keyClick(form.dt_OrderDate, Qt::Key_Right);
+        }
+        QTest::keyClicks(form.ed_OrderSum, sum);
+        QTest::mouseClick(form.btn_Save, Qt::LeftButton);
+        focused = form.focusWidget();
+        QTest::mouseClick(form.btn_Cancel, Qt::LeftButton);
+    });
+    QCOMPARE(form.exec(), 2);
+    QCOMPARE(dialogs->texts(), QStringList{message});
+    QCOMPARE(focused, filled ? static_cast<QWidget *>(form.ed_OrderSum) : static_cast<QWidget *>(form.cb_OrderType));
+    QCOMPARE(queryInt(*db, "SELECT COUNT(*) FROM tbl_catalog_orders"), 0);
+}
+
+void OrdersTest::editRefusedWithPaidAccrual()
+{
+    addCharge(*db, 1, 1, "2026-04-01");
+    addAccruals(*db, 1, 1, true);
+    main->act_CatalogOrders->trigger();
+    main->act_RecEdit->trigger();
+    QCOMPARE(dialogs->texts(), QStringList{"Имеются оплаченные платежи, редактирование невозможно!"});
+    QVERIFY(!QApplication::activeModalWidget());
+    // Once the payment is cancelled again the charge opens.
+    db->exec("UPDATE tbl_journal_payments SET is_del=0");
+    QString caption;
+    whenModal([&](QWidget *w) {
+        caption = w->windowTitle();
+        QTest::keyClick(w, Qt::Key_Escape);
+    });
+    TOrdersCatalogFrame::GetInstance()->GridDoubleClick();
+    QCOMPARE(caption, QStringLiteral("Редактирование записи #1"));
+}
+
+void OrdersTest::editDropsUnpaidAccrualsAndAddsMissingDiscountRows()
+{
+    addRow(*db, "tbl_catalog_privileges", 1, "Нет");
+    addRow(*db, "tbl_catalog_privileges", 2, "Ветераны"); // added while the charge was an expense: no row
+    addCharge(*db, 1, 2, "2026-04-01");
+    db->exec("INSERT INTO tbl_catalog_privileges_orders (dc, uc, privilege_id, order_id, discount) VALUES ('2026-01-10', 0, 1, 1, 40)");
+    addAccruals(*db, 1, 2, false);
+    main->act_CatalogOrders->trigger();
+    whenModal([&](QWidget *w) {
+        auto *form = qobject_cast<TOrdersCatalogEditRecForm *>(w);
+        QCOMPARE(form->cb_OrderType->currentText(), QStringLiteral("Расход"));
+        QCOMPARE(form->cb_OrderFreq->currentText(), QStringLiteral("Ежемесячный"));
+        QCOMPARE(form->dt_OrderDate->Value().toDate(), QDate(2026, 4, 1));
+        form->cb_OrderType->setFocus();
+        QTest::keyClick(form->cb_OrderType, Qt::Key_Up); // to "Приход"
+        form->ed_OrderSum->selectAll();
+        QTest::keyClicks(form->ed_OrderSum, QStringLiteral("250"));
+        QTest::mouseClick(form->btn_Save, Qt::LeftButton);
+    });
+    main->act_RecEdit->trigger();
+    QVERIFY2(dialogs->boxes.isEmpty(), qPrintable(dialogs->texts().join('|')));
+    Statement q = db->prepare("SELECT order_type_id, order_sum, du FROM tbl_catalog_orders WHERE id=1");
+    QVERIFY(q.step());
+    QCOMPARE(q.integer("order_type_id"), 1);
+    QCOMPARE(q.money("order_sum").kopecks(), 25000);
+    QCOMPARE(q.text("du"), QStringLiteral("2026-03-15"));
+    QCOMPARE(queryInt(*db, "SELECT COUNT(*) FROM tbl_journal_payments WHERE order_id=1"), 0);
+    QCOMPARE(queryInt(*db, "SELECT COUNT(*) FROM tbl_catalog_privileges_orders WHERE order_id=1"), 2);
+    QCOMPARE(queryInt(*db, "SELECT discount FROM tbl_catalog_privileges_orders WHERE privilege_id=1"), 40); // kept
+}
+
+void OrdersTest::editRefusedWhenPaidAccrualAppearsWhileOpen()
+{
+    addCharge(*db, 1, 2, "2026-04-01");
+    addAccruals(*db, 1, 1, false);
+    main->act_CatalogOrders->trigger();
+    whenModal([&](QWidget *w) {
+        auto *form = qobject_cast<TOrdersCatalogEditRecForm *>(w);
+        form->ed_OrderSum->selectAll();
+        QTest::keyClicks(form->ed_OrderSum, QStringLiteral("250"));
+        db->exec("UPDATE tbl_journal_payments SET is_del=1"); // paid meanwhile
+        QTest::mouseClick(form->btn_Save, Qt::LeftButton);
+        QVERIFY(form->isVisible());
+        QTest::mouseClick(form->btn_Cancel, Qt::LeftButton);
+    });
+    main->act_RecEdit->trigger();
+    QCOMPARE(dialogs->texts(), QStringList{"Имеются оплаченные платежи, редактирование невозможно!"});
+    QCOMPARE(queryInt(*db, "SELECT order_sum FROM tbl_catalog_orders WHERE id=1"), 100);
+    QCOMPARE(queryInt(*db, "SELECT COUNT(*) FROM tbl_journal_payments WHERE order_id=1"), 1);
+}
+
+void OrdersTest::deleteKeepsPaidAccruals_data()
+{
+    QTest::addColumn<int>("unpaid");
+    QTest::addColumn<int>("paid");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("deleted");
+    QTest::newRow("unpaid 3, paid 1: refused") << 3 << 1 << 1 << false;
+    QTest::newRow("unpaid 1, paid 1") << 1 << 1 << 1 << true;
+    QTest::newRow("unpaid 0, paid 2") << 0 << 2 << 1 << true;
+    QTest::newRow("unpaid 2, paid 0") << 2 << 0 << 1 << true;
+    QTest::newRow("no accruals") << 0 << 0 << 1 << true;
+    QTest::newRow("answered No") << 1 << 1 << 2 << false;
+}
+
+void OrdersTest::deleteKeepsPaidAccruals()
+{
+    QFETCH(int, unpaid);
+    QFETCH(int, paid);
+    QFETCH(int, answer);
+    QFETCH(bool, deleted);
+    addRow(*db, "tbl_catalog_privileges", 1, "Нет");
+    addCharge(*db, 1, 1, "2026-04-01");
+    addCharge(*db, 2, 1, "2026-04-01");
+    db->exec("INSERT INTO tbl_catalog_privileges_orders (dc, uc, privilege_id, order_id, discount) "
+             "VALUES ('2026-01-10', 0, 1, 1, 0), ('2026-01-10', 0, 1, 2, 0)");
+    addAccruals(*db, 1, unpaid, false);
+    addAccruals(*db, 1, paid, true);
+    addAccruals(*db, 2, 1, false); // another charge's accrual is never touched
+    dialogs->answer = answer;
+    main->act_CatalogOrders->trigger();
+    main->act_RecDelete->trigger();
+    QCOMPARE(queryInt(*db, "SELECT is_del FROM tbl_catalog_orders WHERE id=1"), int(deleted));
+    QCOMPARE(queryInt(*db, "SELECT COUNT(*) FROM tbl_journal_payments WHERE order_id=1 AND is_del"), paid);
+    QCOMPARE(queryInt(*db, "SELECT COUNT(*) FROM tbl_journal_payments WHERE order_id=1 AND NOT is_del"), deleted ? 0 : unpaid);
+    QCOMPARE(queryInt(*db, "SELECT COUNT(*) FROM tbl_catalog_privileges_orders WHERE order_id=1"), deleted ? 0 : 1);
+    QCOMPARE(queryInt(*db, "SELECT COUNT(*) FROM tbl_journal_payments WHERE order_id=2"), 1);
+    QCOMPARE(queryInt(*db, "SELECT COUNT(*) FROM tbl_catalog_privileges_orders WHERE order_id=2"), 1);
+    if (paid > 0 && unpaid > paid)
+        QCOMPARE(dialogs->texts(), QStringList{"Имеются неоплаченные платежи, удаление невозможно!"});
+    else if (deleted)
+        QCOMPARE(dialogs->texts().last(), QStringLiteral("Запись успешно удалена!"));
+}
+
+void OrdersTest::listShowsCaptionsOfCodes()
+{
+    addCharge(*db, 1, 2, "2026-04-01");
+    main->act_CatalogOrders->trigger();
+    auto *frame = TOrdersCatalogFrame::GetInstance();
+    QCOMPARE(frame->Grid->focusedField("order_type_name").toString(), QStringLiteral("Расход"));
+    QCOMPARE(frame->Grid->focusedField("order_freq_name").toString(), QStringLiteral("Ежемесячный"));
+    const QAbstractItemModel *model = frame->Grid->QTableView::model();
+    QStringList headers;
+    for (int c = 0; c < model->columnCount(); ++c)
+        headers << model->headerData(c, Qt::Horizontal).toString();
+    QCOMPARE(headers.mid(0, 8), (QStringList{"Код", "Дата созд.", "Тип", "Наименование", "Периодичность", "Дата плат.",
+                                             "Сумма плат.", "Примечание"}));
+    QCOMPARE(model->index(0, 6).data().toString(), QStringLiteral("100,00"));
+    QCOMPARE(model->index(0, 5).data().toString(), QStringLiteral("01.04.2026"));
+}
+
+QTEST_MAIN(OrdersTest)
+#include "tst_orders.moc"
