@@ -90,18 +90,6 @@ struct ProgramFolder {
     QString path(const QString &name) const { return dir.filePath(name); }
 };
 
-// The texts of the log's entries (date and time left out), in order.
-inline QStringList logTexts(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    QStringList texts;
-    for (const QString &line : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-        texts << line.section(QLatin1Char('\t'), 2);
-    return texts;
-}
-
 #include <QTest>
 
 // The default locale for one scope; the previous one comes back even when a

@@ -680,7 +680,7 @@ void UsersTest::automaticLogonUserNotDeleted()
     m.act_CatalogUsers->trigger();
     auto *frame = TUsersCatalogFrame::GetInstance();
     QVERIFY(frame->Grid->focusId(2));
-    QCOMPARE(frame->MainQuery->displayText(frame->Grid->focusedSourceRow(), frame->MainQuery->columnByName("col_AccessName")),
+    QCOMPARE(frame->MainQuery->displayText(frame->Grid->focusedRow(), frame->MainQuery->columnByName("col_AccessName")),
              QStringLiteral("Ограниченный"));
     m.act_RecDelete->trigger();
     QCOMPARE(dialogs->texts(), QStringList{QStringLiteral("Пользователь используется для запуска программы, удаление невозможно!")});
