@@ -41,7 +41,8 @@ TLookupList *newOwnerLookup(QWidget *host, QWidget *parent)
 } // namespace
 
 TGSKCatalogEditRecForm::TGSKCatalogEditRecForm(QWidget *owner, int mode)
-    : TRecordEditForm(QStringLiteral("GSKCatalogEditRecForm"), QStringLiteral(" Реквизиты организации "), owner, mode, 1)
+    : TRecordEditForm(QStringLiteral("GSKCatalogEditRecForm"), QStringLiteral(" Реквизиты организации "),
+                      QStringLiteral("tbl_catalog_gsk"), owner, mode, 1)
 {
     setWindowTitle(QStringLiteral("Реквизиты"));
     lb_Name = NewLabel(GroupBox, QStringLiteral("lb_Name"), QStringLiteral("Наименование*"));
@@ -108,41 +109,41 @@ TGSKCatalogEditRecForm::TGSKCatalogEditRecForm(QWidget *owner, int mode)
 
 void TGSKCatalogEditRecForm::FormShow()
 {
-    int bossId = 0, accountantId = 0;
-    bool found = false;
-    {
-        Statement q = DB().prepare(QStringLiteral("SELECT * FROM tbl_catalog_gsk WHERE id=1"));
-        if ((found = q.step())) {
-            ed_Name->setText(q.text(QStringLiteral("name")));
-            ed_Address->setText(q.text(QStringLiteral("address")));
-            ed_TelGor->setText(q.text(QStringLiteral("tel_gor")));
-            ed_TelMob->setText(q.text(QStringLiteral("tel_mob")));
-            ed_Email->setText(q.text(QStringLiteral("email")));
-            ed_INN->setText(q.text(QStringLiteral("inn")));
-            ed_KPP->setText(q.text(QStringLiteral("kpp")));
-            mem_Bank->setPlainText(q.text(QStringLiteral("bank")));
-            ed_Comment->setText(q.text(QStringLiteral("comment")));
-            bossId = int(q.integer(QStringLiteral("boss_id")));
-            accountantId = int(q.integer(QStringLiteral("accountant_id")));
-        }
-    }
+    Statement q = DB().prepare(QStringLiteral("SELECT * FROM tbl_catalog_gsk WHERE id=1"));
+    const bool found = q.step();
     if (!found && m_mode == 1) {
         // No details yet: the form adds them, and says so to the whole program.
         m_mode = 2;
         EditMode = 2;
     }
     setWindowTitle(ModeCaption(m_mode));
-    BossLookup->Start(m_mode, found ? bossId - 1 : -1);
-    AccountantLookup->Start(m_mode, found ? accountantId - 1 : -1);
-    if (!found && m_mode == 0) {
-        // Nothing to show: the lists stay as empty as the fields.
-        BossLookup->ComboBox->clear();
-        AccountantLookup->ComboBox->clear();
-    }
+    LoadRecord(found ? &q : nullptr);
     if (m_mode == 0)
         mem_Bank->setReadOnly(true);
     ApplyMode(ed_Name);
     UpdateLabels();
+}
+
+void TGSKCatalogEditRecForm::LoadRecord(const Statement *row)
+{
+    if (row) {
+        ed_Name->setText(row->text(QStringLiteral("name")));
+        ed_Address->setText(row->text(QStringLiteral("address")));
+        ed_TelGor->setText(row->text(QStringLiteral("tel_gor")));
+        ed_TelMob->setText(row->text(QStringLiteral("tel_mob")));
+        ed_Email->setText(row->text(QStringLiteral("email")));
+        ed_INN->setText(row->text(QStringLiteral("inn")));
+        ed_KPP->setText(row->text(QStringLiteral("kpp")));
+        mem_Bank->setPlainText(row->text(QStringLiteral("bank")));
+        ed_Comment->setText(row->text(QStringLiteral("comment")));
+    }
+    BossLookup->Start(m_mode, row ? int(row->integer(QStringLiteral("boss_id"))) - 1 : -1);
+    AccountantLookup->Start(m_mode, row ? int(row->integer(QStringLiteral("accountant_id"))) - 1 : -1);
+    if (!row && m_mode == 0) {
+        // Nothing to show: the lists stay as empty as the fields.
+        BossLookup->ComboBox->clear();
+        AccountantLookup->ComboBox->clear();
+    }
 }
 
 void TGSKCatalogEditRecForm::UpdateLabels()

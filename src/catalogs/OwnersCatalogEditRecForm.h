@@ -24,10 +24,10 @@ public:
     QComboBox *cb_PrivilegeName;
 
 protected:
-    void FormShow() override;
+    void LoadRecord(const Statement *row) override;
+    void UpdateLabels() override;
     void btn_SaveClick() override;
 
 private:
-    void UpdateLabels();
     bool CheckFields();
 };

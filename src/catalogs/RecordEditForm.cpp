@@ -18,8 +18,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TRecordEditForm::TRecordEditForm(const QString &name, const QString &groupCaption, QWidget *owner, int mode, int recordId)
-    : QDialog(owner), m_mode(mode), m_recordId(recordId)
+TRecordEditForm::TRecordEditForm(const QString &name, const QString &groupCaption, const QString &table, QWidget *owner, int mode,
+                                 int recordId)
+    : QDialog(owner), m_table(table), m_mode(mode), m_recordId(recordId)
 {
     setObjectName(name);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -57,6 +58,22 @@ void TRecordEditForm::showEvent(QShowEvent *event)
         m_shown = true;
         FormShow();
     }
+}
+
+void TRecordEditForm::FormShow()
+{
+    setWindowTitle(ModeCaption(m_mode));
+    if (m_mode == 2) {
+        m_recordId = NextRecordId(m_table);
+        LoadRecord(nullptr);
+    } else {
+        Statement q = DB().prepare(QStringLiteral("SELECT * FROM %1 WHERE id=?1").arg(m_table));
+        q.bindInt(1, m_recordId);
+        LoadRecord(q.step() ? &q : nullptr);
+    }
+    ApplyMode(Fields->itemAt(0, QFormLayout::FieldRole)->widget());
+    UpdateLabels();
+    setWindowTitle(windowTitle() + QStringLiteral(" #%1").arg(m_recordId));
 }
 
 QString TRecordEditForm::ModeCaption(int mode)

@@ -1,8 +1,8 @@
 #pragma once
-// What the edit forms of the owners, garages, vehicles and the cooperative's
-// details share: a group box of fields above the save and cancel buttons,
-// the caption by mode, the view mode, the required-field marks and warnings,
-// and the end of a save.
+// What the edit forms of every catalog share: a group box of fields above
+// the save and cancel buttons, the caption by mode, the new id or the record
+// read by id, the view mode, the required-field marks and warnings, and the
+// end of a save.
 
 #include <QDialog>
 
@@ -11,6 +11,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class Statement;
 class TLookupList;
 
 class TRecordEditForm : public QDialog
@@ -24,12 +25,21 @@ public:
     void reject() override;
 
 protected:
-    // mode: 0 view, 1 edit, 2 add; recordId: the record shown in modes 0 and 1.
-    TRecordEditForm(const QString &name, const QString &groupCaption, QWidget *owner, int mode, int recordId);
+    // mode: 0 view, 1 edit, 2 add; recordId: the record of `table` shown in modes 0 and 1.
+    TRecordEditForm(const QString &name, const QString &groupCaption, const QString &table, QWidget *owner, int mode,
+                    int recordId);
 
     void showEvent(QShowEvent *event) override;
-    // Fills the form; runs once, when it is first shown.
-    virtual void FormShow() = 0;
+    // Fills the form; runs once, when it is first shown. The caption by mode;
+    // in add mode the next id, else the record read by id (soft-deleted rows
+    // included: it need not be in any list); then the mode applied with the
+    // field of the first row focused, the marks, and " #id" on the caption.
+    virtual void FormShow();
+    // Fills the fields from the record's row; row is null in add mode and
+    // when the record is not found. Lookup lists are started here.
+    virtual void LoadRecord(const Statement *row) = 0;
+    // Marks the required fields; run on show and on every change of one.
+    virtual void UpdateLabels() = 0;
     virtual void btn_SaveClick() = 0;
 
     // "Ввод новой записи", "Редактирование записи" or "Просмотр записи".
@@ -52,6 +62,7 @@ protected:
     static void NameLookup(TLookupList *lookup, const QString &comboName, const QString &what);
 
     QFormLayout *Fields;
+    const QString m_table;
     int m_mode;
     int m_recordId;
 

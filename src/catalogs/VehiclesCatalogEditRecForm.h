@@ -20,10 +20,10 @@ public:
     QComboBox *cb_OwnerName;
 
 protected:
-    void FormShow() override;
+    void LoadRecord(const Statement *row) override;
+    void UpdateLabels() override;
     void btn_SaveClick() override;
 
 private:
-    void UpdateLabels();
     bool CheckFields();
 };
