@@ -88,10 +88,10 @@ TGSKCatalogEditRecForm::TGSKCatalogEditRecForm(QWidget *owner, int mode)
     Fields->addRow(lb_BossName, BossLookup);
     Fields->addRow(lb_AccountantName, AccountantLookup);
     Fields->addRow(lb_Comment, ed_Comment);
+    Require(lb_Name, QStringLiteral("Наименование"), ed_Name);
+    Require(lb_BossName, QStringLiteral("Председатель"), BossLookup);
+    Require(lb_AccountantName, QStringLiteral("Бухгалтер"), AccountantLookup);
 
-    connect(ed_Name, &QLineEdit::textChanged, this, &TGSKCatalogEditRecForm::UpdateLabels);
-    connect(BossLookup, &TLookupList::changed, this, &TGSKCatalogEditRecForm::UpdateLabels);
-    connect(AccountantLookup, &TLookupList::changed, this, &TGSKCatalogEditRecForm::UpdateLabels);
     // One owner may be chairman and accountant at once: a nested owner form
     // that saved may have renamed the one the other list shows.
     connect(BossLookup, &TLookupList::recordsChanged, AccountantLookup, &TLookupList::Refill);
@@ -144,26 +144,6 @@ void TGSKCatalogEditRecForm::LoadRecord(const Statement *row)
         BossLookup->ComboBox->clear();
         AccountantLookup->ComboBox->clear();
     }
-}
-
-void TGSKCatalogEditRecForm::UpdateLabels()
-{
-    MarkRequired(lb_Name, QStringLiteral("Наименование"), ed_Name->text().isEmpty());
-    MarkRequired(lb_BossName, QStringLiteral("Председатель"), BossLookup->SelectedId() < 0);
-    MarkRequired(lb_AccountantName, QStringLiteral("Бухгалтер"), AccountantLookup->SelectedId() < 0);
-}
-
-bool TGSKCatalogEditRecForm::CheckFields()
-{
-    if (m_mode == 0)
-        return false;
-    if (ed_Name->text().isEmpty())
-        return FieldMissing(QStringLiteral("Наименование"), ed_Name);
-    if (BossLookup->SelectedId() < 0)
-        return FieldMissing(QStringLiteral("Председатель"), cb_BossName);
-    if (AccountantLookup->SelectedId() < 0)
-        return FieldMissing(QStringLiteral("Бухгалтер"), cb_AccountantName);
-    return true;
 }
 
 void TGSKCatalogEditRecForm::btn_SaveClick()

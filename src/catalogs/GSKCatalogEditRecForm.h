@@ -28,11 +28,7 @@ protected:
     // Reads row 1 itself: the details have no id to allocate or show.
     void FormShow() override;
     void LoadRecord(const Statement *row) override;
-    void UpdateLabels() override;
     void btn_SaveClick() override;
-
-private:
-    bool CheckFields();
 };
 
 // The main window's details command: shows the form (view mode below full

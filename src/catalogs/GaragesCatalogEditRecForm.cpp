@@ -31,9 +31,8 @@ TGaragesCatalogEditRecForm::TGaragesCatalogEditRecForm(QWidget *owner, int mode,
     Fields->addRow(lb_Name, ed_Name);
     Fields->addRow(lb_GaragesTypes, GarageTypeLookup);
     Fields->addRow(lb_Comment, ed_Comment);
-
-    connect(ed_Name, &QLineEdit::textChanged, this, &TGaragesCatalogEditRecForm::UpdateLabels);
-    connect(GarageTypeLookup, &TLookupList::changed, this, &TGaragesCatalogEditRecForm::UpdateLabels);
+    Require(lb_Name, QStringLiteral("Машиноместо"), ed_Name);
+    Require(lb_GaragesTypes, QStringLiteral("Тип"), GarageTypeLookup, QStringLiteral("Тип машиноместа"));
 }
 
 void TGaragesCatalogEditRecForm::LoadRecord(const Statement *row)
@@ -43,23 +42,6 @@ void TGaragesCatalogEditRecForm::LoadRecord(const Statement *row)
         ed_Comment->setText(row->text(QStringLiteral("comment")));
     }
     GarageTypeLookup->Start(m_mode, row ? int(row->integer(QStringLiteral("garage_type_id"))) - 1 : -1);
-}
-
-void TGaragesCatalogEditRecForm::UpdateLabels()
-{
-    MarkRequired(lb_Name, QStringLiteral("Машиноместо"), ed_Name->text().isEmpty());
-    MarkRequired(lb_GaragesTypes, QStringLiteral("Тип"), GarageTypeLookup->SelectedId() < 0);
-}
-
-bool TGaragesCatalogEditRecForm::CheckFields()
-{
-    if (m_mode == 0)
-        return false;
-    if (ed_Name->text().isEmpty())
-        return FieldMissing(QStringLiteral("Машиноместо"), ed_Name);
-    if (GarageTypeLookup->SelectedId() < 0)
-        return FieldMissing(QStringLiteral("Тип машиноместа"), cb_GarageTypeName);
-    return true;
 }
 
 void TGaragesCatalogEditRecForm::btn_SaveClick()

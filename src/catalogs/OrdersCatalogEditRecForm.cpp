@@ -71,12 +71,11 @@ TOrdersCatalogEditRecForm::TOrdersCatalogEditRecForm(QWidget *owner, int mode, i
     setTabOrder(cb_OrderFreq, dt_OrderDate);
     setTabOrder(dt_OrderDate, ed_OrderSum);
     setTabOrder(ed_OrderSum, ed_Comment);
-
-    connect(cb_OrderType, &QComboBox::currentIndexChanged, this, &TOrdersCatalogEditRecForm::UpdateLabels);
-    connect(ed_Name, &QLineEdit::textChanged, this, &TOrdersCatalogEditRecForm::UpdateLabels);
-    connect(cb_OrderFreq, &QComboBox::currentIndexChanged, this, &TOrdersCatalogEditRecForm::UpdateLabels);
-    connect(dt_OrderDate, &TKtDateEdit::changed, this, &TOrdersCatalogEditRecForm::UpdateLabels);
-    connect(ed_OrderSum, &TKtCurrencyEdit::changed, this, &TOrdersCatalogEditRecForm::UpdateLabels);
+    Require(lb_Type, QStringLiteral("Тип"), cb_OrderType, QStringLiteral("Тип платежа"));
+    Require(lb_Name, QStringLiteral("Наименование"), ed_Name);
+    Require(lb_Freq, QStringLiteral("Периодичность"), cb_OrderFreq, QStringLiteral("Периодичность платежа"));
+    Require(lb_OrderDate, QStringLiteral("Дата платежа"), dt_OrderDate);
+    Require(lb_OrderSum, QStringLiteral("Сумма платежа"), ed_OrderSum);
 }
 
 std::optional<Money> TOrdersCatalogEditRecForm::Sum() const
@@ -98,31 +97,11 @@ void TOrdersCatalogEditRecForm::LoadRecord(const Statement *row)
     lb_Rub->setText((UseSystemCurrency ? locale().currencySymbol() : CustomCurrency).trimmed());
 }
 
-void TOrdersCatalogEditRecForm::UpdateLabels()
-{
-    MarkRequired(lb_Type, QStringLiteral("Тип"), cb_OrderType->currentIndex() < 0);
-    MarkRequired(lb_Name, QStringLiteral("Наименование"), ed_Name->text().isEmpty());
-    MarkRequired(lb_Freq, QStringLiteral("Периодичность"), cb_OrderFreq->currentIndex() < 0);
-    MarkRequired(lb_OrderDate, QStringLiteral("Дата платежа"), dt_OrderDate->Value().isNull());
-    MarkRequired(lb_OrderSum, QStringLiteral("Сумма платежа"), ed_OrderSum->IsNull());
-}
-
 bool TOrdersCatalogEditRecForm::CheckFields()
 {
-    if (m_mode == 0)
+    if (!TRecordEditForm::CheckFields())
         return false;
-    if (cb_OrderType->currentIndex() < 0)
-        return FieldMissing(QStringLiteral("Тип платежа"), cb_OrderType);
-    if (ed_Name->text().isEmpty())
-        return FieldMissing(QStringLiteral("Наименование"), ed_Name);
-    if (cb_OrderFreq->currentIndex() < 0)
-        return FieldMissing(QStringLiteral("Периодичность платежа"), cb_OrderFreq);
-    if (dt_OrderDate->Value().isNull())
-        return FieldMissing(QStringLiteral("Дата платежа"), dt_OrderDate);
-    const std::optional<Money> sum = Sum();
-    if (!sum)
-        return FieldMissing(QStringLiteral("Сумма платежа"), ed_OrderSum);
-    if (*sum <= Money()) {
+    if (*Sum() <= Money()) {
         ShowMessageDialog(this, mkWarning, QStringLiteral("Значение поля \"Сумма платежа\" должно быть положительным!"));
         ed_OrderSum->setFocus();
         ed_OrderSum->selectAll();

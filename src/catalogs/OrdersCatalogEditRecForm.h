@@ -28,11 +28,11 @@ public:
 
 protected:
     void LoadRecord(const Statement *row) override;
-    void UpdateLabels() override;
     void btn_SaveClick() override;
+    // The required fields, then a sum above zero.
+    bool CheckFields() override;
 
 private:
-    bool CheckFields();
     // Writes the charge; false (nothing written) when a paid accrual has
     // appeared since the form opened.
     bool SaveCharge();

@@ -75,9 +75,8 @@ TOwnersCatalogEditRecForm::TOwnersCatalogEditRecForm(QWidget *owner, int mode, i
     Fields->addRow(PassportGroupBox);
     Fields->addRow(lb_Privileges, PrivilegeLookup);
     Fields->addRow(lb_Comment, ed_Comment);
-
-    connect(ed_Name, &QLineEdit::textChanged, this, &TOwnersCatalogEditRecForm::UpdateLabels);
-    connect(PrivilegeLookup, &TLookupList::changed, this, &TOwnersCatalogEditRecForm::UpdateLabels);
+    Require(lb_Name, QStringLiteral("Фамилия И.О."), ed_Name);
+    Require(lb_Privileges, QStringLiteral("Льгота"), PrivilegeLookup);
 }
 
 void TOwnersCatalogEditRecForm::LoadRecord(const Statement *row)
@@ -95,23 +94,6 @@ void TOwnersCatalogEditRecForm::LoadRecord(const Statement *row)
         ed_Comment->setText(row->text(QStringLiteral("comment")));
     }
     PrivilegeLookup->Start(m_mode, row ? int(row->integer(QStringLiteral("privilege_id"))) - 1 : -1);
-}
-
-void TOwnersCatalogEditRecForm::UpdateLabels()
-{
-    MarkRequired(lb_Name, QStringLiteral("Фамилия И.О."), ed_Name->text().isEmpty());
-    MarkRequired(lb_Privileges, QStringLiteral("Льгота"), PrivilegeLookup->SelectedId() < 0);
-}
-
-bool TOwnersCatalogEditRecForm::CheckFields()
-{
-    if (m_mode == 0)
-        return false;
-    if (ed_Name->text().isEmpty())
-        return FieldMissing(QStringLiteral("Фамилия И.О."), ed_Name);
-    if (PrivilegeLookup->SelectedId() < 0)
-        return FieldMissing(QStringLiteral("Льгота"), cb_PrivilegeName);
-    return true;
 }
 
 void TOwnersCatalogEditRecForm::btn_SaveClick()

@@ -38,9 +38,10 @@ protected:
     // Fills the fields from the record's row; row is null in add mode and
     // when the record is not found. Lookup lists are started here.
     virtual void LoadRecord(const Statement *row) = 0;
-    // Marks the required fields; run on show and on every change of one.
-    virtual void UpdateLabels() = 0;
     virtual void btn_SaveClick() = 0;
+    // The save's validation: fails at once in view mode, else at the first
+    // empty required field, in the order they were made required.
+    virtual bool CheckFields();
 
     // "Ввод новой записи", "Редактирование записи" or "Просмотр записи".
     static QString ModeCaption(int mode);
@@ -48,10 +49,13 @@ protected:
     static int NextRecordId(const QString &table);
     // View mode: fields disabled, only "&Закрыть" shown and focused; else `first` focused.
     void ApplyMode(QWidget *first);
-    // The caption of a required field, with "*" while it is empty.
-    static void MarkRequired(QLabel *label, const QString &caption, bool empty);
-    // The validation warning for an empty required field; focuses it.
-    bool FieldMissing(const QString &caption, QWidget *field);
+    // Makes `field` required: `label` reads `caption` with "*" while the field
+    // is empty, and a save with it empty warns with `warning` (or `caption`).
+    // A field is a one-line edit (empty text), a fixed list or lookup list
+    // (nothing chosen), or a date or money edit (no value).
+    void Require(QLabel *label, const QString &caption, QWidget *field, const QString &warning = QString());
+    // Sets the "*" of every required field; run on show and on every change of one.
+    void UpdateLabels();
     // After the statement has run: CurrentRecordID, the log line, result 1.
     void Saved();
 
@@ -67,5 +71,13 @@ protected:
     int m_recordId;
 
 private:
+    struct RequiredField {
+        QLabel *label;
+        QString caption;
+        QString warning;
+        QWidget *field;
+    };
+
+    QList<RequiredField> m_required;
     bool m_shown = false;
 };

@@ -37,8 +37,7 @@ TSimpleCatalogEditRecForm::TSimpleCatalogEditRecForm(const QString &name, const 
     Fields->addRow(lb_Name, ed_Name);
     Fields->addRow(lb_Comment, ed_Comment);
     setTabOrder(ed_Name, ed_Comment);
-
-    connect(ed_Name, &QLineEdit::textChanged, this, &TSimpleCatalogEditRecForm::UpdateLabels);
+    Require(lb_Name, QStringLiteral("Наименование"), ed_Name);
 }
 
 void TSimpleCatalogEditRecForm::LoadRecord(const Statement *row)
@@ -48,20 +47,6 @@ void TSimpleCatalogEditRecForm::LoadRecord(const Statement *row)
         ed_Comment->setText(row->text(QStringLiteral("comment")));
     }
     LoadDetails();
-}
-
-void TSimpleCatalogEditRecForm::UpdateLabels()
-{
-    MarkRequired(lb_Name, QStringLiteral("Наименование"), ed_Name->text().isEmpty());
-}
-
-bool TSimpleCatalogEditRecForm::CheckFields()
-{
-    if (m_mode == 0)
-        return false;
-    if (ed_Name->text().isEmpty())
-        return FieldMissing(QStringLiteral("Наименование"), ed_Name);
-    return true;
 }
 
 void TSimpleCatalogEditRecForm::btn_SaveClick()

@@ -40,9 +40,5 @@ protected:
     virtual void SaveDetails(Database &db) { Q_UNUSED(db); }
 
     void LoadRecord(const Statement *row) override;
-    void UpdateLabels() override;
     void btn_SaveClick() override;
-
-private:
-    bool CheckFields();
 };

@@ -35,10 +35,9 @@ TVehiclesCatalogEditRecForm::TVehiclesCatalogEditRecForm(QWidget *owner, int mod
     Fields->addRow(lb_Brand, ed_Brand);
     Fields->addRow(lb_OwnerName, OwnerLookup);
     Fields->addRow(lb_Comment, ed_Comment);
-
-    connect(ed_Name, &QLineEdit::textChanged, this, &TVehiclesCatalogEditRecForm::UpdateLabels);
-    connect(ed_Brand, &QLineEdit::textChanged, this, &TVehiclesCatalogEditRecForm::UpdateLabels);
-    connect(OwnerLookup, &TLookupList::changed, this, &TVehiclesCatalogEditRecForm::UpdateLabels);
+    Require(lb_Name, QStringLiteral("Гос.номер"), ed_Name);
+    Require(lb_Brand, QStringLiteral("Марка"), ed_Brand);
+    Require(lb_OwnerName, QStringLiteral("Владелец"), OwnerLookup);
 }
 
 void TVehiclesCatalogEditRecForm::LoadRecord(const Statement *row)
@@ -49,26 +48,6 @@ void TVehiclesCatalogEditRecForm::LoadRecord(const Statement *row)
         ed_Comment->setText(row->text(QStringLiteral("comment")));
     }
     OwnerLookup->Start(m_mode, row ? int(row->integer(QStringLiteral("owner_id"))) - 1 : -1);
-}
-
-void TVehiclesCatalogEditRecForm::UpdateLabels()
-{
-    MarkRequired(lb_Name, QStringLiteral("Гос.номер"), ed_Name->text().isEmpty());
-    MarkRequired(lb_Brand, QStringLiteral("Марка"), ed_Brand->text().isEmpty());
-    MarkRequired(lb_OwnerName, QStringLiteral("Владелец"), OwnerLookup->SelectedId() < 0);
-}
-
-bool TVehiclesCatalogEditRecForm::CheckFields()
-{
-    if (m_mode == 0)
-        return false;
-    if (ed_Name->text().isEmpty())
-        return FieldMissing(QStringLiteral("Гос.номер"), ed_Name);
-    if (ed_Brand->text().isEmpty())
-        return FieldMissing(QStringLiteral("Марка"), ed_Brand);
-    if (OwnerLookup->SelectedId() < 0)
-        return FieldMissing(QStringLiteral("Владелец"), cb_OwnerName);
-    return true;
 }
 
 void TVehiclesCatalogEditRecForm::btn_SaveClick()

@@ -21,9 +21,5 @@ public:
 
 protected:
     void LoadRecord(const Statement *row) override;
-    void UpdateLabels() override;
     void btn_SaveClick() override;
-
-private:
-    bool CheckFields();
 };
