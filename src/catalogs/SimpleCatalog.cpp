@@ -3,7 +3,6 @@
 #include "core/base/Clock.h"
 #include "core/db/DataModule.h"
 #include "core/base/Dialogs.h"
-#include "core/widgets/GridHelpers.h"
 #include "core/base/SqlFormat.h"
 #include "core/base/Vars.h"
 
