@@ -351,12 +351,24 @@ void ShowToggledColumns(TDataGrid *grid, const QVector<GridToggle> &toggles)
     }
 }
 
+namespace {
+// The hidden is-deleted column, which neither print shows.
+int IsDeletedColumn(const ListModel &model)
+{
+    const auto &cols = model.columns();
+    for (int c = 0; c < cols.size(); ++c)
+        if (cols[c].field == QLatin1String("is_del"))
+            return c;
+    return -1;
+}
+} // namespace
+
 PrintTableData GridTablePrintData(const TDataGrid *grid, const QString &title)
 {
     PrintTableData data;
     data.title = title;
     const ListModel *model = grid->model();
-    const int isDel = model->columnByName(QStringLiteral("col_IsDel"));
+    const int isDel = IsDeletedColumn(*model);
     QVector<int> shown;
     for (int c : grid->columnsInDisplayOrder())
         if (c != isDel && !grid->isColumnHidden(c))
@@ -382,7 +394,7 @@ PrintCardData GridCardPrintData(const TDataGrid *grid, int row, const QString &t
     PrintCardData data;
     data.title = title;
     const ListModel *model = grid->model();
-    const int isDel = model->columnByName(QStringLiteral("col_IsDel"));
+    const int isDel = IsDeletedColumn(*model);
     const auto &cols = model->columns();
     for (int c : grid->columnsInDisplayOrder())
         if (c != isDel)
