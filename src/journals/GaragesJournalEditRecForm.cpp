@@ -14,6 +14,7 @@
 #include "journals/GarageRecords.h"
 #include "journals/GarageState.h"
 #include "journals/GaragesJournalOwnersList.h"
+#include "journals/GaragesJournalPaymentsList.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -109,6 +110,8 @@ TGaragesJournalEditRecForm::TGaragesJournalEditRecForm(QWidget *owner, int mode,
     // In this form the owners list's add also answers F2.
     auto *addOwner = new QShortcut(QKeySequence(Qt::Key_F2), this);
     connect(addOwner, &QShortcut::activated, frm_Owners->act_RecAdd, &QAction::trigger);
+    frm_Payments = new TGaragesJournalPaymentsFrame(this, tab_Payments);
+    tab_Payments->layout()->addWidget(frm_Payments);
     connect(PageControl, &QTabWidget::currentChanged, this, &TGaragesJournalEditRecForm::TabShown);
 }
 
@@ -229,5 +232,7 @@ void TGaragesJournalEditRecForm::TabShown(int index)
     if (PageControl->widget(index) == tab_Payments) {
         GarageHasOwner = CheckGarageHaveOwner();
         GarageHasResponsible = CheckGarageHaveResponsible();
+        frm_Payments->ApplyWrapInCell();
+        frm_Payments->UpdateActions();
     }
 }

@@ -2,8 +2,10 @@
 
 #include "core/widgets/MainForm.h"
 #include "journals/GaragesJournalFrame.h"
+#include "journals/PaymentsJournalFrame.h"
 
 void RegisterJournalViews(TMainForm *mainForm)
 {
     mainForm->RegisterView<TGaragesJournalFrame>(mainForm->act_JournalGarages);
+    mainForm->RegisterView<TPaymentsJournalFrame>(mainForm->act_JournalPayments);
 }

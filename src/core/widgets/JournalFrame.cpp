@@ -44,9 +44,11 @@ QString TBaseJournalFrame::JournalSelect(TCurrentJournal kind)
                               "LEFT OUTER JOIN\n"
                               "  v_garages_responsibles_names grn ON grn.garage_id=cg.id");
     case TCurrentJournal::Payments:
-        // The OR joins let a row of the cooperative itself (garage 0) and a
-        // balance operation (charge 0) meet any garage and any charge;
-        // GROUP BY folds each payment row back into one.
+        // Plain outer joins, so that the engine merges this SELECT into the
+        // list's id and page reads: a row of the cooperative itself (garage
+        // 0) meets no garage and a balance operation (charge 0) no charge;
+        // the CASEs name them. The cooperative's balance is what the garages
+        // have paid for their accruals less its own unpaid accruals.
         return QStringLiteral("SELECT\n"
                               "  jp.id AS id,\n"
                               "  jp.dc AS dc,\n"
@@ -57,7 +59,7 @@ QString TBaseJournalFrame::JournalSelect(TCurrentJournal kind)
                               "  END AS order_type_name,\n"
                               "  jp.garage_id AS garage_id,\n"
                               "  CASE\n"
-                              "    WHEN (jp.garage_id=0) THEN IFNULL(cgsk.name, 'ГСК')\n"
+                              "    WHEN (jp.garage_id=0) THEN IFNULL((SELECT cgsk.name FROM tbl_catalog_gsk cgsk WHERE cgsk.id=1), 'ГСК')\n"
                               "    ELSE cg.name\n"
                               "  END AS garage_name,\n"
                               "  CASE\n"
@@ -104,11 +106,9 @@ QString TBaseJournalFrame::JournalSelect(TCurrentJournal kind)
                               "FROM\n"
                               "  tbl_journal_payments jp\n"
                               "LEFT OUTER JOIN\n"
-                              "  tbl_catalog_gsk cgsk ON (cgsk.id=1)\n"
-                              "INNER JOIN\n"
-                              "  tbl_catalog_garages cg ON (jp.garage_id=cg.id)OR(jp.garage_id=0)\n"
+                              "  tbl_catalog_garages cg ON (cg.id=jp.garage_id)\n"
                               "LEFT OUTER JOIN\n"
-                              "  tbl_catalog_orders co ON (jp.order_id=co.id)OR(jp.order_id=0)");
+                              "  tbl_catalog_orders co ON (co.id=jp.order_id)");
     case TCurrentJournal::None:
         break;
     }
@@ -121,7 +121,7 @@ QString TBaseJournalFrame::JournalSelectEnd(TCurrentJournal kind, bool showDelet
     case TCurrentJournal::Garages:
         return showDeleted ? QString() : QStringLiteral("\nWHERE (NOT cg.is_del)");
     case TCurrentJournal::Payments:
-        return (showDeleted ? QString() : QStringLiteral("\nWHERE (NOT jp.is_del)")) + QStringLiteral("\nGROUP BY jp.id");
+        return showDeleted ? QString() : QStringLiteral("\nWHERE (NOT jp.is_del)");
     case TCurrentJournal::None:
         break;
     }

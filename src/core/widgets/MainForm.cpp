@@ -357,6 +357,15 @@ void TMainForm::OpenView(const FrameFactory &factory)
     setWindowTitle(windowTitle() + QStringLiteral(" - ") + frame->GetTitle());
     FActiveFrame = frame;
     frame->SetHosted(true);
+    // A key that two actions of one window claim fires neither: the view's
+    // own action takes it while the view is open.
+    for (QAction *own : frame->actions())
+        for (QAction *action : {act_RecAdd, act_RecView, act_RecEdit, act_RecDelete, act_RecSearch, act_RecSearchNext, act_RecPrint,
+                                act_CatalogPrint, act_RecShowDel, act_RecWrapInCell})
+            if (!own->shortcut().isEmpty() && action->shortcuts().contains(own->shortcut()) && !m_lentShortcuts.contains(action)) {
+                m_lentShortcuts.insert(action, action->shortcuts());
+                action->setShortcuts({});
+            }
     connect(frame, &TBaseViewFrame::RecordsChanged, this, &TMainForm::SetActions);
     centralWidget()->layout()->addWidget(frame);
     frame->show();
@@ -371,6 +380,9 @@ void TMainForm::CloseView()
     TBaseViewFrame *frame = FActiveFrame;
     WriteLog(frame->objectName() + QStringLiteral(": Deactivate"));
     FActiveFrame = nullptr;
+    for (auto it = m_lentShortcuts.cbegin(); it != m_lentShortcuts.cend(); ++it)
+        it.key()->setShortcuts(it.value());
+    m_lentShortcuts.clear();
     centralWidget()->layout()->removeWidget(frame);
     frame->hide();
     frame->setParent(nullptr);

@@ -105,6 +105,9 @@ private:
     int QueryCount(const QString &sql);
 
     TBaseViewFrame *FActiveFrame = nullptr;
+    // Shortcuts of the window's actions that the open view's own actions
+    // use; given back when the view closes.
+    QHash<QAction *, QList<QKeySequence>> m_lentShortcuts;
     QHash<QAction *, QPair<int, FrameFactory>> m_views;
     QSet<QAction *> m_available;
     bool m_shown = false;

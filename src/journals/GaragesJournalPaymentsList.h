@@ -1,0 +1,39 @@
+#pragma once
+// The accruals and balance operations of the garage shown by the garage
+// form (its third tab), by default only the unpaid ones. Besides the common
+// list actions it pays the focused accrual, cancels a payment, and tops up
+// or writes off the garage's balance; each keeps the garage form's balance
+// and debt and the garages journal in step with what was written.
+
+#include "journals/GarageDetailList.h"
+
+class TGaragesJournalPaymentsFrame : public TGarageDetailListFrame
+{
+    Q_OBJECT
+public:
+    TGaragesJournalPaymentsFrame(QWidget *garageForm, QWidget *parent);
+
+    QAction *act_RecPay = nullptr, *act_RecUnPay = nullptr, *act_BalanceInc = nullptr, *act_BalanceDec = nullptr;
+
+    // Also the money actions: they need full access, the garage form in edit
+    // mode, and an owner and a responsible person of the garage.
+    void UpdateActions() override;
+
+protected:
+    QString ListSelect() const override;
+    QVector<ListColumn> Columns() const override;
+    QVector<Toggle> Toggles() const override;
+    std::unique_ptr<QDialog> NewRecordForm(QWidget *owner) override;
+    QString TableName() const override { return QStringLiteral("tbl_journal_payments"); }
+    QList<QAction *> ToolBarActions() const override;
+    QList<QAction *> PopupActions() const override;
+    QList<QAction *> RecordPopupActions() const override;
+
+private:
+    void PayExecute();
+    void UnPayExecute();
+    void BalanceExecute(bool writeOff);
+    // The garage's balance and debt read again after a commit, shown by the
+    // garage form; the garages journal re-reads its rows.
+    void MoneyChanged();
+};

@@ -1,0 +1,451 @@
+#include "journals/PaymentForms.h"
+
+#include "catalogs/GSKCatalogEditRecForm.h"
+#include "catalogs/GaragesCatalogEditRecForm.h"
+#include "catalogs/GaragesCatalogFrame.h"
+#include "catalogs/LookupList.h"
+#include "catalogs/OrdersCatalogEditRecForm.h"
+#include "catalogs/OrdersCatalogFrame.h"
+#include "core/base/Clock.h"
+#include "core/base/Dialogs.h"
+#include "core/base/Log.h"
+#include "core/base/Vars.h"
+#include "core/db/DataModule.h"
+#include "core/widgets/GridHelpers.h"
+#include "core/widgets/KtCurrencyEdit.h"
+#include "core/widgets/KtDateEdit.h"
+#include "journals/PaymentOperations.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+
+namespace {
+QString CurrencyText() { return (UseSystemCurrency ? QLocale().currencySymbol() : CustomCurrency).trimmed(); }
+
+TKtCurrencyEdit *NewMoneyEdit(QWidget *parent, const QString &name, bool allowNegative)
+{
+    auto *edit = new TKtCurrencyEdit(parent);
+    edit->setObjectName(name);
+    edit->SetFormat(QStringLiteral("0.00"));
+    edit->SetAllowNegativeValues(allowNegative);
+    edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    edit->setMaximumWidth(120);
+    return edit;
+}
+
+TKtDateEdit *NewDateEdit(QWidget *parent, const QString &name)
+{
+    auto *edit = new TKtDateEdit(parent);
+    edit->setObjectName(name);
+    edit->SetMinDate(QDate(1980, 1, 1));
+    edit->SetMaxDate(QDate(2100, 12, 31));
+    edit->setMaximumWidth(120);
+    return edit;
+}
+
+// A row of the form holding several controls side by side, left-aligned.
+QWidget *Row(QWidget *parent, std::initializer_list<QWidget *> widgets)
+{
+    auto *row = new QWidget(parent);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    for (QWidget *w : widgets) {
+        w->setParent(row);
+        layout->addWidget(w);
+    }
+    layout->addStretch();
+    return row;
+}
+
+QLabel *CurrencyLabel(QWidget *parent, const QString &name)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(name);
+    return label;
+}
+
+// A one-record lookup of a charge, a garage or the cooperative, shown with
+// its view button only.
+TLookupList *NewViewLookup(QWidget *host, QWidget *parent, const LookupCatalog &catalog, const QString &sql)
+{
+    return new TLookupList(host, catalog, sql, TLookupList::ViewOnly, parent);
+}
+
+LookupCatalog CooperativeCatalog()
+{
+    return {[]() -> TBaseViewFrame * { return nullptr; },
+            [](QWidget *owner, int, int) -> std::unique_ptr<QDialog> { return std::make_unique<TGSKCatalogEditRecForm>(owner, 0); }};
+}
+
+const QString kOneGarage = QStringLiteral("SELECT id, name, is_del FROM tbl_catalog_garages WHERE id=?1");
+const QString kCooperative = QStringLiteral("SELECT 1 AS id, ?1 AS name, 0 AS is_del");
+} // namespace
+
+QString PayerName(int garageId)
+{
+    Statement q = DB().prepare(garageId == 0
+                                   ? QStringLiteral("SELECT IFNULL((SELECT name FROM tbl_catalog_gsk WHERE id=1), 'ГСК') AS name")
+                                   : QStringLiteral("SELECT IFNULL((SELECT name FROM tbl_catalog_garages WHERE id=?1), '') AS name"));
+    if (garageId != 0)
+        q.bindInt(1, garageId);
+    return q.step() ? q.text(QStringLiteral("name")) : QString();
+}
+
+QString CancelRefusalText(MoneyRefusal refusal)
+{
+    switch (refusal) {
+    case MoneyRefusal::BalanceRow:
+        return QStringLiteral("Пополнение или списание баланса отменить нельзя! Исправьте его обратной операцией.");
+    case MoneyRefusal::NotPaid:
+        return QStringLiteral("Оплата этого платежа уже отменена!");
+    default:
+        return QStringLiteral("Запись не найдена!");
+    }
+}
+
+// ---------------------------------------------------------------- pay form
+
+TPaymentsPayForm::TPaymentsPayForm(QWidget *owner, const QString &name, qint64 rowId, bool journal)
+    : TRecordEditForm(name, QStringLiteral(" Зачесть платёж "), QStringLiteral("tbl_journal_payments"), owner, 1, int(rowId)),
+      m_journal(journal)
+{
+    {
+        Statement q = DB().prepare(QStringLiteral("SELECT garage_id FROM tbl_journal_payments WHERE id=?1"));
+        q.bindInt(1, rowId);
+        m_garageId = q.step() ? int(q.integer(QStringLiteral("garage_id"))) : 0;
+    }
+    lb_OrderName = NewLabel(GroupBox, QStringLiteral("lb_OrderName"), QStringLiteral("Наименование"));
+    OrderLookup = NewViewLookup(this, GroupBox, LookupCatalog::Of<TOrdersCatalogFrame, TOrdersCatalogEditRecForm>(),
+                                QStringLiteral("SELECT id, name, is_del FROM tbl_catalog_orders WHERE id=?1"));
+    NameLookup(OrderLookup, QStringLiteral("cb_OrderName"), QStringLiteral("Order"));
+    cb_OrderName = OrderLookup->ComboBox;
+    // The garage form's list calls the payer the garage; the journal's may be the cooperative.
+    const QString payer = journal ? QStringLiteral("Payer") : QStringLiteral("Garage");
+    lb_PayerName = NewLabel(GroupBox, QStringLiteral("lb_") + payer + QStringLiteral("Name"), QStringLiteral("Плательщик"));
+    PayerLookup = NewViewLookup(this, GroupBox,
+                                m_garageId == 0 ? CooperativeCatalog() : LookupCatalog::Of<TGaragesCatalogFrame, TGaragesCatalogEditRecForm>(),
+                                m_garageId == 0 ? kCooperative : kOneGarage);
+    NameLookup(PayerLookup, QStringLiteral("cb_") + payer + QStringLiteral("Name"), payer);
+    cb_PayerName = PayerLookup->ComboBox;
+    m_payerHost = PayerLookup;
+    lb_OrderDate = NewLabel(GroupBox, QStringLiteral("lb_OrderDate"), QStringLiteral("Дата платежа"));
+    dt_OrderDate = NewDateEdit(GroupBox, QStringLiteral("dt_OrderDate"));
+    lb_OrderSum = NewLabel(GroupBox, QStringLiteral("lb_OrderSum"), QStringLiteral("Сумма платежа"));
+    ed_OrderSum = NewMoneyEdit(GroupBox, QStringLiteral("ed_OrderSum"), true);
+    lb_OrderRub = CurrencyLabel(GroupBox, QStringLiteral("lb_OrderRub"));
+    lb_PayDate = NewLabel(GroupBox, QStringLiteral("lb_PayDate"), QStringLiteral("Дата оплаты"));
+    dt_PayDate = NewDateEdit(GroupBox, QStringLiteral("dt_PayDate"));
+    lb_PayMethod = NewLabel(GroupBox, QStringLiteral("lb_PayMethod"), QStringLiteral("Способ оплаты"));
+    rb_Cash = new QRadioButton(QStringLiteral("Наличными"), GroupBox);
+    rb_Cash->setObjectName(QStringLiteral("rb_Cash"));
+    rb_Balance = new QRadioButton(QStringLiteral("Списанием с баланса"), GroupBox);
+    rb_Balance->setObjectName(QStringLiteral("rb_Balance"));
+    lb_Comment = NewLabel(GroupBox, QStringLiteral("lb_Comment"), QStringLiteral("Примечание"));
+    ed_Comment = NewEdit(GroupBox, QStringLiteral("ed_Comment"), 256);
+    ed_Comment->setMinimumWidth(320);
+
+    Fields->addRow(lb_OrderName, OrderLookup);
+    Fields->addRow(lb_PayerName, PayerLookup);
+    Fields->addRow(lb_OrderDate, dt_OrderDate);
+    Fields->addRow(lb_OrderSum, Row(GroupBox, {ed_OrderSum, lb_OrderRub}));
+    Fields->addRow(lb_PayDate, dt_PayDate);
+    Fields->addRow(lb_PayMethod, Row(GroupBox, {rb_Cash, rb_Balance}));
+    Fields->addRow(lb_Comment, ed_Comment);
+    btn_Save->setText(QStringLiteral("&Оплатить"));
+}
+
+void TPaymentsPayForm::FormShow()
+{
+    Statement q = DB().prepare(QStringLiteral("SELECT * FROM tbl_journal_payments WHERE id=?1"));
+    q.bindInt(1, m_recordId);
+    LoadRecord(q.step() ? &q : nullptr);
+    DisableEditControls(this);
+    dt_PayDate->setEnabled(true);
+    dt_PayDate->SetValue(Today());
+    if (m_journal) {
+        // A garage pays in cash unless told otherwise; the cooperative only from its balance.
+        (m_garageId > 0 ? rb_Cash : rb_Balance)->setChecked(true);
+        rb_Cash->setEnabled(m_garageId > 0);
+    }
+    OfferBalance();
+    ed_Comment->setEnabled(true);
+    lb_OrderRub->setText(CurrencyText());
+    setWindowTitle(QStringLiteral("Оплатить #%1").arg(m_recordId));
+    dt_PayDate->setFocus();
+}
+
+void TPaymentsPayForm::LoadRecord(const Statement *row)
+{
+    if (!row)
+        return;
+    m_orderId = row->integer(QStringLiteral("order_id"));
+    m_orderDate = row->date(QStringLiteral("order_date"));
+    m_orderSum = Money::fromKopecks(0);
+    if (!row->isNull(QStringLiteral("order_sum")))
+        m_orderSum = row->money(QStringLiteral("order_sum"));
+    OrderLookup->SetFillQuery(QStringLiteral("SELECT id, name, is_del FROM tbl_catalog_orders WHERE id=?1"), {m_orderId});
+    OrderLookup->Start(1, int(m_orderId) - 1);
+    if (m_garageId == 0) {
+        PayerLookup->SetFillQuery(kCooperative, {PayerName(0)});
+        PayerLookup->Start(1, 0);
+    } else {
+        PayerLookup->SetFillQuery(kOneGarage, {m_garageId});
+        PayerLookup->Start(1, m_garageId - 1);
+    }
+    dt_OrderDate->SetValue(m_orderDate.isValid() ? QVariant(m_orderDate) : QVariant());
+    ed_OrderSum->SetValue(m_orderSum);
+    ed_Comment->setText(row->text(QStringLiteral("comment")));
+}
+
+void TPaymentsPayForm::OfferBalance()
+{
+    const std::optional<Money> balance = ReadPayerBalance(DB(), m_garageId);
+    const bool covered = balance && m_orderSum <= *balance;
+    rb_Balance->setEnabled(covered);
+    if (!covered && rb_Balance->isChecked() && m_garageId > 0) {
+        rb_Balance->setAutoExclusive(false);
+        rb_Balance->setChecked(false);
+        rb_Balance->setAutoExclusive(true);
+    }
+}
+
+bool TPaymentsPayForm::CheckFields()
+{
+    if (dt_PayDate->Value().isNull()) {
+        ShowMessageDialog(this, mkWarning, QStringLiteral("Не заполнено поле \"Дата оплаты\"!"));
+        dt_PayDate->setFocus();
+        return false;
+    }
+    if (m_orderDate.isValid() && m_orderDate > dt_PayDate->Value().toDate()) {
+        ShowMessageDialog(this, mkWarning, QStringLiteral("Дата оплаты не может быть раньше даты платежа!"));
+        dt_PayDate->setFocus();
+        return false;
+    }
+    if (!rb_Cash->isChecked() && !rb_Balance->isChecked()) {
+        ShowMessageDialog(this, mkWarning, QStringLiteral("Не выбран способ оплаты!"));
+        return false;
+    }
+    return true;
+}
+
+void TPaymentsPayForm::btn_SaveClick()
+{
+    if (!CheckFields())
+        return;
+    const MoneyRefusal refusal = PayAccrual(DB(), m_recordId, dt_PayDate->Value().toDate(),
+                                            rb_Balance->isChecked() ? PayMethod::Balance : PayMethod::Cash, ed_Comment->text(),
+                                            Today(), CurrentUserID);
+    switch (refusal) {
+    case MoneyRefusal::None:
+        WriteLog(objectName() + QStringLiteral(": Record #%1 was paid").arg(m_recordId));
+        done(1);
+        return;
+    case MoneyRefusal::BalanceShort:
+        // The balance changed since the form opened: the choice goes with it.
+        ShowMessageDialog(this, mkWarning, QStringLiteral("Баланса плательщика недостаточно для оплаты!"));
+        OfferBalance();
+        return;
+    default:
+        ShowMessageDialog(this, mkWarning, QStringLiteral("Платёж уже оплачен!"));
+        done(2);
+        return;
+    }
+}
+
+// ------------------------------------------------------------ balance form
+
+TPaymentsBalanceForm::TPaymentsBalanceForm(QWidget *owner, const QString &name, int mode, int garageId, bool chooseGarage)
+    : TRecordEditForm(name, QStringLiteral(" Изменение баланса "), QStringLiteral("tbl_journal_payments"), owner, mode, garageId),
+      m_chooseGarage(chooseGarage)
+{
+    lb_GarageName = NewLabel(GroupBox, QStringLiteral("lb_GarageName"), QStringLiteral("Машиноместо"));
+    GarageLookup = NewViewLookup(this, GroupBox, LookupCatalog::Of<TGaragesCatalogFrame, TGaragesCatalogEditRecForm>(),
+                                 chooseGarage ? QStringLiteral("SELECT * FROM tbl_catalog_garages") : kOneGarage);
+    NameLookup(GarageLookup, QStringLiteral("cb_GarageName"), QStringLiteral("Garage"));
+    cb_GarageName = GarageLookup->ComboBox;
+    lb_Balance = NewLabel(GroupBox, QStringLiteral("lb_Balance"), QStringLiteral("Текущий баланс"));
+    ed_Balance = NewMoneyEdit(GroupBox, QStringLiteral("ed_Balance"), true);
+    lb_BalanceRub = CurrencyLabel(GroupBox, QStringLiteral("lb_BalanceRub"));
+    lb_Sum = NewLabel(GroupBox, QStringLiteral("lb_Sum"), QStringLiteral("Сумма"));
+    ed_Sum = NewMoneyEdit(GroupBox, QStringLiteral("ed_Sum"), false);
+    lb_Rub = CurrencyLabel(GroupBox, QStringLiteral("lb_Rub"));
+    lb_Comment = NewLabel(GroupBox, QStringLiteral("lb_Comment"), QStringLiteral("Примечание"));
+    ed_Comment = NewEdit(GroupBox, QStringLiteral("ed_Comment"), 256);
+    ed_Comment->setMinimumWidth(320);
+    Fields->addRow(lb_GarageName, GarageLookup);
+    Fields->addRow(lb_Balance, Row(GroupBox, {ed_Balance, lb_BalanceRub}));
+    Fields->addRow(lb_Sum, Row(GroupBox, {ed_Sum, lb_Rub}));
+    Fields->addRow(lb_Comment, ed_Comment);
+    Require(lb_GarageName, QStringLiteral("Машиноместо"), GarageLookup);
+    Require(lb_Sum, QStringLiteral("Сумма"), ed_Sum);
+    connect(GarageLookup, &TLookupList::changed, this, &TPaymentsBalanceForm::LoadGarageBalance);
+}
+
+void TPaymentsBalanceForm::FormShow()
+{
+    setWindowTitle(m_mode == 1 ? QStringLiteral(" Пополнение баланса ") : QStringLiteral(" Списание с баланса "));
+    LoadRecord(nullptr);
+    DisableEditControls(this);
+    if (m_chooseGarage)
+        SetControlEnabled(cb_GarageName, true);
+    ed_Sum->setEnabled(true);
+    ed_Comment->setEnabled(true);
+    UpdateLabels();
+    lb_BalanceRub->setText(CurrencyText());
+    lb_Rub->setText(CurrencyText());
+    (m_chooseGarage ? static_cast<QWidget *>(cb_GarageName) : ed_Sum)->setFocus();
+}
+
+void TPaymentsBalanceForm::LoadRecord(const Statement *)
+{
+    const int garageId = m_recordId;
+    if (!m_chooseGarage)
+        GarageLookup->SetFillQuery(kOneGarage, {garageId});
+    GarageLookup->Start(m_mode, garageId > 0 ? garageId - 1 : -1);
+    LoadGarageBalance();
+}
+
+void TPaymentsBalanceForm::LoadGarageBalance()
+{
+    const int garageId = GarageLookup->SelectedId();
+    const std::optional<Money> balance = garageId > 0 ? ReadPayerBalance(DB(), garageId) : std::nullopt;
+    ed_Balance->SetValue(balance);
+}
+
+bool TPaymentsBalanceForm::CheckFields()
+{
+    if (!TRecordEditForm::CheckFields())
+        return false;
+    if (*ed_Sum->Value() <= Money()) {
+        ShowMessageDialog(this, mkWarning, QStringLiteral("Значение поля \"Сумма\" должно быть положительным!"));
+        ed_Sum->setFocus();
+        ed_Sum->selectAll();
+        return false;
+    }
+    return true;
+}
+
+void TPaymentsBalanceForm::btn_SaveClick()
+{
+    if (!CheckFields())
+        return;
+    const MoneyRefusal refusal = ChangeGarageBalance(DB(), GarageLookup->SelectedId(), *ed_Sum->Value(), m_mode == 2,
+                                                     ed_Comment->text(), Today(), CurrentUserID, &NewRowID);
+    if (refusal != MoneyRefusal::None) {
+        ShowMessageDialog(this, mkWarning, QStringLiteral("Машиноместо не найдено!"));
+        return;
+    }
+    WriteLog(objectName() + QStringLiteral(": Record #%1 was added").arg(NewRowID));
+    done(1);
+}
+
+// -------------------------------------------------------------- view form
+
+TPaymentsEditRecForm::TPaymentsEditRecForm(QWidget *owner, const QString &name, int mode, qint64 rowId, bool showPayer)
+    : TRecordEditForm(name, QStringLiteral(" Информация о платеже "), QStringLiteral("tbl_journal_payments"), owner, mode, int(rowId))
+{
+    lb_OrderType = NewLabel(GroupBox, QStringLiteral("lb_OrderType"), QStringLiteral("Тип"));
+    cb_OrderType = new QComboBox(GroupBox);
+    cb_OrderType->setObjectName(QStringLiteral("cb_OrderType"));
+    cb_OrderType->addItems({QStringLiteral("Баланс"), QStringLiteral("Приход"), QStringLiteral("Расход")});
+    lb_Name = NewLabel(GroupBox, QStringLiteral("lb_Name"), QStringLiteral("Наименование"));
+    ed_Name = NewEdit(GroupBox, QStringLiteral("ed_Name"), 64);
+    Fields->addRow(lb_OrderType, cb_OrderType);
+    Fields->addRow(lb_Name, ed_Name);
+    if (showPayer) {
+        lb_PayerName = NewLabel(GroupBox, QStringLiteral("lb_PayerName"), QStringLiteral("Плательщик"));
+        cb_PayerName = new QComboBox(GroupBox);
+        cb_PayerName->setObjectName(QStringLiteral("cb_PayerName"));
+        Fields->addRow(lb_PayerName, cb_PayerName);
+    }
+    lb_OrderFreq = NewLabel(GroupBox, QStringLiteral("lb_OrderFreq"), QStringLiteral("Периодичность"));
+    cb_OrderFreq = new QComboBox(GroupBox);
+    cb_OrderFreq->setObjectName(QStringLiteral("cb_OrderFreq"));
+    cb_OrderFreq->addItems({QStringLiteral("Разовый"), QStringLiteral("Ежедневный"), QStringLiteral("Еженедельный"),
+                            QStringLiteral("Ежемесячный"), QStringLiteral("Ежеквартальный"), QStringLiteral("Полугодовой"),
+                            QStringLiteral("Ежегодный")});
+    lb_OrderDate = NewLabel(GroupBox, QStringLiteral("lb_OrderDate"), QStringLiteral("Дата платежа"));
+    dt_OrderDate = NewDateEdit(GroupBox, QStringLiteral("dt_OrderDate"));
+    lb_OrderSum = NewLabel(GroupBox, QStringLiteral("lb_OrderSum"), QStringLiteral("Сумма платежа"));
+    ed_OrderSum = NewMoneyEdit(GroupBox, QStringLiteral("ed_OrderSum"), true);
+    lb_OrderRub = CurrencyLabel(GroupBox, QStringLiteral("lb_OrderRub"));
+    lb_PayDate = NewLabel(GroupBox, QStringLiteral("lb_PayDate"), QStringLiteral("Дата оплаты"));
+    dt_PayDate = NewDateEdit(GroupBox, QStringLiteral("dt_PayDate"));
+    lb_PaySum = NewLabel(GroupBox, QStringLiteral("lb_PaySum"), QStringLiteral("Сумма оплаты"));
+    ed_PaySum = NewMoneyEdit(GroupBox, QStringLiteral("ed_PaySum"), true);
+    lb_PayRub = CurrencyLabel(GroupBox, QStringLiteral("lb_PayRub"));
+    lb_Comment = NewLabel(GroupBox, QStringLiteral("lb_Comment"), QStringLiteral("Примечание"));
+    ed_Comment = NewEdit(GroupBox, QStringLiteral("ed_Comment"), 256);
+    ed_Comment->setMinimumWidth(320);
+    Fields->addRow(lb_OrderFreq, cb_OrderFreq);
+    Fields->addRow(lb_OrderDate, dt_OrderDate);
+    Fields->addRow(lb_OrderSum, Row(GroupBox, {ed_OrderSum, lb_OrderRub}));
+    Fields->addRow(lb_PayDate, dt_PayDate);
+    QWidget *paySum = Row(GroupBox, {ed_PaySum, lb_PayRub});
+    Fields->addRow(lb_PaySum, paySum);
+    Fields->addRow(lb_Comment, ed_Comment);
+    // The pay sum always equals the accrual's: it stays hidden.
+    Fields->setRowVisible(paySum, false);
+}
+
+void TPaymentsEditRecForm::FormShow()
+{
+    setWindowTitle(ModeCaption(m_mode));
+    Statement q = DB().prepare(QStringLiteral("SELECT jp.*, co.name AS order_name, co.order_type_id AS order_type_id,\n"
+                                              "  co.order_freq_id AS order_freq_id\n"
+                                              "FROM tbl_journal_payments jp\n"
+                                              "LEFT OUTER JOIN tbl_catalog_orders co ON co.id=jp.order_id\n"
+                                              "WHERE jp.id=?1"));
+    q.bindInt(1, m_recordId);
+    LoadRecord(q.step() ? &q : nullptr);
+    DisableEditControls(this);
+    if (m_mode != 0)
+        ed_Comment->setEnabled(true);
+    ApplyMode(ed_Comment);
+    lb_OrderRub->setText(CurrencyText());
+    lb_PayRub->setText(CurrencyText());
+    setWindowTitle(windowTitle() + QStringLiteral(" #%1").arg(m_recordId));
+}
+
+void TPaymentsEditRecForm::LoadRecord(const Statement *row)
+{
+    if (!row)
+        return;
+    const bool balanceRow = row->integer(QStringLiteral("order_id")) == 0;
+    const Money orderSum = row->money(QStringLiteral("order_sum"));
+    cb_OrderType->setCurrentIndex(balanceRow ? 0 : int(row->integer(QStringLiteral("order_type_id"))));
+    ed_Name->setText(!balanceRow          ? row->text(QStringLiteral("order_name"))
+                     : orderSum > Money() ? QStringLiteral("Пополнение баланса")
+                                          : QStringLiteral("Списание с баланса"));
+    if (cb_PayerName)
+        cb_PayerName->addItem(PayerName(int(row->integer(QStringLiteral("garage_id")))));
+    cb_OrderFreq->setCurrentIndex(balanceRow ? 0 : int(row->integer(QStringLiteral("order_freq_id"))) - 1);
+    const auto dateOf = [row](const char *column) {
+        const QDate d = row->date(QLatin1String(column));
+        return d.isValid() ? QVariant(d) : QVariant();
+    };
+    const auto moneyOf = [row](const char *column) {
+        return row->isNull(QLatin1String(column)) ? std::optional<Money>() : row->money(QLatin1String(column));
+    };
+    dt_OrderDate->SetValue(dateOf("order_date"));
+    ed_OrderSum->SetValue(moneyOf("order_sum"));
+    dt_PayDate->SetValue(dateOf("pay_date"));
+    ed_PaySum->SetValue(moneyOf("pay_sum"));
+    ed_Comment->setText(row->text(QStringLiteral("comment")));
+}
+
+void TPaymentsEditRecForm::btn_SaveClick()
+{
+    if (!CheckFields())
+        return;
+    SavePaymentComment(DB(), m_recordId, ed_Comment->text(), Today(), CurrentUserID);
+    WriteLog(objectName() + QStringLiteral(": Record #%1 was edited").arg(m_recordId));
+    done(1);
+}

@@ -1,0 +1,107 @@
+#pragma once
+// The three forms of the payments (the garage form's list and the payments
+// journal open the same forms under their own names): paying an accrual,
+// topping up or writing off a garage's balance, and viewing a row or
+// editing its comment. Each reads its row or garage by id when it is shown
+// and leaves the money to the operations of PaymentOperations.h.
+
+#include "catalogs/RecordEditForm.h"
+#include "core/base/Money.h"
+#include "journals/PaymentOperations.h"
+
+class QComboBox;
+class QRadioButton;
+class TKtCurrencyEdit;
+class TKtDateEdit;
+
+// Pays the accrual `rowId`. A form of the journal (`journal` set) starts
+// with cash chosen for a garage and from the balance for the cooperative;
+// the garage form's starts with no method chosen.
+class TPaymentsPayForm : public TRecordEditForm
+{
+    Q_OBJECT
+public:
+    TPaymentsPayForm(QWidget *owner, const QString &name, qint64 rowId, bool journal);
+
+    QLabel *lb_OrderName, *lb_PayerName, *lb_OrderDate, *lb_OrderSum, *lb_OrderRub, *lb_PayDate, *lb_PayMethod, *lb_Comment;
+    TLookupList *OrderLookup = nullptr, *PayerLookup = nullptr;
+    QComboBox *cb_OrderName = nullptr, *cb_PayerName = nullptr;
+    TKtDateEdit *dt_OrderDate, *dt_PayDate;
+    TKtCurrencyEdit *ed_OrderSum;
+    QRadioButton *rb_Cash, *rb_Balance;
+    QLineEdit *ed_Comment;
+
+protected:
+    void FormShow() override;
+    void LoadRecord(const Statement *row) override;
+    bool CheckFields() override;
+    void btn_SaveClick() override;
+
+private:
+    // rb_Balance is offered only while the payer's balance covers the accrual.
+    void OfferBalance();
+
+    const bool m_journal;
+    QWidget *m_payerHost;
+    qint64 m_orderId = 0;
+    int m_garageId = 0;
+    Money m_orderSum;
+    QDate m_orderDate;
+};
+
+// Tops up (mode 1) or writes off (mode 2) a garage's balance. garageId is
+// the garage chosen at first (0: none); with `chooseGarage` unset it is the
+// only garage offered.
+class TPaymentsBalanceForm : public TRecordEditForm
+{
+    Q_OBJECT
+public:
+    TPaymentsBalanceForm(QWidget *owner, const QString &name, int mode, int garageId, bool chooseGarage);
+
+    QLabel *lb_GarageName, *lb_Balance, *lb_BalanceRub, *lb_Sum, *lb_Rub, *lb_Comment;
+    TLookupList *GarageLookup;
+    QComboBox *cb_GarageName;
+    TKtCurrencyEdit *ed_Balance, *ed_Sum;
+    QLineEdit *ed_Comment;
+    // The id of the row the save added.
+    qint64 NewRowID = 0;
+
+protected:
+    void FormShow() override;
+    void LoadRecord(const Statement *row) override;
+    bool CheckFields() override;
+    void btn_SaveClick() override;
+
+private:
+    void LoadGarageBalance();
+
+    const bool m_chooseGarage;
+};
+
+// Shows one row of tbl_journal_payments; in edit mode (1) its comment can be
+// changed. `showPayer`: the payer is shown too (the journal's form).
+class TPaymentsEditRecForm : public TRecordEditForm
+{
+    Q_OBJECT
+public:
+    TPaymentsEditRecForm(QWidget *owner, const QString &name, int mode, qint64 rowId, bool showPayer);
+
+    QLabel *lb_OrderType, *lb_Name, *lb_PayerName = nullptr, *lb_OrderFreq, *lb_OrderDate, *lb_OrderSum, *lb_OrderRub,
+        *lb_PayDate, *lb_PaySum, *lb_PayRub, *lb_Comment;
+    QComboBox *cb_OrderType, *cb_PayerName = nullptr, *cb_OrderFreq;
+    QLineEdit *ed_Name, *ed_Comment;
+    TKtDateEdit *dt_OrderDate, *dt_PayDate;
+    TKtCurrencyEdit *ed_OrderSum, *ed_PaySum;
+
+protected:
+    void FormShow() override;
+    void LoadRecord(const Statement *row) override;
+    void btn_SaveClick() override;
+};
+
+// What a payer is called: the garage's name, or the cooperative's from its
+// details ("ГСК" before they are filled in).
+QString PayerName(int garageId);
+
+// The warning for a cancel that the row's state refused.
+QString CancelRefusalText(MoneyRefusal refusal);

@@ -1,0 +1,142 @@
+#include "journals/PaymentOperations.h"
+
+#include "core/base/SqlFormat.h"
+#include "core/db/Database.h"
+
+namespace {
+struct PaymentRow {
+    int garageId = 0;
+    qint64 orderId = 0;
+    Money orderSum, paySum;
+    bool paid = false;
+    bool fromBalance = false;
+};
+
+bool ReadPaymentRow(Database &db, qint64 rowId, PaymentRow *row)
+{
+    Statement q = db.prepare(QStringLiteral("SELECT garage_id, order_id, is_del, pay_method,\n"
+                                            "  %1 AS order_kopecks, %2 AS pay_kopecks\n"
+                                            "FROM tbl_journal_payments\nWHERE id=?1")
+                                 .arg(KopecksSql(QStringLiteral("order_sum")), KopecksSql(QStringLiteral("pay_sum"))));
+    q.bindInt(1, rowId);
+    if (!q.step())
+        return false;
+    row->garageId = int(q.integer(QStringLiteral("garage_id")));
+    row->orderId = q.integer(QStringLiteral("order_id"));
+    row->orderSum = Money::fromKopecks(q.integer(QStringLiteral("order_kopecks")));
+    row->paySum = Money::fromKopecks(q.integer(QStringLiteral("pay_kopecks")));
+    row->paid = q.boolean(QStringLiteral("is_del"));
+    row->fromBalance = !q.isNull(QStringLiteral("pay_method")) && q.integer(QStringLiteral("pay_method")) == 1;
+    return true;
+}
+
+// balance := balance + delta, computed in kopecks; false when the garage does not exist.
+bool AddToGarageBalance(Database &db, int garageId, Money delta, const QDate &today, int userId)
+{
+    Statement q = db.prepare(QStringLiteral("UPDATE tbl_catalog_garages SET\ndu=?1,\nuu=?2,\n"
+                                            "balance=(%1 + ?3) / 100.0\nWHERE id=?4")
+                                 .arg(KopecksSql(QStringLiteral("balance"))));
+    q.bindDate(1, today).bindInt(2, userId).bindInt(3, delta.kopecks()).bindInt(4, garageId).exec();
+    return db.changes() == 1;
+}
+} // namespace
+
+QString KopecksSql(const QString &column) { return QStringLiteral("CAST(ROUND(%1 * 100) AS INTEGER)").arg(column); }
+
+Money ReadCooperativeBalance(Database &db)
+{
+    Statement q = db.prepare(QStringLiteral("SELECT\n"
+                                            "  IFNULL((SELECT SUM(%1) FROM tbl_journal_payments\n"
+                                            "    WHERE (is_del)AND(garage_id>0)AND(order_id>0)), 0) -\n"
+                                            "  IFNULL((SELECT SUM(%2) FROM tbl_journal_payments\n"
+                                            "    WHERE (NOT is_del)AND(garage_id=0)), 0) AS kopecks")
+                                 .arg(KopecksSql(QStringLiteral("pay_sum")), KopecksSql(QStringLiteral("order_sum"))));
+    return q.step() ? Money::fromKopecks(q.integer(QStringLiteral("kopecks"))) : Money();
+}
+
+std::optional<Money> ReadPayerBalance(Database &db, int garageId)
+{
+    if (garageId == 0)
+        return ReadCooperativeBalance(db);
+    Statement q = db.prepare(QStringLiteral("SELECT %1 AS kopecks FROM tbl_catalog_garages WHERE id=?1").arg(KopecksSql(QStringLiteral("balance"))));
+    q.bindInt(1, garageId);
+    if (!q.step())
+        return std::nullopt;
+    return Money::fromKopecks(q.integer(QStringLiteral("kopecks")));
+}
+
+MoneyRefusal PayAccrual(Database &db, qint64 rowId, const QDate &payDate, PayMethod method, const QString &comment,
+                        const QDate &today, int userId)
+{
+    Transaction transaction(db);
+    PaymentRow row;
+    if (!ReadPaymentRow(db, rowId, &row))
+        return MoneyRefusal::NoRow;
+    if (row.paid || row.orderId == 0)
+        return MoneyRefusal::AlreadyPaid;
+    const bool cooperative = row.garageId == 0;
+    if (cooperative || method == PayMethod::Balance) {
+        const std::optional<Money> balance = ReadPayerBalance(db, row.garageId);
+        if (!balance || *balance < row.orderSum)
+            return MoneyRefusal::BalanceShort;
+        if (!cooperative)
+            AddToGarageBalance(db, row.garageId, -row.orderSum, today, userId);
+    }
+    Statement q = db.prepare(QStringLiteral("UPDATE tbl_journal_payments SET \ndu=?1,\nuu=?2,\npay_date=?3,\n"
+                                            "pay_sum=?4,\npay_method=?5,\nis_del=1,\ncomment=?6\nWHERE (id=?7)AND(NOT is_del)"));
+    q.bindDate(1, today).bindInt(2, userId).bindDate(3, payDate).bindMoney(4, row.orderSum);
+    if (cooperative)
+        q.bindNull(5);
+    else
+        q.bindInt(5, int(method));
+    q.bindText(6, TrimSQLText(comment)).bindInt(7, rowId).exec();
+    transaction.commit();
+    return MoneyRefusal::None;
+}
+
+MoneyRefusal CancelPayment(Database &db, qint64 rowId, const QDate &today, int userId)
+{
+    Transaction transaction(db);
+    PaymentRow row;
+    if (!ReadPaymentRow(db, rowId, &row))
+        return MoneyRefusal::NoRow;
+    if (row.orderId == 0)
+        return MoneyRefusal::BalanceRow;
+    if (!row.paid)
+        return MoneyRefusal::NotPaid;
+    if (row.fromBalance && row.garageId > 0)
+        AddToGarageBalance(db, row.garageId, row.paySum, today, userId);
+    Statement q = db.prepare(QStringLiteral("UPDATE tbl_journal_payments SET \ndu=?1,\nuu=?2,\npay_date=NULL,\npay_sum=NULL,\n"
+                                            "pay_method=NULL,\nis_del=0\nWHERE (id=?3)AND(is_del)"));
+    q.bindDate(1, today).bindInt(2, userId).bindInt(3, rowId).exec();
+    transaction.commit();
+    return MoneyRefusal::None;
+}
+
+MoneyRefusal ChangeGarageBalance(Database &db, int garageId, Money amount, bool writeOff, const QString &comment,
+                                 const QDate &today, int userId, qint64 *newRowId)
+{
+    if (amount <= Money())
+        return MoneyRefusal::NotPositive;
+    const Money signedAmount = writeOff ? -amount : amount;
+    Transaction transaction(db);
+    // A balance row is born paid: its pay sum is the amount, dated today.
+    Statement q = db.prepare(QStringLiteral("INSERT INTO tbl_journal_payments\n"
+                                            "(dc, uc, du, uu, garage_id, order_id, order_date, order_sum, pay_date, pay_sum, pay_method, comment, is_del)\n"
+                                            "VALUES (?1, ?2, NULL, NULL, ?3, 0, ?1, ?4, ?1, ?4, NULL, ?5, 1)"));
+    q.bindDate(1, today).bindInt(2, userId).bindInt(3, garageId).bindMoney(4, signedAmount).bindText(5, TrimSQLText(comment)).exec();
+    Statement last = db.prepare(QStringLiteral("SELECT last_insert_rowid() AS id"));
+    const qint64 id = last.step() ? last.integer(QStringLiteral("id")) : 0;
+    if (!AddToGarageBalance(db, garageId, signedAmount, today, userId))
+        return MoneyRefusal::NoGarage;
+    transaction.commit();
+    if (newRowId)
+        *newRowId = id;
+    return MoneyRefusal::None;
+}
+
+void SavePaymentComment(Database &db, qint64 rowId, const QString &comment, const QDate &today, int userId)
+{
+    Statement q = db.prepare(QStringLiteral("UPDATE tbl_journal_payments SET \ndu=?1,\nuu=?2,\ncomment=?3\nWHERE id=?4"));
+    q.bindDate(1, today).bindInt(2, userId).bindText(3, TrimSQLText(comment)).bindInt(4, rowId).exec();
+}

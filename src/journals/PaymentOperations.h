@@ -1,0 +1,56 @@
+#pragma once
+// The money operations on tbl_journal_payments and the garages' stored
+// balances: paying an accrual (in cash or from the payer's balance),
+// cancelling a payment, and topping up or writing off a garage's balance.
+// Each runs in one transaction: the balance and the row change together or
+// not at all. The row's state and the balance are read inside that
+// transaction, so an operation decided on an older reading is refused
+// rather than applied twice. Balances change relatively, in kopecks.
+// No widgets here: the forms call these and show what they answer.
+
+#include "core/base/Money.h"
+
+#include <QDate>
+#include <QString>
+#include <optional>
+
+class Database;
+
+enum class PayMethod { Cash = 0, Balance = 1 };
+
+enum class MoneyRefusal {
+    None,
+    NoRow,        // the row does not exist
+    AlreadyPaid,  // pay of a row that is paid (balance rows are always paid)
+    NotPaid,      // cancel of a row that is not paid
+    BalanceRow,   // cancel of a top-up or write-off: a write-off or top-up corrects it
+    BalanceShort, // the payer's balance does not cover the accrual
+    NoGarage,     // the garage of a balance operation does not exist
+    NotPositive,  // a top-up or write-off of zero or less
+};
+
+// The kopecks of a numeric(10,2) column as SQL, for sums and comparisons.
+QString KopecksSql(const QString &column);
+
+// The cooperative's balance: what the garages have paid for their accruals
+// less the cooperative's own unpaid accruals.
+Money ReadCooperativeBalance(Database &db);
+// The balance a payer may pay from: the garage's stored balance, or the
+// cooperative's for payer 0; nothing for a garage that does not exist.
+std::optional<Money> ReadPayerBalance(Database &db, int garageId);
+
+// Pays the unpaid accrual `rowId` in full. A garage pays in cash or from its
+// balance (method required); the cooperative (garage 0) pays from its own
+// balance, which is never stored, and the row keeps pay_method NULL.
+MoneyRefusal PayAccrual(Database &db, qint64 rowId, const QDate &payDate, PayMethod method, const QString &comment,
+                        const QDate &today, int userId);
+// Takes back the payment of a paid accrual: a payment from a garage's
+// balance goes back onto that balance; the comment stays.
+MoneyRefusal CancelPayment(Database &db, qint64 rowId, const QDate &today, int userId);
+// Adds a balance operation of `amount` (> 0) to the garage: a top-up, or a
+// write-off when `writeOff` is set (which may leave the balance negative).
+// *newRowId gets the engine's id of the new row.
+MoneyRefusal ChangeGarageBalance(Database &db, int garageId, Money amount, bool writeOff, const QString &comment,
+                                 const QDate &today, int userId, qint64 *newRowId = nullptr);
+// Stores the comment of a row.
+void SavePaymentComment(Database &db, qint64 rowId, const QString &comment, const QDate &today, int userId);

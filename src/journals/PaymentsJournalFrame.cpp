@@ -1,0 +1,293 @@
+#include "journals/PaymentsJournalFrame.h"
+
+#include "catalogs/CatalogColumns.h"
+#include "core/base/Clock.h"
+#include "core/base/Dialogs.h"
+#include "core/base/Log.h"
+#include "core/base/Vars.h"
+#include "core/db/DataModule.h"
+#include "core/widgets/GridHelpers.h"
+#include "core/widgets/MainForm.h"
+#include "journals/PaymentForms.h"
+#include "journals/PaymentOperations.h"
+
+#include <QAction>
+#include <QCursor>
+#include <QMenu>
+#include <QToolBar>
+
+namespace {
+ListColumn JournalColumn(const char *name, const char *field, const QString &caption, const QString &alt, int width, int minWidth,
+                         const char *ini, ListColumn::Kind kind = ListColumn::Text)
+{
+    ListColumn c = CatalogColumn(QLatin1String(name), QLatin1String(field), caption, alt, width, minWidth, QLatin1String(ini));
+    c.kind = kind;
+    if (kind == ListColumn::Date)
+        c.alignment = Qt::AlignCenter;
+    if (kind == ListColumn::Money)
+        c.alignment = Qt::AlignRight | Qt::AlignVCenter;
+    return c;
+}
+} // namespace
+
+QVector<ListColumn> TPaymentsJournalFrame::Columns() const
+{
+    QVector<ListColumn> columns = FrameColumns(
+        {JournalColumn("col_OrderTypeName", "order_type_name", QStringLiteral("Тип"), QStringLiteral("Тип платежа"), 44, 44, "Order_Type"),
+         JournalColumn("col_Name", "order_name", QStringLiteral("Наименование"), QStringLiteral("Наименование платежа"), 128, 64, "Name"),
+         JournalColumn("col_OrderFreqName", "order_freq_name", QStringLiteral("Периодичность"), QStringLiteral("Периодичность платежа"),
+                       48, 48, "Order_Freq"),
+         JournalColumn("col_GarageName", "garage_name", QStringLiteral("Плательщик"), {}, 128, 64, "Payer_Name"),
+         JournalColumn("col_GarageBalance", "garage_balance", QStringLiteral("Баланс"), QStringLiteral("Баланс плательщика"), 70, 64,
+                       "Payer_Balance", ListColumn::Money),
+         JournalColumn("col_OrderDate", "order_date", QStringLiteral("Дата плат."), QStringLiteral("Дата платежа"), 64, 64, "Order_Date",
+                       ListColumn::Date),
+         JournalColumn("col_OrderSum", "order_sum", QStringLiteral("Сумма плат."), QStringLiteral("Сумма платежа"), 90, 64, "Order_Sum",
+                       ListColumn::Money),
+         JournalColumn("col_PayDate", "pay_date", QStringLiteral("Дата опл."), QStringLiteral("Дата оплаты"), 64, 64, "Pay_Date",
+                       ListColumn::Date),
+         JournalColumn("col_PaySum", "pay_sum", QStringLiteral("Сумма опл."), QStringLiteral("Сумма оплаты"), 90, 64, "Pay_Sum",
+                       ListColumn::Money)});
+    for (ListColumn &c : columns)
+        if (c.name == QLatin1String("col_Comment"))
+            c.width = 72;
+    return columns;
+}
+
+QVector<TBaseViewFrame::OptionalColumn> TPaymentsJournalFrame::OptionalColumns() const
+{
+    return {{QStringLiteral("col_OrderTypeName"), QStringLiteral("Order_Type"), QStringLiteral("Тип платежа"), false},
+            {QStringLiteral("col_OrderFreqName"), QStringLiteral("Order_Freq"), QStringLiteral("Периодичность"), false},
+            {QStringLiteral("col_GarageBalance"), QStringLiteral("Payer_Balance"), QStringLiteral("Баланс"), true},
+            {QStringLiteral("col_PayDate"), QStringLiteral("Pay_Date"), QStringLiteral("Дата оплаты"), false},
+            {QStringLiteral("col_PaySum"), QStringLiteral("Pay_Sum"), QStringLiteral("Сумма оплаты"), false}};
+}
+
+QVector<FrameItem> TPaymentsJournalFrame::ToolBarItems() const
+{
+    return {FrameItem::RecView,      FrameItem::RecEdit,   FrameItem::Separator, FrameItem::CatalogPrint,
+            FrameItem::Separator,    FrameItem::RecSearch, FrameItem::RecSearchNext};
+}
+
+QVector<FrameItem> TPaymentsJournalFrame::PopupItems() const
+{
+    return {FrameItem::RecView,   FrameItem::RecEdit,     FrameItem::RecPrint,      FrameItem::Separator,
+            FrameItem::ShowColumns, FrameItem::Separator, FrameItem::RecWrapInCell};
+}
+
+QAction *TPaymentsJournalFrame::NewAction(const QString &name, const QString &caption, const QString &tooltip, const QString &status,
+                                          const QKeySequence &shortcut, const QString &icon)
+{
+    auto *action = new QAction(caption, this);
+    action->setObjectName(name);
+    action->setToolTip(tooltip);
+    action->setStatusTip(status);
+    action->setShortcut(shortcut);
+    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    if (!icon.isEmpty())
+        action->setIcon(QIcon::fromTheme(icon));
+    addAction(action);
+    return action;
+}
+
+void TPaymentsJournalFrame::BuildFrame()
+{
+    TBaseJournalFrame::BuildFrame();
+    act_RecPay = NewAction(QStringLiteral("act_RecPay"), QStringLiteral("&Оплатить..."), QStringLiteral("Оплатить"),
+                           QStringLiteral("Зачесть текущий платёж"), QKeySequence(Qt::CTRL | Qt::Key_Backspace), QStringLiteral("wallet-open"));
+    act_RecUnPay = NewAction(QStringLiteral("act_RecUnPay"), QStringLiteral("О&тменить платёж"), QStringLiteral("Отменить платёж"),
+                             QStringLiteral("Отменить оплату текущего платежа"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Backspace),
+                             QStringLiteral("edit-undo"));
+    act_BalanceInc = NewAction(QStringLiteral("act_BalanceInc"), QStringLiteral("&Пополнить баланс"), QStringLiteral("Пополнить баланс"),
+                               QStringLiteral("Пополнить баланс машиноместа"), QKeySequence(Qt::ControlModifier | Qt::KeypadModifier | Qt::Key_Plus),
+                               QStringLiteral("list-add"));
+    act_BalanceDec = NewAction(QStringLiteral("act_BalanceDec"), QStringLiteral("&Списать с баланса"), QStringLiteral("Списать с баланса"),
+                               QStringLiteral("Списать сумму с баланса машиноместа"),
+                               QKeySequence(Qt::ControlModifier | Qt::KeypadModifier | Qt::Key_Minus), QStringLiteral("list-remove"));
+    // The main window gives up its Ctrl+H while this view is open (one action per key).
+    act_RecShowPay = NewAction(QStringLiteral("act_RecShowPay"), QStringLiteral("Опл&аченные"), QStringLiteral("Показывать оплаченные"),
+                               QStringLiteral("Показывать погашенные платежи"), QKeySequence(Qt::CTRL | Qt::Key_H), QStringLiteral("view-hidden"));
+    act_RecShowPay->setCheckable(true);
+    act_RecShowPay->setShortcutContext(Qt::WindowShortcut);
+    connect(act_RecPay, &QAction::triggered, this, &TPaymentsJournalFrame::PayExecute);
+    connect(act_RecUnPay, &QAction::triggered, this, &TPaymentsJournalFrame::UnPayExecute);
+    connect(act_BalanceInc, &QAction::triggered, this, [this] { BalanceExecute(false); });
+    connect(act_BalanceDec, &QAction::triggered, this, [this] { BalanceExecute(true); });
+    connect(act_RecShowPay, &QAction::triggered, this, &TPaymentsJournalFrame::ShowDelExecute);
+
+    // Toolbar: view, edit | pay, cancel | top-up, write-off | print | search.
+    const QList<QAction *> tools = ToolBar->actions();
+    QAction *beforePrint = tools.value(2);
+    auto separator = [this] {
+        auto *s = new QAction(this);
+        s->setSeparator(true);
+        return s;
+    };
+    QAction *sep3 = separator();
+    tb_Sep4 = separator();
+    ToolBar->insertActions(beforePrint, {sep3, act_RecPay, act_RecUnPay, tb_Sep4, act_BalanceInc, act_BalanceDec});
+
+    // Context menu: view, edit, print | pay, cancel | top-up, write-off | columns | wrap, paid rows.
+    QAction *columns = GridPopupMenu->findChild<QMenu *>(QStringLiteral("pm_ShowColumns"))->menuAction();
+    GridPopupMenu->insertActions(columns, {act_RecPay, act_RecUnPay, separator(), act_BalanceInc, act_BalanceDec, separator()});
+    GridPopupMenu->addAction(act_RecShowPay);
+    connect(GridPopupMenu, &QMenu::aboutToShow, this, &TPaymentsJournalFrame::PopupShowing);
+    connect(GridPopupMenu, &QMenu::aboutToHide, this, [this] {
+        act_BalanceInc->setVisible(true);
+        act_BalanceDec->setVisible(true);
+    });
+    // Without a settings file the comment column starts hidden.
+    for (auto &toggle : m_toggles)
+        if (toggle.first.column == QLatin1String("col_Comment"))
+            toggle.first.defaultShown = false;
+}
+
+void TPaymentsJournalFrame::PopupShowing()
+{
+    const auto hit = Grid->hitTest(Grid->mapFromGlobal(QCursor::pos()));
+    const bool onRow = hit == TDataGrid::HitDataCell || hit == TDataGrid::HitRowIndicator;
+    act_BalanceInc->setVisible(onRow);
+    act_BalanceDec->setVisible(onRow);
+}
+
+void TPaymentsJournalFrame::ExecuteSQL()
+{
+    // The money display follows the options as they are at each re-query.
+    for (const QString &name : {QStringLiteral("col_OrderSum"), QStringLiteral("col_PaySum")})
+        if (const int c = MainQuery->columnByName(name); c >= 0)
+            SetBCDFieldFormat(MainQuery->column(c));
+    if (const int c = MainQuery->columnByName(QStringLiteral("col_GarageBalance")); c >= 0)
+        SetFloatFieldFormat(MainQuery->column(c));
+    TBaseJournalFrame::ExecuteSQL();
+    if (act_RecPay)
+        UpdatePaymentActions();
+}
+
+void TPaymentsJournalFrame::ShowDelExecute()
+{
+    TBaseJournalFrame::ShowDelExecute();
+    act_RecShowPay->setChecked(ShowDeleted);
+}
+
+void TPaymentsJournalFrame::UpdateStatusBar(QStatusBar *statusBar)
+{
+    TBaseJournalFrame::UpdateStatusBar(statusBar);
+    UpdatePaymentActions();
+}
+
+void TPaymentsJournalFrame::UpdatePaymentActions()
+{
+    const bool row = HasCurrentRow();
+    const bool active = AccessLevel == 2 && row;
+    const int r = row ? Grid->focusedRow() : -1;
+    const bool unpaid = row && MainQuery->field(r, QStringLiteral("pay_sum")).isNull();
+    const int payer = row ? MainQuery->field(r, QStringLiteral("garage_id")).toInt() : -1;
+    // The cooperative pays only what its balance covers; compared in kopecks.
+    const bool covered = payer > 0
+                         || (payer == 0
+                             && Money::fromDouble(MainQuery->field(r, QStringLiteral("order_sum")).toDouble())
+                                    <= Money::fromDouble(MainQuery->field(r, QStringLiteral("garage_balance")).toDouble()));
+    const bool balanceRow = row && MainQuery->field(r, QStringLiteral("order_id")).toLongLong() == 0;
+    act_RecPay->setVisible(active && unpaid);
+    act_RecPay->setEnabled(active && unpaid && covered);
+    // A top-up or write-off is corrected by another, never cancelled.
+    act_RecUnPay->setVisible(active && !unpaid);
+    act_RecUnPay->setEnabled(active && !unpaid && !balanceRow);
+    tb_Sep4->setVisible(act_RecPay->isVisible() || act_RecUnPay->isVisible());
+    act_BalanceInc->setEnabled(AccessLevel == 2);
+    act_BalanceDec->setEnabled(AccessLevel == 2);
+    act_RecShowPay->setChecked(ShowDeleted);
+}
+
+void TPaymentsJournalFrame::CreateEditRecForm()
+{
+    {
+        TPaymentsEditRecForm form(OwnerForm(), QStringLiteral("PaymentsJournalEditRecForm"), EditMode, CurrentRecordID, true);
+        form.exec();
+    }
+    TBaseJournalFrame::CreateEditRecForm();
+}
+
+void TPaymentsJournalFrame::PayExecute()
+{
+    UpdatePaymentActions();
+    if (!act_RecPay->isEnabled())
+        return;
+    const qint64 id = Grid->focusedId();
+    Log(QStringLiteral("Pay record #%1 execute").arg(id));
+    StatusHintsOff hintsOff;
+    Grid->setFocus();
+    SetCellSelect();
+    const int top = Grid->topRowIndex();
+    const int position = Grid->focusedRow();
+    const bool paid = TPaymentsPayForm(OwnerForm(), QStringLiteral("PaymentsJournalPayForm"), id, true).exec() == 1;
+    // A refused form may have found the row changed: the list shows it as it is.
+    CurrentRecordID = int(id);
+    ExecuteSQL();
+    if (paid && Grid->focusedId() != id)
+        Grid->focusRow(std::min(position, Grid->recordCount() - 1));
+    Grid->setTopRowIndex(top);
+    UpdatePaymentActions();
+    if (!paid)
+        return;
+    ShowMessageDialog(OwnerForm(), mkInformation, QStringLiteral("Платёж успешно зачтён!"));
+    Log(QStringLiteral("Record #%1 was paid").arg(id));
+}
+
+void TPaymentsJournalFrame::UnPayExecute()
+{
+    UpdatePaymentActions();
+    if (!act_RecUnPay->isEnabled())
+        return;
+    const qint64 id = Grid->focusedId();
+    Log(QStringLiteral("Unpay record #%1 execute").arg(id));
+    StatusHintsOff hintsOff;
+    Grid->setFocus();
+    SetCellSelect();
+    const int top = Grid->topRowIndex();
+    if (ShowQuestionDialog(OwnerForm(), mkQuestion, QStringLiteral("Вы действительно хотите отменить оплату?")) != 1)
+        return;
+    const MoneyRefusal refusal = CancelPayment(DB(), id, Today(), CurrentUserID);
+    CurrentRecordID = int(id);
+    ExecuteSQL();
+    Grid->setTopRowIndex(top);
+    UpdatePaymentActions();
+    if (refusal != MoneyRefusal::None) {
+        ShowMessageDialog(OwnerForm(), mkWarning, CancelRefusalText(refusal));
+        return;
+    }
+    ShowMessageDialog(OwnerForm(), mkInformation, QStringLiteral("Оплата успешно отменена!"));
+    Log(QStringLiteral("Record #%1 was unpaid").arg(id));
+}
+
+void TPaymentsJournalFrame::BalanceExecute(bool writeOff)
+{
+    UpdatePaymentActions();
+    QAction *action = writeOff ? act_BalanceDec : act_BalanceInc;
+    if (!action->isEnabled())
+        return;
+    Log(writeOff ? QStringLiteral("Balance reduction execute") : QStringLiteral("Balance increase execute"));
+    // The focused row's garage is chosen at first; none for the cooperative or an empty journal.
+    const int garageId = HasCurrentRow() ? qMax(0, MainQuery->field(Grid->focusedRow(), QStringLiteral("garage_id")).toInt()) : 0;
+    const std::uint8_t savedMode = EditMode;
+    EditMode = writeOff ? 2 : 1;
+    StatusHintsOff hintsOff;
+    Grid->setFocus();
+    SetCellSelect();
+    qint64 newRow = 0;
+    bool saved = false;
+    {
+        TPaymentsBalanceForm form(OwnerForm(), QStringLiteral("PaymentsJournalBalanceForm"), EditMode, garageId, true);
+        saved = form.exec() == 1;
+        newRow = form.NewRowID;
+    }
+    EditMode = savedMode;
+    if (!saved)
+        return;
+    // The new row is born paid: it is listed, and focused, only while paid rows are shown.
+    if (ShowDeleted)
+        CurrentRecordID = int(newRow);
+    ExecuteSQL();
+    UpdatePaymentActions();
+    ShowMessageDialog(OwnerForm(), mkInformation, QStringLiteral("Баланс успешно изменён!"));
+}
