@@ -71,11 +71,15 @@ QLabel *CurrencyLabel(QWidget *parent, const QString &name)
     return label;
 }
 
-// A one-record lookup of a charge, a garage or the cooperative, shown with
-// its view button only.
-TLookupList *NewViewLookup(QWidget *host, QWidget *parent, const LookupCatalog &catalog, const QString &sql)
+// A lookup of a charge, a garage or the cooperative with its view button
+// only, named cb_<what>Name and sb_View<what>.
+TLookupList *NewViewLookup(QWidget *host, QWidget *parent, const LookupCatalog &catalog, const QString &sql, const QString &what)
 {
-    return new TLookupList(host, catalog, sql, TLookupList::ViewOnly, parent);
+    auto *lookup = new TLookupList(host, catalog, sql, TLookupList::ViewOnly, parent);
+    lookup->setObjectName(what + QStringLiteral("Lookup"));
+    lookup->ComboBox->setObjectName(QStringLiteral("cb_") + what + QStringLiteral("Name"));
+    lookup->sb_View->setObjectName(QStringLiteral("sb_View") + what);
+    return lookup;
 }
 
 LookupCatalog CooperativeCatalog()
@@ -123,16 +127,14 @@ TPaymentsPayForm::TPaymentsPayForm(QWidget *owner, const QString &name, qint64 r
     }
     lb_OrderName = NewLabel(GroupBox, QStringLiteral("lb_OrderName"), QStringLiteral("Наименование"));
     OrderLookup = NewViewLookup(this, GroupBox, LookupCatalog::Of<TOrdersCatalogFrame, TOrdersCatalogEditRecForm>(),
-                                QStringLiteral("SELECT id, name, is_del FROM tbl_catalog_orders WHERE id=?1"));
-    NameLookup(OrderLookup, QStringLiteral("cb_OrderName"), QStringLiteral("Order"));
+                                QStringLiteral("SELECT id, name, is_del FROM tbl_catalog_orders WHERE id=?1"), QStringLiteral("Order"));
     cb_OrderName = OrderLookup->ComboBox;
     // The garage form's list calls the payer the garage; the journal's may be the cooperative.
     const QString payer = journal ? QStringLiteral("Payer") : QStringLiteral("Garage");
     lb_PayerName = NewLabel(GroupBox, QStringLiteral("lb_") + payer + QStringLiteral("Name"), QStringLiteral("Плательщик"));
     PayerLookup = NewViewLookup(this, GroupBox,
                                 m_garageId == 0 ? CooperativeCatalog() : LookupCatalog::Of<TGaragesCatalogFrame, TGaragesCatalogEditRecForm>(),
-                                m_garageId == 0 ? kCooperative : kOneGarage);
-    NameLookup(PayerLookup, QStringLiteral("cb_") + payer + QStringLiteral("Name"), payer);
+                                m_garageId == 0 ? kCooperative : kOneGarage, payer);
     cb_PayerName = PayerLookup->ComboBox;
     m_payerHost = PayerLookup;
     lb_OrderDate = NewLabel(GroupBox, QStringLiteral("lb_OrderDate"), QStringLiteral("Дата платежа"));
@@ -267,8 +269,7 @@ TPaymentsBalanceForm::TPaymentsBalanceForm(QWidget *owner, const QString &name, 
 {
     lb_GarageName = NewLabel(GroupBox, QStringLiteral("lb_GarageName"), QStringLiteral("Машиноместо"));
     GarageLookup = NewViewLookup(this, GroupBox, LookupCatalog::Of<TGaragesCatalogFrame, TGaragesCatalogEditRecForm>(),
-                                 chooseGarage ? QStringLiteral("SELECT * FROM tbl_catalog_garages") : kOneGarage);
-    NameLookup(GarageLookup, QStringLiteral("cb_GarageName"), QStringLiteral("Garage"));
+                                 chooseGarage ? QStringLiteral("SELECT * FROM tbl_catalog_garages") : kOneGarage, QStringLiteral("Garage"));
     cb_GarageName = GarageLookup->ComboBox;
     lb_Balance = NewLabel(GroupBox, QStringLiteral("lb_Balance"), QStringLiteral("Текущий баланс"));
     ed_Balance = NewMoneyEdit(GroupBox, QStringLiteral("ed_Balance"), true);

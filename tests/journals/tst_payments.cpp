@@ -1,0 +1,598 @@
+// Paying, cancelling, topping up and writing off through the real forms of
+// the garage form's payments tab and of the payments journal, on a fixture
+// of two garages and two charges: what reaches the database, what the
+// forms warn about, the garage form's balance and debt afterwards, the
+// states of the money actions, the journal's payers and the cooperative's
+// balance, and the key of the paid-rows toggle.
+
+#include "catalogs/LookupList.h"
+#include "core/base/IniFile.h"
+#include "core/widgets/KtCurrencyEdit.h"
+#include "core/widgets/KtDateEdit.h"
+#include "core/widgets/MainForm.h"
+#include "journals/GaragesJournalEditRecForm.h"
+#include "journals/GaragesJournalFrame.h"
+#include "journals/GaragesJournalPaymentsList.h"
+#include "journals/Journals.h"
+#include "journals/PaymentForms.h"
+#include "journals/PaymentOperations.h"
+#include "journals/PaymentsJournalFrame.h"
+#include "TestSupport.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+qint64 scalar(Database &db, const QString &sql)
+{
+    Statement q = db.prepare(sql);
+    return q.step() ? q.integer(q.columnName(0)) : -1;
+}
+
+qint64 balanceKopecks(Database &db, int garageId)
+{
+    return scalar(db, QStringLiteral("SELECT %1 FROM tbl_catalog_garages WHERE id=%2").arg(KopecksSql("balance")).arg(garageId));
+}
+
+struct ModalHandlersScope {
+    ModalHandlersScope() { modalHandlers = new QObject; }
+    ~ModalHandlersScope()
+    {
+        delete modalHandlers;
+        modalHandlers = nullptr;
+    }
+};
+
+template <class Form> Form *as(QWidget *w)
+{
+    auto *form = qobject_cast<Form *>(w);
+    if (!form)
+        qWarning("unexpected modal window %s", w ? w->metaObject()->className() : "none");
+    return form;
+}
+
+// Chooses a radio button as a person does.
+void choose(QRadioButton *button) { QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(4, button->height() / 2)); }
+} // namespace
+
+class PaymentsTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void payInGarageForm_data();
+    void payInGarageForm();
+    void payWarnings_data();
+    void payWarnings();
+    void cancelRestoresBalanceKeepsComment();
+    void balanceForm_data();
+    void balanceForm();
+    void balanceFormWarnings_data();
+    void balanceFormWarnings();
+    void topUpPayWriteOffLeaveZero();
+    void shortBalanceRefusedAtSave();
+    void moneyActionStates_data();
+    void moneyActionStates();
+    void journalPayersAndCooperative();
+    void journalBalanceFormChoosesGarage();
+    void journalPaidToggleOwnsCtrlH();
+    void screenshots();
+
+private:
+    // Opens the garage form of `garageId` for editing on its payments tab and runs f.
+    void withPaymentsTab(int garageId, const std::function<void(TGaragesJournalEditRecForm *, TGaragesJournalPaymentsFrame *)> &f);
+    TPaymentsJournalFrame *openPaymentsJournal();
+
+    std::unique_ptr<ModalHandlersScope> handlers;
+    std::unique_ptr<VarsGuard> vars;
+    std::unique_ptr<LocaleGuard> locale;
+    std::unique_ptr<ProgramFolder> program;
+    std::unique_ptr<DialogRecorder> dialogs;
+    std::unique_ptr<TMainForm> main;
+    Database *db = nullptr;
+};
+
+void PaymentsTest::init()
+{
+    handlers = std::make_unique<ModalHandlersScope>();
+    vars = std::make_unique<VarsGuard>();
+    locale = std::make_unique<LocaleGuard>(QLocale(QLocale::Russian, QLocale::Russia));
+    program = std::make_unique<ProgramFolder>();
+    dialogs = std::make_unique<DialogRecorder>();
+    db = &program->db();
+    main = std::make_unique<TMainForm>();
+    RegisterJournalViews(main.get());
+    main->show();
+    ShowExitDialog = false;
+    AccessLevel = 2;
+    CurrentUserID = 3;
+    main->SetActions();
+    addRow(*db, "tbl_catalog_garages_types", 1, "Бокс");
+    addRow(*db, "tbl_catalog_methods", 1, "Покупка");
+    addRow(*db, "tbl_catalog_privileges", 1, "Нет");
+    // Garage 1 has 150.00 on its balance, garage 2 has 99.99; each has an
+    // owner who is also the responsible person. An accrual of 100.00 each
+    // (rows 1 and 2) and one of 30.00 to the cooperative itself (row 3).
+    db->exec("INSERT INTO tbl_catalog_garages VALUES (1, '2026-01-10', 0, NULL, NULL, 'Г-1', 1, 150, '', 0),"
+             " (2, '2026-01-10', 0, NULL, NULL, 'Г-2', 1, 99.99, '', 0);"
+             "INSERT INTO tbl_catalog_owners (id, dc, name, privilege_id, is_del) VALUES"
+             " (1, '2026-01-10', 'Иванов И.И.', 1, 0), (2, '2026-01-10', 'Петров П.П.', 1, 0);"
+             "INSERT INTO tbl_journal_garages_owners VALUES (1, '2026-01-10', 0, NULL, NULL, 1, 1, 1, 1, '2020-05-01', 1, NULL, '', 0),"
+             " (2, '2026-01-10', 0, NULL, NULL, 2, 2, 1, 1, '2020-05-01', 1, NULL, '', 0);"
+             "INSERT INTO tbl_catalog_orders (id, dc, order_type_id, name, order_freq_id, is_del) VALUES"
+             " (5, '2026-01-10', 1, 'Взнос', 4, 0), (6, '2026-01-10', 2, 'Свет', 1, 0);"
+             "INSERT INTO tbl_journal_payments (id, dc, uc, garage_id, order_id, order_date, order_sum, comment, is_del) VALUES"
+             " (1, '2026-03-01', 0, 1, 5, '2026-03-01', 100, 'старый', 0),"
+             " (2, '2026-03-01', 0, 2, 5, '2026-03-01', 100, '', 0),"
+             " (3, '2026-03-10', 0, 0, 6, '2026-03-10', 30, '', 0)");
+}
+
+void PaymentsTest::cleanup()
+{
+    if (main)
+        main->act_ExitExecute();
+    main.reset();
+    dialogs.reset();
+    program.reset();
+    locale.reset();
+    vars.reset();
+    handlers.reset();
+}
+
+void PaymentsTest::withPaymentsTab(int garageId,
+                                   const std::function<void(TGaragesJournalEditRecForm *, TGaragesJournalPaymentsFrame *)> &f)
+{
+    main->act_JournalGarages->trigger();
+    QVERIFY(TGaragesJournalFrame::GetInstance()->Grid->focusId(garageId));
+    bool ran = false;
+    whenModal([&](QWidget *w) {
+        auto *form = as<TGaragesJournalEditRecForm>(w);
+        QVERIFY(form);
+        ran = true;
+        form->PageControl->setCurrentWidget(form->tab_Payments);
+        f(form, form->frm_Payments);
+        if (form->isVisible())
+            form->done(2);
+    });
+    // Without full access the garage form opens for viewing.
+    (AccessLevel == 2 ? main->act_RecEdit : main->act_RecView)->trigger();
+    QVERIFY(ran);
+}
+
+TPaymentsJournalFrame *PaymentsTest::openPaymentsJournal()
+{
+    main->act_JournalPayments->trigger();
+    return TPaymentsJournalFrame::GetInstance();
+}
+
+void PaymentsTest::payInGarageForm_data()
+{
+    QTest::addColumn<int>("garage");
+    QTest::addColumn<bool>("fromBalance");
+    QTest::addColumn<bool>("balanceOffered");
+    QTest::addColumn<qint64>("balanceAfter");
+    QTest::newRow("from the balance") << 1 << true << true << qint64(5000);
+    QTest::newRow("cash, 99.99 does not cover 100.00") << 2 << false << false << qint64(9999);
+}
+
+void PaymentsTest::payInGarageForm()
+{
+    QFETCH(int, garage);
+    QFETCH(bool, fromBalance);
+    QFETCH(bool, balanceOffered);
+    QFETCH(qint64, balanceAfter);
+    withPaymentsTab(garage, [&](TGaragesJournalEditRecForm *form, TGaragesJournalPaymentsFrame *list) {
+        QCOMPARE(list->Query->rowCount(), 1);
+        QVERIFY(list->act_RecPay->isEnabled());
+        whenModal([&](QWidget *w) {
+            auto *pay = as<TPaymentsPayForm>(w);
+            QVERIFY(pay);
+            QCOMPARE(pay->objectName(), QStringLiteral("GaragesJournalPaymentsPayForm"));
+            QCOMPARE(pay->windowTitle(), QStringLiteral("Оплатить #%1").arg(garage));
+            QCOMPARE(pay->cb_OrderName->currentText(), QStringLiteral("Взнос"));
+            QCOMPARE(pay->cb_PayerName->currentText(), QStringLiteral("Г-%1").arg(garage));
+            QCOMPARE(pay->dt_PayDate->Value().toDate(), QDate(2026, 3, 15));
+            QVERIFY(!pay->rb_Cash->isChecked() && !pay->rb_Balance->isChecked());
+            QCOMPARE(pay->rb_Balance->isEnabled(), balanceOffered);
+            QCOMPARE(pay->ed_Comment->text(), garage == 1 ? QStringLiteral("старый") : QString());
+            choose(fromBalance ? pay->rb_Balance : pay->rb_Cash);
+            pay->ed_Comment->clear();
+            typeText(pay->ed_Comment, QStringLiteral("  оплачено  "));
+            QTest::mouseClick(pay->btn_Save, Qt::LeftButton);
+        });
+        list->act_RecPay->trigger();
+        QCOMPARE(list->Query->rowCount(), 0); // paid rows are hidden
+        QCOMPARE(form->ed_Balance->Value(), Money::fromKopecks(balanceAfter));
+        QCOMPARE(form->ed_Debt->Value(), Money());
+    });
+    QCOMPARE(dialogs->texts(), QStringList{QStringLiteral("Платёж успешно зачтён!")});
+    QCOMPARE(balanceKopecks(*db, garage), balanceAfter);
+    QCOMPARE(scalar(*db, QStringLiteral("SELECT COUNT(*) FROM tbl_journal_payments WHERE id=%1 AND is_del AND pay_sum=100"
+                                        " AND pay_date='2026-03-15' AND pay_method=%2 AND comment='оплачено' AND uu=3")
+                             .arg(garage)
+                             .arg(fromBalance ? 1 : 0)),
+             1);
+    QVERIFY(logTexts().contains(QStringLiteral("frm_Payments: Record #%1 was paid").arg(garage)));
+    // The garages journal shows the new balance and debt.
+    ListModel *garages = TGaragesJournalFrame::GetInstance()->MainQuery;
+    QCOMPARE(Money::fromDouble(garages->field(garages->rowOfId(garage), "balance").toDouble()), Money::fromKopecks(balanceAfter));
+    QCOMPARE(garages->field(garages->rowOfId(garage), "debt").toDouble(), 0.0);
+}
+
+void PaymentsTest::payWarnings_data()
+{
+    QTest::addColumn<QDate>("payDate");
+    QTest::addColumn<bool>("cash");
+    QTest::addColumn<QString>("warning");
+    QTest::newRow("no pay date") << QDate() << true << QStringLiteral("Не заполнено поле \"Дата оплаты\"!");
+    QTest::newRow("a day before the accrual") << QDate(2026, 2, 28) << true
+                                             << QStringLiteral("Дата оплаты не может быть раньше даты платежа!");
+    QTest::newRow("no method") << QDate(2026, 3, 15) << false << QStringLiteral("Не выбран способ оплаты!");
+    QTest::newRow("the accrual's own day") << QDate(2026, 3, 1) << true << QString();
+}
+
+void PaymentsTest::payWarnings()
+{
+    QFETCH(QDate, payDate);
+    QFETCH(bool, cash);
+    QFETCH(QString, warning);
+    withPaymentsTab(1, [&](TGaragesJournalEditRecForm *, TGaragesJournalPaymentsFrame *list) {
+        whenModal([&](QWidget *w) {
+            auto *pay = as<TPaymentsPayForm>(w);
+            QVERIFY(pay);
+            pay->dt_PayDate->SetValue(payDate.isValid() ? QVariant(payDate) : QVariant());
+            if (cash)
+                choose(pay->rb_Cash);
+            QTest::mouseClick(pay->btn_Save, Qt::LeftButton);
+            QCOMPARE(pay->isVisible(), !warning.isEmpty());
+            if (pay->isVisible())
+                QTest::mouseClick(pay->btn_Cancel, Qt::LeftButton);
+        });
+        list->act_RecPay->trigger();
+    });
+    QCOMPARE(dialogs->texts().value(0), warning.isEmpty() ? QStringLiteral("Платёж успешно зачтён!") : warning);
+    QCOMPARE(scalar(*db, "SELECT is_del FROM tbl_journal_payments WHERE id=1"), warning.isEmpty() ? 1 : 0);
+    QCOMPARE(balanceKopecks(*db, 1), qint64(15000));
+}
+
+void PaymentsTest::cancelRestoresBalanceKeepsComment()
+{
+    QCOMPARE(PayAccrual(*db, 1, QDate(2026, 3, 2), PayMethod::Balance, "к", QDate(2026, 3, 2), 1), MoneyRefusal::None);
+    qint64 topUp = 0;
+    QCOMPARE(ChangeGarageBalance(*db, 1, Money::fromKopecks(1000), false, {}, QDate(2026, 3, 2), 1, &topUp), MoneyRefusal::None);
+    withPaymentsTab(1, [&](TGaragesJournalEditRecForm *form, TGaragesJournalPaymentsFrame *list) {
+        QCOMPARE(form->ed_Balance->Value(), Money::fromKopecks(6000));
+        QVERIFY(!list->act_RecUnPay->isVisible());
+        list->act_RecShow->trigger();
+        QCOMPARE(list->Query->rowCount(), 2);
+        // A top-up is never cancelled: a write-off corrects it.
+        QVERIFY(list->Grid->focusId(topUp));
+        list->UpdateActions();
+        QVERIFY(list->act_RecUnPay->isVisible() && !list->act_RecUnPay->isEnabled());
+        QVERIFY(list->Grid->focusId(1));
+        list->UpdateActions();
+        QVERIFY(list->act_RecUnPay->isVisible() && list->act_RecUnPay->isEnabled());
+        QVERIFY(!list->act_RecPay->isVisible());
+        list->act_RecUnPay->trigger();
+        QCOMPARE(form->ed_Balance->Value(), Money::fromKopecks(16000));
+        QCOMPARE(form->ed_Debt->Value(), Money::fromKopecks(10000));
+        QVERIFY(list->act_RecPay->isVisible());
+    });
+    QCOMPARE(dialogs->texts(), (QStringList{QStringLiteral("Вы действительно хотите отменить оплату?"),
+                                            QStringLiteral("Оплата успешно отменена!")}));
+    QCOMPARE(balanceKopecks(*db, 1), qint64(16000));
+    QCOMPARE(scalar(*db, "SELECT COUNT(*) FROM tbl_journal_payments WHERE id=1 AND NOT is_del AND pay_sum IS NULL"
+                         " AND pay_date IS NULL AND pay_method IS NULL AND comment='к'"),
+             1);
+}
+
+void PaymentsTest::balanceForm_data()
+{
+    QTest::addColumn<bool>("writeOff");
+    QTest::addColumn<QString>("sum");
+    QTest::addColumn<qint64>("balanceAfter");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("top-up") << false << "30" << qint64(12999) << QStringLiteral("Пополнение баланса");
+    QTest::newRow("write-off below zero") << true << "150" << qint64(-5001) << QStringLiteral("Списание с баланса");
+}
+
+void PaymentsTest::balanceForm()
+{
+    QFETCH(bool, writeOff);
+    QFETCH(QString, sum);
+    QFETCH(qint64, balanceAfter);
+    QFETCH(QString, name);
+    withPaymentsTab(2, [&](TGaragesJournalEditRecForm *form, TGaragesJournalPaymentsFrame *list) {
+        list->act_RecShow->trigger();
+        whenModal([&](QWidget *w) {
+            auto *balance = as<TPaymentsBalanceForm>(w);
+            QVERIFY(balance);
+            QCOMPARE(EditMode, writeOff ? 2 : 1);
+            QCOMPARE(balance->windowTitle(), writeOff ? QStringLiteral(" Списание с баланса ") : QStringLiteral(" Пополнение баланса "));
+            QCOMPARE(balance->cb_GarageName->currentText(), QStringLiteral("Г-2"));
+            QVERIFY(!balance->cb_GarageName->isEnabled());
+            QVERIFY(balance->GarageLookup->sb_View->isEnabled());
+            QCOMPARE(balance->ed_Balance->Value(), Money::fromKopecks(9999));
+            QCOMPARE(balance->lb_Sum->text(), QStringLiteral("Сумма*"));
+            typeText(balance->ed_Sum, sum);
+            QCOMPARE(balance->lb_Sum->text(), QStringLiteral("Сумма"));
+            typeText(balance->ed_Comment, QStringLiteral(" касса "));
+            QTest::mouseClick(balance->btn_Save, Qt::LeftButton);
+        });
+        (writeOff ? list->act_BalanceDec : list->act_BalanceInc)->trigger();
+        QCOMPARE(EditMode, 1);
+        QCOMPARE(form->ed_Balance->Value(), Money::fromKopecks(balanceAfter));
+        // Shown with the paid rows and focused.
+        const int row = list->Grid->focusedRow();
+        QCOMPARE(list->Query->field(row, "order_name").toString(), name);
+        QVERIFY(list->Query->isDeleted(row));
+    });
+    QCOMPARE(dialogs->texts(), QStringList{QStringLiteral("Баланс успешно изменён!")});
+    QCOMPARE(balanceKopecks(*db, 2), balanceAfter);
+    const qint64 amount = (writeOff ? -100 : 100) * sum.toLongLong();
+    QCOMPARE(scalar(*db, QStringLiteral("SELECT COUNT(*) FROM tbl_journal_payments WHERE garage_id=2 AND order_id=0 AND %1=%2"
+                                        " AND pay_sum=order_sum AND pay_method IS NULL AND is_del AND comment='касса' AND uc=3")
+                             .arg(KopecksSql("order_sum"))
+                             .arg(amount)),
+             1);
+}
+
+void PaymentsTest::balanceFormWarnings_data()
+{
+    QTest::addColumn<QString>("sum");
+    QTest::addColumn<QString>("warning");
+    QTest::newRow("empty") << QString() << QStringLiteral("Не заполнено поле \"Сумма\"!");
+    QTest::newRow("zero") << "0" << QStringLiteral("Значение поля \"Сумма\" должно быть положительным!");
+}
+
+void PaymentsTest::balanceFormWarnings()
+{
+    QFETCH(QString, sum);
+    QFETCH(QString, warning);
+    withPaymentsTab(1, [&](TGaragesJournalEditRecForm *, TGaragesJournalPaymentsFrame *list) {
+        whenModal([&](QWidget *w) {
+            auto *balance = as<TPaymentsBalanceForm>(w);
+            QVERIFY(balance);
+            typeText(balance->ed_Sum, sum);
+            QTest::mouseClick(balance->btn_Save, Qt::LeftButton);
+            QVERIFY(balance->isVisible());
+            QTest::mouseClick(balance->btn_Cancel, Qt::LeftButton);
+        });
+        list->act_BalanceInc->trigger();
+    });
+    QCOMPARE(dialogs->texts(), QStringList{warning});
+    QCOMPARE(scalar(*db, "SELECT COUNT(*) FROM tbl_journal_payments"), 3);
+}
+
+void PaymentsTest::topUpPayWriteOffLeaveZero()
+{
+    db->exec("UPDATE tbl_catalog_garages SET balance=0 WHERE id=1;"
+             "UPDATE tbl_journal_payments SET order_sum=99.99 WHERE id=1");
+    withPaymentsTab(1, [&](TGaragesJournalEditRecForm *form, TGaragesJournalPaymentsFrame *list) {
+        const auto balanceOperation = [&](QAction *action, const QString &sum) {
+            whenModal([&, sum](QWidget *w) {
+                auto *balance = as<TPaymentsBalanceForm>(w);
+                QVERIFY(balance);
+                typeText(balance->ed_Sum, sum);
+                QTest::mouseClick(balance->btn_Save, Qt::LeftButton);
+            });
+            action->trigger();
+        };
+        balanceOperation(list->act_BalanceInc, QStringLiteral("100,00"));
+        QVERIFY(list->Grid->focusId(1));
+        whenModal([&](QWidget *w) {
+            auto *pay = as<TPaymentsPayForm>(w);
+            QVERIFY(pay);
+            choose(pay->rb_Balance);
+            QTest::mouseClick(pay->btn_Save, Qt::LeftButton);
+        });
+        list->act_RecPay->trigger();
+        QCOMPARE(form->ed_Balance->Value(), Money::fromKopecks(1));
+        balanceOperation(list->act_BalanceDec, QStringLiteral("0,01"));
+        QCOMPARE(form->ed_Balance->Value(), Money());
+    });
+    QCOMPARE(scalar(*db, "SELECT balance = 0 FROM tbl_catalog_garages WHERE id=1"), 1);
+    QCOMPARE(TGaragesJournalFrame::GetInstance()->MainQuery->field(0, "balance").toDouble(), 0.0);
+}
+
+void PaymentsTest::shortBalanceRefusedAtSave()
+{
+    withPaymentsTab(1, [&](TGaragesJournalEditRecForm *form, TGaragesJournalPaymentsFrame *list) {
+        whenModal([&](QWidget *w) {
+            auto *pay = as<TPaymentsPayForm>(w);
+            QVERIFY(pay);
+            QVERIFY(pay->rb_Balance->isEnabled());
+            choose(pay->rb_Balance);
+            // The balance falls while the form is open.
+            db->exec("UPDATE tbl_catalog_garages SET balance=99.99 WHERE id=1");
+            QTest::mouseClick(pay->btn_Save, Qt::LeftButton);
+            QVERIFY(pay->isVisible());
+            QVERIFY(!pay->rb_Balance->isEnabled() && !pay->rb_Balance->isChecked());
+            QTest::mouseClick(pay->btn_Cancel, Qt::LeftButton);
+        });
+        list->act_RecPay->trigger();
+        QCOMPARE(list->Query->rowCount(), 1);
+        QCOMPARE(form->ed_Balance->Value(), Money::fromKopecks(9999));
+    });
+    QCOMPARE(dialogs->texts(), QStringList{QStringLiteral("Баланса плательщика недостаточно для оплаты!")});
+    QCOMPARE(balanceKopecks(*db, 1), qint64(9999));
+    QCOMPARE(scalar(*db, "SELECT is_del FROM tbl_journal_payments WHERE id=1"), 0);
+}
+
+void PaymentsTest::moneyActionStates_data()
+{
+    QTest::addColumn<int>("access");
+    QTest::addColumn<bool>("responsible");
+    QTest::addColumn<bool>("payVisible");
+    QTest::addColumn<bool>("payEnabled");
+    QTest::addColumn<bool>("balanceEnabled");
+    QTest::newRow("full access, owner and responsible") << 2 << true << true << true << true;
+    QTest::newRow("no responsible person") << 2 << false << true << false << false;
+    QTest::newRow("limited access: opened for viewing") << 1 << true << false << false << false;
+}
+
+void PaymentsTest::moneyActionStates()
+{
+    QFETCH(int, access);
+    QFETCH(bool, responsible);
+    QFETCH(bool, payVisible);
+    QFETCH(bool, payEnabled);
+    QFETCH(bool, balanceEnabled);
+    AccessLevel = access;
+    if (!responsible)
+        db->exec("UPDATE tbl_journal_garages_owners SET is_responsible=0 WHERE id=1");
+    withPaymentsTab(1, [&](TGaragesJournalEditRecForm *, TGaragesJournalPaymentsFrame *list) {
+        QCOMPARE(list->act_RecPay->isVisible(), payVisible);
+        QCOMPARE(list->act_RecPay->isEnabled(), payEnabled);
+        QCOMPARE(list->act_BalanceInc->isEnabled(), balanceEnabled);
+        QCOMPARE(list->act_BalanceDec->isEnabled(), balanceEnabled);
+        QVERIFY(list->act_RecView->isEnabled());
+        // A disabled action that is reached anyway opens nothing and writes nothing.
+        if (!payEnabled)
+            list->act_RecPay->trigger();
+        if (!balanceEnabled)
+            list->act_BalanceInc->trigger();
+    });
+    QCOMPARE(scalar(*db, "SELECT COUNT(*) FROM tbl_journal_payments WHERE is_del"), 0);
+}
+
+void PaymentsTest::journalPayersAndCooperative()
+{
+    QCOMPARE(PayAccrual(*db, 1, QDate(2026, 3, 2), PayMethod::Cash, {}, QDate(2026, 3, 2), 1), MoneyRefusal::None);
+    TPaymentsJournalFrame *journal = openPaymentsJournal();
+    QCOMPARE(main->windowTitle(), QStringLiteral("Trellun - Журнал платежей"));
+    ListModel *rows = journal->MainQuery;
+    QCOMPARE(rows->rowCount(), 2);
+    QCOMPARE(rows->field(rows->rowOfId(2), "garage_name").toString(), QStringLiteral("Г-2"));
+    QCOMPARE(rows->field(rows->rowOfId(3), "garage_name").toString(), QStringLiteral("ГСК"));
+    // What the garages paid less the cooperative's own unpaid accruals.
+    QCOMPARE(rows->field(rows->rowOfId(3), "garage_balance").toDouble(), 70.0);
+    QCOMPARE(rows->field(rows->rowOfId(2), "garage_balance").toDouble(), 99.99);
+    QVERIFY(!main->act_RecAdd->isEnabled());
+    QVERIFY(!main->act_RecDelete->isEnabled());
+
+    // The cooperative pays from its balance only, and no stored balance moves.
+    QVERIFY(journal->Grid->focusId(3));
+    journal->UpdatePaymentActions();
+    QVERIFY(journal->act_RecPay->isEnabled());
+    whenModal([&](QWidget *w) {
+        auto *pay = as<TPaymentsPayForm>(w);
+        QVERIFY(pay);
+        QCOMPARE(pay->objectName(), QStringLiteral("PaymentsJournalPayForm"));
+        QCOMPARE(pay->cb_PayerName->currentText(), QStringLiteral("ГСК"));
+        QVERIFY(!pay->rb_Cash->isEnabled());
+        QVERIFY(pay->rb_Balance->isChecked() && pay->rb_Balance->isEnabled());
+        QTest::mouseClick(pay->btn_Save, Qt::LeftButton);
+    });
+    journal->act_RecPay->trigger();
+    QCOMPARE(dialogs->texts(), QStringList{QStringLiteral("Платёж успешно зачтён!")});
+    QCOMPARE(scalar(*db, "SELECT COUNT(*) FROM tbl_journal_payments WHERE id=3 AND is_del AND pay_method IS NULL AND pay_sum=30"), 1);
+    QCOMPARE(balanceKopecks(*db, 1) + balanceKopecks(*db, 2), qint64(15000 + 9999));
+    QCOMPARE(rows->rowCount(), 1);
+
+    // The cooperative's name comes from its details once they exist.
+    db->exec("INSERT INTO tbl_catalog_gsk (id, dc, name, boss_id, accountant_id, is_del) VALUES (1, '2026-01-10', 'ГСК «Мотор»', 1, 1, 0)");
+    main->act_RecShowDel->trigger();
+    QCOMPARE(rows->rowCount(), 3);
+    QCOMPARE(rows->field(rows->rowOfId(3), "garage_name").toString(), QStringLiteral("ГСК «Мотор»"));
+}
+
+void PaymentsTest::journalBalanceFormChoosesGarage()
+{
+    TPaymentsJournalFrame *journal = openPaymentsJournal();
+    main->act_RecShowDel->trigger();
+    QVERIFY(journal->Grid->focusId(3)); // the cooperative's row: no garage chosen at first
+    whenModal([&](QWidget *w) {
+        auto *balance = as<TPaymentsBalanceForm>(w);
+        QVERIFY(balance);
+        QCOMPARE(balance->objectName(), QStringLiteral("PaymentsJournalBalanceForm"));
+        QCOMPARE(balance->lb_GarageName->text(), QStringLiteral("Машиноместо*"));
+        QVERIFY(!balance->GarageLookup->sb_View->isEnabled());
+        typeText(balance->ed_Sum, QStringLiteral("25"));
+        QTest::mouseClick(balance->btn_Save, Qt::LeftButton);
+        QCOMPARE(dialogs->texts(), QStringList{QStringLiteral("Не заполнено поле \"Машиноместо\"!")});
+        QTest::keyClick(balance->cb_GarageName, Qt::Key_Down);
+        QCOMPARE(balance->cb_GarageName->currentText(), QStringLiteral("Г-1"));
+        QCOMPARE(balance->ed_Balance->Value(), Money::fromKopecks(15000));
+        QVERIFY(balance->GarageLookup->sb_View->isEnabled());
+        // A row written while the form is open (an accrual run) does not take the new row's id.
+        db->exec("INSERT INTO tbl_journal_payments (id, dc, uc, garage_id, order_id, order_date, order_sum, is_del)"
+                 " VALUES (4, '2026-03-15', 0, 2, 5, '2026-03-15', 100, 0)");
+        QTest::mouseClick(balance->btn_Save, Qt::LeftButton);
+    });
+    journal->act_BalanceDec->trigger();
+    QCOMPARE(dialogs->texts().value(1), QStringLiteral("Баланс успешно изменён!"));
+    QCOMPARE(balanceKopecks(*db, 1), qint64(12500));
+    QCOMPARE(scalar(*db, "SELECT COUNT(*) FROM tbl_journal_payments WHERE id=5 AND garage_id=1 AND order_sum=-25"), 1);
+    QCOMPARE(journal->Grid->focusedId(), 5);
+    QCOMPARE(journal->MainQuery->field(journal->Grid->focusedRow(), "order_name").toString(), QStringLiteral("Списание с баланса"));
+}
+
+void PaymentsTest::journalPaidToggleOwnsCtrlH()
+{
+    main->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(main.get()));
+    TPaymentsJournalFrame *journal = openPaymentsJournal();
+    QVERIFY(main->act_RecShowDel->shortcut().isEmpty());
+    QVERIFY(!journal->act_RecShowPay->isChecked());
+    QCOMPARE(journal->MainQuery->rowCount(), 3);
+    QCOMPARE(PayAccrual(*db, 2, QDate(2026, 3, 2), PayMethod::Cash, {}, QDate(2026, 3, 2), 1), MoneyRefusal::None);
+    journal->Grid->setFocus();
+    QTest::keyClick(journal->Grid, Qt::Key_H, Qt::ControlModifier);
+    QVERIFY(ShowDeleted);
+    QVERIFY(journal->act_RecShowPay->isChecked());
+    QCOMPARE(journal->MainQuery->rowCount(), 3);
+    QVERIFY(journal->MainQuery->isDeleted(journal->MainQuery->rowOfId(2)));
+    // The main window's toggle does the same; both check marks follow the rows shown.
+    main->act_RecShowDel->trigger();
+    QVERIFY(!ShowDeleted);
+    QVERIFY(!journal->act_RecShowPay->isChecked());
+    QCOMPARE(journal->MainQuery->rowCount(), 2);
+    main->act_Close->trigger();
+    QCOMPARE(main->act_RecShowDel->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_H));
+}
+
+void PaymentsTest::screenshots()
+{
+    // Pictures of the forms for a person to look at; only when asked for.
+    const QString folder = qEnvironmentVariable("TRELLUN_SHOTS");
+    if (folder.isEmpty())
+        QSKIP("TRELLUN_SHOTS names no folder");
+    QCOMPARE(ChangeGarageBalance(*db, 1, Money::fromKopecks(5000), false, QStringLiteral("Касса"), QDate(2026, 3, 2), 1), MoneyRefusal::None);
+    QCOMPARE(PayAccrual(*db, 2, QDate(2026, 3, 5), PayMethod::Cash, {}, QDate(2026, 3, 5), 1), MoneyRefusal::None);
+    main->resize(1100, 500);
+    TPaymentsJournalFrame *journal = openPaymentsJournal();
+    main->act_RecShowDel->trigger();
+    QTest::qWait(100);
+    main->grab().save(folder + "/pay_journal.png");
+    QVERIFY(journal->Grid->focusId(1));
+    whenModal([&](QWidget *w) {
+        QTest::qWait(100);
+        w->grab().save(folder + "/pay_form.png");
+        QTest::mouseClick(as<TPaymentsPayForm>(w)->btn_Cancel, Qt::LeftButton);
+    });
+    journal->act_RecPay->trigger();
+    whenModal([&](QWidget *w) {
+        typeText(as<TPaymentsBalanceForm>(w)->ed_Sum, QStringLiteral("250"));
+        QTest::qWait(100);
+        w->grab().save(folder + "/pay_balance.png");
+        QTest::mouseClick(as<TPaymentsBalanceForm>(w)->btn_Cancel, Qt::LeftButton);
+    });
+    journal->act_BalanceInc->trigger();
+    withPaymentsTab(1, [&](TGaragesJournalEditRecForm *form, TGaragesJournalPaymentsFrame *list) {
+        list->act_RecShow->trigger();
+        QTest::qWait(100);
+        form->grab().save(folder + "/pay_garage_form.png");
+    });
+}
+
+QTEST_MAIN(PaymentsTest)
+#include "tst_payments.moc"
