@@ -23,6 +23,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -97,6 +98,7 @@ private slots:
     void journalDeleteRefusals_data();
     void journalDeleteRefusals();
     void openTabKept();
+    void ownersListLayout();
     void debtReadFromIndex();
 
 private:
@@ -526,6 +528,34 @@ void GaragesJournalTest::openTabKept()
     withGarageForm(main->act_RecView, [&](TGaragesJournalEditRecForm *form) {
         QCOMPARE(form->PageControl->currentWidget(), form->tab_Payments);
         QCOMPARE(form->windowTitle(), QStringLiteral("Просмотр записи #1"));
+    });
+}
+
+void GaragesJournalTest::ownersListLayout()
+{
+    addGarage(*db, 1, "Г-1", 1);
+    addLink(*db, 1, 1, 1, true, true);
+    main->act_JournalGarages->trigger();
+    const auto shownColumns = [](TGaragesJournalOwnersFrame *owners) {
+        QStringList shown;
+        for (int c : owners->Grid->columnsInDisplayOrder())
+            if (!owners->Grid->isColumnHidden(c))
+                shown << owners->Query->columns()[c].name;
+        return shown;
+    };
+    withGarageForm(main->act_RecEdit, [&](TGaragesJournalEditRecForm *form) {
+        TGaragesJournalOwnersFrame *owners = form->frm_Owners;
+        QCOMPARE(shownColumns(owners), (QStringList{"col_OwnerName", "col_OwnerYesOwner", "col_OwnerYesResponsible", "col_PrivilegeName"}));
+        // The hidden columns leave no gap: the first shown column starts at the grid's left edge.
+        QCOMPARE(owners->Grid->horizontalHeader()->sectionViewportPosition(owners->Query->columnByName("col_OwnerName")), 0);
+        owners->findChild<QAction *>("act_ShowOwnerBirth")->trigger();
+        form->done(2);
+    });
+    QVERIFY(IniFile(IniFilePath).readBool("Garage_Owners_List", "Show_Column_Owner_Birth", false));
+    withGarageForm(main->act_RecEdit, [&](TGaragesJournalEditRecForm *form) {
+        QCOMPARE(shownColumns(form->frm_Owners),
+                 (QStringList{"col_OwnerName", "col_OwnerBirth", "col_OwnerYesOwner", "col_OwnerYesResponsible", "col_PrivilegeName"}));
+        form->done(2);
     });
 }
 
