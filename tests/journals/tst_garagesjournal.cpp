@@ -10,6 +10,7 @@
 #include "core/base/IniFile.h"
 #include "core/widgets/KtCurrencyEdit.h"
 #include "core/widgets/KtDateEdit.h"
+#include "core/widgets/SearchDialog.h"
 #include "catalogs/LookupList.h"
 #include "journals/GarageRecords.h"
 #include "journals/GarageState.h"
@@ -99,6 +100,7 @@ private slots:
     void journalDeleteRefusals();
     void openTabKept();
     void ownersListLayout();
+    void ownersListState();
     void debtReadFromIndex();
 
 private:
@@ -556,6 +558,55 @@ void GaragesJournalTest::ownersListLayout()
         QCOMPARE(shownColumns(form->frm_Owners),
                  (QStringList{"col_OwnerName", "col_OwnerBirth", "col_OwnerYesOwner", "col_OwnerYesResponsible", "col_PrivilegeName"}));
         form->done(2);
+    });
+}
+
+void GaragesJournalTest::ownersListState()
+{
+    addGarage(*db, 1, "Г-1", 1);
+    addLink(*db, 1, 1, 1, true, true);
+    addLink(*db, 2, 1, 2, false, false, true); // ended
+    ShowDeleted = true;
+    SearchText = QStringLiteral("вид");
+    main->act_JournalGarages->trigger();
+    SearchText = QStringLiteral("вид");
+    withGarageForm(main->act_RecEdit, [&](TGaragesJournalEditRecForm *form) {
+        TGaragesJournalOwnersFrame *owners = form->frm_Owners;
+        // The show flag starts from the program's and is the list's own afterwards.
+        QVERIFY(owners->act_RecShow->isChecked());
+        QCOMPARE(owners->Query->rowCount(), 2);
+        owners->act_RecShow->trigger();
+        QCOMPARE(owners->Query->rowCount(), 1);
+        QVERIFY(ShowDeleted);
+        // The list's search keeps its own text; the view's stays.
+        whenModal([](QWidget *w) {
+            auto *search = qobject_cast<TSearchDialogForm *>(w);
+            QVERIFY(search);
+            typeText(search->ed_Search, QStringLiteral("иванов"));
+            QTest::mouseClick(search->btn_Search, Qt::LeftButton);
+        });
+        owners->act_RecSearch->trigger();
+        QCOMPARE(owners->ListSearchText, QStringLiteral("иванов"));
+        QCOMPARE(SearchText, QStringLiteral("вид"));
+        QVERIFY(owners->act_RecSearchNext->isEnabled());
+        // The record card: the long captions, every column but the is-deleted flag.
+        const PrintCardData card = GridCardPrintData(owners->Grid, owners->Grid->focusedRow(), QStringLiteral("t"));
+        QStringList captions;
+        for (const auto &row : card.rows)
+            captions << row.first;
+        QVERIFY(captions.contains(QStringLiteral("Дата приобретения")));
+        QVERIFY(captions.contains(QStringLiteral("Хозяин")));
+        QCOMPARE(captions.size(), owners->Query->columnCount() - 1);
+        form->done(2);
+    });
+    // A new garage's list is empty: only add is offered.
+    withGarageForm(main->act_RecAdd, [&](TGaragesJournalEditRecForm *form) {
+        TGaragesJournalOwnersFrame *owners = form->frm_Owners;
+        QCOMPARE(owners->Query->rowCount(), 0);
+        QVERIFY(owners->act_RecAdd->isEnabled());
+        for (QAction *a : {owners->act_RecView, owners->act_RecEdit, owners->act_RecDelete, owners->act_RecPrint, owners->act_RecSearch,
+                           owners->act_RecInfo, owners->act_RecSetOwner})
+            QVERIFY2(!a->isEnabled(), qPrintable(a->objectName()));
     });
 }
 
