@@ -12,6 +12,7 @@
 #include "core/widgets/KtDateEdit.h"
 #include "core/widgets/SearchDialog.h"
 #include "catalogs/LookupList.h"
+#include "catalogs/OwnersCatalogEditRecForm.h"
 #include "journals/GarageRecords.h"
 #include "journals/GarageState.h"
 #include "journals/GaragesJournalEditRecForm.h"
@@ -101,6 +102,7 @@ private slots:
     void openTabKept();
     void ownersListLayout();
     void ownersListState();
+    void contactInformationOpensOwner();
     void debtReadFromIndex();
 
 private:
@@ -608,6 +610,33 @@ void GaragesJournalTest::ownersListState()
                            owners->act_RecInfo, owners->act_RecSetOwner})
             QVERIFY2(!a->isEnabled(), qPrintable(a->objectName()));
     });
+}
+
+void GaragesJournalTest::contactInformationOpensOwner()
+{
+    addGarage(*db, 1, "Г-1", 1);
+    addLink(*db, 1, 1, 1, true, true);
+    addLink(*db, 2, 1, 2, false, false, true); // ended
+    ShowDeleted = true;
+    main->act_JournalGarages->trigger();
+    for (QAction *open : {main->act_RecEdit, main->act_RecView}) {
+        withGarageForm(open, [&](TGaragesJournalEditRecForm *form) {
+            const std::uint8_t formMode = EditMode;
+            TGaragesJournalOwnersFrame *owners = form->frm_Owners;
+            QVERIFY(owners->Grid->focusId(2));
+            QString caption;
+            whenModal([&](QWidget *w) {
+                auto *owner = qobject_cast<TOwnersCatalogEditRecForm *>(w);
+                QVERIFY(owner);
+                caption = owner->windowTitle();
+                owner->reject();
+            });
+            owners->act_RecInfo->trigger();
+            QCOMPARE(caption, formMode != 0 ? QStringLiteral("Редактирование записи #2") : QStringLiteral("Просмотр записи #2"));
+            QCOMPARE(EditMode, formMode);
+            form->done(2);
+        });
+    }
 }
 
 void GaragesJournalTest::debtReadFromIndex()
