@@ -8,12 +8,12 @@
 #include "core/db/DataModule.h"
 #include "core/widgets/GridHelpers.h"
 #include "core/widgets/MainForm.h"
-#include "journals/GarageRecords.h"
+#include "core/db/GarageRecords.h"
 #include "journals/GarageState.h"
 #include "journals/GaragesJournalEditRecForm.h"
 #include "journals/GaragesJournalFrame.h"
 #include "journals/PaymentForms.h"
-#include "journals/PaymentOperations.h"
+#include "core/db/PaymentOperations.h"
 
 #include <QAction>
 

@@ -14,7 +14,7 @@
 #include "core/widgets/GridHelpers.h"
 #include "core/widgets/KtCurrencyEdit.h"
 #include "core/widgets/KtDateEdit.h"
-#include "journals/PaymentOperations.h"
+#include "core/db/PaymentOperations.h"
 
 #include <QComboBox>
 #include <QFormLayout>

@@ -7,7 +7,7 @@
 
 #include "catalogs/RecordEditForm.h"
 #include "core/base/Money.h"
-#include "journals/PaymentOperations.h"
+#include "core/db/PaymentOperations.h"
 
 class QComboBox;
 class QRadioButton;

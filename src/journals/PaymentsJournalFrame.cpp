@@ -9,7 +9,7 @@
 #include "core/widgets/GridHelpers.h"
 #include "core/widgets/MainForm.h"
 #include "journals/PaymentForms.h"
-#include "journals/PaymentOperations.h"
+#include "core/db/PaymentOperations.h"
 
 #include <QAction>
 #include <QCursor>

@@ -9,7 +9,7 @@
 // it runs random operations on the file until it is killed.
 
 #include "core/db/Database.h"
-#include "journals/PaymentOperations.h"
+#include "core/db/PaymentOperations.h"
 #include "TestSupport.h"
 
 #include <QProcess>

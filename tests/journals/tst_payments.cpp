@@ -15,7 +15,7 @@
 #include "journals/GaragesJournalPaymentsList.h"
 #include "journals/Journals.h"
 #include "journals/PaymentForms.h"
-#include "journals/PaymentOperations.h"
+#include "core/db/PaymentOperations.h"
 #include "journals/PaymentsJournalFrame.h"
 #include "TestSupport.h"
 

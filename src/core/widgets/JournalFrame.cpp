@@ -2,6 +2,7 @@
 
 #include "core/base/Dialogs.h"
 #include "core/base/Vars.h"
+#include "core/db/PaymentsSql.h"
 
 int JournalFocusedRowIndex = -1;
 
@@ -45,70 +46,39 @@ QString TBaseJournalFrame::JournalSelect(TCurrentJournal kind)
                               "  v_garages_responsibles_names grn ON grn.garage_id=cg.id");
     case TCurrentJournal::Payments:
         // Plain outer joins, so that the engine merges this SELECT into the
-        // list's id and page reads: a row of the cooperative itself (garage
-        // 0) meets no garage and a balance operation (charge 0) no charge;
-        // the CASEs name them. The cooperative's balance is what the garages
-        // have paid for their accruals less its own unpaid accruals.
+        // list's id and page reads. The payer's balance: the garage's, or for
+        // the cooperative what the garages have paid less its own unpaid rows.
         return QStringLiteral("SELECT\n"
                               "  jp.id AS id,\n"
-                              "  jp.dc AS dc,\n"
-                              "  CASE\n"
-                              "    WHEN (jp.order_id>0)AND(co.order_type_id=1) THEN 'Приход'\n"
-                              "    WHEN (jp.order_id>0)AND(co.order_type_id=2) THEN 'Расход'\n"
-                              "    ELSE 'Баланс'\n"
-                              "  END AS order_type_name,\n"
-                              "  jp.garage_id AS garage_id,\n"
-                              "  CASE\n"
-                              "    WHEN (jp.garage_id=0) THEN IFNULL((SELECT cgsk.name FROM tbl_catalog_gsk cgsk WHERE cgsk.id=1), 'ГСК')\n"
-                              "    ELSE cg.name\n"
-                              "  END AS garage_name,\n"
-                              "  CASE\n"
-                              "    WHEN (jp.garage_id=0) THEN\n"
-                              "      (IFNULL((\n"
-                              "        SELECT\n"
-                              "          SUM(jp.pay_sum) * 1.0\n"
-                              "        FROM\n"
-                              "          tbl_journal_payments jp\n"
-                              "        WHERE\n"
-                              "          (jp.is_del)AND(jp.garage_id>0)AND(jp.order_id>0)), 0.0) -\n"
-                              "      IFNULL((\n"
-                              "        SELECT\n"
-                              "          SUM(jp.order_sum) * 1.0\n"
-                              "        FROM\n"
-                              "          tbl_journal_payments jp\n"
-                              "        WHERE\n"
-                              "          (NOT jp.is_del)and(jp.garage_id=0)), 0.0)) * 1.0\n"
-                              "    ELSE cg.balance * 1.0\n"
-                              "  END AS garage_balance,\n"
-                              "  jp.order_id AS order_id,\n"
-                              "  CASE\n"
-                              "    WHEN (jp.order_id=0)AND(jp.pay_sum>0) THEN 'Пополнение баланса'\n"
-                              "    WHEN (jp.order_id=0)AND(jp.pay_sum<0) THEN 'Списание с баланса'\n"
-                              "    ELSE co.name\n"
-                              "  END AS order_name,\n"
-                              "  CASE\n"
-                              "    WHEN (jp.order_id=0)OR(co.order_freq_id=1) THEN 'Разовый'\n"
-                              "    WHEN (co.order_freq_id=2) THEN 'Ежедневный'\n"
-                              "    WHEN (co.order_freq_id=3) THEN 'Еженедельный'\n"
-                              "    WHEN (co.order_freq_id=4) THEN 'Ежемесячный'\n"
-                              "    WHEN (co.order_freq_id=5) THEN 'Ежеквартальный'\n"
-                              "    WHEN (co.order_freq_id=6) THEN 'Полугодовой'\n"
-                              "    WHEN (co.order_freq_id=7) THEN 'Ежегодный'\n"
-                              "    ELSE ''\n"
-                              "  END AS order_freq_name,\n"
-                              "  jp.order_date AS order_date,\n"
-                              "  jp.order_sum AS order_sum,\n"
-                              "  jp.pay_date AS pay_date,\n"
-                              "  jp.pay_sum AS pay_sum,\n"
-                              "  jp.pay_method AS pay_method,\n"
-                              "  jp.comment AS comment,\n"
-                              "  jp.is_del AS is_del\n"
-                              "FROM\n"
-                              "  tbl_journal_payments jp\n"
-                              "LEFT OUTER JOIN\n"
-                              "  tbl_catalog_garages cg ON (cg.id=jp.garage_id)\n"
-                              "LEFT OUTER JOIN\n"
-                              "  tbl_catalog_orders co ON (co.id=jp.order_id)");
+                              "  jp.dc AS dc,\n")
+               + PaymentTypeNameColumn() + QStringLiteral("  jp.garage_id AS garage_id,\n") + PaymentPayerNameLookupColumn(QStringLiteral("garage_name"))
+               + QStringLiteral("  CASE\n"
+                                "    WHEN (jp.garage_id=0) THEN\n"
+                                "      (IFNULL((\n"
+                                "        SELECT\n"
+                                "          SUM(jp.pay_sum) * 1.0\n"
+                                "        FROM\n"
+                                "          tbl_journal_payments jp\n"
+                                "        WHERE\n"
+                                "          (jp.is_del)AND(jp.garage_id>0)AND(jp.order_id>0)), 0.0) -\n"
+                                "      IFNULL((\n"
+                                "        SELECT\n"
+                                "          SUM(jp.order_sum) * 1.0\n"
+                                "        FROM\n"
+                                "          tbl_journal_payments jp\n"
+                                "        WHERE\n"
+                                "          (NOT jp.is_del)and(jp.garage_id=0)), 0.0)) * 1.0\n"
+                                "    ELSE cg.balance * 1.0\n"
+                                "  END AS garage_balance,\n")
+               + PaymentOrderColumns()
+               + QStringLiteral("  jp.order_date AS order_date,\n"
+                                "  jp.order_sum AS order_sum,\n"
+                                "  jp.pay_date AS pay_date,\n"
+                                "  jp.pay_sum AS pay_sum,\n"
+                                "  jp.pay_method AS pay_method,\n"
+                                "  jp.comment AS comment,\n"
+                                "  jp.is_del AS is_del\n")
+               + PaymentsPlainFrom();
     case TCurrentJournal::None:
         break;
     }

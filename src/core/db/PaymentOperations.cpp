@@ -1,4 +1,4 @@
-#include "journals/PaymentOperations.h"
+#include "core/db/PaymentOperations.h"
 
 #include "core/base/SqlFormat.h"
 #include "core/db/Database.h"
