@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QCursor>
+#include <QItemSelectionModel>
 #include <QMenu>
 #include <QToolBar>
 
@@ -132,6 +133,8 @@ void TPaymentsJournalFrame::BuildFrame()
     GridPopupMenu->insertActions(columns, {act_RecPay, act_RecUnPay, separator(), act_BalanceInc, act_BalanceDec, separator()});
     GridPopupMenu->addAction(act_RecShowPay);
     connect(GridPopupMenu, &QMenu::aboutToShow, this, &TPaymentsJournalFrame::PopupShowing);
+    // The keys of the money actions follow the focused row at once.
+    connect(Grid->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { UpdatePaymentActions(); });
     connect(GridPopupMenu, &QMenu::aboutToHide, this, [this] {
         act_BalanceInc->setVisible(true);
         act_BalanceDec->setVisible(true);

@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QtTest>
@@ -84,6 +85,7 @@ private slots:
     void journalPayersAndCooperative();
     void journalBalanceFormChoosesGarage();
     void journalPaidToggleOwnsCtrlH();
+    void journalSelectMergesIntoListReads();
     void screenshots();
 
 private:
@@ -558,6 +560,29 @@ void PaymentsTest::journalPaidToggleOwnsCtrlH()
     QCOMPARE(journal->MainQuery->rowCount(), 2);
     main->act_Close->trigger();
     QCOMPARE(main->act_RecShowDel->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_H));
+}
+
+void PaymentsTest::journalSelectMergesIntoListReads()
+{
+    // The list reads the journal's ids and its pages through its SELECT: the
+    // engine merges it into them, so neither computes the whole journal.
+    const QString select = TBaseJournalFrame::JournalSelect(TCurrentJournal::Payments)
+                           + TBaseJournalFrame::JournalSelectEnd(TCurrentJournal::Payments, false);
+    const auto plan = [this](const QString &sql) {
+        Statement q = db->prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + sql);
+        QStringList steps;
+        while (q.step())
+            steps << q.text("detail");
+        return steps.join(QLatin1Char('\n'));
+    };
+    const auto merged = [](const QString &steps) { return !steps.contains("CO-ROUTINE") && !steps.contains("MATERIALIZE"); };
+    // The ids alone need neither the payer nor the charge.
+    const QString ids = plan(QStringLiteral("SELECT id FROM (\n%1\n)").arg(select));
+    QVERIFY2(merged(ids) && !ids.contains("tbl_catalog"), qPrintable(ids));
+    const QString page = plan(QStringLiteral("SELECT * FROM (\n%1\n) WHERE id IN (2, 3)").arg(select));
+    QVERIFY2(merged(page) && page.contains(QRegularExpression("tbl_journal_payments AS jp USING INTEGER PRIMARY KEY")), qPrintable(page));
+    const QString sorted = plan(QStringLiteral("SELECT id FROM (\n%1\n) ORDER BY garage_name COLLATE RUSSIAN, id").arg(select));
+    QVERIFY2(merged(sorted) && !sorted.contains("tbl_catalog_orders"), qPrintable(sorted));
 }
 
 void PaymentsTest::screenshots()
