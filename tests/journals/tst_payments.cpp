@@ -9,6 +9,7 @@
 #include "core/base/IniFile.h"
 #include "core/widgets/KtCurrencyEdit.h"
 #include "core/widgets/KtDateEdit.h"
+#include "core/widgets/Application.h"
 #include "core/widgets/MainForm.h"
 #include "journals/GaragesJournalEditRecForm.h"
 #include "journals/GaragesJournalFrame.h"
@@ -591,6 +592,7 @@ void PaymentsTest::screenshots()
     const QString folder = qEnvironmentVariable("TRELLUN_SHOTS");
     if (folder.isEmpty())
         QSKIP("TRELLUN_SHOTS names no folder");
+    QIcon::setThemeName(QString::fromLatin1(kIconTheme)); // as the program shows them
     QCOMPARE(ChangeGarageBalance(*db, 1, Money::fromKopecks(5000), false, QStringLiteral("Касса"), QDate(2026, 3, 2), 1), MoneyRefusal::None);
     QCOMPARE(PayAccrual(*db, 2, QDate(2026, 3, 5), PayMethod::Cash, {}, QDate(2026, 3, 5), 1), MoneyRefusal::None);
     main->resize(1100, 500);
@@ -612,8 +614,7 @@ void PaymentsTest::screenshots()
         QTest::mouseClick(as<TPaymentsBalanceForm>(w)->btn_Cancel, Qt::LeftButton);
     });
     journal->act_BalanceInc->trigger();
-    withPaymentsTab(1, [&](TGaragesJournalEditRecForm *form, TGaragesJournalPaymentsFrame *list) {
-        list->act_RecShow->trigger();
+    withPaymentsTab(1, [&](TGaragesJournalEditRecForm *form, TGaragesJournalPaymentsFrame *) {
         QTest::qWait(100);
         form->grab().save(folder + "/pay_garage_form.png");
     });
