@@ -116,9 +116,24 @@ QString CancelRefusalText(MoneyRefusal refusal)
 
 // ---------------------------------------------------------------- pay form
 
+TPaymentRowForm::TPaymentRowForm(const QString &name, const QString &groupCaption, QWidget *owner, int mode, qint64 rowId)
+    : TRecordEditForm(name, groupCaption, QStringLiteral("tbl_journal_payments"), owner, mode, int(rowId))
+{
+    lb_OrderDate = NewLabel(GroupBox, QStringLiteral("lb_OrderDate"), QStringLiteral("Дата платежа"));
+    dt_OrderDate = NewDateEdit(GroupBox, QStringLiteral("dt_OrderDate"));
+    lb_OrderSum = NewLabel(GroupBox, QStringLiteral("lb_OrderSum"), QStringLiteral("Сумма платежа"));
+    ed_OrderSum = NewMoneyEdit(GroupBox, QStringLiteral("ed_OrderSum"), true);
+    lb_OrderRub = CurrencyLabel(GroupBox, QStringLiteral("lb_OrderRub"));
+    lb_PayDate = NewLabel(GroupBox, QStringLiteral("lb_PayDate"), QStringLiteral("Дата оплаты"));
+    dt_PayDate = NewDateEdit(GroupBox, QStringLiteral("dt_PayDate"));
+    m_orderSumRow = Row(GroupBox, {ed_OrderSum, lb_OrderRub});
+    lb_Comment = NewLabel(GroupBox, QStringLiteral("lb_Comment"), QStringLiteral("Примечание"));
+    ed_Comment = NewEdit(GroupBox, QStringLiteral("ed_Comment"), 256);
+    ed_Comment->setMinimumWidth(320);
+}
+
 TPaymentsPayForm::TPaymentsPayForm(QWidget *owner, const QString &name, qint64 rowId, bool journal)
-    : TRecordEditForm(name, QStringLiteral(" Зачесть платёж "), QStringLiteral("tbl_journal_payments"), owner, 1, int(rowId)),
-      m_journal(journal)
+    : TPaymentRowForm(name, QStringLiteral(" Зачесть платёж "), owner, 1, rowId), m_journal(journal)
 {
     {
         Statement q = DB().prepare(QStringLiteral("SELECT garage_id FROM tbl_journal_payments WHERE id=?1"));
@@ -136,27 +151,16 @@ TPaymentsPayForm::TPaymentsPayForm(QWidget *owner, const QString &name, qint64 r
                                 m_garageId == 0 ? CooperativeCatalog() : LookupCatalog::Of<TGaragesCatalogFrame, TGaragesCatalogEditRecForm>(),
                                 m_garageId == 0 ? kCooperative : kOneGarage, payer);
     cb_PayerName = PayerLookup->ComboBox;
-    m_payerHost = PayerLookup;
-    lb_OrderDate = NewLabel(GroupBox, QStringLiteral("lb_OrderDate"), QStringLiteral("Дата платежа"));
-    dt_OrderDate = NewDateEdit(GroupBox, QStringLiteral("dt_OrderDate"));
-    lb_OrderSum = NewLabel(GroupBox, QStringLiteral("lb_OrderSum"), QStringLiteral("Сумма платежа"));
-    ed_OrderSum = NewMoneyEdit(GroupBox, QStringLiteral("ed_OrderSum"), true);
-    lb_OrderRub = CurrencyLabel(GroupBox, QStringLiteral("lb_OrderRub"));
-    lb_PayDate = NewLabel(GroupBox, QStringLiteral("lb_PayDate"), QStringLiteral("Дата оплаты"));
-    dt_PayDate = NewDateEdit(GroupBox, QStringLiteral("dt_PayDate"));
     lb_PayMethod = NewLabel(GroupBox, QStringLiteral("lb_PayMethod"), QStringLiteral("Способ оплаты"));
     rb_Cash = new QRadioButton(QStringLiteral("Наличными"), GroupBox);
     rb_Cash->setObjectName(QStringLiteral("rb_Cash"));
     rb_Balance = new QRadioButton(QStringLiteral("Списанием с баланса"), GroupBox);
     rb_Balance->setObjectName(QStringLiteral("rb_Balance"));
-    lb_Comment = NewLabel(GroupBox, QStringLiteral("lb_Comment"), QStringLiteral("Примечание"));
-    ed_Comment = NewEdit(GroupBox, QStringLiteral("ed_Comment"), 256);
-    ed_Comment->setMinimumWidth(320);
 
     Fields->addRow(lb_OrderName, OrderLookup);
     Fields->addRow(lb_PayerName, PayerLookup);
     Fields->addRow(lb_OrderDate, dt_OrderDate);
-    Fields->addRow(lb_OrderSum, Row(GroupBox, {ed_OrderSum, lb_OrderRub}));
+    Fields->addRow(lb_OrderSum, OrderSumRow());
     Fields->addRow(lb_PayDate, dt_PayDate);
     Fields->addRow(lb_PayMethod, Row(GroupBox, {rb_Cash, rb_Balance}));
     Fields->addRow(lb_Comment, ed_Comment);
@@ -350,7 +354,7 @@ void TPaymentsBalanceForm::btn_SaveClick()
 // -------------------------------------------------------------- view form
 
 TPaymentsEditRecForm::TPaymentsEditRecForm(QWidget *owner, const QString &name, int mode, qint64 rowId, bool showPayer)
-    : TRecordEditForm(name, QStringLiteral(" Информация о платеже "), QStringLiteral("tbl_journal_payments"), owner, mode, int(rowId))
+    : TPaymentRowForm(name, QStringLiteral(" Информация о платеже "), owner, mode, rowId)
 {
     lb_OrderType = NewLabel(GroupBox, QStringLiteral("lb_OrderType"), QStringLiteral("Тип"));
     cb_OrderType = new QComboBox(GroupBox);
@@ -372,22 +376,12 @@ TPaymentsEditRecForm::TPaymentsEditRecForm(QWidget *owner, const QString &name, 
     cb_OrderFreq->addItems({QStringLiteral("Разовый"), QStringLiteral("Ежедневный"), QStringLiteral("Еженедельный"),
                             QStringLiteral("Ежемесячный"), QStringLiteral("Ежеквартальный"), QStringLiteral("Полугодовой"),
                             QStringLiteral("Ежегодный")});
-    lb_OrderDate = NewLabel(GroupBox, QStringLiteral("lb_OrderDate"), QStringLiteral("Дата платежа"));
-    dt_OrderDate = NewDateEdit(GroupBox, QStringLiteral("dt_OrderDate"));
-    lb_OrderSum = NewLabel(GroupBox, QStringLiteral("lb_OrderSum"), QStringLiteral("Сумма платежа"));
-    ed_OrderSum = NewMoneyEdit(GroupBox, QStringLiteral("ed_OrderSum"), true);
-    lb_OrderRub = CurrencyLabel(GroupBox, QStringLiteral("lb_OrderRub"));
-    lb_PayDate = NewLabel(GroupBox, QStringLiteral("lb_PayDate"), QStringLiteral("Дата оплаты"));
-    dt_PayDate = NewDateEdit(GroupBox, QStringLiteral("dt_PayDate"));
     lb_PaySum = NewLabel(GroupBox, QStringLiteral("lb_PaySum"), QStringLiteral("Сумма оплаты"));
     ed_PaySum = NewMoneyEdit(GroupBox, QStringLiteral("ed_PaySum"), true);
     lb_PayRub = CurrencyLabel(GroupBox, QStringLiteral("lb_PayRub"));
-    lb_Comment = NewLabel(GroupBox, QStringLiteral("lb_Comment"), QStringLiteral("Примечание"));
-    ed_Comment = NewEdit(GroupBox, QStringLiteral("ed_Comment"), 256);
-    ed_Comment->setMinimumWidth(320);
     Fields->addRow(lb_OrderFreq, cb_OrderFreq);
     Fields->addRow(lb_OrderDate, dt_OrderDate);
-    Fields->addRow(lb_OrderSum, Row(GroupBox, {ed_OrderSum, lb_OrderRub}));
+    Fields->addRow(lb_OrderSum, OrderSumRow());
     Fields->addRow(lb_PayDate, dt_PayDate);
     QWidget *paySum = Row(GroupBox, {ed_PaySum, lb_PayRub});
     Fields->addRow(lb_PaySum, paySum);

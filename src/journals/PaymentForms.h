@@ -14,22 +14,40 @@ class QRadioButton;
 class TKtCurrencyEdit;
 class TKtDateEdit;
 
+// What the pay form and the view form both show of a row: the accrual's
+// date and sum with its currency, the pay date and the comment. A form
+// places them among its own fields.
+class TPaymentRowForm : public TRecordEditForm
+{
+    Q_OBJECT
+public:
+    QLabel *lb_OrderDate, *lb_OrderSum, *lb_OrderRub, *lb_PayDate, *lb_Comment;
+    TKtDateEdit *dt_OrderDate, *dt_PayDate;
+    TKtCurrencyEdit *ed_OrderSum;
+    QLineEdit *ed_Comment;
+
+protected:
+    TPaymentRowForm(const QString &name, const QString &groupCaption, QWidget *owner, int mode, qint64 rowId);
+    // The accrual's sum beside its currency label, as one row of the form.
+    QWidget *OrderSumRow() const { return m_orderSumRow; }
+
+private:
+    QWidget *m_orderSumRow;
+};
+
 // Pays the accrual `rowId`. A form of the journal (`journal` set) starts
 // with cash chosen for a garage and from the balance for the cooperative;
 // the garage form's starts with no method chosen.
-class TPaymentsPayForm : public TRecordEditForm
+class TPaymentsPayForm : public TPaymentRowForm
 {
     Q_OBJECT
 public:
     TPaymentsPayForm(QWidget *owner, const QString &name, qint64 rowId, bool journal);
 
-    QLabel *lb_OrderName, *lb_PayerName, *lb_OrderDate, *lb_OrderSum, *lb_OrderRub, *lb_PayDate, *lb_PayMethod, *lb_Comment;
+    QLabel *lb_OrderName, *lb_PayerName, *lb_PayMethod;
     TLookupList *OrderLookup = nullptr, *PayerLookup = nullptr;
     QComboBox *cb_OrderName = nullptr, *cb_PayerName = nullptr;
-    TKtDateEdit *dt_OrderDate, *dt_PayDate;
-    TKtCurrencyEdit *ed_OrderSum;
     QRadioButton *rb_Cash, *rb_Balance;
-    QLineEdit *ed_Comment;
 
 protected:
     void FormShow() override;
@@ -42,7 +60,6 @@ private:
     void OfferBalance();
 
     const bool m_journal;
-    QWidget *m_payerHost;
     qint64 m_orderId = 0;
     int m_garageId = 0;
     Money m_orderSum;
@@ -80,18 +97,16 @@ private:
 
 // Shows one row of tbl_journal_payments; in edit mode (1) its comment can be
 // changed. `showPayer`: the payer is shown too (the journal's form).
-class TPaymentsEditRecForm : public TRecordEditForm
+class TPaymentsEditRecForm : public TPaymentRowForm
 {
     Q_OBJECT
 public:
     TPaymentsEditRecForm(QWidget *owner, const QString &name, int mode, qint64 rowId, bool showPayer);
 
-    QLabel *lb_OrderType, *lb_Name, *lb_PayerName = nullptr, *lb_OrderFreq, *lb_OrderDate, *lb_OrderSum, *lb_OrderRub,
-        *lb_PayDate, *lb_PaySum, *lb_PayRub, *lb_Comment;
+    QLabel *lb_OrderType, *lb_Name, *lb_PayerName = nullptr, *lb_OrderFreq, *lb_PaySum, *lb_PayRub;
     QComboBox *cb_OrderType, *cb_PayerName = nullptr, *cb_OrderFreq;
-    QLineEdit *ed_Name, *ed_Comment;
-    TKtDateEdit *dt_OrderDate, *dt_PayDate;
-    TKtCurrencyEdit *ed_OrderSum, *ed_PaySum;
+    QLineEdit *ed_Name;
+    TKtCurrencyEdit *ed_PaySum;
 
 protected:
     void FormShow() override;
