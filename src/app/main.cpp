@@ -4,6 +4,7 @@
 #include "core/db/DataModule.h"
 #include "core/widgets/MainForm.h"
 #include "core/widgets/MessageDialog.h"
+#include "journals/Journals.h"
 #include "core/users/UsersCatalogFrame.h"
 #include "core/base/Vars.h"
 
@@ -28,6 +29,7 @@ int main(int argc, char *argv[])
         TMainDataModule dataModule; // the program's one connection; opened when the main window is first shown
         RegisterUsersViews(&mainForm);
         RegisterCatalogViews(&mainForm);
+        RegisterJournalViews(&mainForm);
         mainForm.show();
         // Sign-in and the rest of the start-up, once the window is up; its
         // errors reach the application's handler like any other event's.

@@ -56,9 +56,12 @@ QString TBaseReportFrame::ReportSelect(TCurrentReport kind, const TReportFilter 
 {
     if (kind != TCurrentReport::Payments)
         return {};
-    // The cooperative's details join as an outer join on their one row:
-    // until they are filled in, the payments are listed all the same, the
-    // cooperative under its default name.
+    // Plain outer joins on the keys, so that the engine merges this SELECT
+    // into the list's own reads (ids, pages, sums) instead of computing the
+    // whole report for each of them. The cooperative's details join on their
+    // one row: until they are filled in, the payments are listed all the
+    // same, the cooperative under its default name. A row whose garage is
+    // missing altogether is left out, as an inner join would.
     QString sql = QStringLiteral("SELECT\n"
                                  "  jp.id AS id,\n"
                                  "  jp.dc AS dc,\n"
@@ -102,13 +105,13 @@ QString TBaseReportFrame::ReportSelect(TCurrentReport kind, const TReportFilter 
                                  "  tbl_journal_payments jp\n"
                                  "LEFT OUTER JOIN\n"
                                  "  tbl_catalog_gsk cgsk ON (cgsk.id=1)\n"
-                                 "INNER JOIN\n"
-                                 "  tbl_catalog_garages cg ON (jp.garage_id=cg.id)OR(jp.garage_id=0)\n"
                                  "LEFT OUTER JOIN\n"
-                                 "  tbl_catalog_orders co ON (jp.order_id=co.id)or(jp.order_id=0)");
+                                 "  tbl_catalog_garages cg ON (cg.id=jp.garage_id)\n"
+                                 "LEFT OUTER JOIN\n"
+                                 "  tbl_catalog_orders co ON (co.id=jp.order_id)\n"
+                                 "WHERE ((jp.garage_id=0)OR(cg.id IS NOT NULL))");
     if (!filter.isEmpty())
-        sql += QStringLiteral("\nWHERE ") + filter.text();
-    sql += QStringLiteral("\nGROUP BY jp.id");
+        sql += QStringLiteral("AND") + filter.text();
     return sql;
 }
 
