@@ -207,20 +207,32 @@ void TPaymentsReportFrame::BuildFilters()
     PlaceFilterPanels();
 }
 
+// The distinct values of a key column of the payments from `from` on, as
+// the rows "ids(id)" of a WITH clause: each value is found by one seek of
+// the column's index instead of a scan of every payment.
+static QString DistinctKeys(const QString &column, int from)
+{
+    return QStringLiteral("WITH RECURSIVE ids(id) AS (\n"
+                          "  SELECT MIN(%1) FROM tbl_journal_payments WHERE (%1>=%2)\n"
+                          "  UNION ALL\n"
+                          "  SELECT (SELECT MIN(%1) FROM tbl_journal_payments WHERE (%1>ids.id)) FROM ids WHERE (ids.id IS NOT NULL))\n")
+        .arg(column)
+        .arg(from);
+}
+
 void TPaymentsReportFrame::FillPaymentNameCombo()
 {
     cb_PaymentName->clear();
     for (const QString &item : {QStringLiteral("Любой"), QStringLiteral("Пополнение баланса"), QStringLiteral("Списание с баланса")})
         cb_PaymentName->addItem(item, 0);
     // Every charge with rows, closed and deleted ones too.
-    Statement q = DB().prepare(QStringLiteral("SELECT\n"
-                                              "  jp.order_id AS id,\n"
-                                              "  co.name AS name\n"
-                                              "FROM\n"
-                                              "  (SELECT DISTINCT order_id FROM tbl_journal_payments WHERE (order_id>0)) jp\n"
-                                              "LEFT OUTER JOIN\n"
-                                              "  tbl_catalog_orders co ON (co.id=jp.order_id)\n"
-                                              "ORDER BY jp.order_id"));
+    Statement q = DB().prepare(DistinctKeys(QStringLiteral("order_id"), 1)
+                               + QStringLiteral("SELECT\n"
+                                                "  ids.id AS id,\n"
+                                                "  (SELECT co.name FROM tbl_catalog_orders co WHERE co.id=ids.id) AS name\n"
+                                                "FROM ids\n"
+                                                "WHERE (ids.id IS NOT NULL)\n"
+                                                "ORDER BY ids.id"));
     while (q.step())
         cb_PaymentName->addItem(q.text(QStringLiteral("name")), q.integer(QStringLiteral("id")));
     cb_PaymentName->setCurrentIndex(0);
@@ -233,20 +245,18 @@ void TPaymentsReportFrame::FillPayerNameCombo()
     // Every payer with rows: the cooperative (0) under the name of its
     // details, or its default name before they are filled in, and every
     // garage that exists, deleted ones too.
-    Statement q = DB().prepare(QStringLiteral("SELECT\n"
-                                              "  jp.garage_id AS id,\n"
-                                              "  CASE\n"
-                                              "    WHEN (jp.garage_id=0) THEN IFNULL(cgsk.name, 'ГСК')\n"
-                                              "    ELSE cg.name\n"
-                                              "  END AS name\n"
-                                              "FROM\n"
-                                              "  (SELECT DISTINCT garage_id FROM tbl_journal_payments) jp\n"
-                                              "LEFT OUTER JOIN\n"
-                                              "  tbl_catalog_gsk cgsk ON (cgsk.id=1)\n"
-                                              "LEFT OUTER JOIN\n"
-                                              "  tbl_catalog_garages cg ON (cg.id=jp.garage_id)\n"
-                                              "WHERE (jp.garage_id=0)OR(cg.id IS NOT NULL)\n"
-                                              "ORDER BY jp.garage_id"));
+    Statement q = DB().prepare(DistinctKeys(QStringLiteral("garage_id"), 0)
+                               + QStringLiteral("SELECT\n"
+                                                "  ids.id AS id,\n"
+                                                "  CASE\n"
+                                                "    WHEN (ids.id=0) THEN IFNULL((SELECT cgsk.name FROM tbl_catalog_gsk cgsk WHERE cgsk.id=1), 'ГСК')\n"
+                                                "    ELSE cg.name\n"
+                                                "  END AS name\n"
+                                                "FROM ids\n"
+                                                "LEFT OUTER JOIN\n"
+                                                "  tbl_catalog_garages cg ON (cg.id=ids.id)\n"
+                                                "WHERE (ids.id=0)OR(cg.id IS NOT NULL)\n"
+                                                "ORDER BY ids.id"));
     while (q.step())
         cb_PayerName->addItem(q.text(QStringLiteral("name")), q.integer(QStringLiteral("id")));
     cb_PayerName->setCurrentIndex(0);
@@ -353,7 +363,8 @@ TPaymentsReportFrame::Condition TPaymentsReportFrame::PaymentTypeCondition() con
     if (item == 1)
         return {QStringLiteral("(jp.order_id=0)"), {}};
     if (item >= 2) // "Приходы" is type 1, "Расходы" type 2
-        return {QStringLiteral("((jp.order_id>0)AND(co.order_type_id=?))"), {item - 1}};
+        return {QStringLiteral("((jp.order_id>0)AND(jp.order_id IN (SELECT co.id FROM tbl_catalog_orders co WHERE co.order_type_id=?)))"),
+                {item - 1}};
     return {};
 }
 

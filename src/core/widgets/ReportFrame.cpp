@@ -56,44 +56,50 @@ QString TBaseReportFrame::ReportSelect(TCurrentReport kind, const TReportFilter 
 {
     if (kind != TCurrentReport::Payments)
         return {};
-    // Plain outer joins on the keys, so that the engine merges this SELECT
-    // into the list's own reads (ids, pages, sums) instead of computing the
-    // whole report for each of them. The cooperative's details join on their
-    // one row: until they are filled in, the payments are listed all the
-    // same, the cooperative under its default name. A row whose garage is
-    // missing altogether is left out, as an inner join would.
+    // The payer's and the charge's texts come from correlated subqueries on
+    // their keys, so the engine merges this SELECT into the list's own reads
+    // and evaluates them only for the rows it shows: reading the ids or
+    // summing the amounts scans the payments alone. The cooperative is
+    // named from its details row when there is one, else "ГСК".
     QString sql = QStringLiteral("SELECT\n"
                                  "  jp.id AS id,\n"
                                  "  jp.dc AS dc,\n"
-                                 "    CASE\n"
-                                 "      WHEN (jp.order_id>0) THEN co.order_type_id\n"
-                                 "      ELSE 0\n"
-                                 "    END AS order_type_id,\n"
                                  "  CASE\n"
-                                 "    WHEN (jp.order_id>0)AND(co.order_type_id=1) THEN 'Приход'\n"
-                                 "    WHEN (jp.order_id>0)AND(co.order_type_id=2) THEN 'Расход'\n"
-                                 "    ELSE 'Баланс'\n"
-                                 "  END AS order_type_name,\n"
+                                 "    WHEN (jp.order_id>0) THEN\n"
+                                 "      (SELECT co.order_type_id FROM tbl_catalog_orders co WHERE co.id=jp.order_id)\n"
+                                 "    ELSE 0\n"
+                                 "  END AS order_type_id,\n"
+                                 "  IFNULL(CASE\n"
+                                 "    WHEN (jp.order_id>0) THEN\n"
+                                 "      (SELECT CASE co.order_type_id WHEN 1 THEN 'Приход' WHEN 2 THEN 'Расход' END\n"
+                                 "       FROM tbl_catalog_orders co WHERE co.id=jp.order_id)\n"
+                                 "  END, 'Баланс') AS order_type_name,\n"
                                  "  jp.garage_id AS payer_id,\n"
                                  "  CASE\n"
-                                 "    WHEN (jp.garage_id=0) THEN IFNULL(cgsk.name, 'ГСК')\n"
-                                 "    ELSE cg.name\n"
+                                 "    WHEN (jp.garage_id=0) THEN\n"
+                                 "      IFNULL((SELECT cgsk.name FROM tbl_catalog_gsk cgsk WHERE cgsk.id=1), 'ГСК')\n"
+                                 "    ELSE (SELECT cg.name FROM tbl_catalog_garages cg WHERE cg.id=jp.garage_id)\n"
                                  "  END AS payer_name,\n"
                                  "  jp.order_id AS order_id,\n"
                                  "  CASE\n"
                                  "    WHEN (jp.order_id=0)AND(jp.pay_sum>0) THEN 'Пополнение баланса'\n"
                                  "    WHEN (jp.order_id=0)AND(jp.pay_sum<0) THEN 'Списание с баланса'\n"
-                                 "    ELSE co.name\n"
+                                 "    ELSE (SELECT co.name FROM tbl_catalog_orders co WHERE co.id=jp.order_id)\n"
                                  "  END AS order_name,\n"
                                  "  CASE\n"
-                                 "    WHEN (jp.order_id=0)OR(co.order_freq_id=1) THEN 'Разовый'\n"
-                                 "    WHEN (co.order_freq_id=2) THEN 'Ежедневный'\n"
-                                 "    WHEN (co.order_freq_id=3) THEN 'Еженедельный'\n"
-                                 "    WHEN (co.order_freq_id=4) THEN 'Ежемесячный'\n"
-                                 "    WHEN (co.order_freq_id=5) THEN 'Ежеквартальный'\n"
-                                 "    WHEN (co.order_freq_id=6) THEN 'Полугодовой'\n"
-                                 "    WHEN (co.order_freq_id=7) THEN 'Ежегодный'\n"
-                                 "    ELSE ''\n"
+                                 "    WHEN (jp.order_id=0) THEN 'Разовый'\n"
+                                 "    ELSE IFNULL((SELECT\n"
+                                 "      CASE co.order_freq_id\n"
+                                 "        WHEN 1 THEN 'Разовый'\n"
+                                 "        WHEN 2 THEN 'Ежедневный'\n"
+                                 "        WHEN 3 THEN 'Еженедельный'\n"
+                                 "        WHEN 4 THEN 'Ежемесячный'\n"
+                                 "        WHEN 5 THEN 'Ежеквартальный'\n"
+                                 "        WHEN 6 THEN 'Полугодовой'\n"
+                                 "        WHEN 7 THEN 'Ежегодный'\n"
+                                 "        ELSE ''\n"
+                                 "      END\n"
+                                 "      FROM tbl_catalog_orders co WHERE co.id=jp.order_id), '')\n"
                                  "  END AS order_freq_name,\n"
                                  "  jp.order_date AS order_date,\n"
                                  "  jp.order_sum AS order_sum,\n"
@@ -102,16 +108,9 @@ QString TBaseReportFrame::ReportSelect(TCurrentReport kind, const TReportFilter 
                                  "  jp.comment AS comment,\n"
                                  "  jp.is_del AS is_del\n"
                                  "FROM\n"
-                                 "  tbl_journal_payments jp\n"
-                                 "LEFT OUTER JOIN\n"
-                                 "  tbl_catalog_gsk cgsk ON (cgsk.id=1)\n"
-                                 "LEFT OUTER JOIN\n"
-                                 "  tbl_catalog_garages cg ON (cg.id=jp.garage_id)\n"
-                                 "LEFT OUTER JOIN\n"
-                                 "  tbl_catalog_orders co ON (co.id=jp.order_id)\n"
-                                 "WHERE ((jp.garage_id=0)OR(cg.id IS NOT NULL))");
+                                 "  tbl_journal_payments jp");
     if (!filter.isEmpty())
-        sql += QStringLiteral("AND") + filter.text();
+        sql += QStringLiteral("\nWHERE ") + filter.text();
     return sql;
 }
 
