@@ -13,6 +13,8 @@
 #include "core/widgets/DataGrid.h"
 #include "core/widgets/GridHelpers.h"
 
+#include "../BenchTiming.h"
+
 #include <sqlcipher/sqlite3.h>
 
 #include <QApplication>
@@ -116,26 +118,6 @@ ListColumn column(const char *name, const char *field, const char *caption, List
     c.width = width;
     c.minWidth = 40;
     return c;
-}
-
-double seconds(const std::function<void()> &f)
-{
-    QElapsedTimer t;
-    t.start();
-    f();
-    return double(t.nsecsElapsed()) / 1e9;
-}
-
-// The best of two runs of `f`, each after `prepare` (not timed), as the
-// limit is the best of its runs.
-double bestOfTwo(const std::function<void()> &prepare, const std::function<void()> &f)
-{
-    double best = 1e9;
-    for (int run = 0; run < 2; ++run) {
-        prepare();
-        best = std::min(best, seconds(f));
-    }
-    return best;
 }
 
 int fail(const char *what)

@@ -14,6 +14,8 @@
 #include "core/widgets/KtDateEdit.h"
 #include "journals/PaymentsReportFrame.h"
 
+#include "../BenchTiming.h"
+
 #include <sqlcipher/sqlite3.h>
 
 #include <QApplication>
@@ -68,26 +70,6 @@ double plainRead(Database &db, std::vector<PlainRow> &out)
                        text(s, 13), sqlite3_column_int(s, 14)});
     sqlite3_finalize(s);
     return double(t.nsecsElapsed()) / 1e9;
-}
-
-double seconds(const std::function<void()> &f)
-{
-    QElapsedTimer t;
-    t.start();
-    f();
-    return double(t.nsecsElapsed()) / 1e9;
-}
-
-// The best of two runs of `f`, each after `prepare` (not timed), as the
-// limit is the best of its runs.
-double bestOfTwo(const std::function<void()> &prepare, const std::function<void()> &f)
-{
-    double best = 1e9;
-    for (int run = 0; run < 2; ++run) {
-        prepare();
-        best = std::min(best, seconds(f));
-    }
-    return best;
 }
 
 void draw(QWidget *w)

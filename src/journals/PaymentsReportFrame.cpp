@@ -1,5 +1,6 @@
 #include "journals/PaymentsReportFrame.h"
 
+#include "catalogs/CatalogColumns.h"
 #include "core/base/Vars.h"
 #include "core/db/DataModule.h"
 #include "core/widgets/GridHelpers.h"
@@ -22,14 +23,7 @@ namespace {
 ListColumn column(const QString &name, const QString &field, const QString &caption, const QString &altCaption,
                   const QString &iniName, int width, int minWidth, ListColumn::Kind kind = ListColumn::Text)
 {
-    ListColumn c;
-    c.name = name;
-    c.field = field;
-    c.caption = caption;
-    c.altCaption = altCaption;
-    c.iniName = iniName;
-    c.width = width;
-    c.minWidth = minWidth;
+    ListColumn c = CatalogColumn(name, field, caption, altCaption, width, minWidth, iniName);
     c.kind = kind;
     if (kind == ListColumn::Date)
         c.alignment = Qt::AlignCenter;
