@@ -1,10 +1,10 @@
 #include "core/widgets/Application.h"
 #include "catalogs/Catalogs.h"
+#include "journals/Journals.h"
 #include "core/base/Dialogs.h"
 #include "core/db/DataModule.h"
 #include "core/widgets/MainForm.h"
 #include "core/widgets/MessageDialog.h"
-#include "journals/Journals.h"
 #include "core/users/UsersCatalogFrame.h"
 #include "core/base/Vars.h"
 

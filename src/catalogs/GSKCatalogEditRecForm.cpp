@@ -41,7 +41,8 @@ TLookupList *newOwnerLookup(QWidget *host, QWidget *parent)
 } // namespace
 
 TGSKCatalogEditRecForm::TGSKCatalogEditRecForm(QWidget *owner, int mode)
-    : TRecordEditForm(QStringLiteral("GSKCatalogEditRecForm"), QStringLiteral(" Реквизиты организации "), owner, mode, 1)
+    : TRecordEditForm(QStringLiteral("GSKCatalogEditRecForm"), QStringLiteral(" Реквизиты организации "),
+                      QStringLiteral("tbl_catalog_gsk"), owner, mode, 1)
 {
     setWindowTitle(QStringLiteral("Реквизиты"));
     lb_Name = NewLabel(GroupBox, QStringLiteral("lb_Name"), QStringLiteral("Наименование*"));
@@ -87,10 +88,10 @@ TGSKCatalogEditRecForm::TGSKCatalogEditRecForm(QWidget *owner, int mode)
     Fields->addRow(lb_BossName, BossLookup);
     Fields->addRow(lb_AccountantName, AccountantLookup);
     Fields->addRow(lb_Comment, ed_Comment);
+    Require(lb_Name, QStringLiteral("Наименование"), ed_Name);
+    Require(lb_BossName, QStringLiteral("Председатель"), BossLookup);
+    Require(lb_AccountantName, QStringLiteral("Бухгалтер"), AccountantLookup);
 
-    connect(ed_Name, &QLineEdit::textChanged, this, &TGSKCatalogEditRecForm::UpdateLabels);
-    connect(BossLookup, &TLookupList::changed, this, &TGSKCatalogEditRecForm::UpdateLabels);
-    connect(AccountantLookup, &TLookupList::changed, this, &TGSKCatalogEditRecForm::UpdateLabels);
     // One owner may be chairman and accountant at once: a nested owner form
     // that saved may have renamed the one the other list shows.
     connect(BossLookup, &TLookupList::recordsChanged, AccountantLookup, &TLookupList::Refill);
@@ -108,61 +109,41 @@ TGSKCatalogEditRecForm::TGSKCatalogEditRecForm(QWidget *owner, int mode)
 
 void TGSKCatalogEditRecForm::FormShow()
 {
-    int bossId = 0, accountantId = 0;
-    bool found = false;
-    {
-        Statement q = DB().prepare(QStringLiteral("SELECT * FROM tbl_catalog_gsk WHERE id=1"));
-        if ((found = q.step())) {
-            ed_Name->setText(q.text(QStringLiteral("name")));
-            ed_Address->setText(q.text(QStringLiteral("address")));
-            ed_TelGor->setText(q.text(QStringLiteral("tel_gor")));
-            ed_TelMob->setText(q.text(QStringLiteral("tel_mob")));
-            ed_Email->setText(q.text(QStringLiteral("email")));
-            ed_INN->setText(q.text(QStringLiteral("inn")));
-            ed_KPP->setText(q.text(QStringLiteral("kpp")));
-            mem_Bank->setPlainText(q.text(QStringLiteral("bank")));
-            ed_Comment->setText(q.text(QStringLiteral("comment")));
-            bossId = int(q.integer(QStringLiteral("boss_id")));
-            accountantId = int(q.integer(QStringLiteral("accountant_id")));
-        }
-    }
+    Statement q = DB().prepare(QStringLiteral("SELECT * FROM tbl_catalog_gsk WHERE id=1"));
+    const bool found = q.step();
     if (!found && m_mode == 1) {
         // No details yet: the form adds them, and says so to the whole program.
         m_mode = 2;
         EditMode = 2;
     }
     setWindowTitle(ModeCaption(m_mode));
-    BossLookup->Start(m_mode, found ? bossId - 1 : -1);
-    AccountantLookup->Start(m_mode, found ? accountantId - 1 : -1);
-    if (!found && m_mode == 0) {
-        // Nothing to show: the lists stay as empty as the fields.
-        BossLookup->ComboBox->clear();
-        AccountantLookup->ComboBox->clear();
-    }
+    LoadRecord(found ? &q : nullptr);
     if (m_mode == 0)
         mem_Bank->setReadOnly(true);
     ApplyMode(ed_Name);
     UpdateLabels();
 }
 
-void TGSKCatalogEditRecForm::UpdateLabels()
+void TGSKCatalogEditRecForm::LoadRecord(const Statement *row)
 {
-    MarkRequired(lb_Name, QStringLiteral("Наименование"), ed_Name->text().isEmpty());
-    MarkRequired(lb_BossName, QStringLiteral("Председатель"), BossLookup->SelectedId() < 0);
-    MarkRequired(lb_AccountantName, QStringLiteral("Бухгалтер"), AccountantLookup->SelectedId() < 0);
-}
-
-bool TGSKCatalogEditRecForm::CheckFields()
-{
-    if (m_mode == 0)
-        return false;
-    if (ed_Name->text().isEmpty())
-        return FieldMissing(QStringLiteral("Наименование"), ed_Name);
-    if (BossLookup->SelectedId() < 0)
-        return FieldMissing(QStringLiteral("Председатель"), cb_BossName);
-    if (AccountantLookup->SelectedId() < 0)
-        return FieldMissing(QStringLiteral("Бухгалтер"), cb_AccountantName);
-    return true;
+    if (row) {
+        ed_Name->setText(row->text(QStringLiteral("name")));
+        ed_Address->setText(row->text(QStringLiteral("address")));
+        ed_TelGor->setText(row->text(QStringLiteral("tel_gor")));
+        ed_TelMob->setText(row->text(QStringLiteral("tel_mob")));
+        ed_Email->setText(row->text(QStringLiteral("email")));
+        ed_INN->setText(row->text(QStringLiteral("inn")));
+        ed_KPP->setText(row->text(QStringLiteral("kpp")));
+        mem_Bank->setPlainText(row->text(QStringLiteral("bank")));
+        ed_Comment->setText(row->text(QStringLiteral("comment")));
+    }
+    BossLookup->Start(m_mode, row ? int(row->integer(QStringLiteral("boss_id"))) - 1 : -1);
+    AccountantLookup->Start(m_mode, row ? int(row->integer(QStringLiteral("accountant_id"))) - 1 : -1);
+    if (!row && m_mode == 0) {
+        // Nothing to show: the lists stay as empty as the fields.
+        BossLookup->ComboBox->clear();
+        AccountantLookup->ComboBox->clear();
+    }
 }
 
 void TGSKCatalogEditRecForm::btn_SaveClick()

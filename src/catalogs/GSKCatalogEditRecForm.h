@@ -25,12 +25,10 @@ public:
     QComboBox *cb_BossName, *cb_AccountantName;
 
 protected:
+    // Reads row 1 itself: the details have no id to allocate or show.
     void FormShow() override;
+    void LoadRecord(const Statement *row) override;
     void btn_SaveClick() override;
-
-private:
-    void UpdateLabels();
-    bool CheckFields();
 };
 
 // The main window's details command: shows the form (view mode below full

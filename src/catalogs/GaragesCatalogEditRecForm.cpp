@@ -15,7 +15,8 @@
 #include <QLineEdit>
 
 TGaragesCatalogEditRecForm::TGaragesCatalogEditRecForm(QWidget *owner, int mode, int recordId)
-    : TRecordEditForm(QStringLiteral("GaragesCatalogEditRecForm"), QStringLiteral(" Информация о машиноместе "), owner, mode, recordId)
+    : TRecordEditForm(QStringLiteral("GaragesCatalogEditRecForm"), QStringLiteral(" Информация о машиноместе "),
+                      QStringLiteral("tbl_catalog_garages"), owner, mode, recordId)
 {
     lb_Name = NewLabel(GroupBox, QStringLiteral("lb_Name"), QStringLiteral("Машиноместо*"));
     ed_Name = NewEdit(GroupBox, QStringLiteral("ed_Name"), 64);
@@ -30,48 +31,17 @@ TGaragesCatalogEditRecForm::TGaragesCatalogEditRecForm(QWidget *owner, int mode,
     Fields->addRow(lb_Name, ed_Name);
     Fields->addRow(lb_GaragesTypes, GarageTypeLookup);
     Fields->addRow(lb_Comment, ed_Comment);
-
-    connect(ed_Name, &QLineEdit::textChanged, this, &TGaragesCatalogEditRecForm::UpdateLabels);
-    connect(GarageTypeLookup, &TLookupList::changed, this, &TGaragesCatalogEditRecForm::UpdateLabels);
+    Require(lb_Name, QStringLiteral("Машиноместо"), ed_Name);
+    Require(lb_GaragesTypes, QStringLiteral("Тип"), GarageTypeLookup, QStringLiteral("Тип машиноместа"));
 }
 
-void TGaragesCatalogEditRecForm::FormShow()
+void TGaragesCatalogEditRecForm::LoadRecord(const Statement *row)
 {
-    setWindowTitle(ModeCaption(m_mode));
-    int typeId = 0;
-    if (m_mode == 2) {
-        m_recordId = NextRecordId(QStringLiteral("tbl_catalog_garages"));
-    } else {
-        // By id, soft-deleted rows included: the garage need not be in any list.
-        Statement q = DB().prepare(QStringLiteral("SELECT name, garage_type_id, comment FROM tbl_catalog_garages WHERE id=?1"));
-        q.bindInt(1, m_recordId);
-        if (q.step()) {
-            ed_Name->setText(q.text(QStringLiteral("name")));
-            typeId = int(q.integer(QStringLiteral("garage_type_id")));
-            ed_Comment->setText(q.text(QStringLiteral("comment")));
-        }
+    if (row) {
+        ed_Name->setText(row->text(QStringLiteral("name")));
+        ed_Comment->setText(row->text(QStringLiteral("comment")));
     }
-    GarageTypeLookup->Start(m_mode, m_mode == 2 ? -1 : typeId - 1);
-    ApplyMode(ed_Name);
-    UpdateLabels();
-    setWindowTitle(windowTitle() + QStringLiteral(" #%1").arg(m_recordId));
-}
-
-void TGaragesCatalogEditRecForm::UpdateLabels()
-{
-    MarkRequired(lb_Name, QStringLiteral("Машиноместо"), ed_Name->text().isEmpty());
-    MarkRequired(lb_GaragesTypes, QStringLiteral("Тип"), GarageTypeLookup->SelectedId() < 0);
-}
-
-bool TGaragesCatalogEditRecForm::CheckFields()
-{
-    if (m_mode == 0)
-        return false;
-    if (ed_Name->text().isEmpty())
-        return FieldMissing(QStringLiteral("Машиноместо"), ed_Name);
-    if (GarageTypeLookup->SelectedId() < 0)
-        return FieldMissing(QStringLiteral("Тип машиноместа"), cb_GarageTypeName);
-    return true;
+    GarageTypeLookup->Start(m_mode, row ? int(row->integer(QStringLiteral("garage_type_id"))) - 1 : -1);
 }
 
 void TGaragesCatalogEditRecForm::btn_SaveClick()

@@ -22,10 +22,6 @@ public:
     QComboBox *cb_GarageTypeName;
 
 protected:
-    void FormShow() override;
+    void LoadRecord(const Statement *row) override;
     void btn_SaveClick() override;
-
-private:
-    void UpdateLabels();
-    bool CheckFields();
 };

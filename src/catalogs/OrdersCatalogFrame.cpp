@@ -1,5 +1,6 @@
 #include "catalogs/OrdersCatalogFrame.h"
 
+#include "catalogs/CatalogColumns.h"
 #include "catalogs/OrdersCatalogEditRecForm.h"
 #include "core/base/Dialogs.h"
 #include "core/base/Vars.h"
@@ -23,20 +24,6 @@ QString captionCase(const QString &column, const QStringList &names, const QStri
         sql += QStringLiteral("    WHEN %1 THEN '%2'\n").arg(i + 1).arg(names[i]);
     return sql + QStringLiteral("  END AS %1").arg(alias);
 }
-
-ListColumn column(const QString &name, const QString &field, const QString &caption, const QString &altCaption,
-                  const QString &iniName, int width, int minWidth)
-{
-    ListColumn c;
-    c.name = name;
-    c.field = field;
-    c.caption = caption;
-    c.altCaption = altCaption;
-    c.iniName = iniName;
-    c.width = width;
-    c.minWidth = minWidth;
-    return c;
-}
 } // namespace
 
 const QStringList &OrderTypeNames()
@@ -55,21 +42,21 @@ const QStringList &OrderFreqNames()
 
 QVector<ListColumn> TOrdersCatalogFrame::Columns() const
 {
-    ListColumn freq = column(QStringLiteral("col_FreqName"), QStringLiteral("order_freq_name"), QStringLiteral("Периодичность"),
-                             QStringLiteral("Периодичность платежа"), QStringLiteral("Freq_Name"), 128, 48);
-    ListColumn date = column(QStringLiteral("col_OrderDate"), QStringLiteral("order_date"), QStringLiteral("Дата плат."),
-                             QStringLiteral("Дата платежа"), QStringLiteral("Order_Date"), 80, 64);
+    ListColumn freq = CatalogColumn(QStringLiteral("col_FreqName"), QStringLiteral("order_freq_name"), QStringLiteral("Периодичность"),
+                                    QStringLiteral("Периодичность платежа"), 128, 48, QStringLiteral("Freq_Name"));
+    ListColumn date = CatalogColumn(QStringLiteral("col_OrderDate"), QStringLiteral("order_date"), QStringLiteral("Дата плат."),
+                                    QStringLiteral("Дата платежа"), 80, 64, QStringLiteral("Order_Date"));
     date.kind = ListColumn::Date;
     date.alignment = Qt::AlignCenter;
-    ListColumn sum = column(QStringLiteral("col_OrderSum"), QStringLiteral("order_sum"), QStringLiteral("Сумма плат."),
-                            QStringLiteral("Сумма платежа"), QStringLiteral("Order_Sum"), 90, 64);
+    ListColumn sum = CatalogColumn(QStringLiteral("col_OrderSum"), QStringLiteral("order_sum"), QStringLiteral("Сумма плат."),
+                                   QStringLiteral("Сумма платежа"), 90, 64, QStringLiteral("Order_Sum"));
     sum.kind = ListColumn::Money;
     sum.alignment = Qt::AlignRight | Qt::AlignVCenter;
     SetBCDFieldFormat(sum);
     QVector<ListColumn> cols = BaseColumns(QStringLiteral("Наименование"), {freq, date, sum});
     cols[2].altCaption = QStringLiteral("Наименование платежа");
-    cols.insert(2, column(QStringLiteral("col_TypeName"), QStringLiteral("order_type_name"), QStringLiteral("Тип"),
-                          QStringLiteral("Тип платежа"), QStringLiteral("Type_Name"), 64, 44));
+    cols.insert(2, CatalogColumn(QStringLiteral("col_TypeName"), QStringLiteral("order_type_name"), QStringLiteral("Тип"),
+                                 QStringLiteral("Тип платежа"), 64, 44, QStringLiteral("Type_Name")));
     return cols;
 }
 

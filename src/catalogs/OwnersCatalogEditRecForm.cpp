@@ -27,7 +27,8 @@ TKtDateEdit *newDateEdit(QWidget *parent, const char *name)
 } // namespace
 
 TOwnersCatalogEditRecForm::TOwnersCatalogEditRecForm(QWidget *owner, int mode, int recordId)
-    : TRecordEditForm(QStringLiteral("OwnersCatalogEditRecForm"), QStringLiteral(" Информация о владельце "), owner, mode, recordId)
+    : TRecordEditForm(QStringLiteral("OwnersCatalogEditRecForm"), QStringLiteral(" Информация о владельце "),
+                      QStringLiteral("tbl_catalog_owners"), owner, mode, recordId)
 {
     lb_Name = NewLabel(GroupBox, QStringLiteral("lb_Name"), QStringLiteral("Фамилия И.О.*"));
     ed_Name = NewEdit(GroupBox, QStringLiteral("ed_Name"), 64);
@@ -74,56 +75,25 @@ TOwnersCatalogEditRecForm::TOwnersCatalogEditRecForm(QWidget *owner, int mode, i
     Fields->addRow(PassportGroupBox);
     Fields->addRow(lb_Privileges, PrivilegeLookup);
     Fields->addRow(lb_Comment, ed_Comment);
-
-    connect(ed_Name, &QLineEdit::textChanged, this, &TOwnersCatalogEditRecForm::UpdateLabels);
-    connect(PrivilegeLookup, &TLookupList::changed, this, &TOwnersCatalogEditRecForm::UpdateLabels);
+    Require(lb_Name, QStringLiteral("Фамилия И.О."), ed_Name);
+    Require(lb_Privileges, QStringLiteral("Льгота"), PrivilegeLookup);
 }
 
-void TOwnersCatalogEditRecForm::FormShow()
+void TOwnersCatalogEditRecForm::LoadRecord(const Statement *row)
 {
-    setWindowTitle(ModeCaption(m_mode));
-    int privilegeId = 0;
-    if (m_mode == 2) {
-        m_recordId = NextRecordId(QStringLiteral("tbl_catalog_owners"));
-    } else {
-        // By id, soft-deleted rows included: the owner need not be in any list.
-        Statement q = DB().prepare(QStringLiteral("SELECT * FROM tbl_catalog_owners WHERE id=?1"));
-        q.bindInt(1, m_recordId);
-        if (q.step()) {
-            privilegeId = int(q.integer(QStringLiteral("privilege_id")));
-            ed_Name->setText(q.text(QStringLiteral("name")));
-            dt_BirthDate->SetValue(q.isNull(QStringLiteral("birth")) ? QVariant() : QVariant(q.date(QStringLiteral("birth"))));
-            ed_Address->setText(q.text(QStringLiteral("address")));
-            ed_TelHome->setText(q.text(QStringLiteral("tel_home")));
-            ed_TelMob->setText(q.text(QStringLiteral("tel_mob")));
-            ed_Email->setText(q.text(QStringLiteral("email")));
-            ed_PassNum->setText(q.text(QStringLiteral("pass_num")));
-            dt_PassDate->SetValue(q.isNull(QStringLiteral("pass_date")) ? QVariant() : QVariant(q.date(QStringLiteral("pass_date"))));
-            ed_PassIssue->setText(q.text(QStringLiteral("pass_issue")));
-            ed_Comment->setText(q.text(QStringLiteral("comment")));
-        }
+    if (row) {
+        ed_Name->setText(row->text(QStringLiteral("name")));
+        dt_BirthDate->SetValue(row->isNull(QStringLiteral("birth")) ? QVariant() : QVariant(row->date(QStringLiteral("birth"))));
+        ed_Address->setText(row->text(QStringLiteral("address")));
+        ed_TelHome->setText(row->text(QStringLiteral("tel_home")));
+        ed_TelMob->setText(row->text(QStringLiteral("tel_mob")));
+        ed_Email->setText(row->text(QStringLiteral("email")));
+        ed_PassNum->setText(row->text(QStringLiteral("pass_num")));
+        dt_PassDate->SetValue(row->isNull(QStringLiteral("pass_date")) ? QVariant() : QVariant(row->date(QStringLiteral("pass_date"))));
+        ed_PassIssue->setText(row->text(QStringLiteral("pass_issue")));
+        ed_Comment->setText(row->text(QStringLiteral("comment")));
     }
-    PrivilegeLookup->Start(m_mode, m_mode == 2 ? -1 : privilegeId - 1);
-    ApplyMode(ed_Name);
-    UpdateLabels();
-    setWindowTitle(windowTitle() + QStringLiteral(" #%1").arg(m_recordId));
-}
-
-void TOwnersCatalogEditRecForm::UpdateLabels()
-{
-    MarkRequired(lb_Name, QStringLiteral("Фамилия И.О."), ed_Name->text().isEmpty());
-    MarkRequired(lb_Privileges, QStringLiteral("Льгота"), PrivilegeLookup->SelectedId() < 0);
-}
-
-bool TOwnersCatalogEditRecForm::CheckFields()
-{
-    if (m_mode == 0)
-        return false;
-    if (ed_Name->text().isEmpty())
-        return FieldMissing(QStringLiteral("Фамилия И.О."), ed_Name);
-    if (PrivilegeLookup->SelectedId() < 0)
-        return FieldMissing(QStringLiteral("Льгота"), cb_PrivilegeName);
-    return true;
+    PrivilegeLookup->Start(m_mode, row ? int(row->integer(QStringLiteral("privilege_id"))) - 1 : -1);
 }
 
 void TOwnersCatalogEditRecForm::btn_SaveClick()

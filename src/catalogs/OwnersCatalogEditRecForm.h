@@ -24,10 +24,6 @@ public:
     QComboBox *cb_PrivilegeName;
 
 protected:
-    void FormShow() override;
+    void LoadRecord(const Statement *row) override;
     void btn_SaveClick() override;
-
-private:
-    void UpdateLabels();
-    bool CheckFields();
 };

@@ -88,7 +88,7 @@ TPrivilegesCatalogEditRecForm::TPrivilegesCatalogEditRecForm(QWidget *owner, int
     auto *gridRow = new QHBoxLayout;
     gridRow->addWidget(Grid);
     gridRow->addWidget(lb_Percent, 0, Qt::AlignTop);
-    static_cast<QFormLayout *>(GroupBox->layout())->insertRow(1, lb_Discount, gridRow);
+    Fields->insertRow(1, lb_Discount, gridRow);
     setTabOrder(ed_Name, Grid);
     setTabOrder(Grid, ed_Comment);
     connect(Grid, &QTableWidget::itemChanged, this, &TPrivilegesCatalogEditRecForm::fld_DiscountChange);
@@ -98,7 +98,7 @@ void TPrivilegesCatalogEditRecForm::LoadDetails()
 {
     QVector<DiscountRow> rows;
     Database &db = DB();
-    if (Mode() == 2) {
+    if (m_mode == 2) {
         Statement q = db.prepare(QStringLiteral("SELECT co.id AS order_id, co.name AS order_name\n"
                                                 "FROM tbl_catalog_orders co\n"
                                                 "WHERE (co.order_type_id=1)AND(NOT co.is_del)"));
@@ -108,7 +108,7 @@ void TPrivilegesCatalogEditRecForm::LoadDetails()
         Statement q = db.prepare(QStringLiteral("SELECT\ncpo.id AS id,\ncpo.order_id AS order_id,\nco.name AS order_name,\n"
                                                 "cpo.discount AS discount\nFROM\ntbl_catalog_privileges_orders cpo\nINNER JOIN\n"
                                                 "tbl_catalog_orders co ON co.id=cpo.order_id\nWHERE\ncpo.privilege_id=?1"));
-        q.bindInt(1, RecordId());
+        q.bindInt(1, m_recordId);
         while (q.step())
             rows.append({q.integer(QStringLiteral("id")), q.integer(QStringLiteral("order_id")), q.text(QStringLiteral("order_name")),
                          int(q.integer(QStringLiteral("discount")))});
@@ -118,7 +118,7 @@ void TPrivilegesCatalogEditRecForm::LoadDetails()
 
     m_loading = true;
     Grid->setRowCount(int(rows.size()));
-    const bool view = Mode() == 0;
+    const bool view = m_mode == 0;
     for (int r = 0; r < rows.size(); ++r) {
         auto *name = new QTableWidgetItem(rows[r].name);
         name->setFlags(Qt::ItemIsEnabled);
@@ -174,7 +174,7 @@ void TPrivilegesCatalogEditRecForm::SaveDetails(Database &db)
         const int value = std::clamp(discount->data(Qt::EditRole).toInt(), 0, 100);
         const qint64 rowId = name->data(RowIdRole).toLongLong();
         if (rowId == 0) {
-            insert.bindDate(1, Today()).bindInt(2, CurrentUserID).bindInt(3, RecordId());
+            insert.bindDate(1, Today()).bindInt(2, CurrentUserID).bindInt(3, m_recordId);
             insert.bindInt(4, name->data(OrderIdRole).toLongLong()).bindInt(5, value).exec();
             insert.reset();
         } else if (discount->data(ChangedRole).toBool()) {

@@ -6,6 +6,8 @@
 #include "core/base/Vars.h"
 #include "core/db/DataModule.h"
 #include "core/widgets/GridHelpers.h"
+#include "core/widgets/KtCurrencyEdit.h"
+#include "core/widgets/KtDateEdit.h"
 #include "core/widgets/TextLimit.h"
 
 #include <QFormLayout>
@@ -18,8 +20,25 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TRecordEditForm::TRecordEditForm(const QString &name, const QString &groupCaption, QWidget *owner, int mode, int recordId)
-    : QDialog(owner), m_mode(mode), m_recordId(recordId)
+namespace {
+// What counts as empty for each kind of required field.
+bool isEmpty(const QWidget *field)
+{
+    if (auto *lookup = qobject_cast<const TLookupList *>(field))
+        return lookup->SelectedId() < 0;
+    if (auto *list = qobject_cast<const QComboBox *>(field))
+        return list->currentIndex() < 0;
+    if (auto *date = qobject_cast<const TKtDateEdit *>(field))
+        return date->Value().isNull();
+    if (auto *money = qobject_cast<const TKtCurrencyEdit *>(field))
+        return money->IsNull();
+    return static_cast<const QLineEdit *>(field)->text().isEmpty();
+}
+} // namespace
+
+TRecordEditForm::TRecordEditForm(const QString &name, const QString &groupCaption, const QString &table, QWidget *owner, int mode,
+                                 int recordId)
+    : QDialog(owner), m_table(table), m_mode(mode), m_recordId(recordId)
 {
     setObjectName(name);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -59,6 +78,22 @@ void TRecordEditForm::showEvent(QShowEvent *event)
     }
 }
 
+void TRecordEditForm::FormShow()
+{
+    setWindowTitle(ModeCaption(m_mode));
+    if (m_mode == 2) {
+        m_recordId = NextRecordId(m_table);
+        LoadRecord(nullptr);
+    } else {
+        Statement q = DB().prepare(QStringLiteral("SELECT * FROM %1 WHERE id=?1").arg(m_table));
+        q.bindInt(1, m_recordId);
+        LoadRecord(q.step() ? &q : nullptr);
+    }
+    ApplyMode(Fields->itemAt(0, QFormLayout::FieldRole)->widget());
+    UpdateLabels();
+    setWindowTitle(windowTitle() + QStringLiteral(" #%1").arg(m_recordId));
+}
+
 QString TRecordEditForm::ModeCaption(int mode)
 {
     return mode == 2 ? QStringLiteral("Ввод новой записи")
@@ -85,16 +120,41 @@ void TRecordEditForm::ApplyMode(QWidget *first)
     }
 }
 
-void TRecordEditForm::MarkRequired(QLabel *label, const QString &caption, bool empty)
+void TRecordEditForm::Require(QLabel *label, const QString &caption, QWidget *field, const QString &warning)
 {
-    label->setText(empty ? caption + QLatin1Char('*') : caption);
+    m_required.append({label, caption, warning.isEmpty() ? caption : warning, field});
+    if (auto *lookup = qobject_cast<TLookupList *>(field))
+        connect(lookup, &TLookupList::changed, this, &TRecordEditForm::UpdateLabels);
+    else if (auto *list = qobject_cast<QComboBox *>(field))
+        connect(list, &QComboBox::currentIndexChanged, this, &TRecordEditForm::UpdateLabels);
+    else if (auto *date = qobject_cast<TKtDateEdit *>(field))
+        connect(date, &TKtDateEdit::changed, this, &TRecordEditForm::UpdateLabels);
+    else if (auto *money = qobject_cast<TKtCurrencyEdit *>(field))
+        connect(money, &TKtCurrencyEdit::changed, this, &TRecordEditForm::UpdateLabels);
+    else
+        connect(static_cast<QLineEdit *>(field), &QLineEdit::textChanged, this, &TRecordEditForm::UpdateLabels);
 }
 
-bool TRecordEditForm::FieldMissing(const QString &caption, QWidget *field)
+void TRecordEditForm::UpdateLabels()
 {
-    ShowMessageDialog(this, mkWarning, QStringLiteral("Не заполнено поле \"%1\"!").arg(caption));
-    field->setFocus();
-    return false;
+    for (const RequiredField &r : std::as_const(m_required))
+        r.label->setText(isEmpty(r.field) ? r.caption + QLatin1Char('*') : r.caption);
+}
+
+bool TRecordEditForm::CheckFields()
+{
+    if (m_mode == 0)
+        return false;
+    for (const RequiredField &r : std::as_const(m_required)) {
+        if (isEmpty(r.field)) {
+            ShowMessageDialog(this, mkWarning, QStringLiteral("Не заполнено поле \"%1\"!").arg(r.warning));
+            // A lookup list takes the focus in its list.
+            auto *lookup = qobject_cast<TLookupList *>(r.field);
+            (lookup ? static_cast<QWidget *>(lookup->ComboBox) : r.field)->setFocus();
+            return false;
+        }
+    }
+    return true;
 }
 
 void TRecordEditForm::Saved()

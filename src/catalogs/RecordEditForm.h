@@ -1,8 +1,8 @@
 #pragma once
-// What the edit forms of the owners, garages, vehicles and the cooperative's
-// details share: a group box of fields above the save and cancel buttons,
-// the caption by mode, the view mode, the required-field marks and warnings,
-// and the end of a save.
+// What the edit forms of every catalog share: a group box of fields above
+// the save and cancel buttons, the caption by mode, the new id or the record
+// read by id, the view mode, the required-field marks and warnings, and the
+// end of a save.
 
 #include <QDialog>
 
@@ -11,6 +11,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class Statement;
 class TLookupList;
 
 class TRecordEditForm : public QDialog
@@ -24,13 +25,23 @@ public:
     void reject() override;
 
 protected:
-    // mode: 0 view, 1 edit, 2 add; recordId: the record shown in modes 0 and 1.
-    TRecordEditForm(const QString &name, const QString &groupCaption, QWidget *owner, int mode, int recordId);
+    // mode: 0 view, 1 edit, 2 add; recordId: the record of `table` shown in modes 0 and 1.
+    TRecordEditForm(const QString &name, const QString &groupCaption, const QString &table, QWidget *owner, int mode,
+                    int recordId);
 
     void showEvent(QShowEvent *event) override;
-    // Fills the form; runs once, when it is first shown.
-    virtual void FormShow() = 0;
+    // Fills the form; runs once, when it is first shown. The caption by mode;
+    // in add mode the next id, else the record read by id (soft-deleted rows
+    // included: it need not be in any list); then the mode applied with the
+    // field of the first row focused, the marks, and " #id" on the caption.
+    virtual void FormShow();
+    // Fills the fields from the record's row; row is null in add mode and
+    // when the record is not found. Lookup lists are started here.
+    virtual void LoadRecord(const Statement *row) = 0;
     virtual void btn_SaveClick() = 0;
+    // The save's validation: fails at once in view mode, else at the first
+    // empty required field, in the order they were made required.
+    virtual bool CheckFields();
 
     // "Ввод новой записи", "Редактирование записи" or "Просмотр записи".
     static QString ModeCaption(int mode);
@@ -38,10 +49,13 @@ protected:
     static int NextRecordId(const QString &table);
     // View mode: fields disabled, only "&Закрыть" shown and focused; else `first` focused.
     void ApplyMode(QWidget *first);
-    // The caption of a required field, with "*" while it is empty.
-    static void MarkRequired(QLabel *label, const QString &caption, bool empty);
-    // The validation warning for an empty required field; focuses it.
-    bool FieldMissing(const QString &caption, QWidget *field);
+    // Makes `field` required: `label` reads `caption` with "*" while the field
+    // is empty, and a save with it empty warns with `warning` (or `caption`).
+    // A field is a one-line edit (empty text), a fixed list or lookup list
+    // (nothing chosen), or a date or money edit (no value).
+    void Require(QLabel *label, const QString &caption, QWidget *field, const QString &warning = QString());
+    // Sets the "*" of every required field; run on show and on every change of one.
+    void UpdateLabels();
     // After the statement has run: CurrentRecordID, the log line, result 1.
     void Saved();
 
@@ -52,9 +66,18 @@ protected:
     static void NameLookup(TLookupList *lookup, const QString &comboName, const QString &what);
 
     QFormLayout *Fields;
+    const QString m_table;
     int m_mode;
     int m_recordId;
 
 private:
+    struct RequiredField {
+        QLabel *label;
+        QString caption;
+        QString warning;
+        QWidget *field;
+    };
+
+    QList<RequiredField> m_required;
     bool m_shown = false;
 };

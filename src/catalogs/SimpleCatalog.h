@@ -3,15 +3,10 @@
 // types): the list that refuses to delete a row still in use, and the edit
 // form that adds, edits or shows one row.
 
+#include "catalogs/RecordEditForm.h"
 #include "core/widgets/CatalogFrame.h"
 
-#include <QDialog>
-
 class Database;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
 
 class TSimpleCatalogFrame : public TBaseCatalogFrame
 {
@@ -26,40 +21,24 @@ protected:
     virtual QString InUseWarning() const = 0;
 };
 
-class TSimpleCatalogEditRecForm : public QDialog
+class TSimpleCatalogEditRecForm : public TRecordEditForm
 {
     Q_OBJECT
 public:
-    QGroupBox *GroupBox;
     QLabel *lb_Name, *lb_Comment;
     QLineEdit *ed_Name, *ed_Comment;
-    QPushButton *btn_Save, *btn_Cancel;
-
-    // Closing in any way but a save gives 2 (Cancel).
-    void reject() override;
 
 protected:
     // mode: 0 view, 1 edit, 2 add; recordId: the row shown in modes 0 and 1.
     TSimpleCatalogEditRecForm(const QString &name, const QString &groupCaption, const QString &table, QWidget *owner,
                               int mode, int recordId);
-    void showEvent(QShowEvent *event) override;
 
-    int Mode() const { return m_mode; }
-    int RecordId() const { return m_recordId; }
     // A form with rows of its own beside the record: they are loaded once the
     // record id is known (also in add mode) and saved in the transaction that
     // writes the record.
     virtual void LoadDetails() {}
     virtual void SaveDetails(Database &db) { Q_UNUSED(db); }
 
-private:
-    void FormShow();
-    void UpdateLabels();
-    bool CheckFields();
-    void btn_SaveClick();
-
-    QString m_table;
-    int m_mode;
-    int m_recordId;
-    bool m_shown = false;
+    void LoadRecord(const Statement *row) override;
+    void btn_SaveClick() override;
 };

@@ -15,8 +15,8 @@
 #include <QLineEdit>
 
 TVehiclesCatalogEditRecForm::TVehiclesCatalogEditRecForm(QWidget *owner, int mode, int recordId)
-    : TRecordEditForm(QStringLiteral("VehiclesCatalogEditRecForm"), QStringLiteral(" Информация о транспортном средстве "), owner, mode,
-                      recordId)
+    : TRecordEditForm(QStringLiteral("VehiclesCatalogEditRecForm"), QStringLiteral(" Информация о транспортном средстве "),
+                      QStringLiteral("tbl_catalog_vehicles"), owner, mode, recordId)
 {
     lb_Name = NewLabel(GroupBox, QStringLiteral("lb_Name"), QStringLiteral("Гос.номер*"));
     ed_Name = NewEdit(GroupBox, QStringLiteral("ed_Name"), 14);
@@ -35,53 +35,19 @@ TVehiclesCatalogEditRecForm::TVehiclesCatalogEditRecForm(QWidget *owner, int mod
     Fields->addRow(lb_Brand, ed_Brand);
     Fields->addRow(lb_OwnerName, OwnerLookup);
     Fields->addRow(lb_Comment, ed_Comment);
-
-    connect(ed_Name, &QLineEdit::textChanged, this, &TVehiclesCatalogEditRecForm::UpdateLabels);
-    connect(ed_Brand, &QLineEdit::textChanged, this, &TVehiclesCatalogEditRecForm::UpdateLabels);
-    connect(OwnerLookup, &TLookupList::changed, this, &TVehiclesCatalogEditRecForm::UpdateLabels);
+    Require(lb_Name, QStringLiteral("Гос.номер"), ed_Name);
+    Require(lb_Brand, QStringLiteral("Марка"), ed_Brand);
+    Require(lb_OwnerName, QStringLiteral("Владелец"), OwnerLookup);
 }
 
-void TVehiclesCatalogEditRecForm::FormShow()
+void TVehiclesCatalogEditRecForm::LoadRecord(const Statement *row)
 {
-    setWindowTitle(ModeCaption(m_mode));
-    int ownerId = 0;
-    if (m_mode == 2) {
-        m_recordId = NextRecordId(QStringLiteral("tbl_catalog_vehicles"));
-    } else {
-        // By id, soft-deleted rows included: the vehicle need not be in any list.
-        Statement q = DB().prepare(QStringLiteral("SELECT name, brand, owner_id, comment FROM tbl_catalog_vehicles WHERE id=?1"));
-        q.bindInt(1, m_recordId);
-        if (q.step()) {
-            ed_Name->setText(q.text(QStringLiteral("name")));
-            ed_Brand->setText(q.text(QStringLiteral("brand")));
-            ownerId = int(q.integer(QStringLiteral("owner_id")));
-            ed_Comment->setText(q.text(QStringLiteral("comment")));
-        }
+    if (row) {
+        ed_Name->setText(row->text(QStringLiteral("name")));
+        ed_Brand->setText(row->text(QStringLiteral("brand")));
+        ed_Comment->setText(row->text(QStringLiteral("comment")));
     }
-    OwnerLookup->Start(m_mode, m_mode == 2 ? -1 : ownerId - 1);
-    ApplyMode(ed_Name);
-    UpdateLabels();
-    setWindowTitle(windowTitle() + QStringLiteral(" #%1").arg(m_recordId));
-}
-
-void TVehiclesCatalogEditRecForm::UpdateLabels()
-{
-    MarkRequired(lb_Name, QStringLiteral("Гос.номер"), ed_Name->text().isEmpty());
-    MarkRequired(lb_Brand, QStringLiteral("Марка"), ed_Brand->text().isEmpty());
-    MarkRequired(lb_OwnerName, QStringLiteral("Владелец"), OwnerLookup->SelectedId() < 0);
-}
-
-bool TVehiclesCatalogEditRecForm::CheckFields()
-{
-    if (m_mode == 0)
-        return false;
-    if (ed_Name->text().isEmpty())
-        return FieldMissing(QStringLiteral("Гос.номер"), ed_Name);
-    if (ed_Brand->text().isEmpty())
-        return FieldMissing(QStringLiteral("Марка"), ed_Brand);
-    if (OwnerLookup->SelectedId() < 0)
-        return FieldMissing(QStringLiteral("Владелец"), cb_OwnerName);
-    return true;
+    OwnerLookup->Start(m_mode, row ? int(row->integer(QStringLiteral("owner_id"))) - 1 : -1);
 }
 
 void TVehiclesCatalogEditRecForm::btn_SaveClick()

@@ -20,10 +20,6 @@ public:
     QComboBox *cb_OwnerName;
 
 protected:
-    void FormShow() override;
+    void LoadRecord(const Statement *row) override;
     void btn_SaveClick() override;
-
-private:
-    void UpdateLabels();
-    bool CheckFields();
 };

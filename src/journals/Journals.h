@@ -1,5 +1,5 @@
 #pragma once
-// Connects the journal and report commands of the main window to their views.
+// Connects the journal commands of the main window to their views.
 
 class TMainForm;
 

@@ -1,10 +1,10 @@
 #include "journals/PaymentsReportEditRecForm.h"
 
-#include "core/base/SqlFormat.h"
 #include "core/base/Vars.h"
 #include "core/widgets/KtCurrencyEdit.h"
 #include "core/widgets/KtDateEdit.h"
-#include "core/widgets/ViewFrame.h"
+#include "core/db/DataModule.h"
+#include "core/widgets/ReportFrame.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -51,9 +51,9 @@ QWidget *moneyRow(QWidget *parent, TKtCurrencyEdit *edit, QLabel *unit)
 }
 } // namespace
 
-TPaymentsReportEditRecForm::TPaymentsReportEditRecForm(QWidget *owner, TBaseViewFrame *report, int recordId)
-    : TRecordEditForm(QStringLiteral("PaymentsReportEditRecForm"), QStringLiteral(" Информация о платеже "), owner, 0, recordId),
-      m_report(report)
+TPaymentsReportEditRecForm::TPaymentsReportEditRecForm(QWidget *owner, int recordId)
+    : TRecordEditForm(QStringLiteral("PaymentsReportEditRecForm"), QStringLiteral(" Информация о платеже "),
+                      QStringLiteral("tbl_journal_payments"), owner, 0, recordId)
 {
     cb_OrderType = newCombo(GroupBox, QStringLiteral("cb_OrderType"));
     ed_Name = NewEdit(GroupBox, QStringLiteral("ed_Name"), 128);
@@ -86,23 +86,31 @@ TPaymentsReportEditRecForm::TPaymentsReportEditRecForm(QWidget *owner, TBaseView
 
 void TPaymentsReportEditRecForm::FormShow()
 {
-    const ListModel *rows = m_report->MainQuery;
-    const int row = rows->rowOfId(m_recordId);
-    auto field = [&](const char *name) { return rows->field(row, QString::fromLatin1(name)); };
-    auto money = [](const QVariant &v) { return v.isNull() ? std::optional<Money>() : Money::fromDouble(v.toDouble()); };
-    cb_OrderType->addItem(field("order_type_name").toString());
-    cb_PayerName->addItem(field("payer_name").toString());
-    cb_OrderFreq->addItem(field("order_freq_name").toString());
-    ed_Name->setText(field("order_name").toString());
-    auto date = [](const QVariant &v) { return v.isNull() ? QVariant() : QVariant(SQLDateToDate(v.toString())); };
-    dt_OrderDate->SetValue(date(field("order_date")));
-    ed_OrderSum->SetValue(money(field("order_sum")));
-    dt_PayDate->SetValue(date(field("pay_date")));
-    ed_PaySum->SetValue(money(field("pay_sum")));
-    ed_Comment->setText(field("comment").toString());
+    TReportFilter byId;
+    byId.add(QStringLiteral("(jp.id=?)"), {m_recordId});
+    Statement q = DB().prepare(TBaseReportFrame::ReportSelect(TCurrentReport::Payments, byId));
+    q.bind(1, byId.values.value(0));
+    LoadRecord(q.step() ? &q : nullptr);
+    ApplyMode(btn_Cancel);
+    setWindowTitle(ModeCaption(0) + QStringLiteral(" #%1").arg(m_recordId));
+}
+
+void TPaymentsReportEditRecForm::LoadRecord(const Statement *row)
+{
+    if (!row)
+        return;
+    auto money = [row](const QString &name) { return row->isNull(name) ? std::optional<Money>() : row->money(name); };
+    auto date = [row](const QString &name) { return row->isNull(name) ? QVariant() : QVariant(row->date(name)); };
+    cb_OrderType->addItem(row->text(QStringLiteral("order_type_name")));
+    cb_PayerName->addItem(row->text(QStringLiteral("payer_name")));
+    cb_OrderFreq->addItem(row->text(QStringLiteral("order_freq_name")));
+    ed_Name->setText(row->text(QStringLiteral("order_name")));
+    dt_OrderDate->SetValue(date(QStringLiteral("order_date")));
+    ed_OrderSum->SetValue(money(QStringLiteral("order_sum")));
+    dt_PayDate->SetValue(date(QStringLiteral("pay_date")));
+    ed_PaySum->SetValue(money(QStringLiteral("pay_sum")));
+    ed_Comment->setText(row->text(QStringLiteral("comment")));
     const QString currency = (UseSystemCurrency ? locale().currencySymbol() : CustomCurrency).trimmed();
     lb_OrderRub->setText(currency);
     lb_PayRub->setText(currency);
-    ApplyMode(btn_Cancel);
-    setWindowTitle(ModeCaption(0) + QStringLiteral(" #%1").arg(m_recordId));
 }

@@ -6,7 +6,6 @@
 
 class QComboBox;
 class QLineEdit;
-class TBaseViewFrame;
 class TKtCurrencyEdit;
 class TKtDateEdit;
 
@@ -14,8 +13,8 @@ class TPaymentsReportEditRecForm : public TRecordEditForm
 {
     Q_OBJECT
 public:
-    // Shows the report's row `recordId` as the report lists it now.
-    TPaymentsReportEditRecForm(QWidget *owner, TBaseViewFrame *report, int recordId);
+    // Shows the payment `recordId` as the report lists it.
+    TPaymentsReportEditRecForm(QWidget *owner, int recordId);
 
     QComboBox *cb_OrderType, *cb_PayerName, *cb_OrderFreq;
     QLineEdit *ed_Name, *ed_Comment;
@@ -24,9 +23,8 @@ public:
     QLabel *lb_OrderRub, *lb_PaySum, *lb_PayRub;
 
 protected:
+    // Reads the row through the report's own SELECT, narrowed to the id.
     void FormShow() override;
+    void LoadRecord(const Statement *row) override;
     void btn_SaveClick() override {}
-
-private:
-    TBaseViewFrame *m_report;
 };

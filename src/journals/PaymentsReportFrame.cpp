@@ -490,7 +490,7 @@ void TPaymentsReportFrame::ExecuteSQL()
 void TPaymentsReportFrame::CreateEditRecForm()
 {
     {
-        TPaymentsReportEditRecForm form(OwnerForm(), this, CurrentRecordID);
+        TPaymentsReportEditRecForm form(OwnerForm(), CurrentRecordID);
         form.exec();
     }
     TBaseReportFrame::CreateEditRecForm();

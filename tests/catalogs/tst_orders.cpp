@@ -51,6 +51,7 @@ private slots:
     void addStoresCodesSumAndDiscountRowsThenAccrues();
     void validationMessages_data();
     void validationMessages();
+    void marksFollowEveryKindOfField();
     void editRefusedWithPaidAccrual();
     void editDropsUnpaidAccrualsAndAddsMissingDiscountRows();
     void editRefusedWhenPaidAccrualAppearsWhileOpen();
@@ -167,6 +168,41 @@ void OrdersTest::validationMessages()
     QCOMPARE(dialogs->texts(), QStringList{message});
     QCOMPARE(focused, filled ? static_cast<QWidget *>(form.ed_OrderSum) : static_cast<QWidget *>(form.cb_OrderType));
     QCOMPARE(queryInt(*db, "SELECT COUNT(*) FROM tbl_catalog_orders"), 0);
+}
+
+// A list, a line edit, a date edit and a money edit each drop their star
+// once filled, and only their own.
+void OrdersTest::marksFollowEveryKindOfField()
+{
+    TOrdersCatalogEditRecForm form(main, 2, 0);
+    QStringList steps;
+    auto labels = [&] {
+        steps << QStringList{form.lb_Type->text(), form.lb_Name->text(), form.lb_Freq->text(), form.lb_OrderDate->text(),
+                             form.lb_OrderSum->text()}
+                     .join('|');
+    };
+    whenModal([&](QWidget *) {
+        labels();
+        chooseItem(form.cb_OrderType, 0);
+        labels();
+        typeText(form.ed_Name, QStringLiteral("Взнос"));
+        chooseItem(form.cb_OrderFreq, 3);
+        labels();
+        QTest::keyClick(form.dt_OrderDate, Qt::Key_Right);
+        labels();
+        QTest::keyClicks(form.ed_OrderSum, QStringLiteral("5"));
+        labels();
+        form.ed_Name->clear();
+        labels();
+        QTest::mouseClick(form.btn_Cancel, Qt::LeftButton);
+    });
+    QCOMPARE(form.exec(), 2);
+    QCOMPARE(steps, (QStringList{"Тип*|Наименование*|Периодичность*|Дата платежа*|Сумма платежа*",
+                                 "Тип|Наименование*|Периодичность*|Дата платежа*|Сумма платежа*",
+                                 "Тип|Наименование|Периодичность|Дата платежа*|Сумма платежа*",
+                                 "Тип|Наименование|Периодичность|Дата платежа|Сумма платежа*",
+                                 "Тип|Наименование|Периодичность|Дата платежа|Сумма платежа",
+                                 "Тип|Наименование*|Периодичность|Дата платежа|Сумма платежа"}));
 }
 
 void OrdersTest::editRefusedWithPaidAccrual()

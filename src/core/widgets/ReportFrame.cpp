@@ -58,9 +58,10 @@ QString TBaseReportFrame::ReportSelect(TCurrentReport kind, const TReportFilter 
         return {};
     // The payer's and the charge's texts come from correlated subqueries on
     // their keys, so the engine merges this SELECT into the list's own reads
-    // and evaluates them only for the rows it shows: reading the ids or
-    // summing the amounts scans the payments alone. The cooperative is
-    // named from its details row when there is one, else "ГСК".
+    // and looks them up only for the rows it shows: reading the ids or
+    // summing the amounts scans the payments alone. The cooperative is named
+    // from its details row when there is one, else "ГСК". Conditions of
+    // ReportFilter are written against jp.
     QString sql = QStringLiteral("SELECT\n"
                                  "  jp.id AS id,\n"
                                  "  jp.dc AS dc,\n"

@@ -309,51 +309,120 @@ void TBaseViewFrame::LoadRows(const QString &selectSql, const QVector<QVariant> 
     Grid->endUpdate();
 }
 
-void TBaseViewFrame::SetColumnsVisible()
+void ReadGridLayout(IniFile &ini, const QString &section, TDataGrid *grid, const QVector<GridToggle> &toggles)
 {
-    for (const auto &t : m_toggles) {
-        const int c = MainQuery->columnByName(t.first.column);
-        if (c >= 0)
-            Grid->setColumnVisible(c, t.second->isChecked());
-    }
-}
-
-void TBaseViewFrame::ReadIniFile()
-{
-    IniFile ini(IniFilePath);
-    const QString section = IniSection();
-    for (const auto &t : m_toggles)
-        t.second->setChecked(ini.readBool(section, QStringLiteral("Show_Column_") + t.first.iniName, t.first.defaultShown));
-    const auto &cols = MainQuery->columns();
+    for (const GridToggle &t : toggles)
+        t.action->setChecked(ini.readBool(section, QStringLiteral("Show_Column_") + t.iniName, t.defaultShown));
+    const auto &cols = grid->model()->columns();
     for (int c = 0; c < cols.size(); ++c)
         if (!cols[c].fixed && !cols[c].iniName.isEmpty()) {
-            const int pos = ini.readInteger(section, QStringLiteral("Position_Column_") + cols[c].iniName, Grid->columnPosition(c));
-            Grid->moveColumnTo(c, pos); // a position past the last column is ignored
+            const int pos = ini.readInteger(section, QStringLiteral("Position_Column_") + cols[c].iniName, grid->columnPosition(c));
+            grid->moveColumnTo(c, pos); // a position past the last column is ignored
         }
     for (int c = 0; c < cols.size(); ++c)
         if (!cols[c].fixed && !cols[c].iniName.isEmpty()) {
             const int w = ini.readInteger(section, QStringLiteral("Width_Column_") + cols[c].iniName, cols[c].width);
             if (w > 0 && w < 10000)
-                Grid->setStoredColumnWidth(c, w);
+                grid->setStoredColumnWidth(c, w);
         }
-    LoadGridSortFromIni(ini, Grid, section);
+    LoadGridSortFromIni(ini, grid, section);
+}
+
+void WriteGridLayout(IniFile &ini, const QString &section, TDataGrid *grid, const QVector<GridToggle> &toggles)
+{
+    for (const GridToggle &t : toggles)
+        ini.writeBool(section, QStringLiteral("Show_Column_") + t.iniName, t.action->isChecked());
+    const auto &cols = grid->model()->columns();
+    for (int c = 0; c < cols.size(); ++c)
+        if (!cols[c].fixed && !cols[c].iniName.isEmpty())
+            ini.writeInteger(section, QStringLiteral("Position_Column_") + cols[c].iniName, grid->columnPosition(c));
+    for (int c = 0; c < cols.size(); ++c)
+        if (!cols[c].fixed && !cols[c].iniName.isEmpty())
+            ini.writeInteger(section, QStringLiteral("Width_Column_") + cols[c].iniName, grid->storedColumnWidth(c));
+    SaveGridSortToIni(ini, grid, section);
+}
+
+void ShowToggledColumns(TDataGrid *grid, const QVector<GridToggle> &toggles)
+{
+    for (const GridToggle &t : toggles) {
+        const int c = grid->model()->columnByName(t.column);
+        if (c >= 0)
+            grid->setColumnVisible(c, t.action->isChecked());
+    }
+}
+
+namespace {
+// The hidden is-deleted column, which neither print shows.
+int IsDeletedColumn(const ListModel &model)
+{
+    const auto &cols = model.columns();
+    for (int c = 0; c < cols.size(); ++c)
+        if (cols[c].field == QLatin1String("is_del"))
+            return c;
+    return -1;
+}
+} // namespace
+
+PrintTableData GridTablePrintData(const TDataGrid *grid, const QString &title)
+{
+    PrintTableData data;
+    data.title = title;
+    const ListModel *model = grid->model();
+    const int isDel = IsDeletedColumn(*model);
+    QVector<int> shown;
+    for (int c : grid->columnsInDisplayOrder())
+        if (c != isDel && !grid->isColumnHidden(c))
+            shown.append(c);
+    const auto &cols = model->columns();
+    for (int c : shown) {
+        data.captions << (cols[c].altCaption.isEmpty() ? cols[c].caption : cols[c].altCaption);
+        data.widths << grid->columnWidth(c);
+        data.alignments << cols[c].alignment;
+    }
+    // Every row in display order; the model reads them page by page.
+    for (int r = 0; r < model->rowCount(); ++r) {
+        QStringList row;
+        for (int c : shown)
+            row << model->displayText(r, c);
+        data.rows.append(row);
+    }
+    return data;
+}
+
+PrintCardData GridCardPrintData(const TDataGrid *grid, int row, const QString &title)
+{
+    PrintCardData data;
+    data.title = title;
+    const ListModel *model = grid->model();
+    const int isDel = IsDeletedColumn(*model);
+    const auto &cols = model->columns();
+    for (int c : grid->columnsInDisplayOrder())
+        if (c != isDel)
+            data.rows.append({cols[c].altCaption.isEmpty() ? cols[c].caption : cols[c].altCaption, model->displayText(row, c)});
+    return data;
+}
+
+QVector<GridToggle> TBaseViewFrame::Toggles() const
+{
+    QVector<GridToggle> toggles;
+    for (const auto &t : m_toggles)
+        toggles.append({t.first.column, t.first.iniName, t.first.defaultShown, t.second});
+    return toggles;
+}
+
+void TBaseViewFrame::SetColumnsVisible() { ShowToggledColumns(Grid, Toggles()); }
+
+void TBaseViewFrame::ReadIniFile()
+{
+    IniFile ini(IniFilePath);
+    ReadGridLayout(ini, IniSection(), Grid, Toggles());
     SetColumnsVisible();
 }
 
 void TBaseViewFrame::WriteIniFile()
 {
     IniFile ini(IniFilePath);
-    const QString section = IniSection();
-    for (const auto &t : m_toggles)
-        ini.writeBool(section, QStringLiteral("Show_Column_") + t.first.iniName, t.second->isChecked());
-    const auto &cols = MainQuery->columns();
-    for (int c = 0; c < cols.size(); ++c)
-        if (!cols[c].fixed && !cols[c].iniName.isEmpty())
-            ini.writeInteger(section, QStringLiteral("Position_Column_") + cols[c].iniName, Grid->columnPosition(c));
-    for (int c = 0; c < cols.size(); ++c)
-        if (!cols[c].fixed && !cols[c].iniName.isEmpty())
-            ini.writeInteger(section, QStringLiteral("Width_Column_") + cols[c].iniName, Grid->storedColumnWidth(c));
-    SaveGridSortToIni(ini, Grid, section);
+    WriteGridLayout(ini, IniSection(), Grid, Toggles());
 }
 
 void TBaseViewFrame::SetCellSelect()
@@ -404,27 +473,7 @@ void TBaseViewFrame::PrintTableExecute()
                                        : QStringLiteral("Print report execute"));
     Grid->setFocus();
     SetCellSelect();
-    PrintTableData data;
-    data.title = GetTitle();
-    const int isDel = MainQuery->columnByName(QStringLiteral("col_IsDel"));
-    QVector<int> shown;
-    for (int c : Grid->columnsInDisplayOrder())
-        if (c != isDel && !Grid->isColumnHidden(c))
-            shown.append(c);
-    const auto &cols = MainQuery->columns();
-    for (int c : shown) {
-        data.captions << (cols[c].altCaption.isEmpty() ? cols[c].caption : cols[c].altCaption);
-        data.widths << Grid->columnWidth(c);
-        data.alignments << cols[c].alignment;
-    }
-    // Every row in display order; the model reads them page by page.
-    for (int r = 0; r < MainQuery->rowCount(); ++r) {
-        QStringList row;
-        for (int c : shown)
-            row << MainQuery->displayText(r, c);
-        data.rows.append(row);
-    }
-    if (!PrintTable(data, GetTitle(), OwnerForm()))
+    if (!PrintTable(GridTablePrintData(Grid, GetTitle()), GetTitle(), OwnerForm()))
         return;
     Log(GetViewKind() == CatalogView   ? QStringLiteral("Catalog was printed")
         : GetViewKind() == JournalView ? QStringLiteral("Journal was printed")
@@ -440,16 +489,9 @@ void TBaseViewFrame::PrintRecExecute()
     const int row = Grid->focusedRow();
     if (row < 0)
         return;
-    PrintCardData data;
-    data.title = GetTitle() + QStringLiteral(" - Запись #%1").arg(id);
-    const int isDel = MainQuery->columnByName(QStringLiteral("col_IsDel"));
-    const auto &cols = MainQuery->columns();
-    for (int c : Grid->columnsInDisplayOrder())
-        if (c != isDel)
-            data.rows.append({cols[c].altCaption.isEmpty() ? cols[c].caption : cols[c].altCaption,
-                              MainQuery->displayText(row, c)});
     const QString caption = window() ? window()->windowTitle() : QStringLiteral("Trellun");
-    if (!PrintCard(data, caption + QStringLiteral(" - Запись #%1").arg(id), OwnerForm()))
+    if (!PrintCard(GridCardPrintData(Grid, row, GetTitle() + QStringLiteral(" - Запись #%1").arg(id)),
+                   caption + QStringLiteral(" - Запись #%1").arg(id), OwnerForm()))
         return;
     Log(QStringLiteral("Record %1 was printed").arg(id));
 }

@@ -6,6 +6,7 @@
 // derive from it.
 
 #include "core/widgets/DataGrid.h"
+#include "core/widgets/Printing.h"
 
 #include <QVariant>
 #include <cstdint>
@@ -56,6 +57,15 @@ enum class FrameItem {
     RecWrapInCell,
     Separator,
     ShowColumns
+};
+
+// A column's check action in the "Колонки" submenu and its settings key
+// "Show_Column_" + iniName.
+struct GridToggle {
+    QString column; // grid column name, e.g. "col_ID"
+    QString iniName;
+    bool defaultShown;
+    QAction *action;
 };
 
 class TBaseViewFrame : public QWidget
@@ -174,6 +184,7 @@ protected:
     void Log(const QString &event) const;
 
     QVector<QPair<OptionalColumn, QAction *>> m_toggles;
+    QVector<GridToggle> Toggles() const;
 
 private:
     void ShowPopup(const QPoint &gridPos);
@@ -181,6 +192,20 @@ private:
     bool m_hosted = false;
     bool m_built = false;
 };
+
+// A grid's layout in a settings section: the toggles' check states, then
+// the position and width of each movable column, then the sort keys. A
+// list reads back exactly the keys it writes.
+void ReadGridLayout(IniFile &ini, const QString &section, TDataGrid *grid, const QVector<GridToggle> &toggles);
+void WriteGridLayout(IniFile &ini, const QString &section, TDataGrid *grid, const QVector<GridToggle> &toggles);
+// Shows each toggled column while its action is checked.
+void ShowToggledColumns(TDataGrid *grid, const QVector<GridToggle> &toggles);
+
+// What the two prints of a grid show: the table (shown columns in their
+// order, long captions, every row) and the card of one row (every column
+// but the is-deleted flag, hidden ones included).
+PrintTableData GridTablePrintData(const TDataGrid *grid, const QString &title);
+PrintCardData GridCardPrintData(const TDataGrid *grid, int row, const QString &title);
 
 // The main window's action behind each record command; the toolbars and
 // context menus of the views carry these actions.
