@@ -13,7 +13,7 @@
 #include "core/widgets/DataGrid.h"
 #include "core/widgets/GridHelpers.h"
 
-#include "../BenchTiming.h"
+#include "../BenchSupport.h"
 
 #include <sqlcipher/sqlite3.h>
 
@@ -74,12 +74,6 @@ struct PlainRow {
     std::string comment;
     int isDel;
 };
-
-std::string text(sqlite3_stmt *s, int i)
-{
-    const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(s, i));
-    return p ? std::string(p, size_t(sqlite3_column_bytes(s, i))) : std::string();
-}
 
 // The limit: the SELECT stepped once into plain vectors.
 double plainRead(Database &db, std::vector<PlainRow> &out)

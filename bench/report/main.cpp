@@ -14,7 +14,7 @@
 #include "core/widgets/KtDateEdit.h"
 #include "journals/PaymentsReportFrame.h"
 
-#include "../BenchTiming.h"
+#include "../BenchSupport.h"
 
 #include <sqlcipher/sqlite3.h>
 
@@ -47,12 +47,6 @@ struct PlainRow {
     std::string comment;
     int isDel;
 };
-
-std::string text(sqlite3_stmt *s, int i)
-{
-    const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(s, i));
-    return p ? std::string(p, size_t(sqlite3_column_bytes(s, i))) : std::string();
-}
 
 // The limit: the report's SELECT stepped once into plain vectors.
 double plainRead(Database &db, std::vector<PlainRow> &out)
