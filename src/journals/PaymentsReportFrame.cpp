@@ -293,20 +293,22 @@ void TPaymentsReportFrame::PlaceTotals()
     auto place = [&](const QString &columnName, TKtCurrencyEdit *edit, QLabel *rub) {
         const int c = MainQuery->columnByName(columnName);
         const bool shown = c >= 0 && !header->isSectionHidden(c);
-        edit->setVisible(shown);
-        rub->setVisible(shown);
+        edit->setHidden(!shown);
+        rub->setHidden(!shown);
         if (!shown)
             return;
         const QPoint left = TotalPanel->mapFrom(this, header->viewport()->mapTo(this, QPoint(header->sectionViewportPosition(c), 0)));
-        const int width = header->sectionSize(c);
-        edit->setGeometry(left.x(), 1, width, TotalPanel->height() - 2);
         rub->adjustSize();
+        // The unit stays inside the panel: under the last column the edit
+        // gives up the room it needs.
+        const int width = qMin(header->sectionSize(c), TotalPanel->width() - 4 - rub->width() - 6 - left.x());
+        edit->setGeometry(left.x(), 1, qMax(0, width), TotalPanel->height() - 2);
         rub->move(left.x() + width + 6, (TotalPanel->height() - rub->height()) / 2);
     };
     place(QStringLiteral("col_OrderSum"), ed_OrdersSum, lb_Rub1);
     place(QStringLiteral("col_PaySum"), ed_PaysSum, lb_Rub2);
     lb_Total->adjustSize();
-    const int right = ed_OrdersSum->isVisible() ? ed_OrdersSum->x() - 6 : TotalPanel->width() - 4;
+    const int right = ed_OrdersSum->isHidden() ? TotalPanel->width() - 4 : ed_OrdersSum->x() - 6;
     lb_Total->move(qMax(4, right - lb_Total->width()), (TotalPanel->height() - lb_Total->height()) / 2);
 }
 

@@ -14,6 +14,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
@@ -102,6 +104,7 @@ private slots:
     void filterPanelsFollowTheWidth_data();
     void filterPanelsFollowTheWidth();
     void recordCardShowsTheRow();
+    void totalsStandUnderTheirColumns();
 
 private:
     TPaymentsReportFrame *open();
@@ -431,6 +434,30 @@ void PaymentsReportTest::recordCardShowsTheRow()
     QVERIFY(saveHidden);
     QVERIFY(!commentEnabled);
     QCOMPARE(report->Grid->focusedId(), 3);
+}
+
+void PaymentsReportTest::totalsStandUnderTheirColumns()
+{
+    QVERIFY(open());
+    QHeaderView *header = report->Grid->horizontalHeader();
+    auto headerLeft = [&](const char *column) {
+        const int c = report->MainQuery->columnByName(QString::fromLatin1(column));
+        return report->TotalPanel->mapFromGlobal(header->viewport()->mapToGlobal(QPoint(header->sectionViewportPosition(c), 0))).x();
+    };
+    QLabel *rub2 = report->TotalPanel->findChild<QLabel *>(QStringLiteral("lb_Rub2"));
+    QVERIFY(rub2);
+    auto check = [&] {
+        QCOMPARE(report->ed_OrdersSum->x(), headerLeft("col_OrderSum"));
+        QCOMPARE(report->ed_PaysSum->x(), headerLeft("col_PaySum"));
+        // The pay sum's column is the last one: its unit still fits in the panel.
+        QVERIFY(rub2->geometry().right() < report->TotalPanel->width());
+    };
+    check();
+    // Showing the type column moves both sums to the right; the totals follow.
+    const int before = report->ed_OrdersSum->x();
+    report->act_ShowOrderTypeName->trigger();
+    QTRY_VERIFY(report->ed_OrdersSum->x() != before);
+    check();
 }
 
 QTEST_MAIN(PaymentsReportTest)
