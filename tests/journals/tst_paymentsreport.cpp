@@ -7,6 +7,7 @@
 #include "journals/Journals.h"
 #include "journals/PaymentsReportEditRecForm.h"
 #include "journals/PaymentsReportFrame.h"
+#include "core/base/IniFile.h"
 #include "core/widgets/KtCurrencyEdit.h"
 #include "core/widgets/KtDateEdit.h"
 #include "../catalogs/CatalogTestSupport.h"
@@ -105,6 +106,7 @@ private slots:
     void filterPanelsFollowTheWidth();
     void recordCardShowsTheRow();
     void totalsStandUnderTheirColumns();
+    void defaultLayoutAndItsSettings();
 
 private:
     TPaymentsReportFrame *open();
@@ -458,6 +460,35 @@ void PaymentsReportTest::totalsStandUnderTheirColumns()
     report->act_ShowOrderTypeName->trigger();
     QTRY_VERIFY(report->ed_OrdersSum->x() != before);
     check();
+}
+
+void PaymentsReportTest::defaultLayoutAndItsSettings()
+{
+    QVERIFY(open());
+    ListModel *rows = report->MainQuery;
+    // Without a settings section: type, id and comment hidden, no sort.
+    for (const char *hidden : {"col_ID", "col_DC", "col_OrderTypeName", "col_Comment", "col_IsDel"})
+        QVERIFY2(report->Grid->isColumnHidden(rows->columnByName(QString::fromLatin1(hidden))), hidden);
+    QVERIFY(!report->act_ShowOrderTypeName->isChecked());
+    QVERIFY(!report->act_ShowComment->isChecked());
+    QVERIFY(rows->sortColumns().isEmpty());
+    // The pay sum moved first and the type shown come back when the report opens again.
+    const int paySum = rows->columnByName(QStringLiteral("col_PaySum"));
+    report->Grid->moveColumnTo(paySum, 2);
+    report->act_ShowOrderTypeName->trigger();
+    fixture->main->act_Close->trigger();
+    {
+        IniFile ini(IniFilePath);
+        const QString s = QStringLiteral("Payments_Report");
+        QCOMPARE(ini.readSection(s).mid(0, 3),
+                 (QStringList{"Show_Column_ID", "Show_Column_Order_Type", "Show_Column_Comment"}));
+        QCOMPARE(ini.readBool(s, "Show_Column_Order_Type", false), true);
+        QCOMPARE(ini.readInteger(s, "Position_Column_Pay_Sum", -1), 2);
+        QCOMPARE(ini.readInteger(s, "Width_Column_Comment", -1), 72);
+    }
+    QVERIFY(open());
+    QCOMPARE(report->Grid->columnPosition(report->MainQuery->columnByName(QStringLiteral("col_PaySum"))), 2);
+    QVERIFY(!report->Grid->isColumnHidden(report->MainQuery->columnByName(QStringLiteral("col_OrderTypeName"))));
 }
 
 QTEST_MAIN(PaymentsReportTest)
