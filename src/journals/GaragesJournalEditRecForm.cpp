@@ -9,7 +9,7 @@
 #include "core/db/DataModule.h"
 #include "core/widgets/KtCurrencyEdit.h"
 #include "core/widgets/MainForm.h"
-#include "journals/GarageRecords.h"
+#include "core/db/GarageRecords.h"
 #include "journals/GarageState.h"
 #include "journals/GaragesJournalOwnersList.h"
 

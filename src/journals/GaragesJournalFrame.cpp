@@ -5,7 +5,7 @@
 #include "core/base/Vars.h"
 #include "core/db/DataModule.h"
 #include "core/widgets/GridHelpers.h"
-#include "journals/GarageRecords.h"
+#include "core/db/GarageRecords.h"
 #include "journals/GarageState.h"
 #include "journals/GaragesJournalEditRecForm.h"
 

@@ -10,7 +10,7 @@
 #include "core/base/Vars.h"
 #include "core/db/DataModule.h"
 #include "core/widgets/KtDateEdit.h"
-#include "journals/GarageRecords.h"
+#include "core/db/GarageRecords.h"
 #include "journals/GarageState.h"
 #include "journals/GaragesJournalOwnersList.h"
 

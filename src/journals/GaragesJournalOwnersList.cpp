@@ -7,7 +7,7 @@
 #include "core/base/Log.h"
 #include "core/base/Vars.h"
 #include "core/db/DataModule.h"
-#include "journals/GarageRecords.h"
+#include "core/db/GarageRecords.h"
 #include "journals/GarageState.h"
 #include "journals/GaragesJournalOwnersEditRecForm.h"
 

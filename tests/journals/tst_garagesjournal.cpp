@@ -13,7 +13,7 @@
 #include "core/widgets/SearchDialog.h"
 #include "catalogs/LookupList.h"
 #include "catalogs/OwnersCatalogEditRecForm.h"
-#include "journals/GarageRecords.h"
+#include "core/db/GarageRecords.h"
 #include "journals/GarageState.h"
 #include "journals/GaragesJournalEditRecForm.h"
 #include "journals/GaragesJournalFrame.h"

@@ -1,4 +1,4 @@
-#include "journals/GarageRecords.h"
+#include "core/db/GarageRecords.h"
 
 #include "core/db/Database.h"
 
