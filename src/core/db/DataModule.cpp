@@ -167,6 +167,7 @@ QString WriteRekeyedCopy(Database &source, const QString &newPassword)
         source.exec(QStringLiteral("DETACH DATABASE rekeyed"));
         PasswordChangeStep("written");
         VerifyDatabaseFile(tmp, newPassword);
+        PasswordChangeStep("verified");
     } catch (...) {
         QFile::remove(tmp);
         throw;
