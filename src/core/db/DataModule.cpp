@@ -25,6 +25,12 @@ DbOpenError::DbOpenError(Kind kind, const QString &message, int code) : DbError(
 namespace {
 PasswordChangeFault passwordChangeFault;
 
+void PasswordChangeStep(const char *step)
+{
+    if (passwordChangeFault)
+        passwordChangeFault(step);
+}
+
 bool isBusy(const DbError &e) { return e.code() == SQLITE_BUSY || e.code() == SQLITE_LOCKED; }
 
 bool readsSchema(Database &db)
@@ -96,12 +102,6 @@ PasswordChangeFault SetPasswordChangeFault(PasswordChangeFault fault)
 {
     std::swap(fault, passwordChangeFault);
     return fault;
-}
-
-void PasswordChangeStep(const char *step)
-{
-    if (passwordChangeFault)
-        passwordChangeFault(step);
 }
 
 QString CheckDatabasePassword(const QString &path, const QString &password)

@@ -54,7 +54,6 @@ void VerifyDatabaseFile(const QString &path, const QString &password);
 // throwing. Returns the hook it replaces.
 using PasswordChangeFault = std::function<void(const char *step)>;
 PasswordChangeFault SetPasswordChangeFault(PasswordChangeFault fault);
-void PasswordChangeStep(const char *step);
 // Copies the open database into target with the online backup, encrypted with
 // key when it is not empty; written to a temporary file with the permissions
 // of the source file and renamed into place.
