@@ -1,5 +1,6 @@
 #include "core/widgets/Application.h"
 #include "catalogs/Catalogs.h"
+#include "journals/Journals.h"
 #include "core/base/Dialogs.h"
 #include "core/db/DataModule.h"
 #include "core/widgets/MainForm.h"
@@ -28,6 +29,7 @@ int main(int argc, char *argv[])
         TMainDataModule dataModule; // the program's one connection; opened when the main window is first shown
         RegisterUsersViews(&mainForm);
         RegisterCatalogViews(&mainForm);
+        RegisterJournalViews(&mainForm);
         mainForm.show();
         // Sign-in and the rest of the start-up, once the window is up; its
         // errors reach the application's handler like any other event's.

@@ -160,7 +160,12 @@ const char *const kScript =
 // catch-up runs twice as fast as with the garage second).
 const char *const kIndexes =
     "CREATE INDEX IF NOT EXISTS idx_journal_payments_order_date ON tbl_journal_payments(order_id, order_date, garage_id);\n"
-    "CREATE INDEX IF NOT EXISTS idx_journal_payments_garage ON tbl_journal_payments(garage_id);\n"
+    // A garage's rows, its debt and the cooperative's own unpaid rows are
+    // read from the index alone; so is what the garages have paid (the
+    // partial index). It replaces the index on the garage alone of older files.
+    "DROP INDEX IF EXISTS idx_journal_payments_garage;\n"
+    "CREATE INDEX IF NOT EXISTS idx_journal_payments_garage_sums ON tbl_journal_payments(garage_id, is_del, order_sum);\n"
+    "CREATE INDEX IF NOT EXISTS idx_journal_payments_paid ON tbl_journal_payments(garage_id, order_id, pay_sum) WHERE is_del;\n"
     "CREATE INDEX IF NOT EXISTS idx_journal_garages_owners_garage ON tbl_journal_garages_owners(garage_id);\n"
     "CREATE INDEX IF NOT EXISTS idx_catalog_privileges_orders ON tbl_catalog_privileges_orders(privilege_id, order_id);\n"
     "CREATE INDEX IF NOT EXISTS idx_catalog_orders_date ON tbl_catalog_orders(order_date);\n";

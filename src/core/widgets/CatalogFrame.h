@@ -25,16 +25,10 @@ public:
     // re-queries (also after a cancel or a view).
     void CreateEditRecForm() override;
     void ExecuteSQL() override;
-    void AddRecExecute() override;
-    void ViewRecExecute() override;
-    void EditRecExecute() override;
     void DeleteRecExecute() override;
 
     bool GetAddRecEnabled() const override { return true; }
-    bool GetEditRecEnabled() const override;
-    bool GetDeleteRecEnabled() const override;
     void UpdateStatusBar(QStatusBar *statusBar) override;
-    void GridDoubleClick() override;
 
     // The base columns: id, creation date, name, comment, is-deleted; derived
     // frames insert theirs between name and comment.
@@ -56,11 +50,8 @@ protected:
     // id of the record it shows.
     virtual std::unique_ptr<QDialog> NewEditForm(QWidget *owner, int mode, int recordId) = 0;
 
-    // Runs the shared add / view / edit steps around CreateEditRecForm.
-    void OpenEditForm(std::uint8_t mode, const QString &logEvent);
     // The soft delete itself, after the catalog's own checks.
     void SoftDelete();
-    bool CurrentRowDeleted() const;
     // Removes rows that go with the record, after the yes and before the
     // update, inside the delete's transaction.
     virtual void BeforeSoftDelete(qint64 id) { Q_UNUSED(id); }

@@ -115,7 +115,11 @@ void TDataGrid::setColumnVisible(int column, bool visible)
 {
     if (isColumnHidden(column) == !visible)
         return;
+    // Hiding resizes the section to 0 before it counts as hidden; a fit in
+    // between would give it its width back and leave a gap where it was.
+    m_fitting = true;
     setColumnHidden(column, !visible);
+    m_fitting = false;
     fitColumns();
 }
 

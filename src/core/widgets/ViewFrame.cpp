@@ -1,6 +1,8 @@
 #include "core/widgets/ViewFrame.h"
 
 #include "core/base/BusyCursor.h"
+#include "core/base/Clock.h"
+#include "core/widgets/MainForm.h"
 #include "core/db/DataModule.h"
 #include "core/base/Dialogs.h"
 #include "core/widgets/GridHelpers.h"
@@ -31,6 +33,49 @@ TBaseViewFrame::TBaseViewFrame(const QString &name, QWidget *parent) : QWidget(p
 }
 
 TBaseViewFrame::~TBaseViewFrame() = default;
+
+QVector<ListColumn> TBaseViewFrame::FrameColumns(const QVector<ListColumn> &own)
+{
+    QVector<ListColumn> cols;
+    ListColumn id;
+    id.name = QStringLiteral("col_ID");
+    id.field = QStringLiteral("id");
+    id.caption = QStringLiteral("Код");
+    id.kind = ListColumn::Integer;
+    id.visible = false;
+    id.width = id.minWidth = 44;
+    id.fixed = true;
+    id.alignment = Qt::AlignRight | Qt::AlignVCenter;
+    cols << id;
+    ListColumn dc;
+    dc.name = QStringLiteral("col_DC");
+    dc.field = QStringLiteral("dc");
+    dc.caption = QStringLiteral("Дата созд.");
+    dc.altCaption = QStringLiteral("Дата создания");
+    dc.kind = ListColumn::Date;
+    dc.visible = false;
+    dc.width = dc.minWidth = 60;
+    dc.fixed = true;
+    dc.alignment = Qt::AlignCenter;
+    cols << dc;
+    cols += own;
+    ListColumn comment;
+    comment.name = QStringLiteral("col_Comment");
+    comment.field = QStringLiteral("comment");
+    comment.caption = QStringLiteral("Примечание");
+    comment.width = 128;
+    comment.minWidth = 72;
+    comment.iniName = QStringLiteral("Comment");
+    cols << comment;
+    ListColumn isDel;
+    isDel.name = QStringLiteral("col_IsDel");
+    isDel.field = QStringLiteral("is_del");
+    isDel.kind = ListColumn::Bool;
+    isDel.visible = false;
+    isDel.fixed = true;
+    cols << isDel;
+    return cols;
+}
 
 void TBaseViewFrame::Log(const QString &event) const { WriteLog(objectName() + QStringLiteral(": ") + event); }
 
@@ -175,6 +220,85 @@ void TBaseViewFrame::ReleaseBorrowed()
 
 bool TBaseViewFrame::HasCurrentRow() const { return Grid && Grid->recordCount() > 0 && Grid->focusedRow() >= 0; }
 
+bool TBaseViewFrame::CurrentRowDeleted() const { return HasCurrentRow() && MainQuery->isDeleted(Grid->focusedRow()); }
+
+bool TBaseViewFrame::GetEditRecEnabled() const { return HasCurrentRow() && !CurrentRowDeleted(); }
+
+bool TBaseViewFrame::GetDeleteRecEnabled() const { return HasCurrentRow() && !CurrentRowDeleted(); }
+
+void TBaseViewFrame::OpenEditForm(std::uint8_t mode, const QString &logEvent)
+{
+    Log(logEvent);
+    EditMode = mode;
+    const bool keepTop = mode != 2;
+    const int top = Grid->topRowIndex();
+    StatusHintsOff hintsOff;
+    SetCellSelect();
+    CreateEditRecForm();
+    if (keepTop)
+        Grid->setTopRowIndex(top);
+}
+
+void TBaseViewFrame::AddRecExecute()
+{
+    if (AccessLevel < 2)
+        return;
+    OpenEditForm(2, QStringLiteral("Add record execute"));
+}
+
+void TBaseViewFrame::ViewRecExecute()
+{
+    if (!HasCurrentRow())
+        return;
+    CurrentRecordID = int(Grid->focusedId());
+    OpenEditForm(0, QStringLiteral("View record #%1 execute").arg(CurrentRecordID));
+}
+
+void TBaseViewFrame::EditRecExecute()
+{
+    if (!HasCurrentRow())
+        return;
+    CurrentRecordID = int(Grid->focusedId());
+    // Without full access the record opens read-only.
+    OpenEditForm(AccessLevel == 2 ? 1 : 0, QStringLiteral("Edit record #%1 execute").arg(CurrentRecordID));
+}
+
+void TBaseViewFrame::GridDoubleClick()
+{
+    if (CurrentRowDeleted())
+        ViewRecExecute();
+    else
+        EditRecExecute();
+}
+
+bool TBaseViewFrame::SoftDeleteRow(const QString &table, const std::function<void(qint64)> &beforeUpdate)
+{
+    const qint64 id = Grid->focusedId();
+    const int focused = Grid->focusedRow();
+    Log(QStringLiteral("Delete record %1 execute").arg(id));
+    SetCellSelect();
+    if (ShowQuestionDialog(OwnerForm(), mkQuestion, QStringLiteral("Вы действительно хотите удалить текущую запись?")) != 1)
+        return false;
+    const int top = Grid->topRowIndex();
+    {
+        // The record and the rows that go with it leave together or not at all.
+        Database &db = DB();
+        Transaction transaction(db);
+        if (beforeUpdate)
+            beforeUpdate(id);
+        Statement upd = db.prepare(QStringLiteral("UPDATE %1 SET\ndu=?1,\nuu=?2,\nis_del=1\nWHERE id=?3").arg(table));
+        upd.bindDate(1, Today()).bindInt(2, CurrentUserID).bindInt(3, id).exec();
+        transaction.commit();
+    }
+    ExecuteSQL();
+    WriteLog(QStringLiteral("MainQuery: Record %1 deleted").arg(id));
+    Grid->setTopRowIndex(top);
+    Grid->focusRow(focused < Grid->recordCount() ? focused : Grid->recordCount() - 1);
+    emit RecordsChanged();
+    ShowMessageDialog(OwnerForm(), mkInformation, QStringLiteral("Запись успешно удалена!"));
+    return true;
+}
+
 void TBaseViewFrame::LoadRows(const QString &selectSql, const QVector<QVariant> &params)
 {
     BusyCursor busy;
@@ -185,51 +309,120 @@ void TBaseViewFrame::LoadRows(const QString &selectSql, const QVector<QVariant> 
     Grid->endUpdate();
 }
 
-void TBaseViewFrame::SetColumnsVisible()
+void ReadGridLayout(IniFile &ini, const QString &section, TDataGrid *grid, const QVector<GridToggle> &toggles)
 {
-    for (const auto &t : m_toggles) {
-        const int c = MainQuery->columnByName(t.first.column);
-        if (c >= 0)
-            Grid->setColumnVisible(c, t.second->isChecked());
-    }
-}
-
-void TBaseViewFrame::ReadIniFile()
-{
-    IniFile ini(IniFilePath);
-    const QString section = IniSection();
-    for (const auto &t : m_toggles)
-        t.second->setChecked(ini.readBool(section, QStringLiteral("Show_Column_") + t.first.iniName, t.first.defaultShown));
-    const auto &cols = MainQuery->columns();
+    for (const GridToggle &t : toggles)
+        t.action->setChecked(ini.readBool(section, QStringLiteral("Show_Column_") + t.iniName, t.defaultShown));
+    const auto &cols = grid->model()->columns();
     for (int c = 0; c < cols.size(); ++c)
         if (!cols[c].fixed && !cols[c].iniName.isEmpty()) {
-            const int pos = ini.readInteger(section, QStringLiteral("Position_Column_") + cols[c].iniName, Grid->columnPosition(c));
-            Grid->moveColumnTo(c, pos); // a position past the last column is ignored
+            const int pos = ini.readInteger(section, QStringLiteral("Position_Column_") + cols[c].iniName, grid->columnPosition(c));
+            grid->moveColumnTo(c, pos); // a position past the last column is ignored
         }
     for (int c = 0; c < cols.size(); ++c)
         if (!cols[c].fixed && !cols[c].iniName.isEmpty()) {
             const int w = ini.readInteger(section, QStringLiteral("Width_Column_") + cols[c].iniName, cols[c].width);
             if (w > 0 && w < 10000)
-                Grid->setStoredColumnWidth(c, w);
+                grid->setStoredColumnWidth(c, w);
         }
-    LoadGridSortFromIni(ini, Grid, section);
+    LoadGridSortFromIni(ini, grid, section);
+}
+
+void WriteGridLayout(IniFile &ini, const QString &section, TDataGrid *grid, const QVector<GridToggle> &toggles)
+{
+    for (const GridToggle &t : toggles)
+        ini.writeBool(section, QStringLiteral("Show_Column_") + t.iniName, t.action->isChecked());
+    const auto &cols = grid->model()->columns();
+    for (int c = 0; c < cols.size(); ++c)
+        if (!cols[c].fixed && !cols[c].iniName.isEmpty())
+            ini.writeInteger(section, QStringLiteral("Position_Column_") + cols[c].iniName, grid->columnPosition(c));
+    for (int c = 0; c < cols.size(); ++c)
+        if (!cols[c].fixed && !cols[c].iniName.isEmpty())
+            ini.writeInteger(section, QStringLiteral("Width_Column_") + cols[c].iniName, grid->storedColumnWidth(c));
+    SaveGridSortToIni(ini, grid, section);
+}
+
+void ShowToggledColumns(TDataGrid *grid, const QVector<GridToggle> &toggles)
+{
+    for (const GridToggle &t : toggles) {
+        const int c = grid->model()->columnByName(t.column);
+        if (c >= 0)
+            grid->setColumnVisible(c, t.action->isChecked());
+    }
+}
+
+namespace {
+// The hidden is-deleted column, which neither print shows.
+int IsDeletedColumn(const ListModel &model)
+{
+    const auto &cols = model.columns();
+    for (int c = 0; c < cols.size(); ++c)
+        if (cols[c].field == QLatin1String("is_del"))
+            return c;
+    return -1;
+}
+} // namespace
+
+PrintTableData GridTablePrintData(const TDataGrid *grid, const QString &title)
+{
+    PrintTableData data;
+    data.title = title;
+    const ListModel *model = grid->model();
+    const int isDel = IsDeletedColumn(*model);
+    QVector<int> shown;
+    for (int c : grid->columnsInDisplayOrder())
+        if (c != isDel && !grid->isColumnHidden(c))
+            shown.append(c);
+    const auto &cols = model->columns();
+    for (int c : shown) {
+        data.captions << (cols[c].altCaption.isEmpty() ? cols[c].caption : cols[c].altCaption);
+        data.widths << grid->columnWidth(c);
+        data.alignments << cols[c].alignment;
+    }
+    // Every row in display order; the model reads them page by page.
+    for (int r = 0; r < model->rowCount(); ++r) {
+        QStringList row;
+        for (int c : shown)
+            row << model->displayText(r, c);
+        data.rows.append(row);
+    }
+    return data;
+}
+
+PrintCardData GridCardPrintData(const TDataGrid *grid, int row, const QString &title)
+{
+    PrintCardData data;
+    data.title = title;
+    const ListModel *model = grid->model();
+    const int isDel = IsDeletedColumn(*model);
+    const auto &cols = model->columns();
+    for (int c : grid->columnsInDisplayOrder())
+        if (c != isDel)
+            data.rows.append({cols[c].altCaption.isEmpty() ? cols[c].caption : cols[c].altCaption, model->displayText(row, c)});
+    return data;
+}
+
+QVector<GridToggle> TBaseViewFrame::Toggles() const
+{
+    QVector<GridToggle> toggles;
+    for (const auto &t : m_toggles)
+        toggles.append({t.first.column, t.first.iniName, t.first.defaultShown, t.second});
+    return toggles;
+}
+
+void TBaseViewFrame::SetColumnsVisible() { ShowToggledColumns(Grid, Toggles()); }
+
+void TBaseViewFrame::ReadIniFile()
+{
+    IniFile ini(IniFilePath);
+    ReadGridLayout(ini, IniSection(), Grid, Toggles());
     SetColumnsVisible();
 }
 
 void TBaseViewFrame::WriteIniFile()
 {
     IniFile ini(IniFilePath);
-    const QString section = IniSection();
-    for (const auto &t : m_toggles)
-        ini.writeBool(section, QStringLiteral("Show_Column_") + t.first.iniName, t.second->isChecked());
-    const auto &cols = MainQuery->columns();
-    for (int c = 0; c < cols.size(); ++c)
-        if (!cols[c].fixed && !cols[c].iniName.isEmpty())
-            ini.writeInteger(section, QStringLiteral("Position_Column_") + cols[c].iniName, Grid->columnPosition(c));
-    for (int c = 0; c < cols.size(); ++c)
-        if (!cols[c].fixed && !cols[c].iniName.isEmpty())
-            ini.writeInteger(section, QStringLiteral("Width_Column_") + cols[c].iniName, Grid->storedColumnWidth(c));
-    SaveGridSortToIni(ini, Grid, section);
+    WriteGridLayout(ini, IniSection(), Grid, Toggles());
 }
 
 void TBaseViewFrame::SetCellSelect()
@@ -280,27 +473,7 @@ void TBaseViewFrame::PrintTableExecute()
                                        : QStringLiteral("Print report execute"));
     Grid->setFocus();
     SetCellSelect();
-    PrintTableData data;
-    data.title = GetTitle();
-    const int isDel = MainQuery->columnByName(QStringLiteral("col_IsDel"));
-    QVector<int> shown;
-    for (int c : Grid->columnsInDisplayOrder())
-        if (c != isDel && !Grid->isColumnHidden(c))
-            shown.append(c);
-    const auto &cols = MainQuery->columns();
-    for (int c : shown) {
-        data.captions << (cols[c].altCaption.isEmpty() ? cols[c].caption : cols[c].altCaption);
-        data.widths << Grid->columnWidth(c);
-        data.alignments << cols[c].alignment;
-    }
-    // Every row in display order; the model reads them page by page.
-    for (int r = 0; r < MainQuery->rowCount(); ++r) {
-        QStringList row;
-        for (int c : shown)
-            row << MainQuery->displayText(r, c);
-        data.rows.append(row);
-    }
-    if (!PrintTable(data, GetTitle(), OwnerForm()))
+    if (!PrintTable(GridTablePrintData(Grid, GetTitle()), GetTitle(), OwnerForm()))
         return;
     Log(GetViewKind() == CatalogView   ? QStringLiteral("Catalog was printed")
         : GetViewKind() == JournalView ? QStringLiteral("Journal was printed")
@@ -316,16 +489,9 @@ void TBaseViewFrame::PrintRecExecute()
     const int row = Grid->focusedRow();
     if (row < 0)
         return;
-    PrintCardData data;
-    data.title = GetTitle() + QStringLiteral(" - Запись #%1").arg(id);
-    const int isDel = MainQuery->columnByName(QStringLiteral("col_IsDel"));
-    const auto &cols = MainQuery->columns();
-    for (int c : Grid->columnsInDisplayOrder())
-        if (c != isDel)
-            data.rows.append({cols[c].altCaption.isEmpty() ? cols[c].caption : cols[c].altCaption,
-                              MainQuery->displayText(row, c)});
     const QString caption = window() ? window()->windowTitle() : QStringLiteral("Trellun");
-    if (!PrintCard(data, caption + QStringLiteral(" - Запись #%1").arg(id), OwnerForm()))
+    if (!PrintCard(GridCardPrintData(Grid, row, GetTitle() + QStringLiteral(" - Запись #%1").arg(id)),
+                   caption + QStringLiteral(" - Запись #%1").arg(id), OwnerForm()))
         return;
     Log(QStringLiteral("Record %1 was printed").arg(id));
 }

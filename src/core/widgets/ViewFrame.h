@@ -6,8 +6,11 @@
 // derive from it.
 
 #include "core/widgets/DataGrid.h"
+#include "core/widgets/Printing.h"
 
 #include <QVariant>
+#include <cstdint>
+#include <functional>
 #include <QWidget>
 
 class QAction;
@@ -56,6 +59,15 @@ enum class FrameItem {
     ShowColumns
 };
 
+// A column's check action in the "Колонки" submenu and its settings key
+// "Show_Column_" + iniName.
+struct GridToggle {
+    QString column; // grid column name, e.g. "col_ID"
+    QString iniName;
+    bool defaultShown;
+    QAction *action;
+};
+
 class TBaseViewFrame : public QWidget
 {
     Q_OBJECT
@@ -83,9 +95,11 @@ public:
     virtual void ReadIniFile();
     virtual void WriteIniFile();
 
-    virtual void AddRecExecute() {}
-    virtual void ViewRecExecute() {}
-    virtual void EditRecExecute() {}
+    // Add, view and edit open the view's edit form (CreateEditRecForm) with
+    // EditMode 2, 0, and 1 for full access (else 0), then re-query.
+    virtual void AddRecExecute();
+    virtual void ViewRecExecute();
+    virtual void EditRecExecute();
     virtual void DeleteRecExecute() {}
     virtual void SearchRecExecute();
     virtual void SearchNextRecExecute();
@@ -96,8 +110,9 @@ public:
 
     virtual bool GetAddRecEnabled() const { return false; }
     virtual bool GetViewRecEnabled() const { return HasCurrentRow(); }
-    virtual bool GetEditRecEnabled() const { return false; }
-    virtual bool GetDeleteRecEnabled() const { return false; }
+    // A current row that is not soft-deleted.
+    virtual bool GetEditRecEnabled() const;
+    virtual bool GetDeleteRecEnabled() const;
     virtual bool GetSearchRecEnabled() const { return HasCurrentRow(); }
     virtual bool GetSearchNextRecEnabled() const;
     virtual bool GetPrintEnabled() const { return HasCurrentRow(); }
@@ -105,8 +120,8 @@ public:
     virtual bool GetWrapInCellChecked() const;
 
     virtual void UpdateStatusBar(QStatusBar *statusBar);
-    // A double click on a row.
-    virtual void GridDoubleClick() { ViewRecExecute(); }
+    // A double click on a row: a deleted row opens read-only.
+    virtual void GridDoubleClick();
 
     // The record commands the main window binds to this view (all ten unless
     // the view says otherwise); the others stay disabled while it is open.
@@ -126,6 +141,11 @@ public:
     QAction *act_ShowComment = nullptr;
 
     bool HasCurrentRow() const;
+    bool CurrentRowDeleted() const;
+
+    // The columns every view has: id and creation date (hidden, fixed), the
+    // view's own, the comment, and the is-deleted flag (hidden, always last).
+    static QVector<ListColumn> FrameColumns(const QVector<ListColumn> &own);
     // Runs once right after construction: settings, first query, first row.
     void AfterConstruction();
 
@@ -144,8 +164,9 @@ protected:
     // The toolbar's buttons and the context menu's items, in order.
     virtual QVector<FrameItem> ToolBarItems() const;
     virtual QVector<FrameItem> PopupItems() const = 0;
-    // Builds the grid, the toolbar and the menus; derived constructors call it.
-    void BuildFrame();
+    // Builds the grid, the toolbar and the menus, once, at the start of
+    // AfterConstruction; a base that adds panels extends it.
+    virtual void BuildFrame();
     void BaseDestroyFrame();
     // Shows the rows of the list SELECT (no ORDER BY; positional parameters
     // ?1..?n), sorted as the grid is, keeping the focus on CurrentRecordID
@@ -153,10 +174,17 @@ protected:
     void LoadRows(const QString &selectSql, const QVector<QVariant> &params = {});
     void SetCellSelect();
     void ApplyWrapInCell();
+    // The shared add / view / edit steps around CreateEditRecForm.
+    void OpenEditForm(std::uint8_t mode, const QString &logEvent);
+    // The soft delete of the focused row of `table` after the question;
+    // `beforeUpdate` removes rows that go with it, in the same transaction.
+    // Returns false when the question was not answered yes.
+    bool SoftDeleteRow(const QString &table, const std::function<void(qint64)> &beforeUpdate = {});
     QWidget *OwnerForm() const;
     void Log(const QString &event) const;
 
     QVector<QPair<OptionalColumn, QAction *>> m_toggles;
+    QVector<GridToggle> Toggles() const;
 
 private:
     void ShowPopup(const QPoint &gridPos);
@@ -164,6 +192,20 @@ private:
     bool m_hosted = false;
     bool m_built = false;
 };
+
+// A grid's layout in a settings section: the toggles' check states, then
+// the position and width of each movable column, then the sort keys. A
+// list reads back exactly the keys it writes.
+void ReadGridLayout(IniFile &ini, const QString &section, TDataGrid *grid, const QVector<GridToggle> &toggles);
+void WriteGridLayout(IniFile &ini, const QString &section, TDataGrid *grid, const QVector<GridToggle> &toggles);
+// Shows each toggled column while its action is checked.
+void ShowToggledColumns(TDataGrid *grid, const QVector<GridToggle> &toggles);
+
+// What the two prints of a grid show: the table (shown columns in their
+// order, long captions, every row) and the card of one row (every column
+// but the is-deleted flag, hidden ones included).
+PrintTableData GridTablePrintData(const TDataGrid *grid, const QString &title);
+PrintCardData GridCardPrintData(const TDataGrid *grid, int row, const QString &title);
 
 // The main window's action behind each record command; the toolbars and
 // context menus of the views carry these actions.

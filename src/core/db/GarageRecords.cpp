@@ -1,0 +1,79 @@
+#include "core/db/GarageRecords.h"
+
+#include "core/db/Database.h"
+
+namespace {
+QString MarkColumn(GarageLinkMark mark)
+{
+    return mark == GarageLinkMark::Owner ? QStringLiteral("is_owner") : QStringLiteral("is_responsible");
+}
+} // namespace
+
+int NextGarageId(Database &db)
+{
+    Statement q = db.prepare(QStringLiteral("SELECT MAX(last_id) AS last_id FROM (\n"
+                                            "  SELECT IFNULL(MAX(id), 0) AS last_id FROM tbl_catalog_garages\n"
+                                            "  UNION ALL SELECT IFNULL(MAX(garage_id), 0) FROM tbl_journal_garages_owners\n"
+                                            "  UNION ALL SELECT IFNULL(MAX(garage_id), 0) FROM tbl_journal_garages_vehicles\n"
+                                            "  UNION ALL SELECT IFNULL(MAX(garage_id), 0) FROM tbl_journal_payments)"));
+    return q.step() ? int(q.integer(QStringLiteral("last_id"))) + 1 : 1;
+}
+
+bool ReadGarageBalance(Database &db, int garageId, Money *balance)
+{
+    Statement q = db.prepare(QStringLiteral("SELECT CAST(ROUND(balance * 100) AS INTEGER) AS kopecks\n"
+                                            "FROM tbl_catalog_garages\nWHERE id=?1"));
+    q.bindInt(1, garageId);
+    if (!q.step())
+        return false;
+    *balance = Money::fromKopecks(q.integer(QStringLiteral("kopecks")));
+    return true;
+}
+
+Money ReadGarageDebt(Database &db, int garageId)
+{
+    Statement q = db.prepare(QStringLiteral("SELECT IFNULL(SUM(CAST(ROUND(order_sum * 100) AS INTEGER)), 0) AS kopecks\n"
+                                            "FROM tbl_journal_payments\nWHERE (NOT is_del)AND(garage_id=?1)"));
+    q.bindInt(1, garageId);
+    return q.step() ? Money::fromKopecks(q.integer(QStringLiteral("kopecks"))) : Money();
+}
+
+int CountActiveGarageLinks(Database &db, int garageId, GarageLinkMark mark)
+{
+    const QString markTerm = mark == GarageLinkMark::Any ? QString() : QStringLiteral("AND(%1)").arg(MarkColumn(mark));
+    Statement q = db.prepare(QStringLiteral("SELECT COUNT(1) AS cnt\nFROM tbl_journal_garages_owners\n"
+                                            "WHERE (NOT is_del)%1AND(garage_id=?1)")
+                                 .arg(markTerm));
+    q.bindInt(1, garageId);
+    return q.step() ? int(q.integer(QStringLiteral("cnt"))) : 0;
+}
+
+void ClearGarageLinkMark(Database &db, int garageId, GarageLinkMark mark, int keptLinkId, const QDate &today, int userId)
+{
+    const QString column = MarkColumn(mark);
+    Statement q = db.prepare(QStringLiteral("UPDATE tbl_journal_garages_owners SET\ndu=?1,\nuu=?2,\n%1=0\n"
+                                            "WHERE (garage_id=?3)AND(%1)AND(id<>?4)")
+                                 .arg(column));
+    q.bindDate(1, today).bindInt(2, userId).bindInt(3, garageId).bindInt(4, keptLinkId).exec();
+}
+
+void SetGarageLinkMark(Database &db, int garageId, int linkId, GarageLinkMark mark, const QDate &today, int userId)
+{
+    Transaction transaction(db);
+    ClearGarageLinkMark(db, garageId, mark, linkId, today, userId);
+    Statement q = db.prepare(QStringLiteral("UPDATE tbl_journal_garages_owners SET \ndu=?1,\nuu=?2,\n%1=1\nWHERE id=?3").arg(MarkColumn(mark)));
+    q.bindDate(1, today).bindInt(2, userId).bindInt(3, linkId).exec();
+    transaction.commit();
+}
+
+void DeleteAbandonedGarageRows(Database &db, int garageId)
+{
+    Transaction transaction(db);
+    for (const char *table : {"tbl_journal_garages_owners", "tbl_journal_garages_vehicles", "tbl_journal_payments"}) {
+        Statement q = db.prepare(QStringLiteral("DELETE FROM %1 WHERE (garage_id=?1)\n"
+                                                "AND NOT EXISTS (SELECT 1 FROM tbl_catalog_garages WHERE id=?1)")
+                                     .arg(QLatin1String(table)));
+        q.bindInt(1, garageId).exec();
+    }
+    transaction.commit();
+}

@@ -1,0 +1,37 @@
+#pragma once
+// What the garage form and its lists read and write about one garage
+// outside a list: the id of a new garage, its money as it stands now, its
+// active owner links and their marks, and the clean-up of a new garage that
+// was never saved.
+
+#include "core/base/Money.h"
+
+#include <QDate>
+
+class Database;
+
+// The id for a new garage: above every garage, soft-deleted ones included,
+// and above every garage id in the detail tables, so that a new garage never
+// inherits rows left from an older one.
+int NextGarageId(Database &db);
+
+// The stored balance; false when the garage row does not exist (yet).
+bool ReadGarageBalance(Database &db, int garageId, Money *balance);
+// The sum of the garage's unpaid accruals, added in whole kopecks.
+Money ReadGarageDebt(Database &db, int garageId);
+
+enum class GarageLinkMark { Any, Owner, Responsible };
+// The garage's active owner links (is_del not set), with that mark.
+int CountActiveGarageLinks(Database &db, int garageId, GarageLinkMark mark = GarageLinkMark::Any);
+
+// Takes the owner or responsible mark from every other link of the garage
+// that carries it (active or ended); the links without it stay untouched.
+// Runs inside the caller's transaction.
+void ClearGarageLinkMark(Database &db, int garageId, GarageLinkMark mark, int keptLinkId, const QDate &today, int userId);
+// Gives a link the mark, taking it from the garage's other links, in one transaction.
+void SetGarageLinkMark(Database &db, int garageId, int linkId, GarageLinkMark mark, const QDate &today, int userId);
+
+// Removes every owner link, vehicle link and payment row of a new garage
+// that was never saved, in one transaction; nothing is removed once a
+// garage row with that id exists.
+void DeleteAbandonedGarageRows(Database &db, int garageId);

@@ -1,0 +1,101 @@
+#include "core/widgets/ReportFrame.h"
+
+#include "core/base/Vars.h"
+#include "core/db/PaymentsSql.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+TReportFilter ReportFilter;
+int ReportFocusedRowIndex = -1;
+
+TBaseReportFrame::TBaseReportFrame(const QString &name, QWidget *parent) : TBaseViewFrame(name, parent)
+{
+    ReportFilter.clear();
+}
+
+void TBaseReportFrame::BuildFrame()
+{
+    const bool first = !ToolBar;
+    TBaseViewFrame::BuildFrame();
+    if (!first)
+        return;
+    TotalPanel = new QLabel(this);
+    TotalPanel->setObjectName(QStringLiteral("TotalPanel"));
+    TotalPanel->setFixedHeight(22);
+    TotalPanel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    TotalPanel->setFrameShape(QFrame::NoFrame);
+    TotalPanel->setContentsMargins(4, 0, 4, 0);
+    FilterGroupBox = new QGroupBox(QStringLiteral(" Фильтры "), this);
+    FilterGroupBox->setObjectName(QStringLiteral("FilterGroupBox"));
+    FilterGroupBox->setFixedHeight(105);
+    layout()->addWidget(TotalPanel);
+    layout()->addWidget(FilterGroupBox);
+}
+
+QVector<FrameItem> TBaseReportFrame::RecordCommands() const
+{
+    return {FrameItem::RecView,  FrameItem::RecSearch,    FrameItem::RecSearchNext,
+            FrameItem::RecPrint, FrameItem::CatalogPrint, FrameItem::RecWrapInCell};
+}
+
+QVector<FrameItem> TBaseReportFrame::ToolBarItems() const
+{
+    return {FrameItem::RecView, FrameItem::Separator, FrameItem::CatalogPrint, FrameItem::Separator,
+            FrameItem::RecSearch, FrameItem::RecSearchNext};
+}
+
+QVector<FrameItem> TBaseReportFrame::PopupItems() const
+{
+    return {FrameItem::RecView,     FrameItem::RecPrint,  FrameItem::Separator,
+            FrameItem::ShowColumns, FrameItem::Separator, FrameItem::RecWrapInCell};
+}
+
+QString TBaseReportFrame::ReportSelect(TCurrentReport kind, const TReportFilter &filter)
+{
+    if (kind != TCurrentReport::Payments)
+        return {};
+    // The charge's type code is 0 for a balance operation.
+    QString sql = QStringLiteral("SELECT\n"
+                                 "  jp.id AS id,\n"
+                                 "  jp.dc AS dc,\n"
+                                 "    CASE\n"
+                                 "      WHEN (jp.order_id>0) THEN co.order_type_id\n"
+                                 "      ELSE 0\n"
+                                 "    END AS order_type_id,\n")
+                  + PaymentTypeNameColumn() + QStringLiteral("  jp.garage_id AS payer_id,\n")
+                  + PaymentPayerNameColumn(QStringLiteral("payer_name")) + PaymentOrderColumns()
+                  + QStringLiteral("  jp.order_date AS order_date,\n"
+                                   "  jp.order_sum AS order_sum,\n"
+                                   "  jp.pay_date AS pay_date,\n"
+                                   "  jp.pay_sum AS pay_sum,\n"
+                                   "  jp.comment AS comment,\n"
+                                   "  jp.is_del AS is_del\n")
+                  + PaymentsFrom();
+    if (!filter.isEmpty())
+        sql += QStringLiteral("\nWHERE ") + filter.text();
+    sql += QStringLiteral("\nGROUP BY jp.id");
+    return sql;
+}
+
+void TBaseReportFrame::ExecuteSQL()
+{
+    const QString sql = ReportSelect(CurrentReport(), ReportFilter);
+    if (sql.isEmpty()) {
+        MainQuery->clear();
+        return;
+    }
+    LoadRows(sql, ReportFilter.values);
+}
+
+void TBaseReportFrame::UpdateStatusBar(QStatusBar *statusBar)
+{
+    TBaseViewFrame::UpdateStatusBar(statusBar);
+    ReportFocusedRowIndex = Grid->recordCount() > 0 ? Grid->focusedRow() : -1;
+    // A report has no deleted rows to hide: it always shows them all.
+    if (statusBar)
+        if (auto *panel = statusBar->findChild<QLabel *>(QStringLiteral("StatusPanel1")))
+            panel->setText(QStringLiteral("Все"));
+}

@@ -1,0 +1,74 @@
+#pragma once
+// The base of the report views: a read-only list (view, search, prints and
+// wrap only) with a panel for the report's filters and one for its totals
+// under the grid. The report's rows are narrowed by ReportFilter, which the
+// derived report composes from its own fixed conditions.
+
+#include "core/widgets/ViewFrame.h"
+
+class QGroupBox;
+class QLabel;
+
+enum class TCurrentReport { None, Payments };
+
+// The report's condition: fixed pieces of SQL of the report joined by AND,
+// each with "?" where its values go; the values are bound in order, never
+// written into the text.
+struct TReportFilter {
+    QStringList conditions;
+    QVector<QVariant> values;
+
+    bool isEmpty() const { return conditions.isEmpty(); }
+    void clear()
+    {
+        conditions.clear();
+        values.clear();
+    }
+    void add(const QString &condition, const QVector<QVariant> &conditionValues = {})
+    {
+        conditions << condition;
+        values += conditionValues;
+    }
+    QString text() const { return conditions.join(QStringLiteral("AND")); }
+};
+
+extern TReportFilter ReportFilter;
+// Position of the focused row of the last report whose status bar was updated.
+extern int ReportFocusedRowIndex;
+
+class TBaseReportFrame : public TBaseViewFrame
+{
+    Q_OBJECT
+public:
+    ViewKind GetViewKind() const override { return ReportView; }
+    virtual TCurrentReport GetCurrentReport() const { return TCurrentReport::None; }
+    TCurrentReport CurrentReport() const { return GetCurrentReport(); }
+
+    void ExecuteSQL() override;
+    // A report is read-only: no add, edit, delete or deleted rows.
+    void AddRecExecute() override {}
+    void EditRecExecute() override {}
+    void DeleteRecExecute() override {}
+    void ShowDelExecute() override {}
+    bool GetAddRecEnabled() const override { return false; }
+    bool GetEditRecEnabled() const override { return false; }
+    bool GetDeleteRecEnabled() const override { return false; }
+    bool GetShowDelRecChecked() const override { return false; }
+    void GridDoubleClick() override { ViewRecExecute(); }
+    void UpdateStatusBar(QStatusBar *statusBar) override;
+    QVector<FrameItem> RecordCommands() const override;
+
+    // The report's SELECT for a kind (empty for None), narrowed by `filter`.
+    static QString ReportSelect(TCurrentReport kind, const TReportFilter &filter);
+
+    QLabel *TotalPanel = nullptr;
+    QGroupBox *FilterGroupBox = nullptr;
+
+protected:
+    // A newly opened report, also one opened again, starts unfiltered.
+    explicit TBaseReportFrame(const QString &name, QWidget *parent = nullptr);
+    void BuildFrame() override;
+    QVector<ListColumn> Columns() const override { return FrameColumns({}); }
+    QVector<FrameItem> ToolBarItems() const override;
+    QVector<FrameItem> PopupItems() const override;
+};

@@ -1,0 +1,218 @@
+#include "journals/GaragesJournalEditRecForm.h"
+
+#include "catalogs/LookupList.h"
+#include "core/base/Clock.h"
+#include "core/base/Dialogs.h"
+#include "core/base/IniFile.h"
+#include "core/base/SqlFormat.h"
+#include "core/base/Vars.h"
+#include "core/db/DataModule.h"
+#include "core/widgets/KtCurrencyEdit.h"
+#include "core/widgets/MainForm.h"
+#include "core/db/GarageRecords.h"
+#include "journals/GarageState.h"
+#include "journals/GaragesJournalOwnersList.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QShortcut>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+int CurrentGarageID = 0;
+QPointer<TGaragesJournalEditRecForm> GaragesJournalEditRecForm;
+Money GarageBalance;
+Money GarageDebt;
+bool GarageHasOwner = false;
+bool GarageHasResponsible = false;
+
+namespace {
+const QString kEditSection = QStringLiteral("Garages_Journal_Edit");
+
+TKtCurrencyEdit *NewMoneyEdit(QWidget *parent, const QString &name)
+{
+    auto *edit = new TKtCurrencyEdit(parent);
+    edit->setObjectName(name);
+    edit->SetFormat(QStringLiteral("#,##0.00"));
+    edit->SetAllowNegativeValues(true);
+    edit->setReadOnly(true);
+    edit->setEnabled(false);
+    edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return edit;
+}
+
+QWidget *NewTab(QTabWidget *pages, const QString &name, const QString &caption)
+{
+    auto *tab = new QWidget(pages);
+    tab->setObjectName(name);
+    auto *layout = new QVBoxLayout(tab);
+    layout->setContentsMargins(2, 2, 2, 2);
+    pages->addTab(tab, caption);
+    return tab;
+}
+} // namespace
+
+TGaragesJournalEditRecForm::TGaragesJournalEditRecForm(QWidget *owner, int mode, int garageId)
+    : TGaragesCatalogEditRecForm(owner, mode, garageId)
+{
+    // The garage's own fields are those of the garages catalog's form.
+    setObjectName(QStringLiteral("GaragesJournalEditRecForm"));
+    setWindowTitle(QStringLiteral("Информация о машиноместе"));
+
+    auto *money = new QHBoxLayout;
+    lb_Balance = NewLabel(GroupBox, QStringLiteral("lb_Balance"), QStringLiteral("Текущий баланс:"));
+    ed_Balance = NewMoneyEdit(GroupBox, QStringLiteral("ed_Balance"));
+    lb_RubBalance = NewLabel(GroupBox, QStringLiteral("lb_RubBalance"), QString());
+    lb_Debt = NewLabel(GroupBox, QStringLiteral("lb_Debt"), QStringLiteral("Задолженность:"));
+    ed_Debt = NewMoneyEdit(GroupBox, QStringLiteral("ed_Debt"));
+    lb_RubDebt = NewLabel(GroupBox, QStringLiteral("lb_RubDebt"), QString());
+    for (QWidget *w : std::initializer_list<QWidget *>{lb_Balance, ed_Balance, lb_RubBalance})
+        money->addWidget(w);
+    money->addSpacing(24);
+    for (QWidget *w : std::initializer_list<QWidget *>{lb_Debt, ed_Debt, lb_RubDebt})
+        money->addWidget(w);
+    money->addStretch();
+    Fields->addRow(money);
+
+    PageControl = new QTabWidget(this);
+    PageControl->setObjectName(QStringLiteral("PageControl"));
+    PageControl->setMinimumSize(760, 300);
+    tab_Owners = NewTab(PageControl, QStringLiteral("tab_Owners"), QStringLiteral("Владельцы"));
+    tab_Vehicles = NewTab(PageControl, QStringLiteral("tab_Vehicles"), QStringLiteral("Машины"));
+    tab_Payments = NewTab(PageControl, QStringLiteral("tab_Payments"), QStringLiteral("Платежи"));
+    static_cast<QVBoxLayout *>(layout())->insertWidget(1, PageControl, 1);
+
+    // The lists are built with the form and show the garage's rows at once.
+    CurrentGarageID = garageId;
+    frm_Owners = new TGaragesJournalOwnersFrame(this, tab_Owners);
+    tab_Owners->layout()->addWidget(frm_Owners);
+    // In this form the owners list's add also answers F2.
+    auto *addOwner = new QShortcut(QKeySequence(Qt::Key_F2), this);
+    connect(addOwner, &QShortcut::activated, frm_Owners->act_RecAdd, &QAction::trigger);
+    connect(PageControl, &QTabWidget::currentChanged, this, &TGaragesJournalEditRecForm::TabShown);
+}
+
+void TGaragesJournalEditRecForm::FormShow()
+{
+    const IniFile ini(IniFilePath);
+    PageControl->setCurrentIndex(qBound(0, ini.readInteger(kEditSection, QStringLiteral("Open_Tab"), 0), PageControl->count() - 1));
+    setWindowTitle(ModeCaption(m_mode));
+    if (m_mode == 2) {
+        LoadRecord(nullptr);
+    } else {
+        Statement q = DB().prepare(QStringLiteral("SELECT * FROM tbl_catalog_garages WHERE id=?1"));
+        q.bindInt(1, m_recordId);
+        LoadRecord(q.step() ? &q : nullptr);
+    }
+    ApplyMode(ed_Name);
+    UpdateLabels();
+    const QString currency = (UseSystemCurrency ? QLocale().currencySymbol() : CustomCurrency).trimmed();
+    lb_RubBalance->setText(currency);
+    lb_RubDebt->setText(currency);
+    setWindowTitle(windowTitle() + QStringLiteral(" #%1").arg(m_recordId));
+}
+
+void TGaragesJournalEditRecForm::LoadRecord(const Statement *row)
+{
+    GarageBalance = Money();
+    GarageDebt = Money();
+    if (row) {
+        ed_Name->setText(row->text(QStringLiteral("name")));
+        ed_Comment->setText(row->text(QStringLiteral("comment")));
+        ReadGarageBalance(DB(), m_recordId, &GarageBalance);
+        GarageDebt = ReadGarageDebt(DB(), m_recordId);
+    }
+    GarageTypeLookup->Start(m_mode, row ? int(row->integer(QStringLiteral("garage_type_id"))) - 1 : -1);
+    ShowMoney();
+}
+
+void TGaragesJournalEditRecForm::ShowMoney()
+{
+    ed_Balance->SetValue(GarageBalance);
+    ed_Debt->SetValue(GarageDebt);
+}
+
+bool TGaragesJournalEditRecForm::CheckGarageHaveOwner()
+{
+    return CountActiveGarageLinks(DB(), CurrentGarageID, GarageLinkMark::Owner) > 0;
+}
+
+bool TGaragesJournalEditRecForm::CheckGarageHaveResponsible()
+{
+    return CountActiveGarageLinks(DB(), CurrentGarageID, GarageLinkMark::Responsible) > 0;
+}
+
+bool TGaragesJournalEditRecForm::CheckGarageOwners()
+{
+    GarageHasOwner = CheckGarageHaveOwner();
+    GarageHasResponsible = CheckGarageHaveResponsible();
+    if (CountActiveGarageLinks(DB(), CurrentGarageID) > 0) {
+        if (GarageHasOwner && GarageHasResponsible)
+            return true;
+        ShowMessageDialog(this, mkWarning,
+                          !GarageHasOwner && !GarageHasResponsible ? QStringLiteral("Для гаража не определён хозяин и ответственный!")
+                          : !GarageHasOwner                        ? QStringLiteral("Для гаража не определён хозяин!")
+                                                                   : QStringLiteral("Для гаража не определён ответственный!"));
+        PageControl->setCurrentWidget(tab_Owners);
+        return false;
+    }
+    if (ShowQuestionDialog(this, mkQuestion, QStringLiteral("К гаражу не привязано ни одного владельца. Привязать?")) == 1) {
+        PageControl->setCurrentWidget(tab_Owners);
+        return false;
+    }
+    return true;
+}
+
+void TGaragesJournalEditRecForm::btn_SaveClick()
+{
+    if (!CheckFields() || !CheckGarageOwners())
+        return;
+    // The balance is written only with a new garage; money operations change it afterwards.
+    Statement q = DB().prepare(m_mode == 1 ? QStringLiteral("UPDATE tbl_catalog_garages SET \ndu=?2,\nuu=?3,\nname=?4,\n"
+                                                            "garage_type_id=?5,\ncomment=?6\nWHERE id=?1")
+                                           : QStringLiteral("INSERT INTO tbl_catalog_garages VALUES (\n?1, ?2,\n?3, NULL, NULL,\n"
+                                                            "?4,\n?5,\n?7,\n?6, 0)"));
+    q.bindInt(1, m_recordId)
+        .bindDate(2, Today())
+        .bindInt(3, CurrentUserID)
+        .bindText(4, TrimSQLText(ed_Name->text()))
+        .bindInt(5, GarageTypeLookup->SelectedId())
+        .bindText(6, TrimSQLText(ed_Comment->text()));
+    if (m_mode == 2)
+        q.bindMoney(7, GarageBalance);
+    q.exec();
+    Saved();
+}
+
+void TGaragesJournalEditRecForm::reject()
+{
+    if (m_mode == 1 && !CheckGarageOwners())
+        return;
+    TGaragesCatalogEditRecForm::reject();
+}
+
+void TGaragesJournalEditRecForm::done(int result)
+{
+    if (m_mode == 2 && result != 1)
+        DeleteAbandonedGarageRows(DB(), CurrentGarageID);
+    else if (MainForm)
+        MainForm->CheckOrders();
+    IniFile ini(IniFilePath);
+    ini.writeInteger(kEditSection, QStringLiteral("Open_Tab"), PageControl->currentIndex());
+    TGaragesCatalogEditRecForm::done(result);
+}
+
+void TGaragesJournalEditRecForm::TabShown(int index)
+{
+    if (PageControl->widget(index) == tab_Owners)
+        frm_Owners->ApplyWrapInCell();
+    if (PageControl->widget(index) == tab_Payments) {
+        GarageHasOwner = CheckGarageHaveOwner();
+        GarageHasResponsible = CheckGarageHaveResponsible();
+    }
+}

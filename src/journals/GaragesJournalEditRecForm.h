@@ -1,0 +1,49 @@
+#pragma once
+// The garage form: the garage's name, type and comment, its balance and
+// debt (read-only), and its detail lists on three tabs (owner links,
+// vehicle links, accruals and payments). A new garage has its id before the
+// form exists, so details can be entered before the garage is saved; they
+// are removed when it is not. A garage with owner links is saved or left
+// only with a named owner and a named responsible person.
+
+#include "catalogs/GaragesCatalogEditRecForm.h"
+
+class QTabWidget;
+class TKtCurrencyEdit;
+class TGaragesJournalOwnersFrame;
+
+class TGaragesJournalEditRecForm : public TGaragesCatalogEditRecForm
+{
+    Q_OBJECT
+public:
+    // mode: 0 view, 1 edit, 2 add; garageId: the garage shown, in add mode
+    // the id taken for the new garage (CurrentGarageID).
+    TGaragesJournalEditRecForm(QWidget *owner, int mode, int garageId);
+
+    QLabel *lb_Balance, *lb_RubBalance, *lb_Debt, *lb_RubDebt;
+    TKtCurrencyEdit *ed_Balance, *ed_Debt;
+    QTabWidget *PageControl;
+    QWidget *tab_Owners, *tab_Vehicles, *tab_Payments;
+    TGaragesJournalOwnersFrame *frm_Owners;
+
+    // Whether the garage has an active link with the owner mark, with the responsible mark.
+    bool CheckGarageHaveOwner();
+    bool CheckGarageHaveResponsible();
+    // Shows the garage's money as the form holds it (GarageBalance, GarageDebt).
+    void ShowMoney();
+
+    // Closing an edited garage without a save passes the owner-and-responsible rule first.
+    void reject() override;
+    // A new garage closed unsaved leaves nothing behind; any other close accrues the charges due.
+    void done(int result) override;
+
+protected:
+    void FormShow() override;
+    void LoadRecord(const Statement *row) override;
+    void btn_SaveClick() override;
+
+private:
+    // True when saving or leaving may go on.
+    bool CheckGarageOwners();
+    void TabShown(int index);
+};

@@ -1,0 +1,98 @@
+#include "journals/GaragesJournalFrame.h"
+
+#include "catalogs/CatalogColumns.h"
+#include "core/base/Dialogs.h"
+#include "core/base/Vars.h"
+#include "core/db/DataModule.h"
+#include "core/widgets/GridHelpers.h"
+#include "core/db/GarageRecords.h"
+#include "journals/GarageState.h"
+#include "journals/GaragesJournalEditRecForm.h"
+
+QVector<ListColumn> TGaragesJournalFrame::Columns() const
+{
+    ListColumn name = CatalogColumn(QStringLiteral("col_Name"), QStringLiteral("name"), QStringLiteral("Машиноместо"), {}, 128, 64,
+                                    QStringLiteral("Name"));
+    const auto money = [](const QString &column, const QString &field, const QString &caption, const QString &ini) {
+        ListColumn c = CatalogColumn(column, field, caption, {}, 70, 0, ini);
+        c.kind = ListColumn::Money;
+        c.alignment = Qt::AlignRight | Qt::AlignVCenter;
+        return c;
+    };
+    return FrameColumns({name,
+                         CatalogColumn(QStringLiteral("col_GarageTypeName"), QStringLiteral("garage_type_name"), QStringLiteral("Тип"),
+                                       QStringLiteral("Тип машиноместа"), 128, 0, QStringLiteral("Garage_Type_Name")),
+                         CatalogColumn(QStringLiteral("col_GarageOwnerName"), QStringLiteral("garage_owner_name"), QStringLiteral("Владелец"),
+                                       {}, 128, 0, QStringLiteral("Garage_Owner_Name")),
+                         CatalogColumn(QStringLiteral("col_GarageResponsibleName"), QStringLiteral("garage_responsible_name"),
+                                       QStringLiteral("Ответственный"), {}, 128, 0, QStringLiteral("Garage_Responsible_Name")),
+                         money(QStringLiteral("col_Balance"), QStringLiteral("balance"), QStringLiteral("Баланс"), QStringLiteral("Garage_Balance")),
+                         money(QStringLiteral("col_Debt"), QStringLiteral("debt"), QStringLiteral("Долг"), QStringLiteral("Garage_Debt"))});
+}
+
+QVector<TBaseViewFrame::OptionalColumn> TGaragesJournalFrame::OptionalColumns() const
+{
+    return {{QStringLiteral("col_GarageTypeName"), QStringLiteral("Garage_Type_Name"), QStringLiteral("Тип"), true},
+            {QStringLiteral("col_GarageOwnerName"), QStringLiteral("Garage_Owner_Name"), QStringLiteral("Владелец"), true},
+            {QStringLiteral("col_GarageResponsibleName"), QStringLiteral("Garage_Responsible_Name"), QStringLiteral("Ответственный"), true}};
+}
+
+QVector<FrameItem> TGaragesJournalFrame::PopupItems() const
+{
+    return {FrameItem::RecAdd,      FrameItem::RecView,   FrameItem::RecEdit,       FrameItem::RecDelete,
+            FrameItem::RecPrint,    FrameItem::Separator, FrameItem::ShowColumns,   FrameItem::Separator,
+            FrameItem::RecWrapInCell, FrameItem::RecShowDel};
+}
+
+void TGaragesJournalFrame::ExecuteSQL()
+{
+    // The money display follows the options as they are at each re-query.
+    for (const QString &name : {QStringLiteral("col_Balance"), QStringLiteral("col_Debt")})
+        if (const int c = MainQuery->columnByName(name); c >= 0)
+            SetBCDFieldFormat(MainQuery->column(c));
+    TBaseJournalFrame::ExecuteSQL();
+}
+
+void TGaragesJournalFrame::DeleteRecExecute()
+{
+    if (AccessLevel < 2 || !GetDeleteRecEnabled())
+        return;
+    Database &db = DB();
+    const int id = int(Grid->focusedId());
+    const auto activeLinks = [&db, id](const char *table) {
+        Statement q = db.prepare(QStringLiteral("SELECT COUNT(1) AS cnt\nFROM %1\nWHERE (NOT is_del)AND(garage_id=?1)").arg(QLatin1String(table)));
+        q.bindInt(1, id);
+        return q.step() ? q.integer(QStringLiteral("cnt")) : 0;
+    };
+    // Balance and debt as they stand now, in whole kopecks, not as the list read them.
+    Money balance;
+    ReadGarageBalance(db, id, &balance);
+    QString refusal;
+    if (activeLinks("tbl_journal_garages_owners") > 0)
+        refusal = QStringLiteral("У машиноместа имеются владельцы, удаление невозможно!");
+    else if (activeLinks("tbl_journal_garages_vehicles") > 0)
+        refusal = QStringLiteral("К машиноместу привязаны транспортные средства, удаление невозможно!");
+    else if (balance != Money())
+        refusal = QStringLiteral("Лицевой счёт машиноместа ненулевой, удаление невозможно!");
+    else if (ReadGarageDebt(db, id) != Money())
+        refusal = QStringLiteral("У машиноместа имеются задолженности, удаление невозможно!");
+    if (!refusal.isEmpty()) {
+        ShowMessageDialog(OwnerForm(), mkWarning, refusal);
+        return;
+    }
+    TBaseJournalFrame::DeleteRecExecute();
+}
+
+void TGaragesJournalFrame::CreateEditRecForm()
+{
+    // A new garage's id is taken before the form exists, so that the links
+    // and payments entered in its lists carry it.
+    CurrentGarageID = EditMode == 2 ? NextGarageId(DB()) : int(Grid->focusedId());
+    {
+        TGaragesJournalEditRecForm form(OwnerForm(), EditMode, CurrentGarageID);
+        GaragesJournalEditRecForm = &form;
+        form.exec();
+        GaragesJournalEditRecForm = nullptr;
+    }
+    TBaseJournalFrame::CreateEditRecForm();
+}

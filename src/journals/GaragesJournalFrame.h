@@ -1,0 +1,32 @@
+#pragma once
+// The garages journal: one row per garage with its type, owner, responsible
+// person, balance and debt. Add, view and edit open the garage form; a
+// garage is deleted only when it has no owners, no vehicles, no balance and
+// no debt.
+
+#include "core/widgets/JournalFrame.h"
+
+class TGaragesJournalFrame : public TBaseJournalFrame
+{
+    Q_OBJECT
+    TRELLUN_VIEW_SINGLETON(TGaragesJournalFrame)
+public:
+    // The main window's LastFrame code of this view.
+    static constexpr int LastFrameCode = 11;
+
+    TCurrentJournal GetCurrentJournal() const override { return TCurrentJournal::Garages; }
+    QString GetTitle() const override { return QStringLiteral("Журнал машиномест"); }
+    // The garage form for EditMode: a new garage gets its id first.
+    void CreateEditRecForm() override;
+    void ExecuteSQL() override;
+    void DeleteRecExecute() override;
+
+protected:
+    QVector<ListColumn> Columns() const override;
+    QVector<OptionalColumn> OptionalColumns() const override;
+    QString IniSection() const override { return QStringLiteral("Garages_Journal"); }
+    QVector<FrameItem> PopupItems() const override;
+
+private:
+    TGaragesJournalFrame() : TBaseJournalFrame(QStringLiteral("GaragesJournalFrame")) {}
+};

@@ -1,0 +1,34 @@
+#pragma once
+// The owner links of the garage shown by the garage form (its first tab):
+// who owned the garage from when to when, how it was acquired, and which
+// link carries the owner mark and which the responsible mark. Besides the
+// common list actions it sets either mark on the focused link, opens the
+// link's owner, and refuses to delete the garage's last active link while
+// the garage has money on its balance or a debt.
+
+#include "journals/GarageDetailList.h"
+
+class TGaragesJournalOwnersFrame : public TGarageDetailListFrame
+{
+    Q_OBJECT
+public:
+    TGaragesJournalOwnersFrame(QWidget *garageForm, QWidget *parent);
+
+    QAction *act_RecSetOwner = nullptr, *act_RecSetResponsible = nullptr;
+
+    void UpdateActions() override;
+
+protected:
+    QString ListSelect() const override;
+    QVector<ListColumn> Columns() const override;
+    QVector<Toggle> Toggles() const override;
+    std::unique_ptr<QDialog> NewRecordForm(QWidget *owner) override;
+    bool MayDelete(qint64 id) override;
+    QString TableName() const override { return QStringLiteral("tbl_journal_garages_owners"); }
+    QList<QAction *> PopupActions() const override;
+    QList<QAction *> RecordPopupActions() const override;
+
+private:
+    void SetMark(bool owner);
+    void InfoExecute();
+};
