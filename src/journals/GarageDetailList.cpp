@@ -91,6 +91,8 @@ void TGarageDetailListFrame::Build()
     connect(act_RecEdit, &QAction::triggered, this, &TGarageDetailListFrame::EditRecExecute);
     if (act_RecDelete)
         connect(act_RecDelete, &QAction::triggered, this, &TGarageDetailListFrame::DeleteRecExecute);
+    if (act_RecInfo)
+        connect(act_RecInfo, &QAction::triggered, this, &TGarageDetailListFrame::InfoExecute);
     connect(act_RecPrint, &QAction::triggered, this, &TGarageDetailListFrame::PrintRecExecute);
     connect(act_CatalogPrint, &QAction::triggered, this, &TGarageDetailListFrame::PrintListExecute);
     connect(act_RecSearch, &QAction::triggered, this, &TGarageDetailListFrame::SearchRecExecute);
@@ -300,6 +302,26 @@ void TGarageDetailListFrame::DeleteRecExecute()
         MainForm->SetActions();
     Log(QStringLiteral("Record %1 deleted").arg(id));
     ShowMessageDialog(m_garageForm, mkInformation, QStringLiteral("Запись успешно удалена!"));
+}
+
+void TGarageDetailListFrame::InfoExecute()
+{
+    UpdateActions();
+    if (!HasRow())
+        return;
+    Log(QStringLiteral("View information about record #%1 execute").arg(CurrentID));
+    Grid->setFocus();
+    SetCellSelect();
+    const int top = Grid->topRowIndex();
+    SavedEditMode = EditMode;
+    if (EditMode != 0)
+        EditMode = 1;
+    if (std::unique_ptr<QDialog> form = NewInfoForm(m_garageForm, EditMode, Grid->focusedRow()))
+        form->exec();
+    EditMode = SavedEditMode;
+    // What was changed in that form shows at once.
+    ExecuteSQL();
+    Grid->setTopRowIndex(top);
 }
 
 void TGarageDetailListFrame::SearchRecExecute()

@@ -81,6 +81,15 @@ protected:
     virtual QVector<Toggle> Toggles() const = 0;
     // The record form for EditMode, reading the focused row in modes 0 and 1.
     virtual std::unique_ptr<QDialog> NewRecordForm(QWidget *owner) = 0;
+    // The form act_RecInfo opens for the focused row (the record the link
+    // refers to), in mode 1 in an editable garage form, else in mode 0.
+    virtual std::unique_ptr<QDialog> NewInfoForm(QWidget *owner, int mode, int row)
+    {
+        Q_UNUSED(owner);
+        Q_UNUSED(mode);
+        Q_UNUSED(row);
+        return nullptr;
+    }
     // The list's own check before the delete question; false refuses.
     virtual bool MayDelete(qint64 id) { Q_UNUSED(id); return true; }
     // The table a delete updates.
@@ -109,6 +118,7 @@ private:
     void ViewRecExecute();
     void EditRecExecute();
     void DeleteRecExecute();
+    void InfoExecute();
     void SearchRecExecute();
     void SearchNextRecExecute();
     void PrintListExecute();

@@ -13,6 +13,7 @@ class QLineEdit;
 class QTabWidget;
 class TKtCurrencyEdit;
 class TGaragesJournalOwnersFrame;
+class TGaragesJournalVehiclesFrame;
 
 class TGaragesJournalEditRecForm : public TRecordEditForm
 {
@@ -30,6 +31,7 @@ public:
     QTabWidget *PageControl;
     QWidget *tab_Owners, *tab_Vehicles, *tab_Payments;
     TGaragesJournalOwnersFrame *frm_Owners;
+    TGaragesJournalVehiclesFrame *frm_Vehicles;
 
     // Whether the garage has an active link with the owner mark, with the responsible mark.
     bool CheckGarageHaveOwner();

@@ -36,7 +36,6 @@ TGaragesJournalOwnersFrame::TGaragesJournalOwnersFrame(QWidget *garageForm, QWid
     connect(act_RecSetOwner, &QAction::triggered, this, [this] { SetMark(true); });
     connect(act_RecSetResponsible, &QAction::triggered, this, [this] { SetMark(false); });
     Build();
-    connect(act_RecInfo, &QAction::triggered, this, &TGaragesJournalOwnersFrame::InfoExecute);
 }
 
 QString TGaragesJournalOwnersFrame::ListSelect() const
@@ -194,25 +193,7 @@ void TGaragesJournalOwnersFrame::SetMark(bool owner)
     Grid->setTopRowIndex(top);
 }
 
-void TGaragesJournalOwnersFrame::InfoExecute()
+std::unique_ptr<QDialog> TGaragesJournalOwnersFrame::NewInfoForm(QWidget *owner, int mode, int row)
 {
-    UpdateActions();
-    if (!HasRow())
-        return;
-    Log(QStringLiteral("View information about record #%1 execute").arg(CurrentID));
-    Grid->setFocus();
-    SetCellSelect();
-    const int top = Grid->topRowIndex();
-    const int ownerId = Query->field(Grid->focusedRow(), QStringLiteral("owner_id")).toInt();
-    // The owner opens for editing in an editable garage form, read-only otherwise.
-    SavedEditMode = EditMode;
-    if (EditMode != 0)
-        EditMode = 1;
-    {
-        TOwnersCatalogEditRecForm form(GarageForm(), EditMode, ownerId);
-        form.exec();
-    }
-    EditMode = SavedEditMode;
-    ExecuteSQL();
-    Grid->setTopRowIndex(top);
+    return std::make_unique<TOwnersCatalogEditRecForm>(owner, mode, Query->field(row, QStringLiteral("owner_id")).toInt());
 }
