@@ -1,6 +1,5 @@
 #include "journals/GaragesJournalVehiclesList.h"
 
-#include "catalogs/CatalogColumns.h"
 #include "catalogs/VehiclesCatalogEditRecForm.h"
 #include "core/base/Vars.h"
 #include "journals/GaragesJournalVehiclesEditRecForm.h"
@@ -54,35 +53,18 @@ QString TGaragesJournalVehiclesFrame::ListSelect() const
 
 QVector<ListColumn> TGaragesJournalVehiclesFrame::Columns() const
 {
-    const auto column = [](const char *name, const char *field, const QString &caption, const QString &alt, int width, int minWidth,
-                           const char *ini, ListColumn::Kind kind = ListColumn::Text) {
-        ListColumn c = CatalogColumn(QLatin1String(name), QLatin1String(field), caption, alt, width, minWidth, QLatin1String(ini));
-        c.kind = kind;
-        if (kind == ListColumn::Date)
-            c.alignment = Qt::AlignCenter;
-        return c;
-    };
-    ListColumn id = column("col_VehicleID", "id", QStringLiteral("Код"), {}, 44, 44, "", ListColumn::Integer);
-    id.fixed = true;
-    id.alignment = Qt::AlignRight | Qt::AlignVCenter;
-    ListColumn dc = column("col_VehicleDC", "dc", QStringLiteral("Дата созд."), QStringLiteral("Дата создания"), 60, 60, "", ListColumn::Date);
-    dc.fixed = true;
-    dc.visible = false;
-    ListColumn isDel = column("col_VehicleIsDel", "is_del", {}, {}, 0, 0, "", ListColumn::Bool);
-    isDel.fixed = true;
-    isDel.visible = false;
-    return {id,
-            dc,
-            column("col_VehicleName", "vehicle_name", QStringLiteral("Гос.номер"), QStringLiteral("Государственный номер"), 72, 72,
+    return {IdColumn("col_VehicleID"),
+            DcColumn("col_VehicleDC"),
+            Column("col_VehicleName", "vehicle_name", QStringLiteral("Гос.номер"), QStringLiteral("Государственный номер"), 72, 72,
                    "Vehicle_Name"),
-            column("col_VehicleBrand", "vehicle_brand", QStringLiteral("Марка"), {}, 128, 64, "Vehicle_Brand"),
-            column("col_VehicleOwnerName", "vehicle_owner_name", QStringLiteral("Владелец"), {}, 128, 64, "Vehicle_Owner_Name"),
-            column("col_VehicleStartDate", "vehicle_start_date", QStringLiteral("Дата пост."), QStringLiteral("Дата постановки"), 64, 64,
+            Column("col_VehicleBrand", "vehicle_brand", QStringLiteral("Марка"), {}, 128, 64, "Vehicle_Brand"),
+            Column("col_VehicleOwnerName", "vehicle_owner_name", QStringLiteral("Владелец"), {}, 128, 64, "Vehicle_Owner_Name"),
+            Column("col_VehicleStartDate", "vehicle_start_date", QStringLiteral("Дата пост."), QStringLiteral("Дата постановки"), 64, 64,
                    "Vehicle_Start_Date", ListColumn::Date),
-            column("col_VehicleFinishDate", "vehicle_finish_date", QStringLiteral("Дата освоб."), QStringLiteral("Дата освобождения"), 64,
+            Column("col_VehicleFinishDate", "vehicle_finish_date", QStringLiteral("Дата освоб."), QStringLiteral("Дата освобождения"), 64,
                    64, "Vehicle_Finish_Date", ListColumn::Date),
-            column("col_VehicleComment", "vehicle_comment", QStringLiteral("Примечание"), {}, 72, 72, "Vehicle_Comment"),
-            isDel};
+            Column("col_VehicleComment", "vehicle_comment", QStringLiteral("Примечание"), {}, 72, 72, "Vehicle_Comment"),
+            IsDelColumn("col_VehicleIsDel")};
 }
 
 QVector<TGarageDetailListFrame::Toggle> TGaragesJournalVehiclesFrame::Toggles() const
