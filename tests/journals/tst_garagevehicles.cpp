@@ -6,7 +6,6 @@
 
 #include "core/base/IniFile.h"
 #include "core/widgets/KtDateEdit.h"
-#include "core/widgets/MainForm.h"
 #include "catalogs/LookupList.h"
 #include "catalogs/VehiclesCatalogEditRecForm.h"
 #include "journals/GarageState.h"
@@ -14,8 +13,7 @@
 #include "journals/GaragesJournalFrame.h"
 #include "journals/GaragesJournalVehiclesEditRecForm.h"
 #include "journals/GaragesJournalVehiclesList.h"
-#include "journals/Journals.h"
-#include "TestSupport.h"
+#include "JournalTestSupport.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -73,14 +71,6 @@ void choose(QComboBox *list, const QString &item)
     QCOMPARE(list->currentText(), item);
 }
 
-struct ModalHandlersScope {
-    ModalHandlersScope() { modalHandlers = new QObject; }
-    ~ModalHandlersScope()
-    {
-        delete modalHandlers;
-        modalHandlers = nullptr;
-    }
-};
 } // namespace
 
 class GarageVehiclesTest : public QObject
@@ -106,27 +96,18 @@ private:
     // Runs f on the link form that `action` of the list opens.
     void withLinkForm(QAction *action, std::function<void(TGaragesJournalVehiclesEditRecForm *)> f);
 
-    std::unique_ptr<ModalHandlersScope> handlers;
-    std::unique_ptr<VarsGuard> vars;
-    std::unique_ptr<ProgramFolder> program;
-    std::unique_ptr<DialogRecorder> dialogs;
-    std::unique_ptr<TMainForm> main;
+    std::unique_ptr<JournalTestWindow> window;
     Database *db = nullptr;
+    DialogRecorder *dialogs = nullptr;
+    TMainForm *main = nullptr;
 };
 
 void GarageVehiclesTest::init()
 {
-    handlers = std::make_unique<ModalHandlersScope>();
-    vars = std::make_unique<VarsGuard>();
-    program = std::make_unique<ProgramFolder>();
-    dialogs = std::make_unique<DialogRecorder>();
-    db = &program->db();
-    main = std::make_unique<TMainForm>();
-    RegisterJournalViews(main.get());
-    main->show();
-    ShowExitDialog = false;
-    AccessLevel = 2;
-    main->SetActions();
+    window = std::make_unique<JournalTestWindow>();
+    db = &window->db;
+    dialogs = &window->dialogs;
+    main = window->main.get();
     addRow(*db, "tbl_catalog_garages_types", 1, "Бокс");
     addRow(*db, "tbl_catalog_methods", 1, "Покупка");
     addRow(*db, "tbl_catalog_privileges", 1, "Нет");
@@ -139,16 +120,7 @@ void GarageVehiclesTest::init()
     addVehicle(*db, 3, "С333СС");
 }
 
-void GarageVehiclesTest::cleanup()
-{
-    if (main)
-        main->act_ExitExecute();
-    main.reset();
-    dialogs.reset();
-    program.reset();
-    vars.reset();
-    handlers.reset();
-}
+void GarageVehiclesTest::cleanup() { window.reset(); }
 
 void GarageVehiclesTest::withVehicles(QAction *action, std::function<void(TGaragesJournalEditRecForm *, TGaragesJournalVehiclesFrame *)> f)
 {
