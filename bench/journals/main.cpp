@@ -12,6 +12,8 @@
 #include "core/db/DataModule.h"
 #include "journals/GaragesJournalFrame.h"
 
+#include "../BenchSupport.h"
+
 #include <sqlcipher/sqlite3.h>
 
 #include <QApplication>
@@ -39,20 +41,6 @@ struct PlainRow {
     std::string typeName, ownerName, responsibleName;
 };
 
-std::string text(sqlite3_stmt *s, int i)
-{
-    const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(s, i));
-    return p ? std::string(p, size_t(sqlite3_column_bytes(s, i))) : std::string();
-}
-
-double seconds(const std::function<void()> &f)
-{
-    QElapsedTimer t;
-    t.start();
-    f();
-    return double(t.nsecsElapsed()) / 1e9;
-}
-
 // The limit: the journal's SELECT stepped once into plain vectors.
 double plainRead(Database &db, const QByteArray &sql, std::vector<PlainRow> &out)
 {
@@ -65,17 +53,6 @@ double plainRead(Database &db, const QByteArray &sql, std::vector<PlainRow> &out
                            sqlite3_column_double(s, 5), text(s, 6), sqlite3_column_int(s, 7), text(s, 8), text(s, 9), text(s, 10)});
         sqlite3_finalize(s);
     });
-}
-
-// The best of two runs of `f`, each after `prepare` (not timed).
-double bestOfTwo(const std::function<void()> &prepare, const std::function<void()> &f)
-{
-    double best = 1e9;
-    for (int run = 0; run < 2; ++run) {
-        prepare();
-        best = std::min(best, seconds(f));
-    }
-    return best;
 }
 } // namespace
 

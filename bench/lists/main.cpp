@@ -13,6 +13,8 @@
 #include "core/widgets/DataGrid.h"
 #include "core/widgets/GridHelpers.h"
 
+#include "../BenchSupport.h"
+
 #include <sqlcipher/sqlite3.h>
 
 #include <QApplication>
@@ -73,12 +75,6 @@ struct PlainRow {
     int isDel;
 };
 
-std::string text(sqlite3_stmt *s, int i)
-{
-    const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(s, i));
-    return p ? std::string(p, size_t(sqlite3_column_bytes(s, i))) : std::string();
-}
-
 // The limit: the SELECT stepped once into plain vectors.
 double plainRead(Database &db, std::vector<PlainRow> &out)
 {
@@ -116,26 +112,6 @@ ListColumn column(const char *name, const char *field, const char *caption, List
     c.width = width;
     c.minWidth = 40;
     return c;
-}
-
-double seconds(const std::function<void()> &f)
-{
-    QElapsedTimer t;
-    t.start();
-    f();
-    return double(t.nsecsElapsed()) / 1e9;
-}
-
-// The best of two runs of `f`, each after `prepare` (not timed), as the
-// limit is the best of its runs.
-double bestOfTwo(const std::function<void()> &prepare, const std::function<void()> &f)
-{
-    double best = 1e9;
-    for (int run = 0; run < 2; ++run) {
-        prepare();
-        best = std::min(best, seconds(f));
-    }
-    return best;
 }
 
 int fail(const char *what)

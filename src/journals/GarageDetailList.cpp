@@ -14,6 +14,7 @@
 #include "journals/GarageState.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QIcon>
 #include <QMenu>
 #include <QToolBar>
@@ -137,6 +138,12 @@ void TGarageDetailListFrame::Build()
     connect(Grid->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
         SetCellSelect();
         UpdateActions();
+    });
+
+    // Leaving the list ends the cell selection a search left.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
+        if (old && isAncestorOf(old) && !(now && isAncestorOf(now)))
+            SetCellSelect();
     });
 
     CellSelectActive = false;

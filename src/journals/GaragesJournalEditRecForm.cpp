@@ -1,7 +1,5 @@
 #include "journals/GaragesJournalEditRecForm.h"
 
-#include "catalogs/GaragesTypesCatalogEditRecForm.h"
-#include "catalogs/GaragesTypesCatalogFrame.h"
 #include "catalogs/LookupList.h"
 #include "core/base/Clock.h"
 #include "core/base/Dialogs.h"
@@ -61,24 +59,11 @@ QWidget *NewTab(QTabWidget *pages, const QString &name, const QString &caption)
 } // namespace
 
 TGaragesJournalEditRecForm::TGaragesJournalEditRecForm(QWidget *owner, int mode, int garageId)
-    : TRecordEditForm(QStringLiteral("GaragesJournalEditRecForm"), QStringLiteral(" Информация о машиноместе "),
-                      QStringLiteral("tbl_catalog_garages"), owner, mode, garageId)
+    : TGaragesCatalogEditRecForm(owner, mode, garageId)
 {
+    // The garage's own fields are those of the garages catalog's form.
+    setObjectName(QStringLiteral("GaragesJournalEditRecForm"));
     setWindowTitle(QStringLiteral("Информация о машиноместе"));
-    lb_Name = NewLabel(GroupBox, QStringLiteral("lb_Name"), QStringLiteral("Машиноместо*"));
-    ed_Name = NewEdit(GroupBox, QStringLiteral("ed_Name"), 64);
-    lb_GarageType = NewLabel(GroupBox, QStringLiteral("lb_GarageType"), QStringLiteral("Тип*"));
-    GarageTypeLookup = new TLookupList(this, LookupCatalog::Of<TGaragesTypesCatalogFrame, TGaragesTypesCatalogEditRecForm>(),
-                                       QStringLiteral("SELECT * FROM tbl_catalog_garages_types"), TLookupList::AddEditView, GroupBox);
-    NameLookup(GarageTypeLookup, QStringLiteral("cb_GarageTypeName"), QStringLiteral("GarageType"));
-    cb_GarageTypeName = GarageTypeLookup->ComboBox;
-    lb_Comment = NewLabel(GroupBox, QStringLiteral("lb_Comment"), QStringLiteral("Примечание"));
-    ed_Comment = NewEdit(GroupBox, QStringLiteral("ed_Comment"), 256);
-    Fields->addRow(lb_Name, ed_Name);
-    Fields->addRow(lb_GarageType, GarageTypeLookup);
-    Fields->addRow(lb_Comment, ed_Comment);
-    Require(lb_Name, QStringLiteral("Машиноместо"), ed_Name);
-    Require(lb_GarageType, QStringLiteral("Тип"), GarageTypeLookup, QStringLiteral("Тип машиноместа"));
 
     auto *money = new QHBoxLayout;
     lb_Balance = NewLabel(GroupBox, QStringLiteral("lb_Balance"), QStringLiteral("Текущий баланс:"));
@@ -211,7 +196,7 @@ void TGaragesJournalEditRecForm::reject()
 {
     if (m_mode == 1 && !CheckGarageOwners())
         return;
-    TRecordEditForm::reject();
+    TGaragesCatalogEditRecForm::reject();
 }
 
 void TGaragesJournalEditRecForm::done(int result)
@@ -222,7 +207,7 @@ void TGaragesJournalEditRecForm::done(int result)
         MainForm->CheckOrders();
     IniFile ini(IniFilePath);
     ini.writeInteger(kEditSection, QStringLiteral("Open_Tab"), PageControl->currentIndex());
-    TRecordEditForm::done(result);
+    TGaragesCatalogEditRecForm::done(result);
 }
 
 void TGaragesJournalEditRecForm::TabShown(int index)

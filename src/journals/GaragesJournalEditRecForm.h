@@ -6,16 +6,14 @@
 // are removed when it is not. A garage with owner links is saved or left
 // only with a named owner and a named responsible person.
 
-#include "catalogs/RecordEditForm.h"
+#include "catalogs/GaragesCatalogEditRecForm.h"
 
-class QComboBox;
-class QLineEdit;
 class QTabWidget;
 class TKtCurrencyEdit;
 class TGaragesJournalOwnersFrame;
 class TGaragesJournalVehiclesFrame;
 
-class TGaragesJournalEditRecForm : public TRecordEditForm
+class TGaragesJournalEditRecForm : public TGaragesCatalogEditRecForm
 {
     Q_OBJECT
 public:
@@ -23,10 +21,7 @@ public:
     // the id taken for the new garage (CurrentGarageID).
     TGaragesJournalEditRecForm(QWidget *owner, int mode, int garageId);
 
-    QLabel *lb_Name, *lb_GarageType, *lb_Comment, *lb_Balance, *lb_RubBalance, *lb_Debt, *lb_RubDebt;
-    QLineEdit *ed_Name, *ed_Comment;
-    TLookupList *GarageTypeLookup;
-    QComboBox *cb_GarageTypeName;
+    QLabel *lb_Balance, *lb_RubBalance, *lb_Debt, *lb_RubDebt;
     TKtCurrencyEdit *ed_Balance, *ed_Debt;
     QTabWidget *PageControl;
     QWidget *tab_Owners, *tab_Vehicles, *tab_Payments;

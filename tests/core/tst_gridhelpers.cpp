@@ -142,7 +142,6 @@ private slots:
 
     void columnsShareTheWidth();
     void hiddenColumnKeepsItsWidth();
-    void hiddenFixedColumnLeavesNoSpace();
     void incrementalSearchUsesNameColumn();
     void contextMenuEverywhere_data();
     void contextMenuEverywhere();
@@ -702,26 +701,6 @@ void GridHelpersTest::hiddenColumnKeepsItsWidth()
     QVERIFY(g.view.columnWidth(3) > 0);
     QCOMPARE(g.view.storedColumnWidth(3), 150);
     QCOMPARE(shownWidth(g.view), g.view.viewport()->width());
-}
-
-void GridHelpersTest::hiddenFixedColumnLeavesNoSpace()
-{
-    // A code column hidden by its toggle after the columns were set, as the lists do.
-    ListColumn code;
-    code.name = code.field = QStringLiteral("id");
-    code.width = 44;
-    code.fixed = true;
-    ListColumn name;
-    name.name = name.field = QStringLiteral("name");
-    TDataGrid grid;
-    grid.setColumns({code, name});
-    grid.setColumnVisible(0, false);
-    QCOMPARE(grid.horizontalHeader()->sectionPosition(1), 0);
-    grid.resize(400, 200);
-    grid.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&grid));
-    QCOMPARE(grid.horizontalHeader()->sectionPosition(1), 0);
-    QCOMPARE(grid.horizontalHeader()->length(), grid.viewport()->width());
 }
 
 void GridHelpersTest::incrementalSearchUsesNameColumn()

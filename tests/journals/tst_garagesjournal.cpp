@@ -10,7 +10,9 @@
 #include "core/base/IniFile.h"
 #include "core/widgets/KtCurrencyEdit.h"
 #include "core/widgets/KtDateEdit.h"
+#include "core/widgets/SearchDialog.h"
 #include "catalogs/LookupList.h"
+#include "catalogs/OwnersCatalogEditRecForm.h"
 #include "journals/GarageRecords.h"
 #include "journals/GarageState.h"
 #include "journals/GaragesJournalEditRecForm.h"
@@ -23,6 +25,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -97,6 +100,9 @@ private slots:
     void journalDeleteRefusals_data();
     void journalDeleteRefusals();
     void openTabKept();
+    void ownersListLayout();
+    void ownersListState();
+    void contactInformationOpensOwner();
     void debtReadFromIndex();
 
 private:
@@ -527,6 +533,110 @@ void GaragesJournalTest::openTabKept()
         QCOMPARE(form->PageControl->currentWidget(), form->tab_Payments);
         QCOMPARE(form->windowTitle(), QStringLiteral("Просмотр записи #1"));
     });
+}
+
+void GaragesJournalTest::ownersListLayout()
+{
+    addGarage(*db, 1, "Г-1", 1);
+    addLink(*db, 1, 1, 1, true, true);
+    main->act_JournalGarages->trigger();
+    const auto shownColumns = [](TGaragesJournalOwnersFrame *owners) {
+        QStringList shown;
+        for (int c : owners->Grid->columnsInDisplayOrder())
+            if (!owners->Grid->isColumnHidden(c))
+                shown << owners->Query->columns()[c].name;
+        return shown;
+    };
+    withGarageForm(main->act_RecEdit, [&](TGaragesJournalEditRecForm *form) {
+        TGaragesJournalOwnersFrame *owners = form->frm_Owners;
+        QCOMPARE(shownColumns(owners), (QStringList{"col_OwnerName", "col_OwnerYesOwner", "col_OwnerYesResponsible", "col_PrivilegeName"}));
+        // The hidden columns leave no gap: the first shown column starts at the grid's left edge.
+        QCOMPARE(owners->Grid->horizontalHeader()->sectionViewportPosition(owners->Query->columnByName("col_OwnerName")), 0);
+        owners->findChild<QAction *>("act_ShowOwnerBirth")->trigger();
+        form->done(2);
+    });
+    QVERIFY(IniFile(IniFilePath).readBool("Garage_Owners_List", "Show_Column_Owner_Birth", false));
+    withGarageForm(main->act_RecEdit, [&](TGaragesJournalEditRecForm *form) {
+        QCOMPARE(shownColumns(form->frm_Owners),
+                 (QStringList{"col_OwnerName", "col_OwnerBirth", "col_OwnerYesOwner", "col_OwnerYesResponsible", "col_PrivilegeName"}));
+        form->done(2);
+    });
+}
+
+void GaragesJournalTest::ownersListState()
+{
+    addGarage(*db, 1, "Г-1", 1);
+    addLink(*db, 1, 1, 1, true, true);
+    addLink(*db, 2, 1, 2, false, false, true); // ended
+    ShowDeleted = true;
+    SearchText = QStringLiteral("вид");
+    main->act_JournalGarages->trigger();
+    SearchText = QStringLiteral("вид");
+    withGarageForm(main->act_RecEdit, [&](TGaragesJournalEditRecForm *form) {
+        TGaragesJournalOwnersFrame *owners = form->frm_Owners;
+        // The show flag starts from the program's and is the list's own afterwards.
+        QVERIFY(owners->act_RecShow->isChecked());
+        QCOMPARE(owners->Query->rowCount(), 2);
+        owners->act_RecShow->trigger();
+        QCOMPARE(owners->Query->rowCount(), 1);
+        QVERIFY(ShowDeleted);
+        // The list's search keeps its own text; the view's stays.
+        whenModal([](QWidget *w) {
+            auto *search = qobject_cast<TSearchDialogForm *>(w);
+            QVERIFY(search);
+            typeText(search->ed_Search, QStringLiteral("иванов"));
+            QTest::mouseClick(search->btn_Search, Qt::LeftButton);
+        });
+        owners->act_RecSearch->trigger();
+        QCOMPARE(owners->ListSearchText, QStringLiteral("иванов"));
+        QCOMPARE(SearchText, QStringLiteral("вид"));
+        QVERIFY(owners->act_RecSearchNext->isEnabled());
+        // The record card: the long captions, every column but the is-deleted flag.
+        const PrintCardData card = GridCardPrintData(owners->Grid, owners->Grid->focusedRow(), QStringLiteral("t"));
+        QStringList captions;
+        for (const auto &row : card.rows)
+            captions << row.first;
+        QVERIFY(captions.contains(QStringLiteral("Дата приобретения")));
+        QVERIFY(captions.contains(QStringLiteral("Хозяин")));
+        QCOMPARE(captions.size(), owners->Query->columnCount() - 1);
+        form->done(2);
+    });
+    // A new garage's list is empty: only add is offered.
+    withGarageForm(main->act_RecAdd, [&](TGaragesJournalEditRecForm *form) {
+        TGaragesJournalOwnersFrame *owners = form->frm_Owners;
+        QCOMPARE(owners->Query->rowCount(), 0);
+        QVERIFY(owners->act_RecAdd->isEnabled());
+        for (QAction *a : {owners->act_RecView, owners->act_RecEdit, owners->act_RecDelete, owners->act_RecPrint, owners->act_RecSearch,
+                           owners->act_RecInfo, owners->act_RecSetOwner})
+            QVERIFY2(!a->isEnabled(), qPrintable(a->objectName()));
+    });
+}
+
+void GaragesJournalTest::contactInformationOpensOwner()
+{
+    addGarage(*db, 1, "Г-1", 1);
+    addLink(*db, 1, 1, 1, true, true);
+    addLink(*db, 2, 1, 2, false, false, true); // ended
+    ShowDeleted = true;
+    main->act_JournalGarages->trigger();
+    for (QAction *open : {main->act_RecEdit, main->act_RecView}) {
+        withGarageForm(open, [&](TGaragesJournalEditRecForm *form) {
+            const std::uint8_t formMode = EditMode;
+            TGaragesJournalOwnersFrame *owners = form->frm_Owners;
+            QVERIFY(owners->Grid->focusId(2));
+            QString caption;
+            whenModal([&](QWidget *w) {
+                auto *owner = qobject_cast<TOwnersCatalogEditRecForm *>(w);
+                QVERIFY(owner);
+                caption = owner->windowTitle();
+                owner->reject();
+            });
+            owners->act_RecInfo->trigger();
+            QCOMPARE(caption, formMode != 0 ? QStringLiteral("Редактирование записи #2") : QStringLiteral("Просмотр записи #2"));
+            QCOMPARE(EditMode, formMode);
+            form->done(2);
+        });
+    }
 }
 
 void GaragesJournalTest::debtReadFromIndex()

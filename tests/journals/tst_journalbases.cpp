@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QGroupBox>
+#include <QMenu>
 #include <QLabel>
 #include <QStatusBar>
 #include <QtTest>
@@ -75,6 +76,7 @@ private slots:
     void cleanup();
     void paymentsJournalRows();
     void otherJournalRefusesDelete();
+    void journalMenuHasNoRecordChanges();
     void reportListsWithoutDetails();
     void reportFilterValuesBound();
     void reportIsReadOnly();
@@ -148,6 +150,15 @@ void JournalBasesTest::otherJournalRefusesDelete()
     Statement q = db->prepare("SELECT COUNT(*) AS n FROM tbl_journal_payments WHERE is_del");
     QVERIFY(q.step());
     QCOMPARE(q.integer("n"), 2);
+}
+
+void JournalBasesTest::journalMenuHasNoRecordChanges()
+{
+    main->act_JournalPayments->trigger();
+    const QList<QAction *> items = PaymentsLikeJournal::GetInstance()->GridPopupMenu->actions();
+    QVERIFY(items.contains(main->act_RecView) && items.contains(main->act_RecEdit) && items.contains(main->act_RecPrint));
+    for (QAction *a : {main->act_RecAdd, main->act_RecDelete, main->act_RecShowDel})
+        QVERIFY2(!items.contains(a), qPrintable(a->objectName()));
 }
 
 void JournalBasesTest::reportListsWithoutDetails()

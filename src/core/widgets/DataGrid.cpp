@@ -115,9 +115,8 @@ void TDataGrid::setColumnVisible(int column, bool visible)
 {
     if (isColumnHidden(column) == !visible)
         return;
-    // The header reports a hidden column's size of 0 before it marks the
-    // column hidden: a fit run from that report would give the column its
-    // width back, and its empty space would stay in the grid.
+    // Hiding resizes the section to 0 before it counts as hidden; a fit in
+    // between would give it its width back and leave a gap where it was.
     m_fitting = true;
     setColumnHidden(column, !visible);
     m_fitting = false;

@@ -2,6 +2,7 @@
 
 #include "core/base/Dialogs.h"
 #include "core/base/Vars.h"
+#include "core/db/PaymentsSql.h"
 
 int JournalFocusedRowIndex = -1;
 
@@ -44,71 +45,39 @@ QString TBaseJournalFrame::JournalSelect(TCurrentJournal kind)
                               "LEFT OUTER JOIN\n"
                               "  v_garages_responsibles_names grn ON grn.garage_id=cg.id");
     case TCurrentJournal::Payments:
-        // The OR joins let a row of the cooperative itself (garage 0) and a
-        // balance operation (charge 0) meet any garage and any charge;
-        // GROUP BY folds each payment row back into one.
+        // The payer's balance: the garage's, or for the cooperative what the
+        // garages have paid less its own unpaid rows.
         return QStringLiteral("SELECT\n"
                               "  jp.id AS id,\n"
-                              "  jp.dc AS dc,\n"
-                              "  CASE\n"
-                              "    WHEN (jp.order_id>0)AND(co.order_type_id=1) THEN 'Приход'\n"
-                              "    WHEN (jp.order_id>0)AND(co.order_type_id=2) THEN 'Расход'\n"
-                              "    ELSE 'Баланс'\n"
-                              "  END AS order_type_name,\n"
-                              "  jp.garage_id AS garage_id,\n"
-                              "  CASE\n"
-                              "    WHEN (jp.garage_id=0) THEN IFNULL(cgsk.name, 'ГСК')\n"
-                              "    ELSE cg.name\n"
-                              "  END AS garage_name,\n"
-                              "  CASE\n"
-                              "    WHEN (jp.garage_id=0) THEN\n"
-                              "      (IFNULL((\n"
-                              "        SELECT\n"
-                              "          SUM(jp.pay_sum) * 1.0\n"
-                              "        FROM\n"
-                              "          tbl_journal_payments jp\n"
-                              "        WHERE\n"
-                              "          (jp.is_del)AND(jp.garage_id>0)AND(jp.order_id>0)), 0.0) -\n"
-                              "      IFNULL((\n"
-                              "        SELECT\n"
-                              "          SUM(jp.order_sum) * 1.0\n"
-                              "        FROM\n"
-                              "          tbl_journal_payments jp\n"
-                              "        WHERE\n"
-                              "          (NOT jp.is_del)and(jp.garage_id=0)), 0.0)) * 1.0\n"
-                              "    ELSE cg.balance * 1.0\n"
-                              "  END AS garage_balance,\n"
-                              "  jp.order_id AS order_id,\n"
-                              "  CASE\n"
-                              "    WHEN (jp.order_id=0)AND(jp.pay_sum>0) THEN 'Пополнение баланса'\n"
-                              "    WHEN (jp.order_id=0)AND(jp.pay_sum<0) THEN 'Списание с баланса'\n"
-                              "    ELSE co.name\n"
-                              "  END AS order_name,\n"
-                              "  CASE\n"
-                              "    WHEN (jp.order_id=0)OR(co.order_freq_id=1) THEN 'Разовый'\n"
-                              "    WHEN (co.order_freq_id=2) THEN 'Ежедневный'\n"
-                              "    WHEN (co.order_freq_id=3) THEN 'Еженедельный'\n"
-                              "    WHEN (co.order_freq_id=4) THEN 'Ежемесячный'\n"
-                              "    WHEN (co.order_freq_id=5) THEN 'Ежеквартальный'\n"
-                              "    WHEN (co.order_freq_id=6) THEN 'Полугодовой'\n"
-                              "    WHEN (co.order_freq_id=7) THEN 'Ежегодный'\n"
-                              "    ELSE ''\n"
-                              "  END AS order_freq_name,\n"
-                              "  jp.order_date AS order_date,\n"
-                              "  jp.order_sum AS order_sum,\n"
-                              "  jp.pay_date AS pay_date,\n"
-                              "  jp.pay_sum AS pay_sum,\n"
-                              "  jp.pay_method AS pay_method,\n"
-                              "  jp.comment AS comment,\n"
-                              "  jp.is_del AS is_del\n"
-                              "FROM\n"
-                              "  tbl_journal_payments jp\n"
-                              "LEFT OUTER JOIN\n"
-                              "  tbl_catalog_gsk cgsk ON (cgsk.id=1)\n"
-                              "INNER JOIN\n"
-                              "  tbl_catalog_garages cg ON (jp.garage_id=cg.id)OR(jp.garage_id=0)\n"
-                              "LEFT OUTER JOIN\n"
-                              "  tbl_catalog_orders co ON (jp.order_id=co.id)OR(jp.order_id=0)");
+                              "  jp.dc AS dc,\n")
+               + PaymentTypeNameColumn() + QStringLiteral("  jp.garage_id AS garage_id,\n") + PaymentPayerNameColumn(QStringLiteral("garage_name"))
+               + QStringLiteral("  CASE\n"
+                                "    WHEN (jp.garage_id=0) THEN\n"
+                                "      (IFNULL((\n"
+                                "        SELECT\n"
+                                "          SUM(jp.pay_sum) * 1.0\n"
+                                "        FROM\n"
+                                "          tbl_journal_payments jp\n"
+                                "        WHERE\n"
+                                "          (jp.is_del)AND(jp.garage_id>0)AND(jp.order_id>0)), 0.0) -\n"
+                                "      IFNULL((\n"
+                                "        SELECT\n"
+                                "          SUM(jp.order_sum) * 1.0\n"
+                                "        FROM\n"
+                                "          tbl_journal_payments jp\n"
+                                "        WHERE\n"
+                                "          (NOT jp.is_del)and(jp.garage_id=0)), 0.0)) * 1.0\n"
+                                "    ELSE cg.balance * 1.0\n"
+                                "  END AS garage_balance,\n")
+               + PaymentOrderColumns()
+               + QStringLiteral("  jp.order_date AS order_date,\n"
+                                "  jp.order_sum AS order_sum,\n"
+                                "  jp.pay_date AS pay_date,\n"
+                                "  jp.pay_sum AS pay_sum,\n"
+                                "  jp.pay_method AS pay_method,\n"
+                                "  jp.comment AS comment,\n"
+                                "  jp.is_del AS is_del\n")
+               + PaymentsFrom();
     case TCurrentJournal::None:
         break;
     }

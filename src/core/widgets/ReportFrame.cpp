@@ -1,6 +1,7 @@
 #include "core/widgets/ReportFrame.h"
 
 #include "core/base/Vars.h"
+#include "core/db/PaymentsSql.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -56,56 +57,23 @@ QString TBaseReportFrame::ReportSelect(TCurrentReport kind, const TReportFilter 
 {
     if (kind != TCurrentReport::Payments)
         return {};
-    // The cooperative's details join as an outer join on their one row:
-    // until they are filled in, the payments are listed all the same, the
-    // cooperative under its default name.
+    // The charge's type code is 0 for a balance operation.
     QString sql = QStringLiteral("SELECT\n"
                                  "  jp.id AS id,\n"
                                  "  jp.dc AS dc,\n"
                                  "    CASE\n"
                                  "      WHEN (jp.order_id>0) THEN co.order_type_id\n"
                                  "      ELSE 0\n"
-                                 "    END AS order_type_id,\n"
-                                 "  CASE\n"
-                                 "    WHEN (jp.order_id>0)AND(co.order_type_id=1) THEN 'Приход'\n"
-                                 "    WHEN (jp.order_id>0)AND(co.order_type_id=2) THEN 'Расход'\n"
-                                 "    ELSE 'Баланс'\n"
-                                 "  END AS order_type_name,\n"
-                                 "  jp.garage_id AS payer_id,\n"
-                                 "  CASE\n"
-                                 "    WHEN (jp.garage_id=0) THEN IFNULL(cgsk.name, 'ГСК')\n"
-                                 "    ELSE cg.name\n"
-                                 "  END AS payer_name,\n"
-                                 "  jp.order_id AS order_id,\n"
-                                 "  CASE\n"
-                                 "    WHEN (jp.order_id=0)AND(jp.pay_sum>0) THEN 'Пополнение баланса'\n"
-                                 "    WHEN (jp.order_id=0)AND(jp.pay_sum<0) THEN 'Списание с баланса'\n"
-                                 "    ELSE co.name\n"
-                                 "  END AS order_name,\n"
-                                 "  CASE\n"
-                                 "    WHEN (jp.order_id=0)OR(co.order_freq_id=1) THEN 'Разовый'\n"
-                                 "    WHEN (co.order_freq_id=2) THEN 'Ежедневный'\n"
-                                 "    WHEN (co.order_freq_id=3) THEN 'Еженедельный'\n"
-                                 "    WHEN (co.order_freq_id=4) THEN 'Ежемесячный'\n"
-                                 "    WHEN (co.order_freq_id=5) THEN 'Ежеквартальный'\n"
-                                 "    WHEN (co.order_freq_id=6) THEN 'Полугодовой'\n"
-                                 "    WHEN (co.order_freq_id=7) THEN 'Ежегодный'\n"
-                                 "    ELSE ''\n"
-                                 "  END AS order_freq_name,\n"
-                                 "  jp.order_date AS order_date,\n"
-                                 "  jp.order_sum AS order_sum,\n"
-                                 "  jp.pay_date AS pay_date,\n"
-                                 "  jp.pay_sum AS pay_sum,\n"
-                                 "  jp.comment AS comment,\n"
-                                 "  jp.is_del AS is_del\n"
-                                 "FROM\n"
-                                 "  tbl_journal_payments jp\n"
-                                 "LEFT OUTER JOIN\n"
-                                 "  tbl_catalog_gsk cgsk ON (cgsk.id=1)\n"
-                                 "INNER JOIN\n"
-                                 "  tbl_catalog_garages cg ON (jp.garage_id=cg.id)OR(jp.garage_id=0)\n"
-                                 "LEFT OUTER JOIN\n"
-                                 "  tbl_catalog_orders co ON (jp.order_id=co.id)or(jp.order_id=0)");
+                                 "    END AS order_type_id,\n")
+                  + PaymentTypeNameColumn() + QStringLiteral("  jp.garage_id AS payer_id,\n")
+                  + PaymentPayerNameColumn(QStringLiteral("payer_name")) + PaymentOrderColumns()
+                  + QStringLiteral("  jp.order_date AS order_date,\n"
+                                   "  jp.order_sum AS order_sum,\n"
+                                   "  jp.pay_date AS pay_date,\n"
+                                   "  jp.pay_sum AS pay_sum,\n"
+                                   "  jp.comment AS comment,\n"
+                                   "  jp.is_del AS is_del\n")
+                  + PaymentsFrom();
     if (!filter.isEmpty())
         sql += QStringLiteral("\nWHERE ") + filter.text();
     sql += QStringLiteral("\nGROUP BY jp.id");
