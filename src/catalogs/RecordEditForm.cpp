@@ -179,6 +179,15 @@ QLineEdit *TRecordEditForm::NewEdit(QWidget *parent, const QString &name, int ma
     return edit;
 }
 
+TKtDateEdit *TRecordEditForm::NewDateEdit(QWidget *parent, const QString &name, const QDate &minDate)
+{
+    auto *edit = new TKtDateEdit(parent);
+    edit->setObjectName(name);
+    edit->SetMinDate(minDate);
+    edit->SetMaxDate(QDate(2100, 12, 31));
+    return edit;
+}
+
 void TRecordEditForm::NameLookup(TLookupList *lookup, const QString &comboName, const QString &what)
 {
     lookup->setObjectName(what + QStringLiteral("Lookup"));

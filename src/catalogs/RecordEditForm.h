@@ -4,6 +4,7 @@
 // read by id, the view mode, the required-field marks and warnings, and the
 // end of a save.
 
+#include <QDate>
 #include <QDialog>
 
 class QFormLayout;
@@ -12,6 +13,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class Statement;
+class TKtDateEdit;
 class TLookupList;
 
 class TRecordEditForm : public QDialog
@@ -62,6 +64,8 @@ protected:
     // A named label; a named one-line edit limited to maxChars characters.
     static QLabel *NewLabel(QWidget *parent, const QString &name, const QString &caption);
     static QLineEdit *NewEdit(QWidget *parent, const QString &name, int maxChars);
+    // A named date edit, empty at first, taking dates from `minDate` to 2100-12-31.
+    static TKtDateEdit *NewDateEdit(QWidget *parent, const QString &name, const QDate &minDate = QDate(1980, 1, 1));
     // Names a lookup's list `comboName` and its buttons sb_Add<what>, sb_Edit<what>, sb_View<what>.
     static void NameLookup(TLookupList *lookup, const QString &comboName, const QString &what);
 

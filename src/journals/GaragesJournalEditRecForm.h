@@ -11,6 +11,7 @@
 class QTabWidget;
 class TKtCurrencyEdit;
 class TGaragesJournalOwnersFrame;
+class TGaragesJournalVehiclesFrame;
 
 class TGaragesJournalEditRecForm : public TGaragesCatalogEditRecForm
 {
@@ -25,6 +26,7 @@ public:
     QTabWidget *PageControl;
     QWidget *tab_Owners, *tab_Vehicles, *tab_Payments;
     TGaragesJournalOwnersFrame *frm_Owners;
+    TGaragesJournalVehiclesFrame *frm_Vehicles;
 
     // Whether the garage has an active link with the owner mark, with the responsible mark.
     bool CheckGarageHaveOwner();

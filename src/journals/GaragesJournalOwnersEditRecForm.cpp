@@ -22,15 +22,6 @@
 #include <QLineEdit>
 
 namespace {
-TKtDateEdit *NewDateEdit(QWidget *parent, const QString &name)
-{
-    auto *edit = new TKtDateEdit(parent);
-    edit->setObjectName(name);
-    edit->SetMinDate(QDate(1980, 1, 1));
-    edit->SetMaxDate(QDate(2100, 12, 31));
-    return edit;
-}
-
 QCheckBox *NewCheckBox(QWidget *parent, const QString &name)
 {
     auto *box = new QCheckBox(parent);
