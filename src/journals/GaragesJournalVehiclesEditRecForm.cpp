@@ -34,7 +34,7 @@ TGaragesJournalVehiclesEditRecForm::TGaragesJournalVehiclesEditRecForm(QWidget *
                                                    "  SELECT 1 FROM tbl_journal_garages_vehicles jgv\n"
                                                    "  WHERE (NOT jgv.is_del)AND(jgv.vehicle_id=cv.id)AND(jgv.garage_id=?1)))"),
                                     {CurrentGarageID});
-    NameLookup(VehicleLookup, QStringLiteral("cb_VehicleName"), QStringLiteral("Vehicle"));
+    VehicleLookup->SetNames(QStringLiteral("cb_VehicleName"), QStringLiteral("Vehicle"));
     cb_VehicleName = VehicleLookup->ComboBox;
     lb_StartDate = NewLabel(GroupBox, QStringLiteral("lb_StartDate"), QStringLiteral("Дата постановки*"));
     dt_StartDate = NewDateEdit(GroupBox, QStringLiteral("dt_StartDate"));
@@ -47,7 +47,7 @@ TGaragesJournalVehiclesEditRecForm::TGaragesJournalVehiclesEditRecForm(QWidget *
     Fields->addRow(lb_StartDate, dt_StartDate);
     Fields->addRow(lb_FinishDate, dt_FinishDate);
     Fields->addRow(lb_Comment, ed_Comment);
-    Require(lb_VehicleName, QStringLiteral("Гос.номер"), VehicleLookup);
+    Require(lb_VehicleName, QStringLiteral("Гос.номер"), VehicleLookup->ComboBox);
     Require(lb_StartDate, QStringLiteral("Дата постановки"), dt_StartDate);
 }
 

@@ -2,12 +2,13 @@
 // The form of one vehicle link of the garage: the vehicle, the day it was
 // put in, the day the place was vacated (which ends the link) and a comment.
 
-#include "catalogs/RecordEditForm.h"
+#include "core/widgets/RecordEditForm.h"
 
 class QComboBox;
 class QLineEdit;
 class TKtDateEdit;
 class TGaragesJournalVehiclesFrame;
+class TLookupList;
 
 class TGaragesJournalVehiclesEditRecForm : public TRecordEditForm
 {
