@@ -253,18 +253,23 @@ void TOptionsForm::RefreshDatabaseInfo()
     btn_ChangePassword->setEnabled(encrypted);
 }
 
+void TOptionsForm::ChangeDatabaseKey(const QString &password, const QString &doneMessage)
+{
+    {
+        BusyCursor busy;
+        DB();
+        MainDataModule->ChangeDatabasePassword(password);
+    }
+    RefreshDatabaseInfo();
+    ShowMessageDialog(this, mkInformation, doneMessage);
+}
+
 void TOptionsForm::btn_EncryptClick()
 {
     TNewPasswordForm form(this);
     if (form.exec() != 1)
         return;
-    {
-        BusyCursor busy;
-        DB();
-        MainDataModule->ChangeDatabasePassword(form.NewPassword());
-    }
-    RefreshDatabaseInfo();
-    ShowMessageDialog(this, mkInformation, QStringLiteral("Шифрование базы данных включено!"));
+    ChangeDatabaseKey(form.NewPassword(), QStringLiteral("Шифрование базы данных включено!"));
 }
 
 void TOptionsForm::btn_ChangePasswordClick()
@@ -272,13 +277,7 @@ void TOptionsForm::btn_ChangePasswordClick()
     TChangePasswordForm form(this);
     if (form.exec() != 1)
         return;
-    {
-        BusyCursor busy;
-        DB();
-        MainDataModule->ChangeDatabasePassword(form.NewPassword());
-    }
-    RefreshDatabaseInfo();
-    ShowMessageDialog(this, mkInformation, QStringLiteral("Пароль базы данных изменён!"));
+    ChangeDatabaseKey(form.NewPassword(), QStringLiteral("Пароль базы данных изменён!"));
 }
 
 void TOptionsForm::btn_DecryptClick()
@@ -286,13 +285,7 @@ void TOptionsForm::btn_DecryptClick()
     TDisablePasswordForm form(this);
     if (form.exec() != 1)
         return;
-    {
-        BusyCursor busy;
-        DB();
-        MainDataModule->ChangeDatabasePassword(QString());
-    }
-    RefreshDatabaseInfo();
-    ShowMessageDialog(this, mkInformation, QStringLiteral("Шифрование базы данных отключено!"));
+    ChangeDatabaseKey(QString(), QStringLiteral("Шифрование базы данных отключено!"));
 }
 
 bool TOptionsForm::LogonPasswordToStore(int userId, QString &scrambled)

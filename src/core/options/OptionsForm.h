@@ -53,6 +53,9 @@ private:
     void UpdateAutoLogonControls();
     void ReadLog();
     void RefreshDatabaseInfo();
+    // Sets the database key (empty: no encryption) under a busy cursor, then
+    // shows the new state and `doneMessage`.
+    void ChangeDatabaseKey(const QString &password, const QString &doneMessage);
     void btn_EncryptClick();
     void btn_ChangePasswordClick();
     void btn_DecryptClick();
