@@ -68,11 +68,11 @@ TGSKCatalogEditRecForm::TGSKCatalogEditRecForm(QWidget *owner, int mode)
     mem_Bank->setFixedHeight(mem_Bank->fontMetrics().lineSpacing() * 4 + 12);
     lb_BossName = NewLabel(GroupBox, QStringLiteral("lb_BossName"), QStringLiteral("Председатель*"));
     BossLookup = newOwnerLookup(this, GroupBox);
-    NameLookup(BossLookup, QStringLiteral("cb_BossName"), QStringLiteral("Boss"));
+    BossLookup->SetNames(QStringLiteral("cb_BossName"), QStringLiteral("Boss"));
     cb_BossName = BossLookup->ComboBox;
     lb_AccountantName = NewLabel(GroupBox, QStringLiteral("lb_AccountantName"), QStringLiteral("Бухгалтер*"));
     AccountantLookup = newOwnerLookup(this, GroupBox);
-    NameLookup(AccountantLookup, QStringLiteral("cb_AccountantName"), QStringLiteral("Accountant"));
+    AccountantLookup->SetNames(QStringLiteral("cb_AccountantName"), QStringLiteral("Accountant"));
     cb_AccountantName = AccountantLookup->ComboBox;
     lb_Comment = NewLabel(GroupBox, QStringLiteral("lb_Comment"), QStringLiteral("Примечание"));
     ed_Comment = NewEdit(GroupBox, QStringLiteral("ed_Comment"), 256);
@@ -89,8 +89,8 @@ TGSKCatalogEditRecForm::TGSKCatalogEditRecForm(QWidget *owner, int mode)
     Fields->addRow(lb_AccountantName, AccountantLookup);
     Fields->addRow(lb_Comment, ed_Comment);
     Require(lb_Name, QStringLiteral("Наименование"), ed_Name);
-    Require(lb_BossName, QStringLiteral("Председатель"), BossLookup);
-    Require(lb_AccountantName, QStringLiteral("Бухгалтер"), AccountantLookup);
+    Require(lb_BossName, QStringLiteral("Председатель"), BossLookup->ComboBox);
+    Require(lb_AccountantName, QStringLiteral("Бухгалтер"), AccountantLookup->ComboBox);
 
     // One owner may be chairman and accountant at once: a nested owner form
     // that saved may have renamed the one the other list shows.

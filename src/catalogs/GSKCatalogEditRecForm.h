@@ -2,7 +2,7 @@
 // The cooperative's own details: one row of tbl_catalog_gsk, always id 1,
 // added by the first save and edited from then on.
 
-#include "catalogs/RecordEditForm.h"
+#include "core/widgets/RecordEditForm.h"
 
 class QComboBox;
 class QLineEdit;

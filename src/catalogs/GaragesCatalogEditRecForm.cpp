@@ -24,7 +24,7 @@ TGaragesCatalogEditRecForm::TGaragesCatalogEditRecForm(QWidget *owner, int mode,
     lb_GaragesTypes = NewLabel(GroupBox, QStringLiteral("lb_GaragesTypes"), QStringLiteral("Тип*"));
     GarageTypeLookup = new TLookupList(this, LookupCatalog::Of<TGaragesTypesCatalogFrame, TGaragesTypesCatalogEditRecForm>(),
                                        QStringLiteral("SELECT * FROM tbl_catalog_garages_types"), TLookupList::AddEditView, GroupBox);
-    NameLookup(GarageTypeLookup, QStringLiteral("cb_GarageTypeName"), QStringLiteral("GarageType"));
+    GarageTypeLookup->SetNames(QStringLiteral("cb_GarageTypeName"), QStringLiteral("GarageType"));
     cb_GarageTypeName = GarageTypeLookup->ComboBox;
     lb_Comment = NewLabel(GroupBox, QStringLiteral("lb_Comment"), QStringLiteral("Примечание"));
     ed_Comment = NewEdit(GroupBox, QStringLiteral("ed_Comment"), 256);
@@ -32,7 +32,7 @@ TGaragesCatalogEditRecForm::TGaragesCatalogEditRecForm(QWidget *owner, int mode,
     Fields->addRow(lb_GaragesTypes, GarageTypeLookup);
     Fields->addRow(lb_Comment, ed_Comment);
     Require(lb_Name, QStringLiteral("Машиноместо"), ed_Name);
-    Require(lb_GaragesTypes, QStringLiteral("Тип"), GarageTypeLookup, QStringLiteral("Тип машиноместа"));
+    Require(lb_GaragesTypes, QStringLiteral("Тип"), GarageTypeLookup->ComboBox, QStringLiteral("Тип машиноместа"));
 }
 
 void TGaragesCatalogEditRecForm::LoadRecord(const Statement *row)

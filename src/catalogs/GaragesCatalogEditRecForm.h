@@ -3,7 +3,7 @@
 // balance is shown nowhere here and never written: only money operations
 // change it.
 
-#include "catalogs/RecordEditForm.h"
+#include "core/widgets/RecordEditForm.h"
 
 class QComboBox;
 class QLineEdit;

@@ -2,6 +2,7 @@
 
 #include "core/base/Vars.h"
 #include "core/db/DataModule.h"
+#include "core/widgets/RecordCombo.h"
 #include "core/widgets/ViewFrame.h"
 
 #include <QComboBox>
@@ -57,6 +58,15 @@ QToolButton *TLookupList::MakeButton(const QString &name, const QString &hint, c
     return b;
 }
 
+void TLookupList::SetNames(const QString &comboName, const QString &what)
+{
+    setObjectName(what + QStringLiteral("Lookup"));
+    ComboBox->setObjectName(comboName);
+    sb_Add->setObjectName(QStringLiteral("sb_Add") + what);
+    sb_Edit->setObjectName(QStringLiteral("sb_Edit") + what);
+    sb_View->setObjectName(QStringLiteral("sb_View") + what);
+}
+
 void TLookupList::SetFillQuery(const QString &fillSql, const QVector<QVariant> &params)
 {
     m_fillSql = fillSql;
@@ -79,24 +89,10 @@ void TLookupList::Start(int hostMode, int selectId)
 void TLookupList::Fill(int selectId)
 {
     QScopedValueRollback<bool> filling(m_filling, true);
-    ComboBox->clear();
-    int selected = -1;
-    {
-        Statement q = DB().prepare(m_fillSql);
-        for (int i = 0; i < m_params.size(); ++i)
-            q.bind(i + 1, m_params[i]);
-        while (q.step()) {
-            const qint64 id = q.integer(QStringLiteral("id"));
-            if (id == qint64(selectId) + 1)
-                selected = ComboBox->count();
-            else if (q.boolean(QStringLiteral("is_del")))
-                continue;
-            ComboBox->addItem(q.text(QStringLiteral("name")), id);
-        }
-    }
-    if (selectId == -2)
-        selected = ComboBox->count() - 1;
-    ComboBox->setCurrentIndex(selected);
+    Statement q = DB().prepare(m_fillSql);
+    for (int i = 0; i < m_params.size(); ++i)
+        q.bind(i + 1, m_params[i]);
+    FillRecordCombo(ComboBox, q, selectId);
 }
 
 void TLookupList::Refill()

@@ -53,6 +53,10 @@ public:
     QComboBox *ComboBox;
     QToolButton *sb_Edit = nullptr, *sb_View = nullptr, *sb_Add = nullptr;
 
+    // Names the lookup <what>Lookup, its list `comboName` and its buttons
+    // sb_Add<what>, sb_Edit<what>, sb_View<what> (a lookup with all three).
+    void SetNames(const QString &comboName, const QString &what);
+
     // Changes the fill query (a fill that depends on the host's mode or record).
     void SetFillQuery(const QString &fillSql, const QVector<QVariant> &params = {});
 

@@ -4,7 +4,7 @@
 // edit drops the unpaid accruals; every save gives each privilege without a
 // discount row for the charge a 0 % row), then runs the accrual.
 
-#include "catalogs/RecordEditForm.h"
+#include "core/widgets/RecordEditForm.h"
 #include "core/base/Money.h"
 
 #include <optional>

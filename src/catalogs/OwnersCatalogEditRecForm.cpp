@@ -61,7 +61,7 @@ TOwnersCatalogEditRecForm::TOwnersCatalogEditRecForm(QWidget *owner, int mode, i
     lb_Privileges = NewLabel(GroupBox, QStringLiteral("lb_Privileges"), QStringLiteral("Льгота*"));
     PrivilegeLookup = new TLookupList(this, LookupCatalog::Of<TPrivilegesCatalogFrame, TPrivilegesCatalogEditRecForm>(),
                                       QStringLiteral("SELECT * FROM tbl_catalog_privileges"), TLookupList::AddEditView, GroupBox);
-    NameLookup(PrivilegeLookup, QStringLiteral("cb_PrivilegeName"), QStringLiteral("Privilege"));
+    PrivilegeLookup->SetNames(QStringLiteral("cb_PrivilegeName"), QStringLiteral("Privilege"));
     cb_PrivilegeName = PrivilegeLookup->ComboBox;
     lb_Comment = NewLabel(GroupBox, QStringLiteral("lb_Comment"), QStringLiteral("Примечание"));
     ed_Comment = NewEdit(GroupBox, QStringLiteral("ed_Comment"), 256);
@@ -76,7 +76,7 @@ TOwnersCatalogEditRecForm::TOwnersCatalogEditRecForm(QWidget *owner, int mode, i
     Fields->addRow(lb_Privileges, PrivilegeLookup);
     Fields->addRow(lb_Comment, ed_Comment);
     Require(lb_Name, QStringLiteral("Фамилия И.О."), ed_Name);
-    Require(lb_Privileges, QStringLiteral("Льгота"), PrivilegeLookup);
+    Require(lb_Privileges, QStringLiteral("Льгота"), PrivilegeLookup->ComboBox);
 }
 
 void TOwnersCatalogEditRecForm::LoadRecord(const Statement *row)

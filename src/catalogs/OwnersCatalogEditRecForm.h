@@ -1,7 +1,7 @@
 #pragma once
 // The edit form of one owner: personal and passport data and the privilege.
 
-#include "catalogs/RecordEditForm.h"
+#include "core/widgets/RecordEditForm.h"
 
 class QComboBox;
 class QLineEdit;

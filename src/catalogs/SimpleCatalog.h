@@ -3,7 +3,7 @@
 // types): the list that refuses to delete a row still in use, and the edit
 // form that adds, edits or shows one row.
 
-#include "catalogs/RecordEditForm.h"
+#include "core/widgets/RecordEditForm.h"
 #include "core/widgets/CatalogFrame.h"
 
 class Database;

@@ -27,7 +27,7 @@ TVehiclesCatalogEditRecForm::TVehiclesCatalogEditRecForm(QWidget *owner, int mod
     lb_OwnerName = NewLabel(GroupBox, QStringLiteral("lb_OwnerName"), QStringLiteral("Владелец*"));
     OwnerLookup = new TLookupList(this, LookupCatalog::Of<TOwnersCatalogFrame, TOwnersCatalogEditRecForm>(),
                                   QStringLiteral("SELECT * FROM tbl_catalog_owners"), TLookupList::AddEditView, GroupBox);
-    NameLookup(OwnerLookup, QStringLiteral("cb_OwnerName"), QStringLiteral("Owner"));
+    OwnerLookup->SetNames(QStringLiteral("cb_OwnerName"), QStringLiteral("Owner"));
     cb_OwnerName = OwnerLookup->ComboBox;
     lb_Comment = NewLabel(GroupBox, QStringLiteral("lb_Comment"), QStringLiteral("Примечание"));
     ed_Comment = NewEdit(GroupBox, QStringLiteral("ed_Comment"), 256);
@@ -37,7 +37,7 @@ TVehiclesCatalogEditRecForm::TVehiclesCatalogEditRecForm(QWidget *owner, int mod
     Fields->addRow(lb_Comment, ed_Comment);
     Require(lb_Name, QStringLiteral("Гос.номер"), ed_Name);
     Require(lb_Brand, QStringLiteral("Марка"), ed_Brand);
-    Require(lb_OwnerName, QStringLiteral("Владелец"), OwnerLookup);
+    Require(lb_OwnerName, QStringLiteral("Владелец"), OwnerLookup->ComboBox);
 }
 
 void TVehiclesCatalogEditRecForm::LoadRecord(const Statement *row)

@@ -1,7 +1,7 @@
 #pragma once
 // The edit form of one vehicle: registration number, brand, owner, comment.
 
-#include "catalogs/RecordEditForm.h"
+#include "core/widgets/RecordEditForm.h"
 
 class QComboBox;
 class QLineEdit;

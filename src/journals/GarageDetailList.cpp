@@ -1,5 +1,6 @@
 #include "journals/GarageDetailList.h"
 
+#include "catalogs/CatalogColumns.h"
 #include "core/base/BusyCursor.h"
 #include "core/base/Clock.h"
 #include "core/base/Dialogs.h"
@@ -92,6 +93,8 @@ void TGarageDetailListFrame::Build()
     connect(act_RecEdit, &QAction::triggered, this, &TGarageDetailListFrame::EditRecExecute);
     if (act_RecDelete)
         connect(act_RecDelete, &QAction::triggered, this, &TGarageDetailListFrame::DeleteRecExecute);
+    if (act_RecInfo)
+        connect(act_RecInfo, &QAction::triggered, this, &TGarageDetailListFrame::InfoExecute);
     connect(act_RecPrint, &QAction::triggered, this, &TGarageDetailListFrame::PrintRecExecute);
     connect(act_CatalogPrint, &QAction::triggered, this, &TGarageDetailListFrame::PrintListExecute);
     connect(act_RecSearch, &QAction::triggered, this, &TGarageDetailListFrame::SearchRecExecute);
@@ -155,6 +158,40 @@ void TGarageDetailListFrame::Build()
     Grid->setCellSelect(false);
     ApplyWrapInCell();
     UpdateActions();
+}
+
+ListColumn TGarageDetailListFrame::Column(const char *name, const char *field, const QString &caption, const QString &altCaption,
+                                          int width, int minWidth, const char *iniName, ListColumn::Kind kind)
+{
+    ListColumn c = CatalogColumn(QLatin1String(name), QLatin1String(field), caption, altCaption, width, minWidth, QLatin1String(iniName));
+    c.kind = kind;
+    if (kind == ListColumn::Date)
+        c.alignment = Qt::AlignCenter;
+    return c;
+}
+
+ListColumn TGarageDetailListFrame::IdColumn(const char *name)
+{
+    ListColumn id = Column(name, "id", QStringLiteral("Код"), {}, 44, 44, "", ListColumn::Integer);
+    id.fixed = true;
+    id.alignment = Qt::AlignRight | Qt::AlignVCenter;
+    return id;
+}
+
+ListColumn TGarageDetailListFrame::DcColumn(const char *name)
+{
+    ListColumn dc = Column(name, "dc", QStringLiteral("Дата созд."), QStringLiteral("Дата создания"), 60, 60, "", ListColumn::Date);
+    dc.fixed = true;
+    dc.visible = false;
+    return dc;
+}
+
+ListColumn TGarageDetailListFrame::IsDelColumn(const char *name)
+{
+    ListColumn isDel = Column(name, "is_del", {}, {}, 0, 0, "", ListColumn::Bool);
+    isDel.fixed = true;
+    isDel.visible = false;
+    return isDel;
 }
 
 namespace {
@@ -307,6 +344,26 @@ void TGarageDetailListFrame::DeleteRecExecute()
         MainForm->SetActions();
     Log(QStringLiteral("Record %1 deleted").arg(id));
     ShowMessageDialog(m_garageForm, mkInformation, QStringLiteral("Запись успешно удалена!"));
+}
+
+void TGarageDetailListFrame::InfoExecute()
+{
+    UpdateActions();
+    if (!HasRow())
+        return;
+    Log(QStringLiteral("View information about record #%1 execute").arg(CurrentID));
+    Grid->setFocus();
+    SetCellSelect();
+    const int top = Grid->topRowIndex();
+    SavedEditMode = EditMode;
+    if (EditMode != 0)
+        EditMode = 1;
+    if (std::unique_ptr<QDialog> form = NewInfoForm(m_garageForm, EditMode, Grid->focusedRow()))
+        form->exec();
+    EditMode = SavedEditMode;
+    // What was changed in that form shows at once.
+    ExecuteSQL();
+    Grid->setTopRowIndex(top);
 }
 
 void TGarageDetailListFrame::SearchRecExecute()

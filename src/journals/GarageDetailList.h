@@ -74,6 +74,14 @@ protected:
     virtual QString ListSelect() const = 0;
     virtual QString ListSelectEnd() const { return {}; }
     virtual QVector<ListColumn> Columns() const = 0;
+    // A column the lists share the shape of: one placed and sized by its
+    // settings keys (dates centred), or the fixed code, creation-date (hidden)
+    // and is_del (hidden, always last) columns.
+    static ListColumn Column(const char *name, const char *field, const QString &caption, const QString &altCaption, int width,
+                             int minWidth, const char *iniName, ListColumn::Kind kind = ListColumn::Text);
+    static ListColumn IdColumn(const char *name);
+    static ListColumn DcColumn(const char *name);
+    static ListColumn IsDelColumn(const char *name);
     // The "Колонки" submenu: (column, ini name, caption) of each toggled column.
     struct Toggle {
         QString column, iniName, caption;
@@ -81,6 +89,15 @@ protected:
     virtual QVector<Toggle> Toggles() const = 0;
     // The record form for EditMode, reading the focused row in modes 0 and 1.
     virtual std::unique_ptr<QDialog> NewRecordForm(QWidget *owner) = 0;
+    // The form act_RecInfo opens for the focused row (the record the link
+    // refers to), in mode 1 in an editable garage form, else in mode 0.
+    virtual std::unique_ptr<QDialog> NewInfoForm(QWidget *owner, int mode, int row)
+    {
+        Q_UNUSED(owner);
+        Q_UNUSED(mode);
+        Q_UNUSED(row);
+        return nullptr;
+    }
     // The list's own check before the delete question; false refuses.
     virtual bool MayDelete(qint64 id) { Q_UNUSED(id); return true; }
     // The table a delete updates.
@@ -109,6 +126,7 @@ private:
     void ViewRecExecute();
     void EditRecExecute();
     void DeleteRecExecute();
+    void InfoExecute();
     void SearchRecExecute();
     void SearchNextRecExecute();
     void PrintListExecute();

@@ -13,6 +13,7 @@
 #include "journals/GarageState.h"
 #include "journals/GaragesJournalOwnersList.h"
 #include "journals/GaragesJournalPaymentsList.h"
+#include "journals/GaragesJournalVehiclesList.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -92,6 +93,8 @@ TGaragesJournalEditRecForm::TGaragesJournalEditRecForm(QWidget *owner, int mode,
     CurrentGarageID = garageId;
     frm_Owners = new TGaragesJournalOwnersFrame(this, tab_Owners);
     tab_Owners->layout()->addWidget(frm_Owners);
+    frm_Vehicles = new TGaragesJournalVehiclesFrame(this, tab_Vehicles);
+    tab_Vehicles->layout()->addWidget(frm_Vehicles);
     // In this form the owners list's add also answers F2.
     auto *addOwner = new QShortcut(QKeySequence(Qt::Key_F2), this);
     connect(addOwner, &QShortcut::activated, frm_Owners->act_RecAdd, &QAction::trigger);
@@ -214,6 +217,8 @@ void TGaragesJournalEditRecForm::TabShown(int index)
 {
     if (PageControl->widget(index) == tab_Owners)
         frm_Owners->ApplyWrapInCell();
+    if (PageControl->widget(index) == tab_Vehicles)
+        frm_Vehicles->ApplyWrapInCell();
     if (PageControl->widget(index) == tab_Payments) {
         GarageHasOwner = CheckGarageHaveOwner();
         GarageHasResponsible = CheckGarageHaveResponsible();

@@ -12,6 +12,7 @@ class QTabWidget;
 class TKtCurrencyEdit;
 class TGaragesJournalOwnersFrame;
 class TGaragesJournalPaymentsFrame;
+class TGaragesJournalVehiclesFrame;
 
 class TGaragesJournalEditRecForm : public TGaragesCatalogEditRecForm
 {
@@ -27,6 +28,7 @@ public:
     QWidget *tab_Owners, *tab_Vehicles, *tab_Payments;
     TGaragesJournalOwnersFrame *frm_Owners;
     TGaragesJournalPaymentsFrame *frm_Payments;
+    TGaragesJournalVehiclesFrame *frm_Vehicles;
 
     // Whether the garage has an active link with the owner mark, with the responsible mark.
     bool CheckGarageHaveOwner();

@@ -22,15 +22,6 @@
 #include <QLineEdit>
 
 namespace {
-TKtDateEdit *NewDateEdit(QWidget *parent, const QString &name)
-{
-    auto *edit = new TKtDateEdit(parent);
-    edit->setObjectName(name);
-    edit->SetMinDate(QDate(1980, 1, 1));
-    edit->SetMaxDate(QDate(2100, 12, 31));
-    return edit;
-}
-
 QCheckBox *NewCheckBox(QWidget *parent, const QString &name)
 {
     auto *box = new QCheckBox(parent);
@@ -55,7 +46,7 @@ TGaragesJournalOwnersEditRecForm::TGaragesJournalOwnersEditRecForm(QWidget *owne
                                                  "SELECT * FROM tbl_journal_garages_owners jgo\n"
                                                  "WHERE (NOT jgo.is_del)AND(jgo.owner_id=cow.id)AND(jgo.garage_id=?1)))"),
                                   {CurrentGarageID});
-    NameLookup(OwnerLookup, QStringLiteral("cb_OwnerName"), QStringLiteral("Owner"));
+    OwnerLookup->SetNames(QStringLiteral("cb_OwnerName"), QStringLiteral("Owner"));
     cb_OwnerName = OwnerLookup->ComboBox;
     lb_IsOwner = NewLabel(GroupBox, QStringLiteral("lb_IsOwner"), QStringLiteral("Хозяин"));
     cbx_IsOwner = NewCheckBox(GroupBox, QStringLiteral("cbx_IsOwner"));
@@ -66,7 +57,7 @@ TGaragesJournalOwnersEditRecForm::TGaragesJournalOwnersEditRecForm(QWidget *owne
     lb_MethodName = NewLabel(GroupBox, QStringLiteral("lb_MethodName"), QStringLiteral("Способ приобретения*"));
     MethodLookup = new TLookupList(this, LookupCatalog::Of<TMethodsCatalogFrame, TMethodsCatalogEditRecForm>(),
                                    QStringLiteral("SELECT * FROM tbl_catalog_methods"), TLookupList::AddEditView, GroupBox);
-    NameLookup(MethodLookup, QStringLiteral("cb_MethodName"), QStringLiteral("Method"));
+    MethodLookup->SetNames(QStringLiteral("cb_MethodName"), QStringLiteral("Method"));
     cb_MethodName = MethodLookup->ComboBox;
     lb_FinishDate = NewLabel(GroupBox, QStringLiteral("lb_FinishDate"), QStringLiteral("Дата расторжения"));
     dt_FinishDate = NewDateEdit(GroupBox, QStringLiteral("dt_FinishDate"));
@@ -80,9 +71,9 @@ TGaragesJournalOwnersEditRecForm::TGaragesJournalOwnersEditRecForm(QWidget *owne
     Fields->addRow(lb_MethodName, MethodLookup);
     Fields->addRow(lb_FinishDate, dt_FinishDate);
     Fields->addRow(lb_Comment, ed_Comment);
-    Require(lb_OwnerName, QStringLiteral("Фамилия И.О."), OwnerLookup);
+    Require(lb_OwnerName, QStringLiteral("Фамилия И.О."), OwnerLookup->ComboBox);
     Require(lb_StartDate, QStringLiteral("Дата приобретения"), dt_StartDate);
-    Require(lb_MethodName, QStringLiteral("Способ приобретения"), MethodLookup);
+    Require(lb_MethodName, QStringLiteral("Способ приобретения"), MethodLookup->ComboBox);
 }
 
 void TGaragesJournalOwnersEditRecForm::LoadRecord(const Statement *row)

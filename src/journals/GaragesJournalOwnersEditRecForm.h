@@ -4,13 +4,14 @@
 // (which ends the link) and a comment. A mark given here is taken from the
 // garage's other links in the same transaction as the save.
 
-#include "catalogs/RecordEditForm.h"
+#include "core/widgets/RecordEditForm.h"
 
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class TKtDateEdit;
 class TGaragesJournalOwnersFrame;
+class TLookupList;
 
 class TGaragesJournalOwnersEditRecForm : public TRecordEditForm
 {

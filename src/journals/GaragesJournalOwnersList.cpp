@@ -1,6 +1,5 @@
 #include "journals/GaragesJournalOwnersList.h"
 
-#include "catalogs/CatalogColumns.h"
 #include "catalogs/OwnersCatalogEditRecForm.h"
 #include "core/base/Clock.h"
 #include "core/base/Dialogs.h"
@@ -36,7 +35,6 @@ TGaragesJournalOwnersFrame::TGaragesJournalOwnersFrame(QWidget *garageForm, QWid
     connect(act_RecSetOwner, &QAction::triggered, this, [this] { SetMark(true); });
     connect(act_RecSetResponsible, &QAction::triggered, this, [this] { SetMark(false); });
     Build();
-    connect(act_RecInfo, &QAction::triggered, this, &TGaragesJournalOwnersFrame::InfoExecute);
 }
 
 QString TGaragesJournalOwnersFrame::ListSelect() const
@@ -75,27 +73,14 @@ QVector<ListColumn> TGaragesJournalOwnersFrame::Columns() const
 {
     const auto column = [](const char *name, const char *field, const QString &caption, const QString &alt, int width,
                            const char *ini, ListColumn::Kind kind = ListColumn::Text) {
-        ListColumn c = CatalogColumn(QLatin1String(name), QLatin1String(field), caption, alt, width, 0, QLatin1String(ini));
-        c.kind = kind;
-        if (kind == ListColumn::Date)
-            c.alignment = Qt::AlignCenter;
-        return c;
+        return Column(name, field, caption, alt, width, 0, ini, kind);
     };
-    ListColumn id = column("col_OwnerID", "id", QStringLiteral("Код"), {}, 44, "", ListColumn::Integer);
-    id.fixed = true;
-    id.alignment = Qt::AlignRight | Qt::AlignVCenter;
-    ListColumn dc = column("col_OwnerDC", "dc", QStringLiteral("Дата созд."), QStringLiteral("Дата создания"), 60, "", ListColumn::Date);
-    dc.fixed = true;
-    dc.visible = false;
     ListColumn isOwner = column("col_OwnerYesOwner", "owner_yes_owner", QStringLiteral("Хоз."), QStringLiteral("Хозяин"), 26, "Owner_Is_Owner");
     ListColumn isResponsible = column("col_OwnerYesResponsible", "owner_yes_responsible", QStringLiteral("Отв."),
                                       QStringLiteral("Ответственный"), 26, "Owner_Is_Responsible");
     isOwner.alignment = isResponsible.alignment = Qt::AlignCenter;
-    ListColumn isDel = column("col_OwnerIsDel", "is_del", {}, {}, 0, "", ListColumn::Bool);
-    isDel.fixed = true;
-    isDel.visible = false;
-    return {id,
-            dc,
+    return {IdColumn("col_OwnerID"),
+            DcColumn("col_OwnerDC"),
             column("col_OwnerName", "owner_name", QStringLiteral("Фамилия И.О."), {}, 128, "Owner_Name"),
             column("col_OwnerBirth", "owner_birth", QStringLiteral("Дата рожд."), QStringLiteral("Дата рождения"), 64, "Owner_Birth",
                    ListColumn::Date),
@@ -115,7 +100,7 @@ QVector<ListColumn> TGaragesJournalOwnersFrame::Columns() const
             isResponsible,
             column("col_PrivilegeName", "owner_privilege_name", QStringLiteral("Льгота"), {}, 42, "Owner_Privilege"),
             column("col_OwnerComment", "owner_comment", QStringLiteral("Примечание"), {}, 72, "Owner_Comment"),
-            isDel};
+            IsDelColumn("col_OwnerIsDel")};
 }
 
 QVector<TGarageDetailListFrame::Toggle> TGaragesJournalOwnersFrame::Toggles() const
@@ -194,25 +179,7 @@ void TGaragesJournalOwnersFrame::SetMark(bool owner)
     Grid->setTopRowIndex(top);
 }
 
-void TGaragesJournalOwnersFrame::InfoExecute()
+std::unique_ptr<QDialog> TGaragesJournalOwnersFrame::NewInfoForm(QWidget *owner, int mode, int row)
 {
-    UpdateActions();
-    if (!HasRow())
-        return;
-    Log(QStringLiteral("View information about record #%1 execute").arg(CurrentID));
-    Grid->setFocus();
-    SetCellSelect();
-    const int top = Grid->topRowIndex();
-    const int ownerId = Query->field(Grid->focusedRow(), QStringLiteral("owner_id")).toInt();
-    // The owner opens for editing in an editable garage form, read-only otherwise.
-    SavedEditMode = EditMode;
-    if (EditMode != 0)
-        EditMode = 1;
-    {
-        TOwnersCatalogEditRecForm form(GarageForm(), EditMode, ownerId);
-        form.exec();
-    }
-    EditMode = SavedEditMode;
-    ExecuteSQL();
-    Grid->setTopRowIndex(top);
+    return std::make_unique<TOwnersCatalogEditRecForm>(owner, mode, Query->field(row, QStringLiteral("owner_id")).toInt());
 }

@@ -23,6 +23,8 @@ protected:
     QVector<ListColumn> Columns() const override;
     QVector<Toggle> Toggles() const override;
     std::unique_ptr<QDialog> NewRecordForm(QWidget *owner) override;
+    // The link's owner.
+    std::unique_ptr<QDialog> NewInfoForm(QWidget *owner, int mode, int row) override;
     bool MayDelete(qint64 id) override;
     QString TableName() const override { return QStringLiteral("tbl_journal_garages_owners"); }
     QList<QAction *> PopupActions() const override;
@@ -30,5 +32,4 @@ protected:
 
 private:
     void SetMark(bool owner);
-    void InfoExecute();
 };

@@ -40,16 +40,6 @@ TKtCurrencyEdit *NewMoneyEdit(QWidget *parent, const QString &name, bool allowNe
     return edit;
 }
 
-TKtDateEdit *NewDateEdit(QWidget *parent, const QString &name)
-{
-    auto *edit = new TKtDateEdit(parent);
-    edit->setObjectName(name);
-    edit->SetMinDate(QDate(1980, 1, 1));
-    edit->SetMaxDate(QDate(2100, 12, 31));
-    edit->setMaximumWidth(120);
-    return edit;
-}
-
 // A row of the form holding several controls side by side, left-aligned.
 QWidget *Row(QWidget *parent, std::initializer_list<QWidget *> widgets)
 {
@@ -288,7 +278,7 @@ TPaymentsBalanceForm::TPaymentsBalanceForm(QWidget *owner, const QString &name, 
     Fields->addRow(lb_Balance, Row(GroupBox, {ed_Balance, lb_BalanceRub}));
     Fields->addRow(lb_Sum, Row(GroupBox, {ed_Sum, lb_Rub}));
     Fields->addRow(lb_Comment, ed_Comment);
-    Require(lb_GarageName, QStringLiteral("Машиноместо"), GarageLookup);
+    Require(lb_GarageName, QStringLiteral("Машиноместо"), cb_GarageName);
     Require(lb_Sum, QStringLiteral("Сумма"), ed_Sum);
     connect(GarageLookup, &TLookupList::changed, this, &TPaymentsBalanceForm::LoadGarageBalance);
 }

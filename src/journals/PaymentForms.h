@@ -5,11 +5,12 @@
 // editing its comment. Each reads its row or garage by id when it is shown
 // and leaves the money to the operations of PaymentOperations.h.
 
-#include "catalogs/RecordEditForm.h"
+#include "core/widgets/RecordEditForm.h"
 #include "core/base/Money.h"
 #include "core/db/PaymentOperations.h"
 
 class QComboBox;
+class TLookupList;
 class QRadioButton;
 class TKtCurrencyEdit;
 class TKtDateEdit;

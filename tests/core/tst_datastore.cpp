@@ -1,6 +1,7 @@
 // The data store: schema on a new file, the password and integrity checks
 // before connecting, password changes, backups and bound values.
 
+#include "core/base/IniFile.h"
 #include "core/base/Passwords.h"
 #include "core/db/Schema.h"
 #include "core/widgets/BackupAction.h"
@@ -105,6 +106,12 @@ void recordEngineReport(void *, int, const char *)
     const QCursor *c = QGuiApplication::overrideCursor();
     engineReportsUnderBusyCursor << (c && c->shape() == Qt::WaitCursor);
 }
+// A failure hook for the password changes of one scope.
+struct FaultScope {
+    PasswordChangeFault previous;
+    explicit FaultScope(PasswordChangeFault f) : previous(SetPasswordChangeFault(std::move(f))) {}
+    ~FaultScope() { SetPasswordChangeFault(previous); }
+};
 } // namespace
 
 class DataStoreTest : public QObject
@@ -129,6 +136,8 @@ private slots:
     void oneDataModule();
     void passwordCanBeChangedAndRemoved();
     void passwordThatCannotBeStoredIsRefused();
+    void failedPasswordChangeKeepsOldFileAndPassword_data();
+    void failedPasswordChangeKeepsOldFileAndPassword();
     void rekeyAndBackupKeepTheFileMode_data();
     void rekeyAndBackupKeepTheFileMode();
     void backupOfEncryptedFileNeedsItsKey();
@@ -398,6 +407,70 @@ void DataStoreTest::passwordThatCannotBeStoredIsRefused()
     QVERIFY_THROWS_EXCEPTION(std::invalid_argument, program.module->ChangeDatabasePassword(QStringLiteral("пароль123")));
     QVERIFY(DatabasePassword.isEmpty());
     QCOMPARE(fileHash(DBFilePath), before);
+    QCOMPARE(count(program.db(), QStringLiteral("SELECT COUNT(*) FROM tbl_catalog_methods")), 1);
+}
+
+void DataStoreTest::failedPasswordChangeKeepsOldFileAndPassword_data()
+{
+    QTest::addColumn<QString>("oldPassword");
+    QTest::addColumn<QString>("newPassword");
+    // "settings": the settings file cannot be written; "damaged": the new
+    // copy's first page is overwritten, so that its verification fails.
+    QTest::addColumn<QString>("failingStep");
+    for (const char *step : {"written", "damaged", "verified", "renamed", "reopened", "settings"}) {
+        QTest::addRow("encrypt, %s", step) << QString() << "new_pass_123" << step;
+        QTest::addRow("decrypt, %s", step) << "old_pass_123" << QString() << step;
+    }
+    for (const char *step : {"rekeyed", "verified", "settings"})
+        QTest::addRow("change, %s", step) << "old_pass_123" << "new_pass_123" << step;
+}
+
+// Whatever step fails, the file still opens with the old password, that
+// password is still the stored one, the connection works and no temporary
+// file is left beside the database.
+void DataStoreTest::failedPasswordChangeKeepsOldFileAndPassword()
+{
+    QFETCH(QString, oldPassword);
+    QFETCH(QString, newPassword);
+    QFETCH(QString, failingStep);
+    ProgramFolder program;
+    if (oldPassword.isEmpty())
+        program.db().exec(QStringLiteral("INSERT INTO tbl_catalog_methods VALUES (1, '2026-01-01', 0, NULL, NULL, 'Покупка', '', 0)"));
+    else
+        makeEncryptedDatabase(program, oldPassword);
+    program.db();
+    const QString storedBefore = DatabasePassword;
+    if (failingStep == QLatin1String("settings")) {
+        QVERIFY(!QFile::exists(IniFilePath) || QFile::remove(IniFilePath));
+        QVERIFY(QDir().mkdir(IniFilePath));
+    } else {
+        QVERIFY(oldPassword.isEmpty() || IniFile(IniFilePath).readString("Options", "Database_Password") == storedBefore);
+    }
+    QStringList steps;
+    const FaultScope fault([&](const char *step) {
+        steps << QString::fromLatin1(step);
+        if (failingStep == QLatin1String(step))
+            throw DbError(QStringLiteral("injected failure"));
+        if (failingStep == QLatin1String("damaged") && steps.last() == QLatin1String("written"))
+            for (const QString &name : QDir(DBDirectory).entryList({QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden)) {
+                QFile copy(QDir(DBDirectory).filePath(name));
+                QVERIFY(copy.open(QIODevice::ReadWrite));
+                copy.write(QByteArray(4096, 'x'));
+            }
+    });
+    QVERIFY_THROWS_EXCEPTION(DbError, program.module->ChangeDatabasePassword(newPassword));
+    const QString lastStep = failingStep == QLatin1String("damaged") ? QStringLiteral("written") : failingStep;
+    QVERIFY2(failingStep == QLatin1String("settings") || steps.last() == lastStep, qPrintable(steps.join(' ')));
+
+    QCOMPARE(DatabasePassword, storedBefore);
+    if (failingStep != QLatin1String("settings"))
+        QCOMPARE(IniFile(IniFilePath).readString("Options", "Database_Password"), storedBefore);
+    QCOMPARE(CheckDatabasePassword(DBFilePath, oldPassword) == kUnencrypted, oldPassword.isEmpty());
+    QVERIFY(CheckDatabasePassword(DBFilePath, oldPassword) != kEncrypted);
+    QCOMPARE(program.module->ConnectionPassword(), oldPassword);
+    QCOMPARE(count(program.db(), QStringLiteral("SELECT COUNT(*) FROM tbl_catalog_methods")), 1);
+    QCOMPARE(QDir(DBDirectory).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(DBFilePath).fileName()});
+    program.stop(); // the next start opens the file with the stored password
     QCOMPARE(count(program.db(), QStringLiteral("SELECT COUNT(*) FROM tbl_catalog_methods")), 1);
 }
 

@@ -31,6 +31,8 @@ private slots:
     void scrambleRoundTrips();
     void scrambleKeepsOrRefuses_data();
     void scrambleKeepsOrRefuses();
+    void unscrambleRefusesHandEditedText_data();
+    void unscrambleRefusesHandEditedText();
     void floatToSql_data();
     void floatToSql();
     void shortDateParsing();
@@ -298,6 +300,28 @@ void FoundationTest::scrambleKeepsOrRefuses()
     }
     for (int round = 0; round < 50; ++round)
         QCOMPARE(UnscramblePassword(ScramblePassword(password, mode), mode), password);
+}
+
+void FoundationTest::unscrambleRefusesHandEditedText_data()
+{
+    QTest::addColumn<QString>("text");
+    // "367B06A2C" is "ab" in mode 1 (scrambleFixedVector).
+    QTest::newRow("a plain password") << "secret_pass";
+    QTest::newRow("digits only") << "1234567890";
+    QTest::newRow("header letter out of range") << "367B06A2G";
+    QTest::newRow("no length") << "367B06A2";
+    QTest::newRow("group letter out of range") << "367G06A2C";
+    QTest::newRow("group cut short") << "7B06A2C";
+    QTest::newRow("not a hex digit") << "3Z7B06A2C";
+    QTest::newRow("length zero") << "A0C";
+}
+
+// A value edited by hand never turns into some other password.
+void FoundationTest::unscrambleRefusesHandEditedText()
+{
+    QFETCH(QString, text);
+    for (int mode : {1, 2})
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, UnscramblePassword(text, mode));
 }
 
 void FoundationTest::floatToSql_data()

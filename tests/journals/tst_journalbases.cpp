@@ -182,7 +182,7 @@ void JournalBasesTest::reportFilterValuesBound()
     QCOMPARE(payers(report), QStringList{"1:Г-1"});
     // A value is data, never SQL.
     ReportFilter.clear();
-    ReportFilter.add(QStringLiteral("(co.name=?)"), {QStringLiteral("x' OR 1=1 --")});
+    ReportFilter.add(QStringLiteral("(jp.comment=?)"), {QStringLiteral("x' OR 1=1 --")});
     report->ExecuteSQL();
     QCOMPARE(payers(report), QStringList());
     // Opened again, the report starts unfiltered.

@@ -82,3 +82,22 @@ void CloseLogFile(bool deleteWhenClearLog)
 }
 
 bool IsLogOpen() { return logFile != nullptr; }
+
+QStringList ReadLogLines()
+{
+    const bool wasOpen = logFile != nullptr;
+    closeQuietly();
+    QStringList lines;
+    QFile f(LogFilePath);
+    if (!LogFilePath.isEmpty() && f.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        while (!f.atEnd()) {
+            const QByteArray line = f.readLine();
+            if (line.isEmpty() && f.error() != QFileDevice::NoError)
+                break;
+            lines << QString::fromUtf8(line).chopped(line.endsWith('\n') ? 1 : 0);
+        }
+    }
+    if (wasOpen)
+        openLog(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text);
+    return lines;
+}

@@ -48,6 +48,19 @@ void ReadOptions()
     ReadOptions(ini);
 }
 
+namespace {
+// The keys the options dialog edits, except "Open_Last_Frame" and "Last_Frame".
+void writeDisplayAndExitOptions(IniFile &ini)
+{
+    const QString &s = OptionsSection;
+    ini.writeBool(s, QStringLiteral("Use_System_Currency"), UseSystemCurrency);
+    ini.writeString(s, QStringLiteral("Custom_Currency"), QuoteCurrency(CustomCurrency));
+    ini.writeBool(s, QStringLiteral("Show_Currency_In_Grid"), ShowCurrencyInGrid);
+    ini.writeBool(s, QStringLiteral("Show_Exit_Dialog"), ShowExitDialog);
+    ini.writeBool(s, QStringLiteral("Clear_Log"), ClearLog);
+}
+} // namespace
+
 void WriteOptions(IniFile &ini)
 {
     const QString &s = OptionsSection;
@@ -55,15 +68,38 @@ void WriteOptions(IniFile &ini)
     ini.writeBool(s, QStringLiteral("Wrap_In_Cell"), WrapInCell);
     ini.writeBool(s, QStringLiteral("Open_Last_Frame"), OpenLastFrame);
     ini.writeInteger(s, QStringLiteral("Last_Frame"), LastFrame);
-    ini.writeBool(s, QStringLiteral("Use_System_Currency"), UseSystemCurrency);
-    ini.writeString(s, QStringLiteral("Custom_Currency"), QuoteCurrency(CustomCurrency));
-    ini.writeBool(s, QStringLiteral("Show_Currency_In_Grid"), ShowCurrencyInGrid);
-    ini.writeBool(s, QStringLiteral("Show_Exit_Dialog"), ShowExitDialog);
-    ini.writeBool(s, QStringLiteral("Clear_Log"), ClearLog);
+    writeDisplayAndExitOptions(ini);
+}
+
+void WriteDialogOptions(IniFile &ini, const QString &logonUserPassword)
+{
+    const QString &s = OptionsSection;
+    ini.writeBool(s, QStringLiteral("Open_Last_Frame"), OpenLastFrame);
+    ini.writeInteger(s, QStringLiteral("Last_Frame"), OpenLastFrame ? LastFrame : 0);
+    ini.writeInteger(s, QStringLiteral("Logon_User_ID"), LogonUserID);
+    ini.writeString(s, QStringLiteral("Logon_User_Password"), LogonUserID > 0 ? logonUserPassword : QString());
+    writeDisplayAndExitOptions(ini);
+}
+
+QString StoredLogonUserPassword()
+{
+    return IniFile(IniFilePath).readString(OptionsSection, QStringLiteral("Logon_User_Password"));
 }
 
 void WriteOptions()
 {
     IniFile ini(IniFilePath);
     WriteOptions(ini);
+}
+
+bool SaveDatabasePassword(const QString &scrambled)
+{
+    IniFile ini(IniFilePath);
+    const QString key = QStringLiteral("Database_Password");
+    const QString previous = ini.readString(OptionsSection, key);
+    ini.writeString(OptionsSection, key, scrambled);
+    if (ini.updateFile())
+        return true;
+    ini.writeString(OptionsSection, key, previous); // nothing new reaches the file on a later write
+    return false;
 }

@@ -30,6 +30,21 @@ bool fitsSomeGroup(int code, int i, int mode)
     return false;
 }
 
+// The value of the hexadecimal digit at `at`; -1 when there is none.
+int hexValue(const QString &t, qsizetype at)
+{
+    if (at >= t.size())
+        return -1;
+    const char16_t c = t.at(at).unicode();
+    if (c >= u'0' && c <= u'9')
+        return c - u'0';
+    if (c >= u'A' && c <= u'F')
+        return c - u'A' + 10;
+    if (c >= u'a' && c <= u'f')
+        return c - u'a' + 10;
+    return -1;
+}
+
 QString group(QRandomGenerator &rng, int code, int i, int mode)
 {
     int r = int(rng.bounded(6));
@@ -75,26 +90,40 @@ QString UnscramblePassword(const QString &text, int mode)
 {
     if (text.isEmpty())
         return {};
+    // A hand-edited value must not turn into some other password.
+    const auto malformed = [] { return std::invalid_argument("a stored password is not in its scrambled form"); };
     QString t = text;
     std::reverse(t.begin(), t.end());
-    int pos = 1;
+    const auto groupLetter = [&t](qsizetype at) { return hexValue(t, at) >= 10 && t.at(at).isUpper(); };
+    const auto digit = [&t](qsizetype at) { return hexValue(t, at) >= 0 && hexValue(t, at) < 10; };
+    if (!groupLetter(0) || !digit(1))
+        throw malformed();
+    qsizetype pos = 1;
     int n = 0;
-    while (pos < t.size() && t.at(pos).isDigit())
+    while (digit(pos)) {
         n = n * 10 + (t.at(pos++).unicode() - '0');
+        if (n > 1000)
+            throw malformed();
+    }
+    if (n == 0)
+        throw malformed();
     QString password;
     for (int j = 1; j <= n; ++j) {
-        if (pos >= t.size())
-            break;
+        if (!groupLetter(pos))
+            throw malformed();
         const int r = t.at(pos++).unicode() - 65;
-        if (r % 2 != 0)
-            ++pos;
-        bool ok = false;
-        const int v = t.mid(pos, 2).toInt(&ok, 16);
-        pos += 2;
-        if (!ok)
-            break;
+        if (r % 2 != 0 && !digit(pos++))
+            throw malformed();
+        const int high = hexValue(t, pos++);
+        const int low = hexValue(t, pos++);
+        if (high < 0 || low < 0)
+            throw malformed();
+        const int v = high * 16 + low;
         // Undo v = c + s*(j - r).
-        password += QChar(v - sign(mode, j) * (j - r));
+        const int c = v - sign(mode, j) * (j - r);
+        if (c < 0 || c > 255)
+            throw malformed();
+        password += QChar(c);
     }
     return password;
 }

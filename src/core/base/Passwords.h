@@ -12,4 +12,7 @@ bool CanScramblePassword(const QString &password, int mode);
 // Throws std::invalid_argument for a password that CanScramblePassword refuses,
 // rather than store one that would unscramble to something else.
 QString ScramblePassword(const QString &password, int mode);
+// Throws std::invalid_argument for a text that ScramblePassword cannot have
+// written (a hand-edited settings value): the program ends through its error
+// handler rather than use some other password.
 QString UnscramblePassword(const QString &text, int mode);

@@ -1,6 +1,7 @@
 #include "core/db/DataModule.h"
 
 #include "core/base/Log.h"
+#include "core/base/Options.h"
 #include "core/base/Passwords.h"
 #include "core/db/Schema.h"
 #include "core/base/Vars.h"
@@ -14,6 +15,7 @@
 
 #include <stdexcept>
 #include <sys/stat.h>
+#include <unistd.h>
 
 TMainDataModule *MainDataModule = nullptr;
 bool DatabaseExisted = false;
@@ -21,6 +23,14 @@ bool DatabaseExisted = false;
 DbOpenError::DbOpenError(Kind kind, const QString &message, int code) : DbError(message, code), m_kind(kind) {}
 
 namespace {
+PasswordChangeFault passwordChangeFault;
+
+void PasswordChangeStep(const char *step)
+{
+    if (passwordChangeFault)
+        passwordChangeFault(step);
+}
+
 bool isBusy(const DbError &e) { return e.code() == SQLITE_BUSY || e.code() == SQLITE_LOCKED; }
 
 bool readsSchema(Database &db)
@@ -88,6 +98,12 @@ void replaceFile(const QString &from, const QString &to)
 }
 } // namespace
 
+PasswordChangeFault SetPasswordChangeFault(PasswordChangeFault fault)
+{
+    std::swap(fault, passwordChangeFault);
+    return fault;
+}
+
 QString CheckDatabasePassword(const QString &path, const QString &password)
 {
     if (!QFileInfo::exists(path) || hasPlainHeader(path))
@@ -129,30 +145,45 @@ bool CheckDatabaseIntegrity(Database &db)
     }
 }
 
-void RekeyDatabaseFile(const QString &path, const QString &oldPassword, const QString &newPassword)
+QString WriteRekeyedCopy(Database &source, const QString &newPassword)
 {
-    const QString tmp = temporaryBeside(path, path);
-    {
-        Database db;
-        db.open(path, oldPassword, Database::ReadWriteCreate); // ATTACH creates with these flags
-        Statement attach = db.prepare(QStringLiteral("ATTACH DATABASE ?1 AS rekeyed KEY ?2"));
+    const QString tmp = temporaryBeside(source.path(), source.path());
+    try {
+        Statement attach = source.prepare(QStringLiteral("ATTACH DATABASE ?1 AS rekeyed KEY ?2"));
         attach.bindText(1, tmp).bindText(2, newPassword).exec();
-        attach = db.prepare(QStringLiteral("SELECT 1")); // finalizes the ATTACH before DETACH
+        attach = source.prepare(QStringLiteral("SELECT 1")); // finalizes the ATTACH before DETACH
         try {
-            db.prepare(QStringLiteral("SELECT sqlcipher_export('rekeyed')")).exec();
+            source.prepare(QStringLiteral("SELECT sqlcipher_export('rekeyed')")).exec();
             qint64 v = 0;
             {
-                Statement version = db.prepare(QStringLiteral("PRAGMA main.user_version"));
+                Statement version = source.prepare(QStringLiteral("PRAGMA main.user_version"));
                 v = version.step() ? version.value(0).toLongLong() : 0;
             }
-            db.exec(QStringLiteral("PRAGMA rekeyed.user_version = %1").arg(v));
-            db.exec(QStringLiteral("DETACH DATABASE rekeyed"));
+            source.exec(QStringLiteral("PRAGMA rekeyed.user_version = %1").arg(v));
         } catch (...) {
-            QFile::remove(tmp);
+            source.exec(QStringLiteral("DETACH DATABASE rekeyed"));
             throw;
         }
+        source.exec(QStringLiteral("DETACH DATABASE rekeyed"));
+        PasswordChangeStep("written");
+        VerifyDatabaseFile(tmp, newPassword);
+        PasswordChangeStep("verified");
+    } catch (...) {
+        QFile::remove(tmp);
+        throw;
     }
-    replaceFile(tmp, path);
+    return tmp;
+}
+
+void VerifyDatabaseFile(const QString &path, const QString &password)
+{
+    const QString answer = CheckDatabasePassword(path, password);
+    if (answer == kEncrypted || (answer == kUnencrypted) != password.isEmpty())
+        throw DbError(QStringLiteral("the new database file does not open with its password"));
+    Database db;
+    db.open(path, password, Database::ReadOnly);
+    if (!CheckDatabaseIntegrity(db))
+        throw DbError(QStringLiteral("the new database file failed the integrity check"));
 }
 
 void BackupDatabase(Database &source, const QString &target, const QString &key)
@@ -251,19 +282,77 @@ void TMainDataModule::ChangeDatabasePassword(const QString &newPassword)
     if (!CanScramblePassword(newPassword, 1))
         throw std::invalid_argument("the password has characters that cannot be stored");
     Connection();
+    const QString scrambled = ScramblePassword(newPassword, 1);
+    if (!m_password.isEmpty() && !newPassword.isEmpty())
+        RekeyInPlace(newPassword, scrambled);
+    else
+        ReplaceWithCopy(newPassword, scrambled);
+    m_password = newPassword;
+    DatabasePassword = scrambled;
+}
+
+void TMainDataModule::Reopen(const QString &password)
+{
+    m_db.open(DBFilePath, password, Database::ReadWrite);
+    RegisterSqlFunctions(m_db);
+    if (!readsSchema(m_db))
+        throw DbError(QStringLiteral("the database does not open with its password"));
+}
+
+void TMainDataModule::RekeyInPlace(const QString &newPassword, const QString &scrambled)
+{
     const QString old = m_password;
-    m_db.close();
     try {
-        RekeyDatabaseFile(DBFilePath, old, newPassword);
+        m_db.rekey(newPassword);
     } catch (...) {
-        m_db.open(DBFilePath, old, Database::ReadWrite);
-        RegisterSqlFunctions(m_db);
+        Reopen(old); // the engine rolled the file back; the connection may hold the new key
         throw;
     }
-    m_password = newPassword;
-    DatabasePassword = ScramblePassword(newPassword, 1);
-    m_db.open(DBFilePath, m_password, Database::ReadWrite);
-    RegisterSqlFunctions(m_db);
+    try {
+        PasswordChangeStep("rekeyed");
+        VerifyDatabaseFile(DBFilePath, newPassword);
+        PasswordChangeStep("verified");
+        if (!SaveDatabasePassword(scrambled))
+            throw DbError(QStringLiteral("cannot write the settings file"));
+    } catch (...) {
+        m_db.rekey(old);
+        throw;
+    }
+}
+
+void TMainDataModule::ReplaceWithCopy(const QString &newPassword, const QString &scrambled)
+{
+    const QString old = m_password;
+    const QString copy = WriteRekeyedCopy(m_db, newPassword);
+    // The old file stays reachable under a second name until the new one is
+    // in use and its password stored; a failure before then puts it back.
+    const QString kept = temporaryBeside(DBFilePath, DBFilePath);
+    QFile::remove(kept);
+    if (::link(QFile::encodeName(DBFilePath).constData(), QFile::encodeName(kept).constData()) != 0
+        && !QFile::copy(DBFilePath, kept)) {
+        QFile::remove(copy);
+        throw DbError(QStringLiteral("cannot keep the old database file while it is replaced"));
+    }
+    m_db.close();
+    bool replaced = false;
+    try {
+        replaceFile(copy, DBFilePath);
+        replaced = true;
+        PasswordChangeStep("renamed");
+        Reopen(newPassword);
+        PasswordChangeStep("reopened");
+        if (!SaveDatabasePassword(scrambled))
+            throw DbError(QStringLiteral("cannot write the settings file"));
+    } catch (...) {
+        m_db.close();
+        if (replaced)
+            std::rename(QFile::encodeName(kept).constData(), QFile::encodeName(DBFilePath).constData());
+        else
+            QFile::remove(kept);
+        Reopen(old);
+        throw;
+    }
+    QFile::remove(kept);
 }
 
 bool TMainDataModule::Backup(const QString &target)

@@ -6,6 +6,7 @@
 #include "core/db/Database.h"
 
 #include <QString>
+#include <functional>
 
 // A check before the first connection failed. The data layer only says what
 // went wrong; the program's start-up turns it into the user's message.
@@ -38,10 +39,21 @@ QString CheckDatabasePassword(const QString &path, const QString &password);
 // A file locked by another program throws DbError (SQLITE_BUSY) rather than
 // pass for damaged.
 bool CheckDatabaseIntegrity(Database &db);
-// Rewrites the file under a new password ("" = not encrypted); the file must
-// not be open elsewhere. The new file is written beside it, with the same
-// permissions, and renamed over it.
-void RekeyDatabaseFile(const QString &path, const QString &oldPassword, const QString &newPassword);
+// Copies the open database into a new temporary file beside it, with its
+// permissions, under another password ("" = not encrypted), and checks that
+// the copy opens with that password and is sound. Returns the copy's path;
+// on failure nothing is left behind.
+QString WriteRekeyedCopy(Database &source, const QString &newPassword);
+// Throws DbError unless the file opens with exactly this password (plain when
+// it is empty) and passes the integrity check.
+void VerifyDatabaseFile(const QString &path, const QString &password);
+
+// Called with the name of each step of a password change as it completes
+// ("written", "verified", "renamed", "reopened" for a copy; "rekeyed",
+// "verified" for a change in place), so that a test can make one fail by
+// throwing. Returns the hook it replaces.
+using PasswordChangeFault = std::function<void(const char *step)>;
+PasswordChangeFault SetPasswordChangeFault(PasswordChangeFault fault);
 // Copies the open database into target with the online backup, encrypted with
 // key when it is not empty; written to a temporary file with the permissions
 // of the source file and renamed into place.
@@ -67,9 +79,13 @@ public:
     QString ConnectionPassword() const;
 
     // Sets, changes or removes the database password ("" removes it) and
-    // keeps DatabasePassword in step. The connection is reopened. A password
-    // that the settings file cannot keep (CanScramblePassword) is refused with
-    // std::invalid_argument before the file is touched.
+    // stores it, scrambled, in DatabasePassword and in the settings file's
+    // "Database_Password". Setting or removing it writes a verified copy
+    // beside the file, renames it into place and reopens the connection;
+    // changing it re-keys the open file. A failure at any step leaves the old
+    // file, the old stored password and an open connection, and throws. A
+    // password that the settings file cannot keep (CanScramblePassword) is
+    // refused with std::invalid_argument before the file is touched.
     void ChangeDatabasePassword(const QString &newPassword);
 
     // Backs the live database up into target. Returns false, copying
@@ -79,6 +95,9 @@ public:
 private:
     void BeforeConnect();
     void AfterConnect();
+    void Reopen(const QString &password);
+    void RekeyInPlace(const QString &newPassword, const QString &scrambled);
+    void ReplaceWithCopy(const QString &newPassword, const QString &scrambled);
 
     Database m_db;
     QString m_password;

@@ -169,6 +169,8 @@ const char *const kIndexes =
     "CREATE INDEX IF NOT EXISTS idx_journal_payments_garage_sums ON tbl_journal_payments(garage_id, is_del, order_sum);\n"
     "DROP INDEX IF EXISTS idx_journal_payments_paid;\n"
     "CREATE INDEX IF NOT EXISTS idx_journal_payments_paid_sums ON tbl_journal_payments(garage_id, order_id, is_del, pay_sum) WHERE is_del;\n"
+    // The payments report's range of pay dates.
+    "CREATE INDEX IF NOT EXISTS idx_journal_payments_pay_date ON tbl_journal_payments(pay_date);\n"
     "CREATE INDEX IF NOT EXISTS idx_journal_garages_owners_garage ON tbl_journal_garages_owners(garage_id);\n"
     "CREATE INDEX IF NOT EXISTS idx_catalog_privileges_orders ON tbl_catalog_privileges_orders(privilege_id, order_id);\n"
     "CREATE INDEX IF NOT EXISTS idx_catalog_orders_date ON tbl_catalog_orders(order_date);\n";

@@ -2,40 +2,20 @@
 
 #include "core/base/Clock.h"
 #include "core/base/Dialogs.h"
-#include "core/base/Log.h"
 #include "core/base/SqlFormat.h"
 #include "core/base/UserPasswords.h"
 #include "core/base/Vars.h"
 #include "core/db/DataModule.h"
 #include "core/db/Users.h"
 #include "core/widgets/GridHelpers.h"
-#include "core/widgets/TextLimit.h"
 
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 namespace {
-QLabel *MakeLabel(const QString &name, const QString &text, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(name);
-    return label;
-}
-
-QLineEdit *MakeEdit(const QString &name, int maxChars, QWidget *parent)
-{
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(name);
-    SetMaxChars(edit, maxChars);
-    return edit;
-}
-
 void FocusAndSelect(QLineEdit *edit)
 {
     edit->setFocus();
@@ -44,95 +24,50 @@ void FocusAndSelect(QLineEdit *edit)
 } // namespace
 
 TUsersCatalogEditRecForm::TUsersCatalogEditRecForm(QWidget *owner, int mode, int recordId)
-    : QDialog(owner), m_mode(mode), UsersRecordID(recordId)
+    : TRecordEditForm(QStringLiteral("UsersCatalogEditRecForm"), QStringLiteral(" Информация о пользователе "),
+                      QStringLiteral("tbl_catalog_users"), owner, mode, recordId)
 {
-    setObjectName(QStringLiteral("UsersCatalogEditRecForm"));
     setWindowTitle(QStringLiteral("Информация о пользователе"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    auto *layout = new QVBoxLayout(this);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-    GroupBox = new QGroupBox(QStringLiteral(" Информация о пользователе "), this);
-    GroupBox->setObjectName(QStringLiteral("GroupBox"));
-    Fields = new QFormLayout(GroupBox);
-    auto *form = Fields;
-
-    lb_Name = MakeLabel(QStringLiteral("lb_Name"), QStringLiteral("Логин*"), GroupBox);
+    lb_Name = NewLabel(GroupBox, QStringLiteral("lb_Name"), QStringLiteral("Логин*"));
     // The login column and the sign-in box take 32 characters.
-    ed_Name = MakeEdit(QStringLiteral("ed_Name"), 32, GroupBox);
+    ed_Name = NewEdit(GroupBox, QStringLiteral("ed_Name"), 32);
     ed_Name->setMinimumWidth(240);
-    lb_Access = MakeLabel(QStringLiteral("lb_Access"), QStringLiteral("Доступ*"), GroupBox);
+    lb_Access = NewLabel(GroupBox, QStringLiteral("lb_Access"), QStringLiteral("Доступ*"));
     cb_Access = new QComboBox(GroupBox);
     cb_Access->setObjectName(QStringLiteral("cb_Access"));
     cb_Access->addItems({QStringLiteral("Гостевой"), QStringLiteral("Ограниченный"), QStringLiteral("Полный")});
     cb_Access->setCurrentIndex(-1);
-    lb_Password = MakeLabel(QStringLiteral("lb_Password"), QStringLiteral("Пароль"), GroupBox);
-    ed_Password = MakeEdit(QStringLiteral("ed_Password"), 32, GroupBox);
+    lb_Password = NewLabel(GroupBox, QStringLiteral("lb_Password"), QStringLiteral("Пароль"));
+    ed_Password = NewEdit(GroupBox, QStringLiteral("ed_Password"), 32);
     ed_Password->setEchoMode(QLineEdit::Password);
-    lb_PasswordConfirm = MakeLabel(QStringLiteral("lb_PasswordConfirm"), QStringLiteral("Подтверждение"), GroupBox);
-    ed_PasswordConfirm = MakeEdit(QStringLiteral("ed_PasswordConfirm"), 32, GroupBox);
+    lb_PasswordConfirm = NewLabel(GroupBox, QStringLiteral("lb_PasswordConfirm"), QStringLiteral("Подтверждение"));
+    ed_PasswordConfirm = NewEdit(GroupBox, QStringLiteral("ed_PasswordConfirm"), 32);
     ed_PasswordConfirm->setEchoMode(QLineEdit::Password);
-    lb_Comment = MakeLabel(QStringLiteral("lb_Comment"), QStringLiteral("Примечание"), GroupBox);
-    ed_Comment = MakeEdit(QStringLiteral("ed_Comment"), 256, GroupBox);
-    form->addRow(lb_Name, ed_Name);
-    form->addRow(lb_Access, cb_Access);
-    form->addRow(lb_Password, ed_Password);
-    form->addRow(lb_PasswordConfirm, ed_PasswordConfirm);
-    form->addRow(lb_Comment, ed_Comment);
-    layout->addWidget(GroupBox);
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    btn_Save = new QPushButton(QStringLiteral("&Сохранить"), this);
-    btn_Save->setObjectName(QStringLiteral("btn_Save"));
-    btn_Save->setDefault(true);
-    btn_Save->setAutoDefault(false);
-    btn_Cancel = new QPushButton(QStringLiteral("&Отмена"), this);
-    btn_Cancel->setObjectName(QStringLiteral("btn_Cancel"));
-    btn_Cancel->setAutoDefault(false);
-    buttons->addWidget(btn_Save);
-    buttons->addWidget(btn_Cancel);
-    layout->addLayout(buttons);
+    lb_Comment = NewLabel(GroupBox, QStringLiteral("lb_Comment"), QStringLiteral("Примечание"));
+    ed_Comment = NewEdit(GroupBox, QStringLiteral("ed_Comment"), 256);
+    Fields->addRow(lb_Name, ed_Name);
+    Fields->addRow(lb_Access, cb_Access);
+    Fields->addRow(lb_Password, ed_Password);
+    Fields->addRow(lb_PasswordConfirm, ed_PasswordConfirm);
+    Fields->addRow(lb_Comment, ed_Comment);
 
     connect(ed_Name, &QLineEdit::textChanged, this, &TUsersCatalogEditRecForm::UpdateLabels);
     connect(ed_Password, &QLineEdit::textChanged, this, &TUsersCatalogEditRecForm::UpdateLabels);
     connect(cb_Access, &QComboBox::currentIndexChanged, this, &TUsersCatalogEditRecForm::UpdateLabels);
-    connect(btn_Save, &QPushButton::clicked, this, &TUsersCatalogEditRecForm::btn_SaveClick);
-    connect(btn_Cancel, &QPushButton::clicked, this, &TUsersCatalogEditRecForm::reject);
 }
 
-void TUsersCatalogEditRecForm::reject() { done(2); }
-
-void TUsersCatalogEditRecForm::showEvent(QShowEvent *event)
+void TUsersCatalogEditRecForm::LoadRecord(const Statement *row)
 {
-    QDialog::showEvent(event);
-    if (!m_shown) {
-        m_shown = true;
-        FormShow();
+    // The first user with full access must be able to manage the others.
+    if (m_mode == 2 && CountActiveFullAccessUsers(DB()) == 0) {
+        cb_Access->setCurrentIndex(2);
+        SetControlEnabled(cb_Access, false);
     }
-}
-
-void TUsersCatalogEditRecForm::FormShow()
-{
-    Database &db = DB();
-    if (m_mode == 2) {
-        setWindowTitle(QStringLiteral("Ввод новой записи"));
-        // The first user with full access must be able to manage the others.
-        if (CountActiveFullAccessUsers(db) == 0) {
-            cb_Access->setCurrentIndex(2);
-            SetControlEnabled(cb_Access, false);
-        }
-        Statement q = db.prepare(QStringLiteral("SELECT IFNULL(MAX(id), 0) AS last_id\nFROM tbl_catalog_users"));
-        UsersRecordID = q.step() ? int(q.integer(QStringLiteral("last_id"))) + 1 : 1;
-    } else {
-        setWindowTitle(m_mode == 1 ? QStringLiteral("Редактирование записи") : QStringLiteral("Просмотр записи"));
-        Statement q = db.prepare(QStringLiteral("SELECT name, access_id, comment FROM tbl_catalog_users WHERE id=?1"));
-        q.bindInt(1, UsersRecordID);
-        if (q.step()) {
-            ed_Name->setText(q.text(QStringLiteral("name")));
-            m_storedAccess = int(q.integer(QStringLiteral("access_id")));
-            cb_Access->setCurrentIndex(m_storedAccess >= 0 && m_storedAccess <= 2 ? m_storedAccess : -1);
-            ed_Comment->setText(q.text(QStringLiteral("comment")));
-        }
+    if (row) {
+        ed_Name->setText(row->text(QStringLiteral("name")));
+        m_storedAccess = int(row->integer(QStringLiteral("access_id")));
+        cb_Access->setCurrentIndex(m_storedAccess >= 0 && m_storedAccess <= 2 ? m_storedAccess : -1);
+        ed_Comment->setText(row->text(QStringLiteral("comment")));
     }
     if (m_mode == 1)
         ed_Password->setPlaceholderText(QStringLiteral("без изменений"));
@@ -140,16 +75,7 @@ void TUsersCatalogEditRecForm::FormShow()
         // Nothing to show there: a stored password is never read back.
         Fields->setRowVisible(ed_Password, false);
         Fields->setRowVisible(ed_PasswordConfirm, false);
-        DisableEditControls(this);
-        btn_Save->hide();
-        btn_Cancel->setText(QStringLiteral("&Закрыть"));
-        btn_Cancel->setDefault(true);
-        btn_Cancel->setFocus();
-    } else {
-        ed_Name->setFocus();
     }
-    UpdateLabels();
-    setWindowTitle(windowTitle() + QStringLiteral(" #%1").arg(UsersRecordID));
 }
 
 bool TUsersCatalogEditRecForm::PasswordRequired() const
@@ -193,7 +119,7 @@ bool TUsersCatalogEditRecForm::CheckFields()
         return refuse(QStringLiteral("Пароль должен состоять из латинских букв и цифр!"), ed_Password);
     if (ed_PasswordConfirm->text() != password)
         return refuse(QStringLiteral("Пароль и подтверждение не совпадают!"), ed_PasswordConfirm);
-    if (m_mode == 1 && access < 2 && IsLastFullAccessUser(DB(), UsersRecordID))
+    if (m_mode == 1 && access < 2 && IsLastFullAccessUser(DB(), m_recordId))
         return refuse(QStringLiteral("Это единственный пользователь с полным доступом: пока есть другие пользователи, "
                                      "его доступ нельзя понизить!"),
                       cb_Access);
@@ -216,16 +142,14 @@ void TUsersCatalogEditRecForm::btn_SaveClick()
                                                               "access_id=?4,\ncomment=?5,\npassword=?7\nWHERE id=?6")
                                              : QStringLiteral("UPDATE tbl_catalog_users SET\ndu=?1,\nuu=?2,\nname=?3,\n"
                                                               "access_id=?4,\ncomment=?5\nWHERE id=?6"));
-        q.bindDate(1, Today()).bindInt(2, CurrentUserID).bindText(3, name).bindInt(4, access).bindText(5, comment).bindInt(6, UsersRecordID);
+        q.bindDate(1, Today()).bindInt(2, CurrentUserID).bindText(3, name).bindInt(4, access).bindText(5, comment).bindInt(6, m_recordId);
         if (newPassword)
             q.bindText(7, password);
         q.exec();
     } else {
         Statement q = db.prepare(QStringLiteral("INSERT INTO tbl_catalog_users VALUES (\n?1, ?2,\n?3, NULL, NULL,\n?4,\n?5,\n?6,\n?7, 0)"));
-        q.bindInt(1, UsersRecordID).bindDate(2, Today()).bindInt(3, CurrentUserID).bindText(4, name).bindText(5, password);
+        q.bindInt(1, m_recordId).bindDate(2, Today()).bindInt(3, CurrentUserID).bindText(4, name).bindText(5, password);
         q.bindInt(6, access).bindText(7, comment).exec();
     }
-    CurrentRecordID = UsersRecordID;
-    WriteLog(objectName() + QStringLiteral(": Record #%1 was %2").arg(UsersRecordID).arg(m_mode == 1 ? QStringLiteral("edited") : QStringLiteral("added")));
-    done(1);
+    Saved();
 }

@@ -16,6 +16,7 @@
 #include "core/widgets/Browser.h"
 #include "core/widgets/StartUp.h"
 #include "core/widgets/ViewFrame.h"
+#include "core/options/OptionsForm.h"
 #include "core/users/LoginDialogForm.h"
 #include "core/users/UsersCatalogEditRecForm.h"
 
@@ -192,7 +193,9 @@ void TMainForm::CreateActions()
     connect(act_About, &QAction::triggered, this, &TMainForm::act_AboutExecute);
     connect(act_ChangeUser, &QAction::triggered, this, &TMainForm::act_ChangeUserExecute);
     connect(act_NewUser, &QAction::triggered, this, &TMainForm::act_NewUserExecute);
+    connect(act_Options, &QAction::triggered, this, &TMainForm::act_OptionsExecute);
     m_available.insert(act_ChangeUser);
+    m_available.insert(act_Options);
 }
 
 void TMainForm::CreateMenus()
@@ -500,8 +503,7 @@ void TMainForm::FormActivate()
     } else {
         bool signedIn = false;
         if (LogonUserID > 0) {
-            const QString password = UnscramblePassword(
-                IniFile(IniFilePath).readString(OptionsSection, QStringLiteral("Logon_User_Password")), 2);
+            const QString password = UnscramblePassword(StoredLogonUserPassword(), 2);
             if (const std::optional<SignedInUser> user = SignInUserById(db, LogonUserID, password)) {
                 CurrentUserID = user->id;
                 AccessLevel = user->accessLevel;
@@ -671,6 +673,24 @@ void TMainForm::act_DBBackupExecute()
             return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
         },
         this);
+}
+
+void TMainForm::act_OptionsExecute()
+{
+    if (AccessLevel < 2)
+        return;
+    WriteLog(objectName() + QStringLiteral(": Options execute"));
+    {
+        StatusHintsOff hintsOff;
+        TOptionsForm form(this);
+        form.exec();
+    }
+    // Money formats and the rows shown may have changed.
+    if (FActiveFrame) {
+        BusyCursor busy;
+        FActiveFrame->ExecuteSQL();
+    }
+    SetActions();
 }
 
 void TMainForm::act_HelpExecute()

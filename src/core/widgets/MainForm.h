@@ -99,6 +99,7 @@ private:
     // Shows the sign-in dialog with the status hints off; true when a user signed in.
     bool ShowLoginDialog();
     void act_DBBackupExecute();
+    void act_OptionsExecute();
     void act_HelpExecute();
     void act_AboutExecute();
     void HideWebBrowser();

@@ -1,6 +1,5 @@
-#include "catalogs/RecordEditForm.h"
+#include "core/widgets/RecordEditForm.h"
 
-#include "catalogs/LookupList.h"
 #include "core/base/Dialogs.h"
 #include "core/base/Log.h"
 #include "core/base/Vars.h"
@@ -16,7 +15,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QComboBox>
-#include <QToolButton>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -24,8 +22,6 @@ namespace {
 // What counts as empty for each kind of required field.
 bool isEmpty(const QWidget *field)
 {
-    if (auto *lookup = qobject_cast<const TLookupList *>(field))
-        return lookup->SelectedId() < 0;
     if (auto *list = qobject_cast<const QComboBox *>(field))
         return list->currentIndex() < 0;
     if (auto *date = qobject_cast<const TKtDateEdit *>(field))
@@ -123,9 +119,7 @@ void TRecordEditForm::ApplyMode(QWidget *first)
 void TRecordEditForm::Require(QLabel *label, const QString &caption, QWidget *field, const QString &warning)
 {
     m_required.append({label, caption, warning.isEmpty() ? caption : warning, field});
-    if (auto *lookup = qobject_cast<TLookupList *>(field))
-        connect(lookup, &TLookupList::changed, this, &TRecordEditForm::UpdateLabels);
-    else if (auto *list = qobject_cast<QComboBox *>(field))
+    if (auto *list = qobject_cast<QComboBox *>(field))
         connect(list, &QComboBox::currentIndexChanged, this, &TRecordEditForm::UpdateLabels);
     else if (auto *date = qobject_cast<TKtDateEdit *>(field))
         connect(date, &TKtDateEdit::changed, this, &TRecordEditForm::UpdateLabels);
@@ -148,9 +142,7 @@ bool TRecordEditForm::CheckFields()
     for (const RequiredField &r : std::as_const(m_required)) {
         if (isEmpty(r.field)) {
             ShowMessageDialog(this, mkWarning, QStringLiteral("Не заполнено поле \"%1\"!").arg(r.warning));
-            // A lookup list takes the focus in its list.
-            auto *lookup = qobject_cast<TLookupList *>(r.field);
-            (lookup ? static_cast<QWidget *>(lookup->ComboBox) : r.field)->setFocus();
+            r.field->setFocus();
             return false;
         }
     }
@@ -179,11 +171,11 @@ QLineEdit *TRecordEditForm::NewEdit(QWidget *parent, const QString &name, int ma
     return edit;
 }
 
-void TRecordEditForm::NameLookup(TLookupList *lookup, const QString &comboName, const QString &what)
+TKtDateEdit *TRecordEditForm::NewDateEdit(QWidget *parent, const QString &name, const QDate &minDate)
 {
-    lookup->setObjectName(what + QStringLiteral("Lookup"));
-    lookup->ComboBox->setObjectName(comboName);
-    lookup->sb_Add->setObjectName(QStringLiteral("sb_Add") + what);
-    lookup->sb_Edit->setObjectName(QStringLiteral("sb_Edit") + what);
-    lookup->sb_View->setObjectName(QStringLiteral("sb_View") + what);
+    auto *edit = new TKtDateEdit(parent);
+    edit->setObjectName(name);
+    edit->SetMinDate(minDate);
+    edit->SetMaxDate(QDate(2100, 12, 31));
+    return edit;
 }

@@ -1,0 +1,334 @@
+#include "core/options/OptionsForm.h"
+
+#include "core/base/BusyCursor.h"
+#include "core/base/Dialogs.h"
+#include "core/base/IniFile.h"
+#include "core/base/Log.h"
+#include "core/base/Options.h"
+#include "core/base/Passwords.h"
+#include "core/base/Vars.h"
+#include "core/db/DataModule.h"
+#include "core/db/Users.h"
+#include "core/options/PasswordForms.h"
+#include "core/widgets/GridHelpers.h"
+#include "core/widgets/RecordCombo.h"
+#include "core/widgets/TextLimit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+QLabel *valueLabel(QWidget *parent, const QString &name)
+{
+    auto *label = new QLabel(QStringLiteral("Нет данных"), parent);
+    label->setObjectName(name);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return label;
+}
+
+QPushButton *button(QWidget *parent, const QString &name, const QString &caption)
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    b->setMinimumWidth(110);
+    return b;
+}
+
+template <class Control> Control *named(Control *control, const QString &name)
+{
+    control->setObjectName(name);
+    return control;
+}
+} // namespace
+
+TOptionsForm::TOptionsForm(QWidget *owner) : QDialog(owner)
+{
+    setObjectName(QStringLiteral("OptionsForm"));
+    setWindowTitle(QStringLiteral("Настройки"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+
+    PageControl = named(new QTabWidget(this), QStringLiteral("PageControl"));
+
+    // "Общие"
+    auto *general = named(new QWidget, QStringLiteral("ts_General"));
+    auto *startGroup = named(new QGroupBox(QStringLiteral(" Запуск "), general), QStringLiteral("gb_Start"));
+    cbx_LastFrame = named(new QCheckBox(QStringLiteral("Открывать последний открытый справочник или журнал"), startGroup),
+                          QStringLiteral("cbx_LastFrame"));
+    cbx_AutoLogon = named(new QCheckBox(QStringLiteral("Запускать программу от имени:"), startGroup), QStringLiteral("cbx_AutoLogon"));
+    cb_AutoLogonUser = named(new QComboBox(startGroup), QStringLiteral("cb_AutoLogonUser"));
+    cb_AutoLogonUser->setMinimumWidth(150);
+    cb_AutoLogonUser->setEnabled(false);
+    lb_AutoLogonPassword = named(new QLabel(QStringLiteral("Пароль этого пользователя:"), startGroup), QStringLiteral("lb_AutoLogonPassword"));
+    ed_AutoLogonPassword = named(new QLineEdit(startGroup), QStringLiteral("ed_AutoLogonPassword"));
+    ed_AutoLogonPassword->setEchoMode(QLineEdit::Password);
+    ed_AutoLogonPassword->setToolTip(QStringLiteral("Оставьте пустым, чтобы сохранить прежний пароль"));
+    SetMaxChars(ed_AutoLogonPassword, 32);
+    lb_AutoLogonPassword->setBuddy(ed_AutoLogonPassword);
+    cbx_ShowExitDialog = named(new QCheckBox(QStringLiteral("Запрашивать подтверждение выхода из программы"), startGroup),
+                               QStringLiteral("cbx_ShowExitDialog"));
+    auto *logonRow = new QGridLayout;
+    logonRow->addWidget(cbx_AutoLogon, 0, 0);
+    logonRow->addWidget(cb_AutoLogonUser, 0, 1);
+    logonRow->addWidget(lb_AutoLogonPassword, 1, 0, Qt::AlignRight);
+    logonRow->addWidget(ed_AutoLogonPassword, 1, 1);
+    logonRow->setColumnStretch(2, 1);
+    auto *startLayout = new QVBoxLayout(startGroup);
+    startLayout->addWidget(cbx_LastFrame);
+    startLayout->addLayout(logonRow);
+    startLayout->addWidget(cbx_ShowExitDialog);
+
+    auto *currencyGroup = named(new QGroupBox(QStringLiteral(" Валюта "), general), QStringLiteral("gb_Currency"));
+    rb_UseSystemCurrencyFormat = named(new QRadioButton(QStringLiteral("Использовать системные настройки денежных единиц"), currencyGroup),
+                                       QStringLiteral("rb_UseSystemCurrencyFormat"));
+    rb_UseCustomCurrencyFormat = named(new QRadioButton(QStringLiteral("Использовать пользовательский формат:"), currencyGroup),
+                                       QStringLiteral("rb_UseCustomCurrencyFormat"));
+    ed_CustomCurrencyFormat = named(new QLineEdit(QStringLiteral(" руб."), currencyGroup), QStringLiteral("ed_CustomCurrencyFormat"));
+    SetMaxChars(ed_CustomCurrencyFormat, 5);
+    ed_CustomCurrencyFormat->setFixedWidth(70);
+    cbx_ShowCurrencyInGrid = named(new QCheckBox(QStringLiteral("Показывать денежные единицы в таблицах"), currencyGroup),
+                                   QStringLiteral("cbx_ShowCurrencyInGrid"));
+    auto *customRow = new QHBoxLayout;
+    customRow->addWidget(rb_UseCustomCurrencyFormat);
+    customRow->addWidget(ed_CustomCurrencyFormat);
+    customRow->addStretch();
+    auto *currencyLayout = new QVBoxLayout(currencyGroup);
+    currencyLayout->addWidget(rb_UseSystemCurrencyFormat);
+    currencyLayout->addLayout(customRow);
+    currencyLayout->addWidget(cbx_ShowCurrencyInGrid);
+
+    auto *generalLayout = new QVBoxLayout(general);
+    generalLayout->addWidget(startGroup);
+    generalLayout->addWidget(currencyGroup);
+    generalLayout->addStretch();
+    PageControl->addTab(general, QStringLiteral("Общие"));
+
+    // "База данных"
+    auto *database = named(new QWidget, QStringLiteral("ts_Database"));
+    auto *title = named(new QLabel(QStringLiteral("Настройка шифрования базы данных"), database), QStringLiteral("lb_Title"));
+    QFont bold = title->font();
+    bold.setBold(true);
+    title->setFont(bold);
+    lb_DriverVal = valueLabel(database, QStringLiteral("lb_DriverVal"));
+    lb_StringVal = valueLabel(database, QStringLiteral("lb_StringVal"));
+    lb_CryptVal = valueLabel(database, QStringLiteral("lb_CryptVal"));
+    auto *info = new QGridLayout;
+    info->addWidget(new QLabel(QStringLiteral("Драйвер:"), database), 0, 0);
+    info->addWidget(lb_DriverVal, 0, 1);
+    info->addWidget(new QLabel(QStringLiteral("Формат строк:"), database), 1, 0);
+    info->addWidget(lb_StringVal, 1, 1);
+    info->addWidget(new QLabel(QStringLiteral("Шифрование:"), database), 2, 0);
+    info->addWidget(lb_CryptVal, 2, 1);
+    info->setColumnStretch(1, 1);
+    btn_Encrypt = button(database, QStringLiteral("btn_Encrypt"), QStringLiteral("&Зашифровать"));
+    btn_Decrypt = button(database, QStringLiteral("btn_Decrypt"), QStringLiteral("&Расшифровать"));
+    btn_ChangePassword = button(database, QStringLiteral("btn_ChangePassword"), QStringLiteral("&Сменить пароль"));
+    auto *actions = new QGridLayout;
+    actions->addWidget(btn_Encrypt, 0, 0);
+    actions->addWidget(new QLabel(QStringLiteral("Включить шифрование базы данных"), database), 0, 1);
+    actions->addWidget(btn_Decrypt, 1, 0);
+    actions->addWidget(new QLabel(QStringLiteral("Отключить шифрование базы данных"), database), 1, 1);
+    actions->addWidget(btn_ChangePassword, 2, 0);
+    actions->addWidget(new QLabel(QStringLiteral("Сменить пароль базы данных"), database), 2, 1);
+    actions->setColumnStretch(1, 1);
+    auto *databaseLayout = new QVBoxLayout(database);
+    databaseLayout->addWidget(title);
+    databaseLayout->addSpacing(6);
+    databaseLayout->addLayout(info);
+    databaseLayout->addSpacing(12);
+    databaseLayout->addLayout(actions);
+    databaseLayout->addStretch();
+    PageControl->addTab(database, QStringLiteral("База данных"));
+
+    // "Журнал"
+    auto *log = named(new QWidget, QStringLiteral("ts_Log"));
+    mem_Log = named(new QPlainTextEdit(log), QStringLiteral("mem_Log"));
+    mem_Log->setReadOnly(true);
+    mem_Log->setLineWrapMode(QPlainTextEdit::NoWrap);
+    mem_Log->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    mem_Log->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    cbx_ClearLog = named(new QCheckBox(QStringLiteral("Стирать журнал при выходе из программы"), log), QStringLiteral("cbx_ClearLog"));
+    auto *logLayout = new QVBoxLayout(log);
+    logLayout->addWidget(mem_Log, 1);
+    logLayout->addWidget(cbx_ClearLog);
+    PageControl->addTab(log, QStringLiteral("Журнал"));
+
+    btn_Save = named(new QPushButton(QStringLiteral("&Закрыть"), this), QStringLiteral("btn_Save"));
+    btn_Save->setDefault(true);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btn_Save);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(PageControl);
+    layout->addLayout(buttons);
+    setFixedSize(520, 400);
+
+    connect(cbx_LastFrame, &QCheckBox::clicked, this, [this] { OpenLastFrame = cbx_LastFrame->isChecked(); });
+    connect(cbx_AutoLogon, &QCheckBox::clicked, this, &TOptionsForm::UpdateAutoLogonControls);
+    connect(cbx_ShowExitDialog, &QCheckBox::clicked, this, [this] { ShowExitDialog = cbx_ShowExitDialog->isChecked(); });
+    for (QRadioButton *rb : {rb_UseSystemCurrencyFormat, rb_UseCustomCurrencyFormat})
+        connect(rb, &QRadioButton::clicked, this, [this] {
+            UseSystemCurrency = rb_UseSystemCurrencyFormat->isChecked();
+            ed_CustomCurrencyFormat->setEnabled(rb_UseCustomCurrencyFormat->isChecked());
+        });
+    connect(cbx_ShowCurrencyInGrid, &QCheckBox::clicked, this, [this] { ShowCurrencyInGrid = cbx_ShowCurrencyInGrid->isChecked(); });
+    connect(cbx_ClearLog, &QCheckBox::clicked, this, [this] { ClearLog = cbx_ClearLog->isChecked(); });
+    connect(btn_Encrypt, &QPushButton::clicked, this, &TOptionsForm::btn_EncryptClick);
+    connect(btn_Decrypt, &QPushButton::clicked, this, &TOptionsForm::btn_DecryptClick);
+    connect(btn_ChangePassword, &QPushButton::clicked, this, &TOptionsForm::btn_ChangePasswordClick);
+    connect(btn_Save, &QPushButton::clicked, this, &TOptionsForm::accept);
+}
+
+void TOptionsForm::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!m_shown) {
+        m_shown = true;
+        FormShow();
+    }
+}
+
+void TOptionsForm::FormShow()
+{
+    cbx_LastFrame->setChecked(OpenLastFrame);
+    cbx_AutoLogon->setEnabled(UsersCount > 0);
+    cbx_AutoLogon->setChecked(LogonUserID > 0 && cbx_AutoLogon->isEnabled());
+    // While nobody is signed in (no user with full access yet) the first user is offered.
+    const int selectId = CurrentUserID != 0 ? (LogonUserID > 0 ? LogonUserID : CurrentUserID) : 1;
+    FillUsersCombo(selectId - 1);
+    UpdateAutoLogonControls();
+
+    ed_CustomCurrencyFormat->setText(CustomCurrency);
+    (UseSystemCurrency ? rb_UseSystemCurrencyFormat : rb_UseCustomCurrencyFormat)->setChecked(true);
+    ed_CustomCurrencyFormat->setEnabled(!UseSystemCurrency);
+    cbx_ShowCurrencyInGrid->setChecked(ShowCurrencyInGrid);
+    cbx_ShowExitDialog->setChecked(ShowExitDialog);
+    cbx_ClearLog->setChecked(ClearLog);
+
+    ReadLog();
+    RefreshDatabaseInfo();
+}
+
+void TOptionsForm::FillUsersCombo(int selectId)
+{
+    Statement rows = DB().prepare(QStringLiteral("SELECT id, name, is_del FROM tbl_catalog_users ORDER BY id"));
+    FillRecordCombo(cb_AutoLogonUser, rows, selectId);
+}
+
+void TOptionsForm::UpdateAutoLogonControls()
+{
+    const bool on = cbx_AutoLogon->isEnabled() && cbx_AutoLogon->isChecked();
+    SetControlEnabled(cb_AutoLogonUser, on);
+    SetControlEnabled(ed_AutoLogonPassword, on);
+    lb_AutoLogonPassword->setEnabled(on);
+}
+
+void TOptionsForm::ReadLog()
+{
+    QStringList lines = ReadLogLines();
+    for (QString &line : lines)
+        line.replace(QLatin1Char('\t'), QStringLiteral("  "));
+    mem_Log->setPlainText(lines.join(QLatin1Char('\n')));
+}
+
+void TOptionsForm::RefreshDatabaseInfo()
+{
+    lb_DriverVal->setText(QStringLiteral("SQLite"));
+    lb_StringVal->setText(QStringLiteral("Unicode"));
+    const QString answer = CheckDatabasePassword(DBFilePath, UnscramblePassword(DatabasePassword, 1));
+    const bool encrypted = answer != kUnencrypted;
+    lb_CryptVal->setText(encrypted ? answer : QStringLiteral("Отключено"));
+    btn_Encrypt->setEnabled(!encrypted);
+    btn_Decrypt->setEnabled(encrypted);
+    btn_ChangePassword->setEnabled(encrypted);
+}
+
+void TOptionsForm::ChangeDatabaseKey(const QString &password, const QString &doneMessage)
+{
+    {
+        BusyCursor busy;
+        DB();
+        MainDataModule->ChangeDatabasePassword(password);
+    }
+    RefreshDatabaseInfo();
+    ShowMessageDialog(this, mkInformation, doneMessage);
+}
+
+void TOptionsForm::btn_EncryptClick()
+{
+    TNewPasswordForm form(this);
+    if (form.exec() != 1)
+        return;
+    ChangeDatabaseKey(form.NewPassword(), QStringLiteral("Шифрование базы данных включено!"));
+}
+
+void TOptionsForm::btn_ChangePasswordClick()
+{
+    TChangePasswordForm form(this);
+    if (form.exec() != 1)
+        return;
+    ChangeDatabaseKey(form.NewPassword(), QStringLiteral("Пароль базы данных изменён!"));
+}
+
+void TOptionsForm::btn_DecryptClick()
+{
+    TDisablePasswordForm form(this);
+    if (form.exec() != 1)
+        return;
+    ChangeDatabaseKey(QString(), QStringLiteral("Шифрование базы данных отключено!"));
+}
+
+bool TOptionsForm::LogonPasswordToStore(int userId, QString &scrambled)
+{
+    const QString typed = ed_AutoLogonPassword->text();
+    // Passwords are stored as hashes: the one kept for the automatic logon
+    // cannot be read back from the user's record, so it stays unless retyped.
+    if (typed.isEmpty() && userId == LogonUserID) {
+        scrambled = StoredLogonUserPassword();
+        if (!scrambled.isEmpty())
+            return true;
+    }
+    if (!SignInUserById(DB(), userId, typed)) {
+        PageControl->setCurrentIndex(0);
+        ShowMessageDialog(this, mkWarning, QStringLiteral("Неверный пароль пользователя!"));
+        ed_AutoLogonPassword->setFocus();
+        ed_AutoLogonPassword->selectAll();
+        return false;
+    }
+    scrambled = ScramblePassword(typed, 2);
+    return true;
+}
+
+bool TOptionsForm::FormClose()
+{
+    int logonId = 0;
+    QString logonPassword;
+    // Automatic logon with no user chosen counts as off.
+    if (cbx_AutoLogon->isEnabled() && cbx_AutoLogon->isChecked() && cb_AutoLogonUser->currentIndex() >= 0) {
+        logonId = cb_AutoLogonUser->currentData().toInt();
+        if (!LogonPasswordToStore(logonId, logonPassword))
+            return false;
+    }
+    LogonUserID = logonId;
+    CustomCurrency = ed_CustomCurrencyFormat->text();
+    IniFile ini(IniFilePath);
+    WriteDialogOptions(ini, logonPassword);
+    return true;
+}
+
+void TOptionsForm::done(int result)
+{
+    if (!FormClose())
+        return;
+    QDialog::done(result);
+}

@@ -1,0 +1,67 @@
+#pragma once
+// The options dialog: start-up and currency options, the encryption of the
+// database file, and the event log. The options change as their controls are
+// clicked; the settings file gets them when the dialog closes. The database
+// password is stored at once by each encryption step.
+
+#include <QDialog>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+
+class TOptionsForm : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TOptionsForm(QWidget *owner);
+
+    QTabWidget *PageControl;
+    // "Общие"
+    QCheckBox *cbx_LastFrame, *cbx_AutoLogon, *cbx_ShowExitDialog, *cbx_ShowCurrencyInGrid;
+    QComboBox *cb_AutoLogonUser;
+    QLabel *lb_AutoLogonPassword;
+    QLineEdit *ed_AutoLogonPassword;
+    QRadioButton *rb_UseSystemCurrencyFormat, *rb_UseCustomCurrencyFormat;
+    QLineEdit *ed_CustomCurrencyFormat;
+    // "База данных"
+    QLabel *lb_DriverVal, *lb_StringVal, *lb_CryptVal;
+    QPushButton *btn_Encrypt, *btn_Decrypt, *btn_ChangePassword;
+    // "Журнал"
+    QPlainTextEdit *mem_Log;
+    QCheckBox *cbx_ClearLog;
+
+    QPushButton *btn_Save;
+
+    // Closing (the button, Esc, the close box) stores the options; it is
+    // refused, with a warning, while the automatic-logon password does not
+    // match the chosen user.
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void FormShow();
+    bool FormClose();
+    void FillUsersCombo(int selectId);
+    void UpdateAutoLogonControls();
+    void ReadLog();
+    void RefreshDatabaseInfo();
+    // Sets the database key (empty: no encryption) under a busy cursor, then
+    // shows the new state and `doneMessage`.
+    void ChangeDatabaseKey(const QString &password, const QString &doneMessage);
+    void btn_EncryptClick();
+    void btn_ChangePasswordClick();
+    void btn_DecryptClick();
+    // The automatic-logon password to store (scrambled, mode 2) for the
+    // chosen user; false when what was typed does not sign that user in.
+    bool LogonPasswordToStore(int userId, QString &scrambled);
+
+    bool m_shown = false;
+};

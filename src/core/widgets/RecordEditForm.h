@@ -1,0 +1,85 @@
+#pragma once
+// What the edit forms of records share: a group box of fields above
+// the save and cancel buttons, the caption by mode, the new id or the record
+// read by id, the view mode, the required-field marks and warnings, and the
+// end of a save.
+
+#include <QDate>
+#include <QDialog>
+
+class QFormLayout;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class Statement;
+class TKtDateEdit;
+
+class TRecordEditForm : public QDialog
+{
+    Q_OBJECT
+public:
+    QGroupBox *GroupBox;
+    QPushButton *btn_Save, *btn_Cancel;
+
+    // Closing in any way but a save gives 2 (Cancel).
+    void reject() override;
+
+protected:
+    // mode: 0 view, 1 edit, 2 add; recordId: the record of `table` shown in modes 0 and 1.
+    TRecordEditForm(const QString &name, const QString &groupCaption, const QString &table, QWidget *owner, int mode,
+                    int recordId);
+
+    void showEvent(QShowEvent *event) override;
+    // Fills the form; runs once, when it is first shown. The caption by mode;
+    // in add mode the next id, else the record read by id (soft-deleted rows
+    // included: it need not be in any list); then the mode applied with the
+    // field of the first row focused, the marks, and " #id" on the caption.
+    virtual void FormShow();
+    // Fills the fields from the record's row; row is null in add mode and
+    // when the record is not found. Lookup lists are started here.
+    virtual void LoadRecord(const Statement *row) = 0;
+    virtual void btn_SaveClick() = 0;
+    // The save's validation: fails at once in view mode, else at the first
+    // empty required field, in the order they were made required.
+    virtual bool CheckFields();
+
+    // "Ввод новой записи", "Редактирование записи" or "Просмотр записи".
+    static QString ModeCaption(int mode);
+    // The largest id of the table plus 1; soft-deleted rows count, so ids are never reused.
+    static int NextRecordId(const QString &table);
+    // View mode: fields disabled, only "&Закрыть" shown and focused; else `first` focused.
+    void ApplyMode(QWidget *first);
+    // Makes `field` required: `label` reads `caption` with "*" while the field
+    // is empty, and a save with it empty warns with `warning` (or `caption`).
+    // A field is a one-line edit (empty text), a drop-down list (nothing
+    // chosen; a lookup list is required by its ComboBox), or a date or money
+    // edit (no value).
+    void Require(QLabel *label, const QString &caption, QWidget *field, const QString &warning = QString());
+    // Sets the "*" of every required field; run on show and on every change of one.
+    virtual void UpdateLabels();
+    // After the statement has run: CurrentRecordID, the log line, result 1.
+    void Saved();
+
+    // A named label; a named one-line edit limited to maxChars characters.
+    static QLabel *NewLabel(QWidget *parent, const QString &name, const QString &caption);
+    static QLineEdit *NewEdit(QWidget *parent, const QString &name, int maxChars);
+    // A named date edit, empty at first, taking dates from `minDate` to 2100-12-31.
+    static TKtDateEdit *NewDateEdit(QWidget *parent, const QString &name, const QDate &minDate = QDate(1980, 1, 1));
+
+    QFormLayout *Fields;
+    const QString m_table;
+    int m_mode;
+    int m_recordId;
+
+private:
+    struct RequiredField {
+        QLabel *label;
+        QString caption;
+        QString warning;
+        QWidget *field;
+    };
+
+    QList<RequiredField> m_required;
+    bool m_shown = false;
+};

@@ -1,0 +1,116 @@
+#include "journals/PaymentsReportEditRecForm.h"
+
+#include "core/base/Vars.h"
+#include "core/widgets/KtCurrencyEdit.h"
+#include "core/widgets/KtDateEdit.h"
+#include "core/db/DataModule.h"
+#include "core/widgets/ReportFrame.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+QComboBox *newCombo(QWidget *parent, const QString &name)
+{
+    auto *combo = new QComboBox(parent);
+    combo->setObjectName(name);
+    return combo;
+}
+
+TKtDateEdit *newDate(QWidget *parent, const QString &name)
+{
+    auto *date = new TKtDateEdit(parent);
+    date->setObjectName(name);
+    date->SetMinDate(QDate(1980, 1, 1));
+    date->SetMaxDate(QDate(2100, 12, 31));
+    return date;
+}
+
+TKtCurrencyEdit *newMoney(QWidget *parent, const QString &name)
+{
+    auto *edit = new TKtCurrencyEdit(parent);
+    edit->setObjectName(name);
+    edit->SetFormat(QStringLiteral("0.00"));
+    return edit;
+}
+
+QWidget *moneyRow(QWidget *parent, TKtCurrencyEdit *edit, QLabel *unit)
+{
+    auto *row = new QWidget(parent);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(edit);
+    layout->addWidget(unit);
+    layout->addStretch();
+    return row;
+}
+} // namespace
+
+TPaymentsReportEditRecForm::TPaymentsReportEditRecForm(QWidget *owner, int recordId)
+    : TRecordEditForm(QStringLiteral("PaymentsReportEditRecForm"), QStringLiteral(" Информация о платеже "),
+                      QStringLiteral("tbl_journal_payments"), owner, 0, recordId)
+{
+    cb_OrderType = newCombo(GroupBox, QStringLiteral("cb_OrderType"));
+    ed_Name = NewEdit(GroupBox, QStringLiteral("ed_Name"), 128);
+    cb_PayerName = newCombo(GroupBox, QStringLiteral("cb_PayerName"));
+    cb_OrderFreq = newCombo(GroupBox, QStringLiteral("cb_OrderFreq"));
+    dt_OrderDate = newDate(GroupBox, QStringLiteral("dt_OrderDate"));
+    ed_OrderSum = newMoney(GroupBox, QStringLiteral("ed_OrderSum"));
+    lb_OrderRub = NewLabel(GroupBox, QStringLiteral("lb_OrderRub"), QString());
+    dt_PayDate = newDate(GroupBox, QStringLiteral("dt_PayDate"));
+    ed_PaySum = newMoney(GroupBox, QStringLiteral("ed_PaySum"));
+    lb_PaySum = NewLabel(GroupBox, QStringLiteral("lb_PaySum"), QStringLiteral("Сумма оплаты"));
+    lb_PayRub = NewLabel(GroupBox, QStringLiteral("lb_PayRub"), QString());
+    ed_Comment = NewEdit(GroupBox, QStringLiteral("ed_Comment"), 256);
+    ed_Name->setMinimumWidth(260);
+
+    Fields->addRow(QStringLiteral("Тип"), cb_OrderType);
+    Fields->addRow(QStringLiteral("Наименование"), ed_Name);
+    Fields->addRow(QStringLiteral("Плательщик"), cb_PayerName);
+    Fields->addRow(QStringLiteral("Периодичность"), cb_OrderFreq);
+    Fields->addRow(QStringLiteral("Дата платежа"), dt_OrderDate);
+    Fields->addRow(QStringLiteral("Сумма платежа"), moneyRow(GroupBox, ed_OrderSum, lb_OrderRub));
+    Fields->addRow(QStringLiteral("Дата оплаты"), dt_PayDate);
+    // The paid amount stays hidden, as on the journal's card.
+    QWidget *paySum = moneyRow(GroupBox, ed_PaySum, lb_PayRub);
+    Fields->addRow(lb_PaySum, paySum);
+    lb_PaySum->hide();
+    paySum->hide();
+    Fields->addRow(QStringLiteral("Примечание"), ed_Comment);
+}
+
+void TPaymentsReportEditRecForm::FormShow()
+{
+    TReportFilter byId;
+    byId.add(QStringLiteral("(jp.id=?)"), {m_recordId});
+    Statement q = DB().prepare(TBaseReportFrame::ReportSelect(TCurrentReport::Payments, byId));
+    q.bind(1, byId.values.value(0));
+    LoadRecord(q.step() ? &q : nullptr);
+    ApplyMode(btn_Cancel);
+    setWindowTitle(ModeCaption(0) + QStringLiteral(" #%1").arg(m_recordId));
+}
+
+void TPaymentsReportEditRecForm::LoadRecord(const Statement *row)
+{
+    if (!row)
+        return;
+    auto money = [row](const QString &name) { return row->isNull(name) ? std::optional<Money>() : row->money(name); };
+    auto date = [row](const QString &name) { return row->isNull(name) ? QVariant() : QVariant(row->date(name)); };
+    cb_OrderType->addItem(row->text(QStringLiteral("order_type_name")));
+    cb_PayerName->addItem(row->text(QStringLiteral("payer_name")));
+    cb_OrderFreq->addItem(row->text(QStringLiteral("order_freq_name")));
+    ed_Name->setText(row->text(QStringLiteral("order_name")));
+    dt_OrderDate->SetValue(date(QStringLiteral("order_date")));
+    ed_OrderSum->SetValue(money(QStringLiteral("order_sum")));
+    dt_PayDate->SetValue(date(QStringLiteral("pay_date")));
+    ed_PaySum->SetValue(money(QStringLiteral("pay_sum")));
+    ed_Comment->setText(row->text(QStringLiteral("comment")));
+    const QString currency = (UseSystemCurrency ? locale().currencySymbol() : CustomCurrency).trimmed();
+    lb_OrderRub->setText(currency);
+    lb_PayRub->setText(currency);
+}

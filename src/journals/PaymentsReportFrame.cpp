@@ -1,0 +1,499 @@
+#include "journals/PaymentsReportFrame.h"
+
+#include "catalogs/CatalogColumns.h"
+#include "core/base/Vars.h"
+#include "core/db/DataModule.h"
+#include "core/widgets/GridHelpers.h"
+#include "core/widgets/KtCurrencyEdit.h"
+#include "core/widgets/KtDateEdit.h"
+#include "journals/PaymentsReportEditRecForm.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QScrollBar>
+
+#include <cmath>
+
+namespace {
+ListColumn column(const QString &name, const QString &field, const QString &caption, const QString &altCaption,
+                  const QString &iniName, int width, int minWidth, ListColumn::Kind kind = ListColumn::Text)
+{
+    ListColumn c = CatalogColumn(name, field, caption, altCaption, width, minWidth, iniName);
+    c.kind = kind;
+    if (kind == ListColumn::Date)
+        c.alignment = Qt::AlignCenter;
+    if (kind == ListColumn::Money) {
+        c.alignment = Qt::AlignRight | Qt::AlignVCenter;
+        c.footerSum = true;
+    }
+    return c;
+}
+
+QCheckBox *filterBox(QWidget *panel, const QString &name, const QString &caption, const QString &status, int top)
+{
+    auto *box = new QCheckBox(caption, panel);
+    box->setObjectName(name);
+    box->setStatusTip(status);
+    box->setGeometry(0, top, 98, 22);
+    return box;
+}
+
+QComboBox *filterCombo(QWidget *panel, const QString &name, const QStringList &items, int top)
+{
+    auto *combo = new QComboBox(panel);
+    combo->setObjectName(name);
+    for (const QString &item : items)
+        combo->addItem(item, 0);
+    combo->setGeometry(100, top, 166, 22);
+    return combo;
+}
+
+TKtDateEdit *filterDate(QWidget *panel, const QString &name, const QString &caption, int left)
+{
+    auto *label = new QLabel(caption, panel);
+    label->setGeometry(left, 26, 22, 22);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    auto *edit = new TKtDateEdit(panel);
+    edit->setObjectName(name);
+    edit->SetMinDate(QDate(1980, 1, 1));
+    edit->SetMaxDate(QDate(2100, 12, 31));
+    edit->setGeometry(left + 26, 26, 80, 22);
+    return edit;
+}
+
+QWidget *filterPanel(QWidget *box, const QString &name, int width)
+{
+    auto *panel = new QWidget(box);
+    panel->setObjectName(name);
+    panel->resize(width, 48);
+    return panel;
+}
+} // namespace
+
+TPaymentsReportFrame::TPaymentsReportFrame() : TBaseReportFrame(QStringLiteral("PaymentsReportFrame")) {}
+
+QVector<ListColumn> TPaymentsReportFrame::Columns() const
+{
+    ListColumn type = column(QStringLiteral("col_OrderTypeName"), QStringLiteral("order_type_name"), QStringLiteral("Тип"),
+                             QStringLiteral("Тип платежа"), QStringLiteral("Order_Type"), 44, 44);
+    type.visible = false;
+    QVector<ListColumn> cols = FrameColumns(
+        {type,
+         column(QStringLiteral("col_OrderName"), QStringLiteral("order_name"), QStringLiteral("Наименование "),
+                QStringLiteral("Наименование платежа"), QStringLiteral("Order_Name"), 128, 64),
+         column(QStringLiteral("col_PayerName"), QStringLiteral("payer_name"), QStringLiteral("Плательщик"), QString(),
+                QStringLiteral("Payer_Name"), 128, 64),
+         column(QStringLiteral("col_OrderDate"), QStringLiteral("order_date"), QStringLiteral("Дата плат."),
+                QStringLiteral("Дата платежа"), QStringLiteral("Order_Date"), 64, 64, ListColumn::Date),
+         column(QStringLiteral("col_OrderSum"), QStringLiteral("order_sum"), QStringLiteral("Сумма плат."),
+                QStringLiteral("Сумма платежа"), QStringLiteral("Order_Sum"), 90, 64, ListColumn::Money),
+         column(QStringLiteral("col_PayDate"), QStringLiteral("pay_date"), QStringLiteral("Дата опл."),
+                QStringLiteral("Дата оплаты"), QStringLiteral("Pay_Date"), 64, 64, ListColumn::Date),
+         column(QStringLiteral("col_PaySum"), QStringLiteral("pay_sum"), QStringLiteral("Сумма опл."),
+                QStringLiteral("Сумма оплаты"), QStringLiteral("Pay_Sum"), 90, 64, ListColumn::Money)});
+    for (ListColumn &c : cols)
+        if (c.name == QLatin1String("col_Comment")) {
+            c.width = c.minWidth = 72;
+            c.visible = false;
+        }
+    return cols;
+}
+
+QVector<TBaseViewFrame::OptionalColumn> TPaymentsReportFrame::OptionalColumns() const
+{
+    return {{QStringLiteral("col_OrderTypeName"), QStringLiteral("Order_Type"), QStringLiteral("Тип платежа"), false}};
+}
+
+void TPaymentsReportFrame::BuildFrame()
+{
+    const bool first = !ToolBar;
+    TBaseReportFrame::BuildFrame();
+    if (!first)
+        return;
+    for (auto &t : m_toggles) {
+        if (t.first.iniName == QLatin1String("Comment"))
+            t.first.defaultShown = false; // the report hides its comments until asked
+        if (t.first.iniName == QLatin1String("Order_Type")) {
+            act_ShowOrderTypeName = t.second;
+            act_ShowOrderTypeName->setObjectName(QStringLiteral("act_ShowOrderTypeName"));
+        }
+        t.second->setChecked(t.first.defaultShown);
+    }
+    BuildFilters();
+    BuildTotals();
+}
+
+void TPaymentsReportFrame::BuildFilters()
+{
+    FilterPanel1 = filterPanel(FilterGroupBox, QStringLiteral("FilterPanel1"), 266);
+    FilterPanel2 = filterPanel(FilterGroupBox, QStringLiteral("FilterPanel2"), 266);
+    FilterPanel3 = filterPanel(FilterGroupBox, QStringLiteral("FilterPanel3"), 218);
+    FilterPanel4 = filterPanel(FilterGroupBox, QStringLiteral("FilterPanel4"), 218);
+    FilterPanel1->move(5, 16);
+
+    cbx_PaymentType = filterBox(FilterPanel1, QStringLiteral("cbx_PaymentType"), QStringLiteral("Тип"),
+                                QStringLiteral("Фильтрация по типу платежа"), 0);
+    cb_PaymentType = filterCombo(FilterPanel1, QStringLiteral("cb_PaymentType"),
+                                 {QStringLiteral("Любой"), QStringLiteral("Операции с балансом"), QStringLiteral("Приходы"),
+                                  QStringLiteral("Расходы")},
+                                 0);
+    cbx_PaymentName = filterBox(FilterPanel1, QStringLiteral("cbx_PaymentName"), QStringLiteral("Платёж"),
+                                QStringLiteral("Фильтрация по наименованию платежа"), 26);
+    cb_PaymentName = filterCombo(FilterPanel1, QStringLiteral("cb_PaymentName"), {}, 26);
+    cbx_PayerName = filterBox(FilterPanel2, QStringLiteral("cbx_PayerName"), QStringLiteral("Плательщик"),
+                              QStringLiteral("Фильтрация по наименованию плательщика"), 0);
+    cb_PayerName = filterCombo(FilterPanel2, QStringLiteral("cb_PayerName"), {}, 0);
+    cbx_PaymentStatus = filterBox(FilterPanel2, QStringLiteral("cbx_PaymentStatus"), QStringLiteral("Состояние"),
+                                  QStringLiteral("Фильтрация по состоянию платежа"), 26);
+    cb_PaymentStatus = filterCombo(FilterPanel2, QStringLiteral("cb_PaymentStatus"),
+                                   {QStringLiteral("Любое"), QStringLiteral("Оплаченные"), QStringLiteral("Неоплаченные")}, 26);
+    cbx_OrderDate = filterBox(FilterPanel3, QStringLiteral("cbx_OrderDate"), QStringLiteral("Дата платежа"),
+                              QStringLiteral("Фильтрация по дате платежа"), 0);
+    cbx_OrderDate->resize(218, 22);
+    dt_OrderDateStart = filterDate(FilterPanel3, QStringLiteral("dt_OrderDateStart"), QStringLiteral("с"), 0);
+    dt_OrderDateFinish = filterDate(FilterPanel3, QStringLiteral("dt_OrderDateFinish"), QStringLiteral("по"), 110);
+    cbx_PayDate = filterBox(FilterPanel4, QStringLiteral("cbx_PayDate"), QStringLiteral("Дата оплаты"),
+                            QStringLiteral("Фильтрация по дате оплаты"), 0);
+    cbx_PayDate->resize(218, 22);
+    dt_PayDateStart = filterDate(FilterPanel4, QStringLiteral("dt_PayDateStart"), QStringLiteral("с"), 0);
+    dt_PayDateFinish = filterDate(FilterPanel4, QStringLiteral("dt_PayDateFinish"), QStringLiteral("по"), 110);
+
+    FillPaymentNameCombo();
+    FillPayerNameCombo();
+    for (QComboBox *combo : {cb_PaymentType, cb_PaymentName, cb_PayerName, cb_PaymentStatus})
+        SetControlEnabled(combo, false);
+    for (TKtDateEdit *date : {dt_OrderDateStart, dt_OrderDateFinish, dt_PayDateStart, dt_PayDateFinish})
+        date->setEnabled(false);
+
+    const QVector<QPair<QCheckBox *, QVector<QWidget *>>> boxes{
+        {cbx_PaymentType, {cb_PaymentType}},          {cbx_PaymentName, {cb_PaymentName}},
+        {cbx_PayerName, {cb_PayerName}},              {cbx_PaymentStatus, {cb_PaymentStatus}},
+        {cbx_OrderDate, {dt_OrderDateStart, dt_OrderDateFinish}}, {cbx_PayDate, {dt_PayDateStart, dt_PayDateFinish}}};
+    for (int i = 0; i < boxes.size(); ++i) {
+        const auto index = FilterIndex(i);
+        const QVector<QWidget *> controls = boxes[i].second;
+        connect(boxes[i].first, &QCheckBox::toggled, this, [this, index, controls](bool on) {
+            for (QWidget *control : controls)
+                if (qobject_cast<QComboBox *>(control))
+                    SetControlEnabled(control, on);
+                else
+                    control->setEnabled(on);
+            SetFilter(index);
+        });
+        QCheckBox *box = boxes[i].first;
+        for (QWidget *control : controls) {
+            auto follow = [this, index, box] {
+                if (box->isChecked())
+                    SetFilter(index);
+            };
+            if (auto *combo = qobject_cast<QComboBox *>(control))
+                connect(combo, &QComboBox::currentIndexChanged, this, follow);
+            else if (auto *date = qobject_cast<TKtDateEdit *>(control))
+                connect(date, &TKtDateEdit::changed, this, follow);
+        }
+    }
+    FilterGroupBox->installEventFilter(this);
+    PlaceFilterPanels();
+}
+
+// The distinct values of a key column of the payments from `from` on, as
+// the rows "ids(id)" of a WITH clause: each value is found by one seek of
+// the column's index instead of a scan of every payment.
+static QString DistinctKeys(const QString &column, int from)
+{
+    return QStringLiteral("WITH RECURSIVE ids(id) AS (\n"
+                          "  SELECT MIN(%1) FROM tbl_journal_payments WHERE (%1>=%2)\n"
+                          "  UNION ALL\n"
+                          "  SELECT (SELECT MIN(%1) FROM tbl_journal_payments WHERE (%1>ids.id)) FROM ids WHERE (ids.id IS NOT NULL))\n")
+        .arg(column)
+        .arg(from);
+}
+
+void TPaymentsReportFrame::FillPaymentNameCombo()
+{
+    cb_PaymentName->clear();
+    for (const QString &item : {QStringLiteral("Любой"), QStringLiteral("Пополнение баланса"), QStringLiteral("Списание с баланса")})
+        cb_PaymentName->addItem(item, 0);
+    // Every charge with rows, closed and deleted ones too.
+    Statement q = DB().prepare(DistinctKeys(QStringLiteral("order_id"), 1)
+                               + QStringLiteral("SELECT\n"
+                                                "  ids.id AS id,\n"
+                                                "  (SELECT co.name FROM tbl_catalog_orders co WHERE co.id=ids.id) AS name\n"
+                                                "FROM ids\n"
+                                                "WHERE (ids.id IS NOT NULL)\n"
+                                                "ORDER BY ids.id"));
+    while (q.step())
+        cb_PaymentName->addItem(q.text(QStringLiteral("name")), q.integer(QStringLiteral("id")));
+    cb_PaymentName->setCurrentIndex(0);
+}
+
+void TPaymentsReportFrame::FillPayerNameCombo()
+{
+    cb_PayerName->clear();
+    cb_PayerName->addItem(QStringLiteral("Любой"), 0);
+    // Every payer with rows: the cooperative (0) under the name of its
+    // details, or its default name before they are filled in, and every
+    // garage that exists, deleted ones too.
+    Statement q = DB().prepare(DistinctKeys(QStringLiteral("garage_id"), 0)
+                               + QStringLiteral("SELECT\n"
+                                                "  ids.id AS id,\n"
+                                                "  CASE\n"
+                                                "    WHEN (ids.id=0) THEN IFNULL((SELECT cgsk.name FROM tbl_catalog_gsk cgsk WHERE cgsk.id=1), 'ГСК')\n"
+                                                "    ELSE cg.name\n"
+                                                "  END AS name\n"
+                                                "FROM ids\n"
+                                                "LEFT OUTER JOIN\n"
+                                                "  tbl_catalog_garages cg ON (cg.id=ids.id)\n"
+                                                "WHERE (ids.id=0)OR(cg.id IS NOT NULL)\n"
+                                                "ORDER BY ids.id"));
+    while (q.step())
+        cb_PayerName->addItem(q.text(QStringLiteral("name")), q.integer(QStringLiteral("id")));
+    cb_PayerName->setCurrentIndex(0);
+}
+
+void TPaymentsReportFrame::BuildTotals()
+{
+    lb_Total = new QLabel(QStringLiteral("Итого:"), TotalPanel);
+    lb_Total->setObjectName(QStringLiteral("lb_Total"));
+    auto totalEdit = [this](const QString &name) {
+        auto *edit = new TKtCurrencyEdit(TotalPanel);
+        edit->setObjectName(name);
+        edit->SetFormat(QStringLiteral(",0.00"));
+        edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        SetControlEnabled(edit, false);
+        edit->SetValue(Money());
+        return edit;
+    };
+    ed_OrdersSum = totalEdit(QStringLiteral("ed_OrdersSum"));
+    ed_PaysSum = totalEdit(QStringLiteral("ed_PaysSum"));
+    // The unit stays "руб." whatever currency the options name.
+    lb_Rub1 = new QLabel(QStringLiteral("руб."), TotalPanel);
+    lb_Rub1->setObjectName(QStringLiteral("lb_Rub1"));
+    lb_Rub2 = new QLabel(QStringLiteral("руб."), TotalPanel);
+    lb_Rub2->setObjectName(QStringLiteral("lb_Rub2"));
+
+    QHeaderView *header = Grid->horizontalHeader();
+    connect(header, &QHeaderView::sectionResized, this, &TPaymentsReportFrame::PlaceTotals);
+    connect(header, &QHeaderView::sectionMoved, this, &TPaymentsReportFrame::PlaceTotals);
+    connect(header, &QHeaderView::geometriesChanged, this, &TPaymentsReportFrame::PlaceTotals);
+    connect(Grid->horizontalScrollBar(), &QScrollBar::valueChanged, this, &TPaymentsReportFrame::PlaceTotals);
+    TotalPanel->installEventFilter(this);
+}
+
+void TPaymentsReportFrame::PlaceTotals()
+{
+    if (!ed_OrdersSum)
+        return;
+    QHeaderView *header = Grid->horizontalHeader();
+    auto place = [&](const QString &columnName, TKtCurrencyEdit *edit, QLabel *rub) {
+        const int c = MainQuery->columnByName(columnName);
+        const bool shown = c >= 0 && !header->isSectionHidden(c);
+        edit->setHidden(!shown);
+        rub->setHidden(!shown);
+        if (!shown)
+            return;
+        const QPoint left = TotalPanel->mapFrom(this, header->viewport()->mapTo(this, QPoint(header->sectionViewportPosition(c), 0)));
+        rub->adjustSize();
+        // The unit stays inside the panel: under the last column the edit
+        // gives up the room it needs.
+        const int width = qMin(header->sectionSize(c), TotalPanel->width() - 4 - rub->width() - 6 - left.x());
+        edit->setGeometry(left.x(), 1, qMax(0, width), TotalPanel->height() - 2);
+        rub->move(left.x() + width + 6, (TotalPanel->height() - rub->height()) / 2);
+    };
+    place(QStringLiteral("col_OrderSum"), ed_OrdersSum, lb_Rub1);
+    place(QStringLiteral("col_PaySum"), ed_PaysSum, lb_Rub2);
+    lb_Total->adjustSize();
+    const int right = ed_OrdersSum->isHidden() ? TotalPanel->width() - 4 : ed_OrdersSum->x() - 6;
+    lb_Total->move(qMax(4, right - lb_Total->width()), (TotalPanel->height() - lb_Total->height()) / 2);
+}
+
+TPaymentsReportFrame::FilterLayout TPaymentsReportFrame::ArrangeFilterPanels(int width)
+{
+    FilterLayout layout;
+    if (width >= 972) {
+        // The extra width goes into the three gaps equally; halves round to even.
+        const double extra = width - 972;
+        layout.panel2 = QPoint(int(std::nearbyint(extra / 4)) + 270, 16);
+        layout.panel3 = QPoint(int(std::nearbyint(extra / 2)) + 535, 16);
+        layout.panel4 = QPoint(int(std::nearbyint(extra / 4 * 3)) + 754, 16);
+        layout.height = 73;
+    } else {
+        const int left = (width - 492) / 2 + 270;
+        layout.panel2 = QPoint(5, 68);
+        layout.panel3 = QPoint(left, 16);
+        layout.panel4 = QPoint(left, 68);
+        layout.height = 125;
+    }
+    return layout;
+}
+
+void TPaymentsReportFrame::PlaceFilterPanels()
+{
+    const FilterLayout layout = ArrangeFilterPanels(FilterGroupBox->width());
+    FilterPanel1->move(5, 16);
+    FilterPanel2->move(layout.panel2);
+    FilterPanel3->move(layout.panel3);
+    FilterPanel4->move(layout.panel4);
+    FilterGroupBox->setFixedHeight(layout.height);
+}
+
+bool TPaymentsReportFrame::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Resize) {
+        if (watched == FilterGroupBox)
+            PlaceFilterPanels();
+        else if (watched == TotalPanel)
+            PlaceTotals();
+    }
+    return TBaseReportFrame::eventFilter(watched, event);
+}
+
+TPaymentsReportFrame::Condition TPaymentsReportFrame::PaymentTypeCondition() const
+{
+    const int item = cb_PaymentType->currentIndex();
+    if (item == 1)
+        return {QStringLiteral("(jp.order_id=0)"), {}};
+    if (item >= 2) // "Приходы" is type 1, "Расходы" type 2
+        return {QStringLiteral("((jp.order_id>0)AND(jp.order_id IN (SELECT co.id FROM tbl_catalog_orders co WHERE co.order_type_id=?)))"),
+                {item - 1}};
+    return {};
+}
+
+TPaymentsReportFrame::Condition TPaymentsReportFrame::PaymentNameCondition() const
+{
+    const int item = cb_PaymentName->currentIndex();
+    if (item == 1)
+        return {QStringLiteral("((jp.order_id=0)AND(jp.pay_sum>0))"), {}};
+    if (item == 2)
+        return {QStringLiteral("((jp.order_id=0)AND(jp.pay_sum<0))"), {}};
+    if (item >= 3)
+        return {QStringLiteral("(jp.order_id=?)"), {cb_PaymentName->itemData(item).toLongLong()}};
+    return {};
+}
+
+TPaymentsReportFrame::Condition TPaymentsReportFrame::PayerNameCondition() const
+{
+    const int item = cb_PayerName->currentIndex();
+    if (item >= 1) // the cooperative's item carries 0
+        return {QStringLiteral("(jp.garage_id=?)"), {cb_PayerName->itemData(item).toLongLong()}};
+    return {};
+}
+
+TPaymentsReportFrame::Condition TPaymentsReportFrame::PaymentStatusCondition() const
+{
+    switch (cb_PaymentStatus->currentIndex()) {
+    case 1:
+        return {QStringLiteral("(jp.is_del)"), {}};
+    case 2:
+        return {QStringLiteral("(NOT (jp.is_del))"), {}};
+    default:
+        return {};
+    }
+}
+
+TPaymentsReportFrame::Condition TPaymentsReportFrame::DateRangeCondition(const QString &column, const TKtDateEdit *start,
+                                                                         const TKtDateEdit *finish)
+{
+    // A missing date leaves its side of the range open.
+    Condition c;
+    if (!start->IsBlank()) {
+        c.text = QStringLiteral("(%1>=?)").arg(column);
+        c.values << start->Value().toDate();
+    }
+    if (!finish->IsBlank()) {
+        if (!c.text.isEmpty())
+            c.text += QStringLiteral("AND");
+        c.text += QStringLiteral("(%1<=?)").arg(column);
+        c.values << finish->Value().toDate();
+    }
+    return c;
+}
+
+void TPaymentsReportFrame::SetFilter(FilterIndex index)
+{
+    Condition c;
+    switch (index) {
+    case PaymentType:
+        if (cbx_PaymentType->isChecked())
+            c = PaymentTypeCondition();
+        break;
+    case PaymentName:
+        if (cbx_PaymentName->isChecked())
+            c = PaymentNameCondition();
+        break;
+    case PayerName:
+        if (cbx_PayerName->isChecked())
+            c = PayerNameCondition();
+        break;
+    case PaymentStatus:
+        if (cbx_PaymentStatus->isChecked())
+            c = PaymentStatusCondition();
+        break;
+    case OrderDate:
+        if (cbx_OrderDate->isChecked())
+            c = DateRangeCondition(QStringLiteral("jp.order_date"), dt_OrderDateStart, dt_OrderDateFinish);
+        break;
+    case PayDate:
+        if (cbx_PayDate->isChecked())
+            c = DateRangeCondition(QStringLiteral("jp.pay_date"), dt_PayDateStart, dt_PayDateFinish);
+        break;
+    case FilterCount:
+        return;
+    }
+    // A date edit reports a change before its value follows; the same
+    // condition again needs no new query.
+    if (c.text == m_filters[index].text && c.values == m_filters[index].values)
+        return;
+    m_filters[index] = c;
+    BuildReportFilter();
+    ExecuteSQL();
+}
+
+void TPaymentsReportFrame::BuildReportFilter()
+{
+    ReportFilter.clear();
+    for (const Condition &c : m_filters)
+        if (!c.text.isEmpty())
+            ReportFilter.add(c.text, c.values);
+}
+
+void TPaymentsReportFrame::SetMoneyFormats()
+{
+    for (const QString &name : {QStringLiteral("col_OrderSum"), QStringLiteral("col_PaySum")}) {
+        const int c = MainQuery->columnByName(name);
+        if (c >= 0)
+            SetBCDFieldFormat(MainQuery->column(c));
+    }
+}
+
+void TPaymentsReportFrame::ReadIniFile()
+{
+    TBaseReportFrame::ReadIniFile();
+    SetMoneyFormats();
+}
+
+void TPaymentsReportFrame::ExecuteSQL()
+{
+    SetMoneyFormats();
+    TBaseReportFrame::ExecuteSQL();
+    const QVector<Money> sums = MainQuery->sums(
+        {MainQuery->columnByName(QStringLiteral("col_OrderSum")), MainQuery->columnByName(QStringLiteral("col_PaySum"))});
+    m_ordersTotal = sums.value(0);
+    m_paysTotal = sums.value(1);
+    ed_OrdersSum->SetValue(m_ordersTotal);
+    ed_PaysSum->SetValue(m_paysTotal);
+}
+
+void TPaymentsReportFrame::CreateEditRecForm()
+{
+    {
+        TPaymentsReportEditRecForm form(OwnerForm(), CurrentRecordID);
+        form.exec();
+    }
+    TBaseReportFrame::CreateEditRecForm();
+}

@@ -1,0 +1,420 @@
+// The options dialog, driven through its real widgets: the options written
+// when it closes and read back, the automatic-logon user and password, the
+// database encryption with its three password dialogs, and the log tab.
+// Also the end of the program when a stored password was edited by hand.
+
+#include "core/base/IniFile.h"
+#include "core/base/Options.h"
+#include "core/base/Passwords.h"
+#include "core/base/UserPasswords.h"
+#include "core/db/Users.h"
+#include "core/options/OptionsForm.h"
+#include "core/options/PasswordForms.h"
+#include "core/widgets/Application.h"
+#include "core/widgets/MainForm.h"
+#include "TestSupport.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QtTest>
+
+namespace {
+void addUser(Database &db, int id, const QString &login, const QString &password, int access)
+{
+    Statement q = db.prepare(QStringLiteral("INSERT INTO tbl_catalog_users VALUES (?1, '2026-01-10', 0, NULL, NULL, ?2, ?3, ?4, '', 0)"));
+    q.bindInt(1, id).bindText(2, login).bindText(3, HashUserPassword(password, 1000)).bindInt(4, access).exec();
+}
+
+qint64 methodsCount(Database &db)
+{
+    Statement q = db.prepare(QStringLiteral("SELECT COUNT(*) AS cnt FROM tbl_catalog_methods"));
+    return q.step() ? q.integer(QStringLiteral("cnt")) : -1;
+}
+
+bool hasPlainHeader(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) && f.read(16) == QByteArray("SQLite format 3\0", 16);
+}
+
+QString storedOption(const QString &key) { return IniFile(IniFilePath).readString(OptionsSection, key); }
+
+// The focused edit of the dialog still open after a refused check, or "closed".
+struct PasswordAnswer {
+    QString focus;
+};
+
+// Answers the next database password dialog: types the entries into its
+// edits in order and applies; when a check refuses them, notes where the
+// focus went and cancels.
+void answerPasswordDialog(const QStringList &entries, PasswordAnswer *answer)
+{
+    whenModal([entries, answer](QWidget *w) {
+        auto *d = qobject_cast<TDatabasePasswordForm *>(w);
+        QVERIFY2(d, "a database password dialog is up");
+        const QList<QLineEdit *> edits = d->findChildren<QLineEdit *>();
+        QCOMPARE(edits.size(), entries.size());
+        QCOMPARE(d->focusWidget(), edits.first());
+        for (int i = 0; i < edits.size(); ++i) {
+            QVERIFY(!d->btn_Apply->isEnabled());
+            typeText(edits[i], entries[i]);
+        }
+        QVERIFY(d->btn_Apply->isEnabled());
+        QTest::mouseClick(d->btn_Apply, Qt::LeftButton);
+        answer->focus = QStringLiteral("closed");
+        if (d->isVisible()) {
+            answer->focus = d->focusWidget() ? d->focusWidget()->objectName() : QString();
+            QTest::mouseClick(d->btn_Cancel, Qt::LeftButton);
+        }
+    });
+}
+} // namespace
+
+class OptionsTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        modalHandlers = new QObject;
+        program = std::make_unique<ProgramFolder>();
+        dialogs = std::make_unique<DialogRecorder>();
+        db = &program->db();
+        addUser(*db, 1, "admin", "adminpass", 2);
+        addUser(*db, 2, "auto", "autopass1", 1);
+        CurrentUserID = 1;
+        AccessLevel = 2;
+        UsersCount = 2;
+    }
+    void cleanup()
+    {
+        delete modalHandlers;
+        modalHandlers = nullptr;
+        dialogs.reset();
+        program.reset();
+        ResetVarsToDefaults();
+    }
+    void optionsWrittenAndReadBack();
+    void noUsersNoAutomaticLogon();
+    void automaticLogonPassword_data();
+    void automaticLogonPassword();
+    void newPasswordRefused_data();
+    void newPasswordRefused();
+    void encryptChangeDecrypt();
+    void logTabShowsTheLog();
+    void handEditedPasswordEndsProgram_data();
+    void handEditedPasswordEndsProgram();
+    void optionsActionNeedsFullAccess();
+
+private:
+    std::unique_ptr<ProgramFolder> program;
+    std::unique_ptr<DialogRecorder> dialogs;
+    Database *db = nullptr;
+};
+
+void OptionsTest::optionsWrittenAndReadBack()
+{
+    LastFrame = 3;
+    {
+        TOptionsForm form(nullptr);
+        form.show();
+        QVERIFY(form.cbx_LastFrame->isChecked());
+        QVERIFY(form.rb_UseCustomCurrencyFormat->isChecked());
+        QCOMPARE(form.ed_CustomCurrencyFormat->text(), QStringLiteral(" руб."));
+        QTest::mouseClick(form.cbx_LastFrame, Qt::LeftButton);
+        QTest::mouseClick(form.cbx_ShowExitDialog, Qt::LeftButton);
+        QTest::mouseClick(form.rb_UseSystemCurrencyFormat, Qt::LeftButton);
+        QVERIFY(UseSystemCurrency);
+        QVERIFY(!form.ed_CustomCurrencyFormat->isEnabled());
+        QTest::mouseClick(form.rb_UseCustomCurrencyFormat, Qt::LeftButton);
+        QVERIFY(form.ed_CustomCurrencyFormat->isEnabled());
+        form.ed_CustomCurrencyFormat->selectAll();
+        typeText(form.ed_CustomCurrencyFormat, QStringLiteral(" грн.xyz")); // at most 5 characters
+        QTest::mouseClick(form.cbx_ShowCurrencyInGrid, Qt::LeftButton);
+        form.PageControl->setCurrentIndex(2);
+        QTest::mouseClick(form.cbx_ClearLog, Qt::LeftButton);
+        // The options change at the click.
+        QVERIFY(!OpenLastFrame && !ShowExitDialog && !UseSystemCurrency && ShowCurrencyInGrid && !ClearLog);
+        QVERIFY(!QFile::exists(IniFilePath));
+        QTest::mouseClick(form.btn_Save, Qt::LeftButton);
+        QVERIFY(!form.isVisible());
+    }
+    QCOMPARE(storedOption("Open_Last_Frame"), "0");
+    QCOMPARE(storedOption("Last_Frame"), "0"); // the last view is not reopened
+    QCOMPARE(storedOption("Show_Exit_Dialog"), "0");
+    QCOMPARE(storedOption("Use_System_Currency"), "0");
+    QCOMPARE(storedOption("Custom_Currency"), "' грн.'");
+    QCOMPARE(storedOption("Show_Currency_In_Grid"), "1");
+    QCOMPARE(storedOption("Clear_Log"), "0");
+    QCOMPARE(storedOption("Logon_User_ID"), "0");
+    QVERIFY(IniFile(IniFilePath).valueExists(OptionsSection, "Logon_User_Password"));
+    QVERIFY(!IniFile(IniFilePath).valueExists(OptionsSection, "Database_Password"));
+
+    ResetVarsToDefaults();
+    ReadOptions();
+    QCOMPARE(CustomCurrency, QStringLiteral(" грн."));
+    UsersCount = 2;
+    CurrentUserID = 1;
+    TOptionsForm form(nullptr);
+    form.show();
+    QVERIFY(!form.cbx_LastFrame->isChecked());
+    QVERIFY(!form.cbx_ShowExitDialog->isChecked());
+    QVERIFY(form.rb_UseCustomCurrencyFormat->isChecked());
+    QCOMPARE(form.ed_CustomCurrencyFormat->text(), QStringLiteral(" грн."));
+    QVERIFY(form.cbx_ShowCurrencyInGrid->isChecked());
+    QVERIFY(!form.cbx_ClearLog->isChecked());
+    QVERIFY(!form.cbx_AutoLogon->isChecked());
+    QVERIFY(!form.cb_AutoLogonUser->isEnabled());
+    QCOMPARE(form.cb_AutoLogonUser->currentText(), QStringLiteral("admin")); // the signed-in user is offered
+}
+
+void OptionsTest::noUsersNoAutomaticLogon()
+{
+    UsersCount = 0;
+    LogonUserID = 2;
+    TOptionsForm form(nullptr);
+    form.show();
+    QVERIFY(!form.cbx_AutoLogon->isEnabled());
+    QVERIFY(!form.cbx_AutoLogon->isChecked());
+    QVERIFY(!form.cb_AutoLogonUser->isEnabled());
+    QVERIFY(!form.ed_AutoLogonPassword->isEnabled());
+    QTest::mouseClick(form.btn_Save, Qt::LeftButton);
+    QCOMPARE(LogonUserID, 0);
+    QCOMPARE(storedOption("Logon_User_ID"), "0");
+}
+
+void OptionsTest::automaticLogonPassword_data()
+{
+    QTest::addColumn<bool>("wasOn");      // automatic logon for user 2 when the dialog opens
+    QTest::addColumn<bool>("clickBox");   // the box is clicked
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("closes");
+    QTest::addColumn<int>("storedId");
+    QTest::addColumn<QString>("storedPassword"); // in clear
+    QTest::newRow("switched on, right password") << false << true << "autopass1" << true << 2 << "autopass1";
+    QTest::newRow("switched on, wrong password") << false << true << "autopass2" << false << 0 << "";
+    QTest::newRow("switched on, no password") << false << true << "" << false << 0 << "";
+    QTest::newRow("kept, not retyped") << true << false << "" << true << 2 << "autopass1";
+    QTest::newRow("kept, wrong password retyped") << true << false << "adminpass" << false << 2 << "autopass1";
+    QTest::newRow("switched off") << true << true << "" << true << 0 << "";
+}
+
+// Stored user passwords are hashes: what is typed is checked against the
+// user's hash and kept, scrambled, for the automatic logon at start-up.
+void OptionsTest::automaticLogonPassword()
+{
+    QFETCH(bool, wasOn);
+    QFETCH(bool, clickBox);
+    QFETCH(QString, typed);
+    QFETCH(bool, closes);
+    QFETCH(int, storedId);
+    QFETCH(QString, storedPassword);
+    if (wasOn) {
+        LogonUserID = 2;
+        IniFile ini(IniFilePath);
+        ini.writeInteger(OptionsSection, "Logon_User_ID", 2);
+        ini.writeString(OptionsSection, "Logon_User_Password", ScramblePassword("autopass1", 2));
+    }
+    TOptionsForm form(nullptr);
+    form.show();
+    QCOMPARE(form.cbx_AutoLogon->isChecked(), wasOn);
+    QCOMPARE(form.cb_AutoLogonUser->isEnabled(), wasOn);
+    if (clickBox)
+        QTest::mouseClick(form.cbx_AutoLogon, Qt::LeftButton);
+    if (form.cb_AutoLogonUser->isEnabled())
+        form.cb_AutoLogonUser->setCurrentIndex(form.cb_AutoLogonUser->findData(2));
+    typeText(form.ed_AutoLogonPassword, typed);
+    QTest::mouseClick(form.btn_Save, Qt::LeftButton);
+
+    QCOMPARE(!form.isVisible(), closes);
+    if (!closes) {
+        QCOMPARE(dialogs->texts(), QStringList{QStringLiteral("Неверный пароль пользователя!")});
+        QCOMPARE(form.focusWidget(), form.ed_AutoLogonPassword);
+    } else {
+        QVERIFY(dialogs->boxes.isEmpty());
+    }
+    QCOMPARE(LogonUserID, storedId);
+    QCOMPARE(IniFile(IniFilePath).readInteger(OptionsSection, "Logon_User_ID", 0), storedId);
+    const QString stored = storedOption("Logon_User_Password");
+    QCOMPARE(UnscramblePassword(stored, 2), storedPassword);
+    if (storedId > 0) // the start-up signs the user in with it
+        QVERIFY(SignInUserById(*db, storedId, UnscramblePassword(stored, 2)));
+}
+
+void OptionsTest::newPasswordRefused_data()
+{
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("repeated");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("entries differ") << "abcdef1" << "abcdef2" << "Введёные пароли не совпадают!";
+    QTest::newRow("5 characters") << "abcde" << "abcde" << "Пароль должен быть больше 5 символов!";
+    QTest::newRow("a blank") << "abc def" << "abc def" << "Пароль должен состоять из латинских букв и цифр!";
+    QTest::newRow("Cyrillic") << "пароль12" << "пароль12" << "Пароль должен состоять из латинских букв и цифр!";
+}
+
+void OptionsTest::newPasswordRefused()
+{
+    QFETCH(QString, password);
+    QFETCH(QString, repeated);
+    QFETCH(QString, message);
+    TOptionsForm form(nullptr);
+    form.show();
+    PasswordAnswer answer;
+    answerPasswordDialog({password, repeated}, &answer);
+    QTest::mouseClick(form.btn_Encrypt, Qt::LeftButton);
+    QCOMPARE(answer.focus, QStringLiteral("ed_Password"));
+    QCOMPARE(dialogs->texts(), QStringList{message});
+    QCOMPARE(dialogs->boxes[0].kind, int(mkWarning));
+    QVERIFY(hasPlainHeader(DBFilePath));
+    QVERIFY(DatabasePassword.isEmpty());
+    QCOMPARE(form.lb_CryptVal->text(), QStringLiteral("Отключено"));
+}
+
+void OptionsTest::encryptChangeDecrypt()
+{
+    db->exec("INSERT INTO tbl_catalog_methods VALUES (1, '2026-01-01', 0, NULL, NULL, 'Покупка', '', 0)");
+    TOptionsForm form(nullptr);
+    form.show();
+    form.PageControl->setCurrentIndex(1);
+    QCOMPARE(form.lb_DriverVal->text(), QStringLiteral("SQLite"));
+    QCOMPARE(form.lb_StringVal->text(), QStringLiteral("Unicode"));
+    QCOMPARE(form.lb_CryptVal->text(), QStringLiteral("Отключено"));
+    QVERIFY(form.btn_Encrypt->isEnabled() && !form.btn_Decrypt->isEnabled() && !form.btn_ChangePassword->isEnabled());
+
+    // Six characters are enough.
+    PasswordAnswer answer;
+    answerPasswordDialog({"pass-6", "pass-6"}, &answer);
+    QTest::mouseClick(form.btn_Encrypt, Qt::LeftButton);
+    QCOMPARE(answer.focus, QStringLiteral("closed"));
+    QCOMPARE(dialogs->texts(), QStringList{QStringLiteral("Шифрование базы данных включено!")});
+    QVERIFY(!hasPlainHeader(DBFilePath));
+    QVERIFY(form.lb_CryptVal->text() != QStringLiteral("Отключено"));
+    QVERIFY(!form.btn_Encrypt->isEnabled() && form.btn_Decrypt->isEnabled() && form.btn_ChangePassword->isEnabled());
+    QCOMPARE(UnscramblePassword(storedOption("Database_Password"), 1), QStringLiteral("pass-6"));
+    QCOMPARE(methodsCount(DB()), 1);
+
+    // The next start opens the file with the stored password.
+    program->stop();
+    DatabasePassword.clear();
+    ReadOptions();
+    QCOMPARE(methodsCount(program->db()), 1);
+
+    dialogs->boxes.clear();
+    answerPasswordDialog({"pass-7", "newpass8", "newpass8"}, &answer);
+    QTest::mouseClick(form.btn_ChangePassword, Qt::LeftButton);
+    QCOMPARE(answer.focus, QStringLiteral("ed_OldPassword"));
+    QCOMPARE(dialogs->texts(), QStringList{QStringLiteral("Введён неверный текущий пароль!")});
+    QCOMPARE(UnscramblePassword(storedOption("Database_Password"), 1), QStringLiteral("pass-6"));
+
+    dialogs->boxes.clear();
+    answerPasswordDialog({"pass-6", "newpass8", "newpass8"}, &answer);
+    QTest::mouseClick(form.btn_ChangePassword, Qt::LeftButton);
+    QCOMPARE(answer.focus, QStringLiteral("closed"));
+    QCOMPARE(dialogs->texts(), QStringList{QStringLiteral("Пароль базы данных изменён!")});
+    QCOMPARE(CheckDatabasePassword(DBFilePath, "pass-6"), kEncrypted);
+    QCOMPARE(CheckDatabasePassword(DBFilePath, "newpass8"), form.lb_CryptVal->text());
+    QCOMPARE(UnscramblePassword(storedOption("Database_Password"), 1), QStringLiteral("newpass8"));
+
+    dialogs->boxes.clear();
+    answerPasswordDialog({"pass-6"}, &answer);
+    QTest::mouseClick(form.btn_Decrypt, Qt::LeftButton);
+    QCOMPARE(answer.focus, QStringLiteral("ed_Password"));
+    QCOMPARE(dialogs->texts(), QStringList{QStringLiteral("Введён неверный текущий пароль!")});
+
+    dialogs->boxes.clear();
+    answerPasswordDialog({"newpass8"}, &answer);
+    QTest::mouseClick(form.btn_Decrypt, Qt::LeftButton);
+    QCOMPARE(answer.focus, QStringLiteral("closed"));
+    QCOMPARE(dialogs->texts(), QStringList{QStringLiteral("Шифрование базы данных отключено!")});
+    QVERIFY(hasPlainHeader(DBFilePath));
+    QVERIFY(DatabasePassword.isEmpty());
+    QVERIFY(storedOption("Database_Password").isEmpty());
+    QCOMPARE(form.lb_CryptVal->text(), QStringLiteral("Отключено"));
+    QCOMPARE(methodsCount(DB()), 1);
+}
+
+void OptionsTest::logTabShowsTheLog()
+{
+    WriteLog(QStringLiteral("Test: one\ttwo"));
+    TOptionsForm form(nullptr);
+    form.show();
+    const QString shown = form.mem_Log->toPlainText();
+    QVERIFY(shown.contains(QStringLiteral("LogFile: Create")));
+    QVERIFY(shown.contains(QStringLiteral("Test: one  two")));
+    QVERIFY(!shown.contains(QLatin1Char('\t')));
+    QVERIFY(form.mem_Log->isReadOnly());
+    // Logging goes on after the log was read.
+    WriteLog(QStringLiteral("Test: after"));
+    const QStringList texts = logTexts();
+    QVERIFY(texts.contains(QStringLiteral("LogFile: Create")));
+    QVERIFY(texts.contains(QStringLiteral("Test: after")));
+}
+
+void OptionsTest::handEditedPasswordEndsProgram_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::newRow("database password") << "Database_Password";
+    QTest::newRow("automatic-logon password") << "Logon_User_Password";
+}
+
+void OptionsTest::handEditedPasswordEndsProgram()
+{
+    QFETCH(QString, key);
+    {
+        IniFile ini(IniFilePath);
+        ini.writeInteger(OptionsSection, "Logon_User_ID", 2);
+        ini.writeString(OptionsSection, key, "my-password-7");
+    }
+    program->stop();
+    program->module = std::make_unique<TMainDataModule>(); // not connected: the start-up connects
+    CurrentUserID = 0;
+    AccessLevel = 0;
+    TMainForm main;
+    const auto start = [&main] {
+        main.show();
+        QMetaObject::invokeMethod(&main, &TMainForm::FormActivate, Qt::QueuedConnection);
+        QCoreApplication::sendPostedEvents(&main, QEvent::MetaCall);
+    };
+    QVERIFY_THROWS_EXCEPTION(ProgramEnded, start());
+    QCOMPARE(dialogs->texts(), QStringList{QStringLiteral("Приложение будет закрыто!")});
+    QVERIFY(logTexts().contains(QStringLiteral("MainForm: a stored password is not in its scrambled form")));
+    QCOMPARE(CurrentUserID, 0);
+}
+
+void OptionsTest::optionsActionNeedsFullAccess()
+{
+    TMainForm main;
+    main.SetActions();
+    QVERIFY(main.act_Options->isEnabled());
+    bool shown = false;
+    whenModal([&shown](QWidget *w) {
+        auto *form = qobject_cast<TOptionsForm *>(w);
+        QVERIFY2(form, "the options dialog is up");
+        shown = true;
+        QTest::keyClick(form, Qt::Key_Escape); // closes it like the button
+    });
+    main.act_Options->trigger();
+    QVERIFY(shown);
+    QVERIFY(logTexts().contains(QStringLiteral("MainForm: Options execute")));
+    QCOMPARE(storedOption("Logon_User_ID"), "0");
+
+    AccessLevel = 1;
+    main.SetActions();
+    QVERIFY(!main.act_Options->isEnabled());
+}
+
+int main(int argc, char *argv[])
+{
+    TApplication app(argc, argv);
+    OptionsTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_options.moc"

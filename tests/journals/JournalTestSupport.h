@@ -1,0 +1,39 @@
+#pragma once
+// The fixture of the tests that drive the garage form: a program folder,
+// dialogs answered by a recorder, and the main window shown with the journal
+// views registered and full access. Made in init(), destroyed in cleanup().
+
+#include "core/widgets/MainForm.h"
+#include "journals/Journals.h"
+#include "TestSupport.h"
+
+#include <memory>
+
+struct JournalTestWindow {
+    struct ModalHandlersScope {
+        ModalHandlersScope() { modalHandlers = new QObject; }
+        ~ModalHandlersScope()
+        {
+            delete modalHandlers;
+            modalHandlers = nullptr;
+        }
+    };
+
+    // Destroyed in reverse order: the window first.
+    ModalHandlersScope handlers;
+    VarsGuard vars;
+    ProgramFolder program;
+    DialogRecorder dialogs;
+    Database &db;
+    std::unique_ptr<TMainForm> main;
+
+    JournalTestWindow() : db(program.db()), main(std::make_unique<TMainForm>())
+    {
+        RegisterJournalViews(main.get());
+        main->show();
+        ShowExitDialog = false;
+        AccessLevel = 2;
+        main->SetActions();
+    }
+    ~JournalTestWindow() { main->act_ExitExecute(); }
+};

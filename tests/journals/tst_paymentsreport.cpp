@@ -1,0 +1,495 @@
+// The payments report through the main window: the rows and the two totals
+// for each filter ticked on the real check boxes and lists, filters
+// combined, open and reversed date ranges, the values bound rather than
+// written into the filter, the cooperative without its details row, the
+// filter panels at several widths and the read-only record card.
+
+#include "journals/Journals.h"
+#include "journals/PaymentsReportEditRecForm.h"
+#include "journals/PaymentsReportFrame.h"
+#include "core/base/IniFile.h"
+#include "core/widgets/KtCurrencyEdit.h"
+#include "core/widgets/KtDateEdit.h"
+#include "../catalogs/CatalogTestSupport.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+namespace {
+// Two garages, an income charge and an expense charge of the cooperative,
+// and eight rows: a paid and an unpaid accrual of each garage, a paid and
+// an unpaid expense of the cooperative, a top-up and a write-off.
+void addFixture(Database &db)
+{
+    db.exec(QStringLiteral(
+        "INSERT INTO tbl_catalog_garages_types VALUES (1, '2026-01-01', 0, NULL, NULL, 'Тёплый', NULL, 0);"
+        "INSERT INTO tbl_catalog_garages VALUES (1, '2026-01-01', 0, NULL, NULL, 'Бокс 1', 1, 0, NULL, 0);"
+        "INSERT INTO tbl_catalog_garages VALUES (2, '2026-01-01', 0, NULL, NULL, 'Бокс 2', 1, 0, NULL, 0);"
+        "INSERT INTO tbl_catalog_orders VALUES (1, '2026-01-01', 0, NULL, NULL, 1, 'Членский взнос', 4, '2027-01-10', 100, NULL, 0);"
+        "INSERT INTO tbl_catalog_orders VALUES (2, '2026-01-01', 0, NULL, NULL, 2, 'Электричество', 1, '2027-01-15', 1500, NULL, 0);"));
+    struct Row {
+        int id, garage, order;
+        const char *orderDate;
+        double orderSum;
+        const char *payDate;
+        bool paid;
+    };
+    const Row rows[] = {
+        {1, 1, 1, "2026-01-10", 100.10, "2026-01-20", true},  {2, 1, 1, "2026-02-10", 100.10, nullptr, false},
+        {3, 2, 1, "2026-01-10", 200.25, "2026-02-05", true},  {4, 2, 1, "2026-02-10", 200.25, nullptr, false},
+        {5, 0, 2, "2026-01-15", 1500.00, "2026-01-25", true}, {6, 0, 2, "2026-02-15", 1500.00, nullptr, false},
+        {7, 1, 0, "2026-02-01", 500.00, "2026-02-01", true},  {8, 2, 0, "2026-02-20", -50.05, "2026-02-20", true},
+    };
+    for (const Row &r : rows) {
+        Statement q = db.prepare(QStringLiteral("INSERT INTO tbl_journal_payments VALUES "
+                                                "(?1, '2026-01-05', 0, NULL, NULL, ?2, ?3, ?4, ?5, ?6, ?7, NULL, ?8, ?9)"));
+        q.bindInt(1, r.id).bindInt(2, r.garage).bindInt(3, r.order).bindText(4, QString::fromLatin1(r.orderDate));
+        q.bind(5, r.orderSum);
+        if (r.payDate)
+            q.bindText(6, QString::fromLatin1(r.payDate)).bind(7, r.orderSum);
+        else
+            q.bindNull(6).bindNull(7);
+        q.bindText(8, QStringLiteral("Примечание %1").arg(r.id)).bindBool(9, r.paid).exec();
+    }
+}
+
+void addDetails(Database &db)
+{
+    db.exec(QStringLiteral("INSERT INTO tbl_catalog_gsk VALUES (1, '2026-01-01', 0, NULL, NULL, 'ГСК «Мотор»', NULL, NULL, NULL, "
+                           "NULL, NULL, NULL, NULL, 1, 1, NULL, 0)"));
+}
+
+// Chooses an item of a list by the keyboard, from the first one.
+void chooseItem(QComboBox *combo, int index)
+{
+    combo->setFocus();
+    QTest::keyClick(combo, Qt::Key_Home);
+    for (int i = 0; i < index; ++i)
+        QTest::keyClick(combo, Qt::Key_Down);
+    QCOMPARE(combo->currentIndex(), index);
+}
+
+void tick(QCheckBox *box)
+{
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+}
+
+enum Filter { TypeFilter, NameFilter, PayerFilter, StatusFilter, OrderDates, PayDates };
+} // namespace
+
+Q_DECLARE_METATYPE(QList<qint64>)
+
+class PaymentsReportTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void opensUnfilteredWithBothTotals();
+    void eachFilterAlone_data();
+    void eachFilterAlone();
+    void twoFiltersCombined();
+    void untickingDropsTheCondition();
+    void dateRanges_data();
+    void dateRanges();
+    void filterValuesAreBound();
+    void cooperativeWithoutDetails();
+    void cooperativeNamedByItsDetails();
+    void reopenedReportForgetsItsFilters();
+    void filterPanelsFollowTheWidth_data();
+    void filterPanelsFollowTheWidth();
+    void recordCardShowsTheRow();
+    void totalsStandUnderTheirColumns();
+    void defaultLayoutAndItsSettings();
+
+private:
+    TPaymentsReportFrame *open();
+    QList<qint64> listedIds() const;
+    void checkTotals(const QString &orders, const QString &pays);
+    void setRange(Filter filter, const QDate &start, const QDate &finish);
+
+    std::unique_ptr<CatalogTestWindow> fixture;
+    TPaymentsReportFrame *report = nullptr;
+};
+
+void PaymentsReportTest::init()
+{
+    fixture = std::make_unique<CatalogTestWindow>();
+    RegisterJournalViews(fixture->main.get());
+    addFixture(fixture->db);
+}
+
+void PaymentsReportTest::cleanup()
+{
+    report = nullptr;
+    fixture.reset();
+}
+
+TPaymentsReportFrame *PaymentsReportTest::open()
+{
+    fixture->main->SetActions();
+    fixture->main->act_ReportPayments->trigger();
+    report = qobject_cast<TPaymentsReportFrame *>(fixture->main->ActiveFrame());
+    return report;
+}
+
+QList<qint64> PaymentsReportTest::listedIds() const
+{
+    QList<qint64> ids;
+    for (int r = 0; r < report->MainQuery->rowCount(); ++r)
+        ids << report->MainQuery->id(r);
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+// The totals as shown, thousands grouped (the expected texts use a plain
+// blank for the locale's no-break space).
+void PaymentsReportTest::checkTotals(const QString &orders, const QString &pays)
+{
+    QCOMPARE(report->ed_OrdersSum->text().replace(QChar(0xA0), QLatin1Char(' ')), orders);
+    QCOMPARE(report->ed_PaysSum->text().replace(QChar(0xA0), QLatin1Char(' ')), pays);
+}
+
+void PaymentsReportTest::setRange(Filter filter, const QDate &start, const QDate &finish)
+{
+    TKtDateEdit *from = filter == OrderDates ? report->dt_OrderDateStart : report->dt_PayDateStart;
+    TKtDateEdit *to = filter == OrderDates ? report->dt_OrderDateFinish : report->dt_PayDateFinish;
+    from->SetValue(start.isValid() ? QVariant(start) : QVariant());
+    to->SetValue(finish.isValid() ? QVariant(finish) : QVariant());
+}
+
+void PaymentsReportTest::opensUnfilteredWithBothTotals()
+{
+    addDetails(fixture->db);
+    QVERIFY(open());
+    QCOMPARE(report->GetTitle(), QStringLiteral("Отчёт по платежам"));
+    QCOMPARE(listedIds(), (QList<qint64>{1, 2, 3, 4, 5, 6, 7, 8}));
+    QCOMPARE(report->OrdersTotal().kopecks(), 405065);
+    QCOMPARE(report->PaysTotal().kopecks(), 225030);
+    checkTotals(QStringLiteral("4 050,65"), QStringLiteral("2 250,30"));
+    for (QCheckBox *box : report->FilterGroupBox->findChildren<QCheckBox *>())
+        QVERIFY(!box->isChecked());
+    for (QComboBox *combo : report->FilterGroupBox->findChildren<QComboBox *>()) {
+        QVERIFY(!combo->isEnabled());
+        QCOMPARE(combo->currentIndex(), 0);
+    }
+    // A report is read-only: the main window offers no add, edit or delete.
+    fixture->main->SetActions();
+    QVERIFY(!fixture->main->act_RecAdd->isEnabled());
+    QVERIFY(!fixture->main->act_RecEdit->isEnabled());
+    QVERIFY(!fixture->main->act_RecDelete->isEnabled());
+    QVERIFY(fixture->main->act_RecView->isEnabled());
+    QVERIFY(fixture->main->act_CatalogPrint->isEnabled());
+}
+
+void PaymentsReportTest::eachFilterAlone_data()
+{
+    QTest::addColumn<int>("filter");
+    QTest::addColumn<int>("item");
+    QTest::addColumn<QList<qint64>>("ids");
+    QTest::addColumn<QString>("orders");
+    QTest::addColumn<QString>("pays");
+    using Ids = QList<qint64>;
+    QTest::newRow("type any") << int(TypeFilter) << 0 << Ids{1, 2, 3, 4, 5, 6, 7, 8} << "4 050,65" << "2 250,30";
+    QTest::newRow("type balance") << int(TypeFilter) << 1 << Ids{7, 8} << "449,95" << "449,95";
+    QTest::newRow("type income") << int(TypeFilter) << 2 << Ids{1, 2, 3, 4} << "600,70" << "300,35";
+    QTest::newRow("type expense") << int(TypeFilter) << 3 << Ids{5, 6} << "3 000,00" << "1 500,00";
+    QTest::newRow("name top-up") << int(NameFilter) << 1 << Ids{7} << "500,00" << "500,00";
+    QTest::newRow("name write-off") << int(NameFilter) << 2 << Ids{8} << "-50,05" << "-50,05";
+    QTest::newRow("name charge") << int(NameFilter) << 4 << Ids{5, 6} << "3 000,00" << "1 500,00";
+    QTest::newRow("payer cooperative") << int(PayerFilter) << 1 << Ids{5, 6} << "3 000,00" << "1 500,00";
+    QTest::newRow("payer garage") << int(PayerFilter) << 3 << Ids{3, 4, 8} << "350,45" << "150,20";
+    QTest::newRow("state paid") << int(StatusFilter) << 1 << Ids{1, 3, 5, 7, 8} << "2 250,30" << "2 250,30";
+    QTest::newRow("state unpaid") << int(StatusFilter) << 2 << Ids{2, 4, 6} << "1 800,35" << "0,00";
+}
+
+void PaymentsReportTest::eachFilterAlone()
+{
+    QFETCH(int, filter);
+    QFETCH(int, item);
+    QFETCH(QList<qint64>, ids);
+    QFETCH(QString, orders);
+    QFETCH(QString, pays);
+    QVERIFY(open());
+    QCheckBox *boxes[] = {report->cbx_PaymentType, report->cbx_PaymentName, report->cbx_PayerName, report->cbx_PaymentStatus};
+    QComboBox *combos[] = {report->cb_PaymentType, report->cb_PaymentName, report->cb_PayerName, report->cb_PaymentStatus};
+    tick(boxes[filter]);
+    QVERIFY(boxes[filter]->isChecked());
+    QVERIFY(combos[filter]->isEnabled());
+    chooseItem(combos[filter], item);
+    QCOMPARE(listedIds(), ids);
+    checkTotals(orders, pays);
+}
+
+void PaymentsReportTest::twoFiltersCombined()
+{
+    QVERIFY(open());
+    tick(report->cbx_PayerName);
+    chooseItem(report->cb_PayerName, 2); // "Бокс 1"
+    QCOMPARE(listedIds(), (QList<qint64>{1, 2, 7}));
+    tick(report->cbx_PaymentStatus);
+    chooseItem(report->cb_PaymentStatus, 2); // unpaid
+    QCOMPARE(listedIds(), (QList<qint64>{2}));
+    checkTotals(QStringLiteral("100,10"), QStringLiteral("0,00"));
+
+    // Income accruals paid in January.
+    tick(report->cbx_PayerName);
+    tick(report->cbx_PaymentStatus);
+    tick(report->cbx_PaymentType);
+    chooseItem(report->cb_PaymentType, 2);
+    tick(report->cbx_PayDate);
+    setRange(PayDates, QDate(2026, 1, 1), QDate(2026, 1, 31));
+    QCOMPARE(listedIds(), (QList<qint64>{1}));
+    checkTotals(QStringLiteral("100,10"), QStringLiteral("100,10"));
+}
+
+void PaymentsReportTest::untickingDropsTheCondition()
+{
+    QVERIFY(open());
+    tick(report->cbx_PaymentType);
+    chooseItem(report->cb_PaymentType, 1);
+    QCOMPARE(listedIds(), (QList<qint64>{7, 8}));
+    tick(report->cbx_PaymentType);
+    QVERIFY(!report->cb_PaymentType->isEnabled());
+    QCOMPARE(report->cb_PaymentType->currentIndex(), 1);
+    QCOMPARE(listedIds().size(), 8);
+    // Ticked again, the choice still shown applies at once.
+    tick(report->cbx_PaymentType);
+    QCOMPARE(listedIds(), (QList<qint64>{7, 8}));
+}
+
+void PaymentsReportTest::dateRanges_data()
+{
+    QTest::addColumn<int>("filter");
+    QTest::addColumn<QDate>("start");
+    QTest::addColumn<QDate>("finish");
+    QTest::addColumn<QList<qint64>>("ids");
+    QTest::addColumn<QString>("orders");
+    QTest::addColumn<QString>("pays");
+    using Ids = QList<qint64>;
+    QTest::newRow("accrued in February") << int(OrderDates) << QDate(2026, 2, 1) << QDate(2026, 2, 28) << Ids{2, 4, 6, 7, 8}
+                                         << "2 250,30" << "449,95";
+    QTest::newRow("accrued up to 15 January") << int(OrderDates) << QDate() << QDate(2026, 1, 15) << Ids{1, 3, 5}
+                                              << "1 800,35" << "1 800,35";
+    // Unpaid rows have no pay date, so any bound leaves them out.
+    QTest::newRow("paid from February") << int(PayDates) << QDate(2026, 2, 1) << QDate() << Ids{3, 7, 8} << "650,20"
+                                        << "650,20";
+    QTest::newRow("no dates") << int(PayDates) << QDate() << QDate() << Ids{1, 2, 3, 4, 5, 6, 7, 8} << "4 050,65"
+                              << "2 250,30";
+    QTest::newRow("start after finish") << int(OrderDates) << QDate(2026, 2, 1) << QDate(2026, 1, 31) << Ids{} << "0,00"
+                                        << "0,00";
+}
+
+void PaymentsReportTest::dateRanges()
+{
+    QFETCH(int, filter);
+    QFETCH(QDate, start);
+    QFETCH(QDate, finish);
+    QFETCH(QList<qint64>, ids);
+    QFETCH(QString, orders);
+    QFETCH(QString, pays);
+    QVERIFY(open());
+    QCheckBox *box = filter == OrderDates ? report->cbx_OrderDate : report->cbx_PayDate;
+    tick(box);
+    QVERIFY(report->dt_OrderDateStart->isEnabled() == (filter == OrderDates));
+    QVERIFY(report->dt_PayDateFinish->isEnabled() == (filter == PayDates));
+    setRange(Filter(filter), start, finish);
+    QCOMPARE(listedIds(), ids);
+    checkTotals(orders, pays);
+    fixture->main->SetActions();
+    QCOMPARE(fixture->main->act_RecView->isEnabled(), !ids.isEmpty());
+}
+
+void PaymentsReportTest::filterValuesAreBound()
+{
+    QVERIFY(open());
+    tick(report->cbx_PaymentName);
+    chooseItem(report->cb_PaymentName, 3); // "Членский взнос", charge 1
+    tick(report->cbx_PayerName);
+    chooseItem(report->cb_PayerName, 3); // "Бокс 2", garage 2
+    tick(report->cbx_OrderDate);
+    setRange(OrderDates, QDate(2026, 1, 1), QDate(2026, 1, 31));
+    QCOMPARE(listedIds(), (QList<qint64>{3}));
+    // The filter's text is the report's own pieces in their fixed order; the
+    // ids and dates travel as bound values.
+    QCOMPARE(ReportFilter.text(), QStringLiteral("(jp.order_id=?)AND(jp.garage_id=?)AND(jp.order_date>=?)AND(jp.order_date<=?)"));
+    QCOMPARE(ReportFilter.values,
+             (QVector<QVariant>{qint64(1), qint64(2), QDate(2026, 1, 1), QDate(2026, 1, 31)}));
+}
+
+void PaymentsReportTest::cooperativeWithoutDetails()
+{
+    QVERIFY(open());
+    QCOMPARE(listedIds().size(), 8);
+    QCOMPARE(report->cb_PayerName->itemText(1), QStringLiteral("ГСК"));
+    const int row = report->MainQuery->rowOfId(5);
+    QCOMPARE(report->MainQuery->field(row, QStringLiteral("payer_name")).toString(), QStringLiteral("ГСК"));
+    checkTotals(QStringLiteral("4 050,65"), QStringLiteral("2 250,30"));
+    tick(report->cbx_PayerName);
+    chooseItem(report->cb_PayerName, 1);
+    QCOMPARE(listedIds(), (QList<qint64>{5, 6}));
+}
+
+void PaymentsReportTest::cooperativeNamedByItsDetails()
+{
+    addDetails(fixture->db);
+    QVERIFY(open());
+    QCOMPARE(report->cb_PayerName->count(), 4);
+    QCOMPARE(report->cb_PayerName->itemText(1), QStringLiteral("ГСК «Мотор»"));
+    QCOMPARE(report->cb_PayerName->itemText(2), QStringLiteral("Бокс 1"));
+    QCOMPARE(report->cb_PaymentName->itemText(3), QStringLiteral("Членский взнос"));
+    QCOMPARE(report->cb_PaymentName->itemText(4), QStringLiteral("Электричество"));
+    const int row = report->MainQuery->rowOfId(6);
+    QCOMPARE(report->MainQuery->field(row, QStringLiteral("payer_name")).toString(), QStringLiteral("ГСК «Мотор»"));
+    QCOMPARE(report->MainQuery->field(report->MainQuery->rowOfId(8), QStringLiteral("order_name")).toString(),
+             QStringLiteral("Списание с баланса"));
+}
+
+void PaymentsReportTest::reopenedReportForgetsItsFilters()
+{
+    QVERIFY(open());
+    tick(report->cbx_PaymentStatus);
+    chooseItem(report->cb_PaymentStatus, 1);
+    QCOMPARE(listedIds().size(), 5);
+    fixture->main->act_Close->trigger();
+    QVERIFY(!fixture->main->ActiveFrame());
+    QVERIFY(open());
+    QVERIFY(!report->cbx_PaymentStatus->isChecked());
+    QCOMPARE(report->cb_PaymentStatus->currentIndex(), 0);
+    QVERIFY(ReportFilter.isEmpty());
+    QCOMPARE(listedIds().size(), 8);
+}
+
+void PaymentsReportTest::filterPanelsFollowTheWidth_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QPoint>("panel2");
+    QTest::addColumn<QPoint>("panel3");
+    QTest::addColumn<QPoint>("panel4");
+    QTest::addColumn<int>("height");
+    QTest::newRow("972: one row") << 972 << QPoint(270, 16) << QPoint(535, 16) << QPoint(754, 16) << 73;
+    // Quarters of 2 are 0.5 and 1.5: halves go to the even neighbour.
+    QTest::newRow("974: halves to even") << 974 << QPoint(270, 16) << QPoint(536, 16) << QPoint(756, 16) << 73;
+    QTest::newRow("1280: gaps grow") << 1280 << QPoint(347, 16) << QPoint(689, 16) << QPoint(985, 16) << 73;
+    QTest::newRow("971: two rows") << 971 << QPoint(5, 68) << QPoint(509, 16) << QPoint(509, 68) << 125;
+    QTest::newRow("600: two rows") << 600 << QPoint(5, 68) << QPoint(324, 16) << QPoint(324, 68) << 125;
+}
+
+void PaymentsReportTest::filterPanelsFollowTheWidth()
+{
+    QFETCH(int, width);
+    QFETCH(QPoint, panel2);
+    QFETCH(QPoint, panel3);
+    QFETCH(QPoint, panel4);
+    QFETCH(int, height);
+    QVERIFY(open());
+    QWidget *host = report->parentWidget();
+    QVERIFY(host);
+    // The frame fills the main window's central area; the group box spans the frame.
+    fixture->main->resize(width + (fixture->main->width() - report->width()), 700);
+    QTRY_COMPARE(report->FilterGroupBox->width(), width);
+    QCOMPARE(report->FilterPanel1->pos(), QPoint(5, 16));
+    QCOMPARE(report->FilterPanel2->pos(), panel2);
+    QCOMPARE(report->FilterPanel3->pos(), panel3);
+    QCOMPARE(report->FilterPanel4->pos(), panel4);
+    QCOMPARE(report->FilterGroupBox->height(), height);
+}
+
+void PaymentsReportTest::recordCardShowsTheRow()
+{
+    QVERIFY(open());
+    QVERIFY(report->Grid->focusId(3));
+    QString caption, type, name, payer, comment, orderSum;
+    QVariant payDate;
+    bool saveHidden = false, commentEnabled = true;
+    whenModal([&](QWidget *w) {
+        auto *form = qobject_cast<TPaymentsReportEditRecForm *>(w);
+        if (form) {
+            caption = form->windowTitle();
+            type = form->cb_OrderType->currentText();
+            name = form->ed_Name->text();
+            payer = form->cb_PayerName->currentText();
+            comment = form->ed_Comment->text();
+            orderSum = form->ed_OrderSum->text();
+            payDate = form->dt_PayDate->Value();
+            saveHidden = form->btn_Save->isHidden();
+            commentEnabled = form->ed_Comment->isEnabled();
+            QTest::mouseClick(form->btn_Cancel, Qt::LeftButton);
+        }
+        w->close();
+    });
+    fixture->main->SetActions();
+    fixture->main->act_RecView->trigger();
+    QCOMPARE(caption, QStringLiteral("Просмотр записи #3"));
+    QCOMPARE(type, QStringLiteral("Приход"));
+    QCOMPARE(name, QStringLiteral("Членский взнос"));
+    QCOMPARE(payer, QStringLiteral("Бокс 2"));
+    QCOMPARE(comment, QStringLiteral("Примечание 3"));
+    QCOMPARE(orderSum, QStringLiteral("200,25"));
+    QCOMPARE(payDate.toDate(), QDate(2026, 2, 5));
+    QVERIFY(saveHidden);
+    QVERIFY(!commentEnabled);
+    QCOMPARE(report->Grid->focusedId(), 3);
+}
+
+void PaymentsReportTest::totalsStandUnderTheirColumns()
+{
+    QVERIFY(open());
+    QHeaderView *header = report->Grid->horizontalHeader();
+    auto headerLeft = [&](const char *column) {
+        const int c = report->MainQuery->columnByName(QString::fromLatin1(column));
+        return report->TotalPanel->mapFromGlobal(header->viewport()->mapToGlobal(QPoint(header->sectionViewportPosition(c), 0))).x();
+    };
+    QLabel *rub2 = report->TotalPanel->findChild<QLabel *>(QStringLiteral("lb_Rub2"));
+    QVERIFY(rub2);
+    auto check = [&] {
+        QCOMPARE(report->ed_OrdersSum->x(), headerLeft("col_OrderSum"));
+        QCOMPARE(report->ed_PaysSum->x(), headerLeft("col_PaySum"));
+        // The pay sum's column is the last one: its unit still fits in the panel.
+        QVERIFY(rub2->geometry().right() < report->TotalPanel->width());
+    };
+    check();
+    // Showing the type column moves both sums to the right; the totals follow.
+    const int before = report->ed_OrdersSum->x();
+    report->act_ShowOrderTypeName->trigger();
+    QTRY_VERIFY(report->ed_OrdersSum->x() != before);
+    check();
+}
+
+void PaymentsReportTest::defaultLayoutAndItsSettings()
+{
+    QVERIFY(open());
+    ListModel *rows = report->MainQuery;
+    // Without a settings section: type, id and comment hidden, no sort.
+    for (const char *hidden : {"col_ID", "col_DC", "col_OrderTypeName", "col_Comment", "col_IsDel"})
+        QVERIFY2(report->Grid->isColumnHidden(rows->columnByName(QString::fromLatin1(hidden))), hidden);
+    QVERIFY(!report->act_ShowOrderTypeName->isChecked());
+    QVERIFY(!report->act_ShowComment->isChecked());
+    QVERIFY(rows->sortColumns().isEmpty());
+    // The pay sum moved first and the type shown come back when the report opens again.
+    const int paySum = rows->columnByName(QStringLiteral("col_PaySum"));
+    report->Grid->moveColumnTo(paySum, 2);
+    report->act_ShowOrderTypeName->trigger();
+    fixture->main->act_Close->trigger();
+    {
+        IniFile ini(IniFilePath);
+        const QString s = QStringLiteral("Payments_Report");
+        QCOMPARE(ini.readSection(s).mid(0, 3),
+                 (QStringList{"Show_Column_ID", "Show_Column_Order_Type", "Show_Column_Comment"}));
+        QCOMPARE(ini.readBool(s, "Show_Column_Order_Type", false), true);
+        QCOMPARE(ini.readInteger(s, "Position_Column_Pay_Sum", -1), 2);
+        QCOMPARE(ini.readInteger(s, "Width_Column_Comment", -1), 72);
+    }
+    QVERIFY(open());
+    QCOMPARE(report->Grid->columnPosition(report->MainQuery->columnByName(QStringLiteral("col_PaySum"))), 2);
+    QVERIFY(!report->Grid->isColumnHidden(report->MainQuery->columnByName(QStringLiteral("col_OrderTypeName"))));
+}
+
+QTEST_MAIN(PaymentsReportTest)
+#include "tst_paymentsreport.moc"
