@@ -116,6 +116,8 @@ TPaymentRowForm::TPaymentRowForm(const QString &name, const QString &groupCaptio
     lb_OrderRub = CurrencyLabel(GroupBox, QStringLiteral("lb_OrderRub"));
     lb_PayDate = NewLabel(GroupBox, QStringLiteral("lb_PayDate"), QStringLiteral("Дата оплаты"));
     dt_PayDate = NewDateEdit(GroupBox, QStringLiteral("dt_PayDate"));
+    dt_OrderDate->setMaximumWidth(120);
+    dt_PayDate->setMaximumWidth(120);
     m_orderSumRow = Row(GroupBox, {ed_OrderSum, lb_OrderRub});
     lb_Comment = NewLabel(GroupBox, QStringLiteral("lb_Comment"), QStringLiteral("Примечание"));
     ed_Comment = NewEdit(GroupBox, QStringLiteral("ed_Comment"), 256);
