@@ -85,6 +85,7 @@ private slots:
     void moneyActionStates();
     void journalPayersAndCooperative();
     void journalBalanceFormChoosesGarage();
+    void journalCommentEdit();
     void journalPaidToggleOwnsCtrlH();
     void journalSelectMergesIntoListReads();
     void screenshots();
@@ -537,6 +538,28 @@ void PaymentsTest::journalBalanceFormChoosesGarage()
     QCOMPARE(scalar(*db, "SELECT COUNT(*) FROM tbl_journal_payments WHERE id=5 AND garage_id=1 AND order_sum=-25"), 1);
     QCOMPARE(journal->Grid->focusedId(), 5);
     QCOMPARE(journal->MainQuery->field(journal->Grid->focusedRow(), "order_name").toString(), QStringLiteral("Списание с баланса"));
+}
+
+void PaymentsTest::journalCommentEdit()
+{
+    TPaymentsJournalFrame *journal = openPaymentsJournal();
+    QVERIFY(journal->Grid->focusId(2));
+    whenModal([&](QWidget *w) {
+        auto *form = as<TPaymentsEditRecForm>(w);
+        QVERIFY(form);
+        QCOMPARE(form->windowTitle(), QStringLiteral("Редактирование записи #2"));
+        QCOMPARE(form->cb_OrderType->currentText(), QStringLiteral("Приход"));
+        QCOMPARE(form->ed_Name->text(), QStringLiteral("Взнос"));
+        QCOMPARE(form->cb_PayerName->currentText(), QStringLiteral("Г-2"));
+        QCOMPARE(form->cb_OrderFreq->currentText(), QStringLiteral("Ежемесячный"));
+        QCOMPARE(form->ed_OrderSum->Value(), Money::fromKopecks(10000));
+        QVERIFY(!form->ed_Name->isEnabled() && !form->dt_OrderDate->isEnabled() && form->ed_Comment->isEnabled());
+        typeText(form->ed_Comment, QStringLiteral(" в рассрочку "));
+        QTest::mouseClick(form->btn_Save, Qt::LeftButton);
+    });
+    main->act_RecEdit->trigger();
+    QCOMPARE(scalar(*db, "SELECT COUNT(*) FROM tbl_journal_payments WHERE id=2 AND comment='в рассрочку' AND uu=3 AND NOT is_del"), 1);
+    QVERIFY(logTexts().contains(QStringLiteral("PaymentsJournalEditRecForm: Record #2 was edited")));
 }
 
 void PaymentsTest::journalPaidToggleOwnsCtrlH()
