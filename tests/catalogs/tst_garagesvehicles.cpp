@@ -135,7 +135,7 @@ void GaragesVehiclesTest::garageNeedsType()
         auto *form = qobject_cast<TGaragesCatalogEditRecForm *>(w);
         typeText(form->ed_Name, QStringLiteral("7"));
         QTest::mouseClick(form->btn_Save, Qt::LeftButton);
-        QCOMPARE(QApplication::focusWidget(), form->cb_GarageTypeName);
+        QCOMPARE(form->focusWidget(), form->cb_GarageTypeName);
         QTest::mouseClick(form->btn_Cancel, Qt::LeftButton);
     });
     main->act_RecAdd->trigger();
@@ -254,10 +254,10 @@ void GaragesVehiclesTest::vehicleStored()
         owners = itemsOf(form->cb_OwnerName);
         typeText(form->ed_Name, QStringLiteral("А123ВС 777 RUS доп"));
         QTest::mouseClick(form->btn_Save, Qt::LeftButton); // no brand yet
-        QCOMPARE(QApplication::focusWidget(), form->ed_Brand);
+        QCOMPARE(form->focusWidget(), form->ed_Brand);
         form->ed_Brand->insert(brand);
         QTest::mouseClick(form->btn_Save, Qt::LeftButton); // no owner yet
-        QCOMPARE(QApplication::focusWidget(), form->cb_OwnerName);
+        QCOMPARE(form->focusWidget(), form->cb_OwnerName);
         QTest::keyClick(form->cb_OwnerName, Qt::Key_Down);
         QTest::keyClick(form->cb_OwnerName, Qt::Key_Down);
         QCOMPARE(form->lb_OwnerName->text(), QStringLiteral("Владелец"));

@@ -131,10 +131,10 @@ void OwnersTest::validationOrder()
     whenModal([&](QWidget *w) {
         auto *form = qobject_cast<TOwnersCatalogEditRecForm *>(w);
         QTest::mouseClick(form->btn_Save, Qt::LeftButton);
-        QCOMPARE(QApplication::focusWidget(), form->ed_Name);
+        QCOMPARE(form->focusWidget(), form->ed_Name);
         typeText(form->ed_Name, QStringLiteral("Петров"));
         QTest::mouseClick(form->btn_Save, Qt::LeftButton);
-        QCOMPARE(QApplication::focusWidget(), form->cb_PrivilegeName);
+        QCOMPARE(form->focusWidget(), form->cb_PrivilegeName);
         QTest::mouseClick(form->btn_Cancel, Qt::LeftButton);
     });
     main->act_RecAdd->trigger();

@@ -102,27 +102,6 @@ struct LocaleGuard {
     LocaleGuard &operator=(const LocaleGuard &) = delete;
 };
 
-// Runs f on the next modal window once it is up. Gives up after timeoutMs,
-// so a window that never comes fails the waiting check instead of leaving a
-// timer running for the rest of the test program.
-inline void answerModal(std::function<void(QWidget *)> f, int timeoutMs = 5000)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(10);
-    auto waited = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, f, waited, timeoutMs] {
-        QWidget *w = QApplication::activeModalWidget();
-        *waited += timer->interval();
-        if (!w && *waited < timeoutMs)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        if (w)
-            f(w);
-    });
-    timer->start();
-}
-
 // Puts the program-wide variables back to their initial values at the end
 // of a scope, also when a failing check leaves a test function early.
 struct VarsGuard {
@@ -161,15 +140,25 @@ inline void typeText(QWidget *widget, const QString &text)
 // create it in init(), delete it in cleanup().
 inline QObject *modalHandlers = nullptr;
 
-// Runs f on the next modal window once it is up.
-inline void whenModal(std::function<void(QWidget *)> f)
+// Runs f on the next modal window once it is up and active (focus checks and
+// shortcuts need the active window; offscreen activation is asynchronous).
+// Gives up after timeoutMs, so a window that never comes fails the waiting
+// check instead of leaving a timer polling for the rest of the test program.
+inline void whenModal(std::function<void(QWidget *)> f, int timeoutMs = 5000)
 {
     auto *timer = new QTimer(modalHandlers);
     timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, f] {
-        if (QWidget *w = QApplication::activeModalWidget()) {
-            timer->stop();
-            timer->deleteLater();
+    auto waited = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, [timer, f, waited, timeoutMs] {
+        QWidget *w = QApplication::activeModalWidget();
+        *waited += timer->interval();
+        if (!w && *waited < timeoutMs)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        if (w) {
+            // A window that never becomes active still gets f: its own checks then fail.
+            (void)QTest::qWaitForWindowActive(w, 2000);
             f(w);
         }
     });

@@ -453,7 +453,7 @@ void StartPageTest::aboutActionShowsTheBox()
     bool aboutBox = false;
     QString panel0 = QStringLiteral("unchanged");
     main->StatusPanel0->setText(QStringLiteral("hint"));
-    answerModal([&](QWidget *w) {
+    whenModal([&](QWidget *w) {
         aboutBox = qobject_cast<TAboutForm *>(w) != nullptr;
         panel0 = main->StatusPanel0->text();
         w->close();

@@ -293,7 +293,7 @@ void UsersTest::fullAccessWithoutFullAccessUserOffersOne()
     TMainForm &m = showMain();
     QString formTitle;
     bool accessLocked = false;
-    answerModal([&](QWidget *w) {
+    whenModal([&](QWidget *w) {
         auto *form = qobject_cast<TUsersCatalogEditRecForm *>(w);
         QVERIFY(form);
         formTitle = form->windowTitle();
@@ -324,7 +324,7 @@ void UsersTest::signInDialogOnceFullAccessUserExists()
     addUser(*db, 1, "admin", quickHash("adminpass"), 2);
     addUser(*db, 2, "viewer", quickHash("viewerpass"), 0);
     TMainForm &m = showMain();
-    answerModal([](QWidget *w) { signIn(w, "viewer", "viewerpass"); });
+    whenModal([](QWidget *w) { signIn(w, "viewer", "viewerpass"); });
     m.FormActivate();
     QVERIFY(dialogs->boxes.isEmpty()); // no question about users or details below full access
     QCOMPARE(CurrentUserID, 2);
@@ -340,7 +340,7 @@ void UsersTest::cancelAtStartEndsProgram()
 {
     addUser(*db, 1, "admin", quickHash("adminpass"), 2);
     TMainForm &m = showMain();
-    answerModal(cancelSignIn);
+    whenModal(cancelSignIn);
     try {
         m.FormActivate();
         QFAIL("the program goes on after a cancelled sign-in");
@@ -376,7 +376,7 @@ void UsersTest::automaticLogon()
     TMainForm &m = showMain();
     QString shownDialog;
     if (!signedIn)
-        answerModal([&](QWidget *w) {
+        whenModal([&](QWidget *w) {
             shownDialog = w->objectName();
             signIn(w, "admin", "adminpass");
         });
@@ -432,12 +432,12 @@ void UsersTest::changeUserChangesAccess()
     QVERIFY(m.act_RecAdd->isEnabled());
 
     // Cancelled: the same user, the view stays.
-    answerModal(cancelSignIn);
+    whenModal(cancelSignIn);
     m.act_ChangeUser->trigger();
     QCOMPARE(CurrentUserID, 1);
     QCOMPARE(m.windowTitle(), QStringLiteral("Trellun - Справочник пользователей"));
 
-    answerModal([](QWidget *w) { signIn(w, "clerk", "clerkpass"); });
+    whenModal([](QWidget *w) { signIn(w, "clerk", "clerkpass"); });
     m.act_ChangeUser->trigger();
     QCOMPARE(CurrentUserID, 2);
     QCOMPARE(AccessLevel, 1);

@@ -170,12 +170,12 @@ void GarageVehiclesTest::addLinkWithWarnings()
             QVERIFY(!link->VehicleLookup->sb_Edit->isEnabled());
             QTest::mouseClick(link->btn_Save, Qt::LeftButton);
             QCOMPARE(dialogs->texts().value(0), QStringLiteral("Не заполнено поле \"Гос.номер\"!"));
-            QCOMPARE(QApplication::focusWidget(), link->cb_VehicleName);
+            QCOMPARE(link->focusWidget(), link->cb_VehicleName);
             choose(link->cb_VehicleName, QStringLiteral("В222ВВ"));
             QCOMPARE(link->lb_VehicleName->text(), QStringLiteral("Гос.номер"));
             QTest::mouseClick(link->btn_Save, Qt::LeftButton);
             QCOMPARE(dialogs->texts().value(1), QStringLiteral("Не заполнено поле \"Дата постановки\"!"));
-            QWidget *focused = QApplication::focusWidget();
+            QWidget *focused = link->focusWidget();
             QVERIFY(focused == link->dt_StartDate || link->dt_StartDate->isAncestorOf(focused));
             link->dt_StartDate->SetValue(QDate(2026, 2, 1));
             QCOMPARE(link->lb_StartDate->text(), QStringLiteral("Дата постановки"));
