@@ -104,7 +104,8 @@ void TGarageDetailListFrame::Build()
 
     for (const Toggle &t : Toggles()) {
         auto *action = new QAction(t.caption, this);
-        action->setObjectName(QStringLiteral("act_Show") + t.iniName.split(QLatin1Char('_')).join(QString()));
+        action->setObjectName(!t.action.isEmpty() ? t.action
+                                                  : QStringLiteral("act_Show") + t.iniName.split(QLatin1Char('_')).join(QString()));
         action->setCheckable(true);
         connect(action, &QAction::triggered, this, &TGarageDetailListFrame::SetColumnsVisible);
         m_toggles.append({t, action});

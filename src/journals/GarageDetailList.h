@@ -82,9 +82,12 @@ protected:
     static ListColumn IdColumn(const char *name);
     static ListColumn DcColumn(const char *name);
     static ListColumn IsDelColumn(const char *name);
-    // The "Колонки" submenu: (column, ini name, caption) of each toggled column.
+    // The "Колонки" submenu: (column, ini name, caption) of each toggled column,
+    // and the toggle's object name where it is not "act_Show" + the ini name's
+    // parts run together.
     struct Toggle {
         QString column, iniName, caption;
+        QString action = {};
     };
     virtual QVector<Toggle> Toggles() const = 0;
     // The record form for EditMode, reading the focused row in modes 0 and 1.

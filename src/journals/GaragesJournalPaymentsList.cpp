@@ -126,8 +126,8 @@ QVector<ListColumn> TGaragesJournalPaymentsFrame::Columns() const
 QVector<TGarageDetailListFrame::Toggle> TGaragesJournalPaymentsFrame::Toggles() const
 {
     return {{QStringLiteral("col_PaymentID"), QStringLiteral("Payment_ID"), QStringLiteral("Код")},
-            {QStringLiteral("col_PayDate"), QStringLiteral("Pay_Date"), QStringLiteral("Дата оплаты")},
-            {QStringLiteral("col_PaySum"), QStringLiteral("Pay_Sum"), QStringLiteral("Сумма оплаты")},
+            {QStringLiteral("col_PayDate"), QStringLiteral("Pay_Date"), QStringLiteral("Дата оплаты"), QStringLiteral("act_ShowPaymentPayDate")},
+            {QStringLiteral("col_PaySum"), QStringLiteral("Pay_Sum"), QStringLiteral("Сумма оплаты"), QStringLiteral("act_ShowPaymentPaySum")},
             {QStringLiteral("col_PaymentComment"), QStringLiteral("Payment_Comment"), QStringLiteral("Примечание")}};
 }
 

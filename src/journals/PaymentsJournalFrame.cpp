@@ -57,9 +57,12 @@ QVector<ListColumn> TPaymentsJournalFrame::Columns() const
 
 QVector<TBaseViewFrame::OptionalColumn> TPaymentsJournalFrame::OptionalColumns() const
 {
-    return {{QStringLiteral("col_OrderTypeName"), QStringLiteral("Order_Type"), QStringLiteral("Тип платежа"), false},
-            {QStringLiteral("col_OrderFreqName"), QStringLiteral("Order_Freq"), QStringLiteral("Периодичность"), false},
-            {QStringLiteral("col_GarageBalance"), QStringLiteral("Payer_Balance"), QStringLiteral("Баланс"), true},
+    return {{QStringLiteral("col_OrderTypeName"), QStringLiteral("Order_Type"), QStringLiteral("Тип платежа"), false,
+             QStringLiteral("act_ShowOrderTypeName")},
+            {QStringLiteral("col_OrderFreqName"), QStringLiteral("Order_Freq"), QStringLiteral("Периодичность"), false,
+             QStringLiteral("act_ShowOrderFreqName"), QStringLiteral("Периодичность платежа")},
+            {QStringLiteral("col_GarageBalance"), QStringLiteral("Payer_Balance"), QStringLiteral("Баланс"), true,
+             QStringLiteral("act_ShowGarageBalance"), QStringLiteral("Баланс плательщика")},
             {QStringLiteral("col_PayDate"), QStringLiteral("Pay_Date"), QStringLiteral("Дата оплаты"), false},
             {QStringLiteral("col_PaySum"), QStringLiteral("Pay_Sum"), QStringLiteral("Сумма оплаты"), false}};
 }

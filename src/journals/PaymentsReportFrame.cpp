@@ -106,7 +106,8 @@ QVector<ListColumn> TPaymentsReportFrame::Columns() const
 
 QVector<TBaseViewFrame::OptionalColumn> TPaymentsReportFrame::OptionalColumns() const
 {
-    return {{QStringLiteral("col_OrderTypeName"), QStringLiteral("Order_Type"), QStringLiteral("Тип платежа"), false}};
+    return {{QStringLiteral("col_OrderTypeName"), QStringLiteral("Order_Type"), QStringLiteral("Тип платежа"), false,
+             QStringLiteral("act_ShowOrderTypeName")}};
 }
 
 void TPaymentsReportFrame::BuildFrame()
@@ -118,10 +119,8 @@ void TPaymentsReportFrame::BuildFrame()
     for (auto &t : m_toggles) {
         if (t.first.iniName == QLatin1String("Comment"))
             t.first.defaultShown = false; // the report hides its comments until asked
-        if (t.first.iniName == QLatin1String("Order_Type")) {
+        if (t.first.iniName == QLatin1String("Order_Type"))
             act_ShowOrderTypeName = t.second;
-            act_ShowOrderTypeName->setObjectName(QStringLiteral("act_ShowOrderTypeName"));
-        }
         t.second->setChecked(t.first.defaultShown);
     }
     BuildFilters();

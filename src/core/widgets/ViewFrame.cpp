@@ -120,10 +120,12 @@ void TBaseViewFrame::BuildFrame()
                        : t.column == QLatin1String("col_Comment") ? act_ShowComment
                                                                   : new QAction(t.caption, this);
         if (act->objectName().isEmpty())
-            act->setObjectName(QStringLiteral("act_Show") + t.iniName.split(QLatin1Char('_')).join(QString()));
+            act->setObjectName(!t.action.isEmpty() ? t.action
+                                                   : QStringLiteral("act_Show") + t.iniName.split(QLatin1Char('_')).join(QString()));
         act->setCheckable(true);
         act->setChecked(t.defaultShown);
-        const QString hint = QStringLiteral("Настроить отображение колонки \"%1\"").arg(t.caption);
+        const QString hint =
+            QStringLiteral("Настроить отображение колонки \"%1\"").arg(t.hintCaption.isEmpty() ? t.caption : t.hintCaption);
         act->setToolTip(hint);
         act->setStatusTip(hint);
         connect(act, &QAction::triggered, this, [this] { SetColumnsVisible(); });

@@ -80,6 +80,11 @@ public:
         QString iniName; // "ID", "Comment", ...
         QString caption;
         bool defaultShown;
+        // The toggle's object name where it is not "act_Show" + the ini
+        // name's parts run together.
+        QString action = {};
+        // The column name the hint gives where it is not the caption.
+        QString hintCaption = {};
     };
 
     ~TBaseViewFrame() override;
