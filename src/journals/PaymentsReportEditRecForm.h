@@ -2,7 +2,7 @@
 // The read-only card of one row of the payments report: type, payment,
 // payer, frequency, accrual date and amount, pay date and comment.
 
-#include "catalogs/RecordEditForm.h"
+#include "core/widgets/RecordEditForm.h"
 
 class QComboBox;
 class QLineEdit;
