@@ -57,25 +57,7 @@ void TGaragesJournalFrame::DeleteRecExecute()
 {
     if (AccessLevel < 2 || !GetDeleteRecEnabled())
         return;
-    Database &db = DB();
-    const int id = int(Grid->focusedId());
-    const auto activeLinks = [&db, id](const char *table) {
-        Statement q = db.prepare(QStringLiteral("SELECT COUNT(1) AS cnt\nFROM %1\nWHERE (NOT is_del)AND(garage_id=?1)").arg(QLatin1String(table)));
-        q.bindInt(1, id);
-        return q.step() ? q.integer(QStringLiteral("cnt")) : 0;
-    };
-    // Balance and debt as they stand now, in whole kopecks, not as the list read them.
-    Money balance;
-    ReadGarageBalance(db, id, &balance);
-    QString refusal;
-    if (activeLinks("tbl_journal_garages_owners") > 0)
-        refusal = QStringLiteral("У машиноместа имеются владельцы, удаление невозможно!");
-    else if (activeLinks("tbl_journal_garages_vehicles") > 0)
-        refusal = QStringLiteral("К машиноместу привязаны транспортные средства, удаление невозможно!");
-    else if (balance != Money())
-        refusal = QStringLiteral("Лицевой счёт машиноместа ненулевой, удаление невозможно!");
-    else if (ReadGarageDebt(db, id) != Money())
-        refusal = QStringLiteral("У машиноместа имеются задолженности, удаление невозможно!");
+    const QString refusal = GarageDeleteRefusal(DB(), int(Grid->focusedId()));
     if (!refusal.isEmpty()) {
         ShowMessageDialog(OwnerForm(), mkWarning, refusal);
         return;

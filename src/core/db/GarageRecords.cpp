@@ -48,6 +48,25 @@ int CountActiveGarageLinks(Database &db, int garageId, GarageLinkMark mark)
     return q.step() ? int(q.integer(QStringLiteral("cnt"))) : 0;
 }
 
+QString GarageDeleteRefusal(Database &db, int garageId)
+{
+    if (CountActiveGarageLinks(db, garageId) > 0)
+        return QStringLiteral("У машиноместа имеются владельцы, удаление невозможно!");
+    Statement vehicles = db.prepare(QStringLiteral("SELECT COUNT(1) AS cnt\nFROM tbl_journal_garages_vehicles\n"
+                                                   "WHERE (NOT is_del)AND(garage_id=?1)"));
+    vehicles.bindInt(1, garageId);
+    if (vehicles.step() && vehicles.integer(QStringLiteral("cnt")) > 0)
+        return QStringLiteral("К машиноместу привязаны транспортные средства, удаление невозможно!");
+    // Balance and debt as they stand now, in whole kopecks, not as a list read them.
+    Money balance;
+    ReadGarageBalance(db, garageId, &balance);
+    if (balance != Money())
+        return QStringLiteral("Лицевой счёт машиноместа ненулевой, удаление невозможно!");
+    if (ReadGarageDebt(db, garageId) != Money())
+        return QStringLiteral("У машиноместа имеются задолженности, удаление невозможно!");
+    return QString();
+}
+
 void ClearGarageLinkMark(Database &db, int garageId, GarageLinkMark mark, int keptLinkId, const QDate &today, int userId)
 {
     const QString column = MarkColumn(mark);

@@ -1,12 +1,13 @@
 #pragma once
 // What the garage form and its lists read and write about one garage
 // outside a list: the id of a new garage, its money as it stands now, its
-// active owner links and their marks, and the clean-up of a new garage that
+// active owner links and their marks, whether it may be deleted, and the clean-up of a new garage that
 // was never saved.
 
 #include "core/base/Money.h"
 
 #include <QDate>
+#include <QString>
 
 class Database;
 
@@ -30,6 +31,11 @@ int CountActiveGarageLinks(Database &db, int garageId, GarageLinkMark mark = Gar
 void ClearGarageLinkMark(Database &db, int garageId, GarageLinkMark mark, int keptLinkId, const QDate &today, int userId);
 // Gives a link the mark, taking it from the garage's other links, in one transaction.
 void SetGarageLinkMark(Database &db, int garageId, int linkId, GarageLinkMark mark, const QDate &today, int userId);
+
+// Why the garage may not be deleted, checked in this order: active owner
+// links, active vehicle links, a non-zero balance, unpaid accruals; empty
+// when it may be.
+QString GarageDeleteRefusal(Database &db, int garageId);
 
 // Removes every owner link, vehicle link and payment row of a new garage
 // that was never saved, in one transaction; nothing is removed once a
