@@ -7,26 +7,12 @@
 // read; the program ends with 1 when they differ.
 // Usage: bench/journals [payment rows]
 
-#include "core/base/Log.h"
-#include "core/base/Vars.h"
-#include "core/db/DataModule.h"
 #include "journals/GaragesJournalFrame.h"
 
 #include "../BenchSupport.h"
 
-#include <sqlcipher/sqlite3.h>
-
-#include <QApplication>
-#include <QElapsedTimer>
-#include <QTemporaryDir>
-
-#include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <functional>
-#include <string>
 #include <unordered_map>
-#include <vector>
 
 namespace {
 constexpr int Garages = 10000;
@@ -41,32 +27,18 @@ struct PlainRow {
     std::string typeName, ownerName, responsibleName;
 };
 
-// The limit: the journal's SELECT stepped once into plain vectors.
-double plainRead(Database &db, const QByteArray &sql, std::vector<PlainRow> &out)
+PlainRow plainRow(sqlite3_stmt *s)
 {
-    out.clear();
-    return seconds([&] {
-        sqlite3_stmt *s = nullptr;
-        sqlite3_prepare_v2(db.handle(), sql.constData(), -1, &s, nullptr);
-        while (sqlite3_step(s) == SQLITE_ROW)
-            out.push_back({sqlite3_column_int64(s, 0), text(s, 1), text(s, 2), sqlite3_column_int64(s, 3), sqlite3_column_double(s, 4),
-                           sqlite3_column_double(s, 5), text(s, 6), sqlite3_column_int(s, 7), text(s, 8), text(s, 9), text(s, 10)});
-        sqlite3_finalize(s);
-    });
+    return {sqlite3_column_int64(s, 0), text(s, 1), text(s, 2), sqlite3_column_int64(s, 3), sqlite3_column_double(s, 4),
+            sqlite3_column_double(s, 5), text(s, 6), sqlite3_column_int(s, 7), text(s, 8), text(s, 9), text(s, 10)};
 }
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-    const int rows = argc > 1 ? std::max(1000, atoi(argv[1])) : 1000000;
-    QTemporaryDir dir;
-    InitializeVars(dir.filePath(QStringLiteral("trellun")));
-    TMainDataModule module;
-    Database &db = module.Connection();
+    FrameBench bench(argc, argv);
+    const int rows = bench.rows;
+    Database &db = bench.db();
 
     db.exec(QStringLiteral(
         "INSERT INTO tbl_catalog_garages_types VALUES (1, '2025-01-01', 0, NULL, NULL, 'Бокс', NULL, 0);"
@@ -95,29 +67,14 @@ int main(int argc, char *argv[])
                             + TBaseJournalFrame::JournalSelectEnd(TCurrentJournal::Garages, false))
                                .toUtf8();
     std::vector<PlainRow> plain;
-    double limit = 1e9;
-    for (int run = 0; run < 3; ++run)
-        limit = std::min(limit, plainRead(db, sql, plain));
+    const double limit = bestPlainRead(db, sql, plain, plainRow);
 
     TGaragesJournalFrame *frame = nullptr;
-    auto draw = [&] {
-        frame->Grid->viewport()->repaint();
-        QApplication::processEvents();
-    };
-    const double open = bestOfTwo([&] {
-        if (frame)
-            frame->DestroyFrame();
-        QApplication::processEvents();
-    }, [&] {
-        frame = TGaragesJournalFrame::GetInstance();
-        frame->resize(1200, 700);
-        frame->show();
-        draw();
-    });
+    const double open = FrameBench::openBestOfTwo<TGaragesJournalFrame>(frame, 1200, 700, [](auto *f) { return f->Grid->viewport(); });
 
     ListModel *list = frame->MainQuery;
     if (list->rowCount() != int(plain.size()))
-        return std::fprintf(stderr, "journals: the row count differs from the plain read\n"), 1;
+        return differs("journals", "the row count");
     std::unordered_map<long long, const PlainRow *> byId;
     for (const PlainRow &p : plain)
         byId[p.id] = &p;
@@ -125,7 +82,7 @@ int main(int argc, char *argv[])
         const PlainRow *p = byId.at(list->id(r));
         if (std::llround(list->field(r, QStringLiteral("debt")).toDouble() * 100) != std::llround(p->debt * 100)
             || list->field(r, QStringLiteral("garage_owner_name")).toString().toStdString() != p->ownerName)
-            return std::fprintf(stderr, "journals: a row differs from the plain read\n"), 1;
+            return differs("journals", "a row");
     }
 
     // After the garage form saved a garage: the list is read again and returns to it.
@@ -138,16 +95,15 @@ int main(int argc, char *argv[])
         CurrentRecordID = edited;
     }, [&] {
         frame->ExecuteSQL();
-        draw();
+        draw(frame->Grid->viewport());
     });
     if (frame->Grid->focusedId() != edited)
-        return std::fprintf(stderr, "journals: the edited garage is not focused\n"), 1;
+        return fail("journals", "the edited garage is not focused");
 
     std::printf("garages_open_ratio: %.3f\n", open / limit);
     std::printf("garages_requery_ratio: %.3f\n", requery / limit);
     std::fprintf(stderr, "garages %d, payment rows %d, limit %.3f s, open %.3f s, re-query %.3f s\n", Garages, rows, limit, open,
                  requery);
     frame->DestroyFrame();
-    CloseLogFile(false);
     return 0;
 }

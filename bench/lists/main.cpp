@@ -6,28 +6,13 @@
 // against the plain read; the program ends with 1 when they differ.
 // Usage: bench/lists [rows]
 
-#include "core/base/Log.h"
-#include "core/base/Vars.h"
-#include "core/db/DataModule.h"
 #include "core/db/RussianCollation.h"
 #include "core/widgets/DataGrid.h"
 #include "core/widgets/GridHelpers.h"
 
 #include "../BenchSupport.h"
 
-#include <sqlcipher/sqlite3.h>
-
-#include <QApplication>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QTemporaryDir>
-
-#include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <functional>
-#include <string>
-#include <vector>
 
 namespace {
 const char *const ListSelect =
@@ -56,15 +41,6 @@ const char *const ListSelect =
 
 const char *const FoundOnlyInTheLastRow = "Единственная отметка";
 
-long residentKiB()
-{
-    QFile f(QStringLiteral("/proc/self/statm"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> parts = f.readAll().split(' ');
-    return parts.size() > 1 ? parts[1].toLong() * 4 : 0;
-}
-
 struct PlainRow {
     long long id;
     std::string dc, typeName, garageName, orderName, orderDate;
@@ -75,20 +51,10 @@ struct PlainRow {
     int isDel;
 };
 
-// The limit: the SELECT stepped once into plain vectors.
-double plainRead(Database &db, std::vector<PlainRow> &out)
+PlainRow plainRow(sqlite3_stmt *s)
 {
-    out.clear();
-    QElapsedTimer t;
-    t.start();
-    sqlite3_stmt *s = nullptr;
-    sqlite3_prepare_v2(db.handle(), ListSelect, -1, &s, nullptr);
-    while (sqlite3_step(s) == SQLITE_ROW)
-        out.push_back({sqlite3_column_int64(s, 0), text(s, 1), text(s, 2), text(s, 3), text(s, 4), text(s, 5),
-                       sqlite3_column_double(s, 6), text(s, 7), sqlite3_column_double(s, 8), text(s, 9),
-                       sqlite3_column_int(s, 10)});
-    sqlite3_finalize(s);
-    return double(t.nsecsElapsed()) / 1e9;
+    return {sqlite3_column_int64(s, 0), text(s, 1), text(s, 2), text(s, 3), text(s, 4), text(s, 5),
+            sqlite3_column_double(s, 6), text(s, 7), sqlite3_column_double(s, 8), text(s, 9), sqlite3_column_int(s, 10)};
 }
 
 // The list's sort: garage name (RUSSIAN collation), accrual date descending, id.
@@ -113,25 +79,13 @@ ListColumn column(const char *name, const char *field, const char *caption, List
     c.minWidth = 40;
     return c;
 }
-
-int fail(const char *what)
-{
-    std::fprintf(stderr, "lists: %s differs from the plain read\n", what);
-    return 1;
-}
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-    const int rows = argc > 1 ? std::max(1000, atoi(argv[1])) : 1000000;
-    QTemporaryDir dir;
-    InitializeVars(dir.filePath(QStringLiteral("trellun")));
-    TMainDataModule module;
-    Database &db = module.Connection();
+    FrameBench bench(argc, argv);
+    const int rows = bench.rows;
+    Database &db = bench.db();
 
     // Garage names of several words, mixed case, Ё and Е, numbers.
     db.exec(QStringLiteral(
@@ -151,8 +105,9 @@ int main(int argc, char *argv[])
         "CASE WHEN i % 2 = 0 THEN (i % 997) + 0.25 ELSE 0 END, 1, 'Платёж ' || i, i % 2 FROM n")
                 .arg(rows));
 
+    const QByteArray sql(ListSelect);
     std::vector<PlainRow> plain;
-    plainRead(db, plain);
+    plainRead(db, sql, plain, plainRow);
     // The text to search goes into the row that the sort puts last.
     std::vector<PlainRow> sorted = plain;
     std::sort(sorted.begin(), sorted.end(), sortsBefore);
@@ -161,9 +116,7 @@ int main(int argc, char *argv[])
         Statement q = db.prepare(QStringLiteral("UPDATE tbl_journal_payments SET comment=?1 WHERE id=?2"));
         q.bindText(1, QString::fromUtf8(FoundOnlyInTheLastRow)).bindInt(2, lastId).exec();
     }
-    double limit = 1e9;
-    for (int run = 0; run < 3; ++run)
-        limit = std::min(limit, plainRead(db, plain));
+    const double limit = bestPlainRead(db, sql, plain, plainRow);
     std::sort(plain.begin(), plain.end(), sortsBefore);
 
     TDataGrid grid;
@@ -183,28 +136,24 @@ int main(int argc, char *argv[])
     grid.show();
     QApplication::processEvents();
     ListModel *list = grid.model();
-    auto draw = [&] {
-        grid.viewport()->repaint();
-        QApplication::processEvents();
-    };
 
     const long before = residentKiB();
     const double open = bestOfTwo([&] { list->clear(); }, [&] {
         list->setQuery(db, QString::fromUtf8(ListSelect));
         grid.focusRow(0);
-        draw();
+        draw(grid.viewport());
     });
     const long afterOpen = residentKiB();
     const double sort = bestOfTwo([&] { list->clearSort(); }, [&] {
         list->setSortColumns({{3, Qt::AscendingOrder}, {5, Qt::DescendingOrder}});
-        draw();
+        draw(grid.viewport());
     });
     const long after = residentKiB();
     if (list->rowCount() != int(plain.size()))
-        return fail("the row count");
+        return differs("lists", "the row count");
     for (int r = 0; r < list->rowCount(); ++r)
         if (list->id(r) != plain[size_t(r)].id)
-            return fail("the sort order");
+            return differs("lists", "the sort order");
 
     QVector<Money> totals;
     const double sums = seconds([&] { totals = list->sums({6, 8}); });
@@ -214,17 +163,17 @@ int main(int argc, char *argv[])
         payKopecks += std::llround(p.paySum * 100);
     }
     if (totals.value(0).kopecks() != orderKopecks || totals.value(1).kopecks() != payKopecks)
-        return fail("a footer sum");
+        return differs("lists", "a footer sum");
 
     const double search = bestOfTwo([&] {
         grid.setCellSelect(false);
         grid.focusRow(0);
     }, [&] {
         SearchInGrid(&grid, &grid, QString::fromUtf8(FoundOnlyInTheLastRow));
-        draw();
+        draw(grid.viewport());
     });
     if (grid.focusedRow() != list->rowCount() - 1 || grid.focusedId() != lastId || grid.currentIndex().column() != 9)
-        return fail("the search hit");
+        return differs("lists", "the search hit");
     grid.setCellSelect(false);
 
     // An edit that moves a row from the top into the middle of the order.
@@ -238,11 +187,11 @@ int main(int argc, char *argv[])
     const double locate = bestOfTwo([&] { grid.focusRow(0); }, [&] {
         list->requery();
         located = grid.focusId(edited);
-        draw();
+        draw(grid.viewport());
     });
     const int at = grid.focusedRow();
     if (!located || at <= 0 || at >= list->rowCount() - 1)
-        return fail("the located row");
+        return differs("lists", "the located row");
 
     std::printf("open_ratio: %.3f\n", open / limit);
     std::printf("sort_ratio: %.3f\n", sort / limit);
@@ -253,6 +202,5 @@ int main(int argc, char *argv[])
     std::fprintf(stderr, "open growth %.1f bytes/row\n", double(afterOpen - before) * 1024.0 / rows);
     std::fprintf(stderr, "rows %d, limit %.3f s, open %.3f s, sort %.3f s, sums %.3f s, search %.3f s, locate %.3f s\n",
                  rows, limit, open, sort, sums, search, locate);
-    CloseLogFile(false);
     return 0;
 }

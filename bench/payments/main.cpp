@@ -16,27 +16,16 @@
 // Usage: bench/payments [payment rows]
 
 #include "core/base/Dialogs.h"
-#include "core/base/Log.h"
-#include "core/base/Vars.h"
-#include "core/db/DataModule.h"
 #include "core/widgets/KtDateEdit.h"
 #include "journals/PaymentForms.h"
 #include "journals/PaymentsJournalFrame.h"
 
 #include "../BenchSupport.h"
 
-#include <sqlcipher/sqlite3.h>
-
 #include <QAbstractButton>
-#include <QApplication>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTemporaryDir>
 #include <QTimer>
-
-#include <cstdio>
-#include <string>
-#include <vector>
 
 namespace {
 struct PlainRow {
@@ -55,33 +44,20 @@ struct PlainRow {
     int isDel;
 };
 
-double plainRead(Database &db, const QByteArray &sql, std::vector<PlainRow> &out)
+PlainRow plainRow(sqlite3_stmt *s)
 {
-    out.clear();
-    return seconds([&] {
-        sqlite3_stmt *s = nullptr;
-        sqlite3_prepare_v2(db.handle(), sql.constData(), -1, &s, nullptr);
-        while (sqlite3_step(s) == SQLITE_ROW)
-            out.push_back({sqlite3_column_int64(s, 0), text(s, 1), text(s, 2), sqlite3_column_int64(s, 3), text(s, 4),
-                           sqlite3_column_double(s, 5), sqlite3_column_int64(s, 6), text(s, 7), text(s, 8), text(s, 9),
-                           sqlite3_column_double(s, 10), text(s, 11), sqlite3_column_double(s, 12), sqlite3_column_int64(s, 13),
-                           text(s, 14), sqlite3_column_int(s, 15)});
-        sqlite3_finalize(s);
-    });
+    return {sqlite3_column_int64(s, 0), text(s, 1), text(s, 2), sqlite3_column_int64(s, 3), text(s, 4),
+            sqlite3_column_double(s, 5), sqlite3_column_int64(s, 6), text(s, 7), text(s, 8), text(s, 9),
+            sqlite3_column_double(s, 10), text(s, 11), sqlite3_column_double(s, 12), sqlite3_column_int64(s, 13),
+            text(s, 14), sqlite3_column_int(s, 15)};
 }
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-    const int rows = argc > 1 ? std::max(1000, atoi(argv[1])) : 1000000;
-    QTemporaryDir dir;
-    InitializeVars(dir.filePath(QStringLiteral("trellun")));
-    TMainDataModule module;
-    Database &db = module.Connection();
+    FrameBench bench(argc, argv);
+    const int rows = bench.rows;
+    Database &db = bench.db();
     AccessLevel = 2;
     ShowDeleted = true;
 
@@ -108,33 +84,18 @@ int main(int argc, char *argv[])
                             + TBaseJournalFrame::JournalSelectEnd(TCurrentJournal::Payments, true))
                                .toUtf8();
     std::vector<PlainRow> plain;
-    double limit = 1e9;
-    for (int run = 0; run < 3; ++run)
-        limit = std::min(limit, plainRead(db, sql, plain));
+    const double limit = bestPlainRead(db, sql, plain, plainRow);
 
     TPaymentsJournalFrame *frame = nullptr;
-    auto draw = [&] {
-        frame->Grid->viewport()->repaint();
-        QApplication::processEvents();
-    };
-    const double open = bestOfTwo([&] {
-        if (frame)
-            frame->DestroyFrame();
-        QApplication::processEvents();
-    }, [&] {
-        frame = TPaymentsJournalFrame::GetInstance();
-        frame->resize(1200, 700);
-        frame->show();
-        draw();
-    });
+    const double open = FrameBench::openBestOfTwo<TPaymentsJournalFrame>(frame, 1200, 700, [](auto *f) { return f->Grid->viewport(); });
     ListModel *list = frame->MainQuery;
     if (list->rowCount() != int(plain.size()))
-        return std::fprintf(stderr, "payments: the row count differs from the plain read\n"), 1;
+        return differs("payments", "the row count");
 
     const int payerColumn = list->columnByName(QStringLiteral("col_GarageName"));
     const double sort = bestOfTwo([&] { list->clearSort(); }, [&] {
         list->setSortColumns({{payerColumn, Qt::AscendingOrder}});
-        draw();
+        draw(frame->Grid->viewport());
     });
     // Paying: Save pressed in the real form, timed until the success message,
     // which comes once the list is read again with the row focused.
@@ -163,7 +124,7 @@ int main(int argc, char *argv[])
         shownAt = savedAt = 0;
         payRow(id);
         if (shownAt == 0 || frame->Grid->focusedId() != id || !list->isDeleted(frame->Grid->focusedRow()))
-            return std::fprintf(stderr, "payments: row %lld was not paid and focused\n", id), 1;
+            return fail("payments", "row " + std::to_string(id) + " was not paid and focused");
         pay = std::min(pay, double(shownAt - savedAt) / 1e9);
     }
 
@@ -173,6 +134,5 @@ int main(int argc, char *argv[])
     std::printf("payments_pay_ratio: %.3f\n", pay / limit);
     std::fprintf(stderr, "payment rows %d, limit %.3f s, open %.3f s, sort %.3f s, pay %.3f s\n", rows, limit, open, sort, pay);
     frame->DestroyFrame();
-    CloseLogFile(false);
     return 0;
 }

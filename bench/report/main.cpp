@@ -8,28 +8,15 @@
 // the plain read; the program ends with 1 when they differ.
 // Usage: bench/report [rows]
 
-#include "core/base/Log.h"
-#include "core/base/Vars.h"
-#include "core/db/DataModule.h"
 #include "core/widgets/KtDateEdit.h"
 #include "journals/PaymentsReportFrame.h"
 
 #include "../BenchSupport.h"
 
-#include <sqlcipher/sqlite3.h>
-
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QElapsedTimer>
-#include <QTemporaryDir>
 
-#include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <functional>
-#include <string>
-#include <vector>
 
 namespace {
 struct PlainRow {
@@ -48,28 +35,12 @@ struct PlainRow {
     int isDel;
 };
 
-// The limit: the report's SELECT stepped once into plain vectors.
-double plainRead(Database &db, std::vector<PlainRow> &out)
+PlainRow plainRow(sqlite3_stmt *s)
 {
-    out.clear();
-    const QByteArray sql = TBaseReportFrame::ReportSelect(TCurrentReport::Payments, {}).toUtf8();
-    QElapsedTimer t;
-    t.start();
-    sqlite3_stmt *s = nullptr;
-    sqlite3_prepare_v2(db.handle(), sql.constData(), -1, &s, nullptr);
-    while (sqlite3_step(s) == SQLITE_ROW)
-        out.push_back({sqlite3_column_int64(s, 0), text(s, 1), sqlite3_column_int64(s, 2), text(s, 3),
-                       sqlite3_column_int64(s, 4), text(s, 5), sqlite3_column_int64(s, 6), text(s, 7), text(s, 8),
-                       text(s, 9), sqlite3_column_double(s, 10), text(s, 11), sqlite3_column_double(s, 12),
-                       text(s, 13), sqlite3_column_int(s, 14)});
-    sqlite3_finalize(s);
-    return double(t.nsecsElapsed()) / 1e9;
-}
-
-void draw(QWidget *w)
-{
-    w->repaint();
-    QApplication::processEvents();
+    return {sqlite3_column_int64(s, 0), text(s, 1), sqlite3_column_int64(s, 2), text(s, 3),
+            sqlite3_column_int64(s, 4), text(s, 5), sqlite3_column_int64(s, 6), text(s, 7), text(s, 8),
+            text(s, 9), sqlite3_column_double(s, 10), text(s, 11), sqlite3_column_double(s, 12),
+            text(s, 13), sqlite3_column_int(s, 14)};
 }
 
 // Rows and totals the report shows against those of the plain read.
@@ -87,25 +58,13 @@ bool matches(const TPaymentsReportFrame *report, const std::vector<PlainRow> &pl
     return report->MainQuery->rowCount() == count && report->OrdersTotal().kopecks() == orders
            && report->PaysTotal().kopecks() == pays;
 }
-
-int fail(const char *what)
-{
-    std::fprintf(stderr, "report: %s differs from the plain read\n", what);
-    return 1;
-}
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-    const int rows = argc > 1 ? std::max(1000, atoi(argv[1])) : 1000000;
-    QTemporaryDir dir;
-    InitializeVars(dir.filePath(QStringLiteral("trellun")));
-    TMainDataModule module;
-    Database &db = module.Connection();
+    FrameBench bench(argc, argv);
+    const int rows = bench.rows;
+    Database &db = bench.db();
 
     db.exec(QStringLiteral("INSERT INTO tbl_catalog_gsk VALUES (1, '2025-01-01', 0, NULL, NULL, 'ГСК', NULL, NULL, NULL, "
                            "NULL, NULL, NULL, NULL, 1, 1, NULL, 0)"));
@@ -126,31 +85,20 @@ int main(int argc, char *argv[])
         "CASE WHEN i % 2 = 0 THEN (i % 997) + 0.25 ELSE 0 END, 1, 'Платёж ' || i, i % 2 FROM n")
                 .arg(rows));
 
+    // The limit: the report's SELECT without a filter.
     std::vector<PlainRow> plain;
-    double limit = 1e9;
-    for (int run = 0; run < 3; ++run)
-        limit = std::min(limit, plainRead(db, plain));
+    const double limit =
+        bestPlainRead(db, TBaseReportFrame::ReportSelect(TCurrentReport::Payments, {}).toUtf8(), plain, plainRow);
 
     TPaymentsReportFrame *report = nullptr;
-    auto openReport = [&] {
-        report = TPaymentsReportFrame::GetInstance();
-        report->resize(1200, 800);
-        report->show();
-        draw(report);
-    };
-    const double open = bestOfTwo([&] {
-        if (report)
-            report->DestroyFrame();
-        QApplication::processEvents();
-        report = nullptr;
-    }, openReport);
+    const double open = FrameBench::openBestOfTwo<TPaymentsReportFrame>(report, 1200, 800, [](auto *f) { return f; });
     if (!matches(report, plain, [](const PlainRow &) { return true; }))
-        return fail("the unfiltered report");
+        return differs("report", "the unfiltered report");
 
     // One garage: the item of garage 500 in the payer list.
     const int garageItem = report->cb_PayerName->findData(qlonglong(500));
     if (garageItem < 0)
-        return fail("the payer list");
+        return differs("report", "the payer list");
     report->cb_PayerName->setCurrentIndex(garageItem);
     const double payer = bestOfTwo([&] {
         if (report->cbx_PayerName->isChecked())
@@ -160,7 +108,7 @@ int main(int argc, char *argv[])
         draw(report);
     });
     if (!matches(report, plain, [](const PlainRow &p) { return p.payerId == 500; }))
-        return fail("the payer filter");
+        return differs("report", "the payer filter");
     report->cbx_PayerName->click();
 
     // Paid in March 2026.
@@ -174,13 +122,12 @@ int main(int argc, char *argv[])
         draw(report);
     });
     if (!matches(report, plain, [](const PlainRow &p) { return p.payDate >= "2026-03-01" && p.payDate <= "2026-03-31"; }))
-        return fail("the pay-date filter");
+        return differs("report", "the pay-date filter");
 
     std::printf("report_open_ratio: %.3f\n", open / limit);
     std::printf("report_filter_ratio: %.3f\n", std::max(payer, payDates) / limit);
     std::fprintf(stderr, "rows %d, limit %.3f s, open %.3f s, payer %.3f s, pay dates %.3f s\n", rows, limit, open, payer,
                  payDates);
     report->DestroyFrame();
-    CloseLogFile(false);
     return 0;
 }
