@@ -17,30 +17,11 @@ struct ProgramLocaleScope {
     ~ProgramLocaleScope() { QLocale::setDefault(QLocale::c()); }
 };
 
-// The first column of the first row of a query (-1 when there is no row).
-inline int queryInt(Database &db, const QString &sql)
-{
-    Statement q = db.prepare(sql);
-    return q.step() ? int(q.integer(q.columnName(0))) : -1;
-}
-
 struct CatalogTestWindow {
-    struct VarsReset {
-        ~VarsReset() { ResetVarsToDefaults(); }
-    };
-    struct ModalHandlersScope {
-        ModalHandlersScope() { modalHandlers = new QObject; }
-        ~ModalHandlersScope()
-        {
-            delete modalHandlers;
-            modalHandlers = nullptr;
-        }
-    };
-
     // Destroyed in reverse order: the window first, the locale last.
     ProgramLocaleScope locale;
     ModalHandlersScope handlers;
-    VarsReset varsReset;
+    VarsGuard varsReset;
     ProgramFolder program;
     DialogRecorder dialogs;
     Database &db;

@@ -33,12 +33,6 @@ void addOwner(Database &db, int id, const QString &name, bool deleted = false)
     q.bindInt(1, id).bindText(2, name).bindBool(3, deleted).exec();
 }
 
-int count(Database &db, const QString &sql)
-{
-    Statement q = db.prepare(sql);
-    return q.step() ? int(q.integer(q.columnName(0))) : -1;
-}
-
 QStringList itemsOf(const QComboBox *combo)
 {
     QStringList list;
@@ -140,7 +134,7 @@ void GaragesVehiclesTest::garageNeedsType()
     });
     main->act_RecAdd->trigger();
     QCOMPARE(fixture->dialogs.texts(), QStringList{QStringLiteral("Не заполнено поле \"Тип машиноместа\"!")});
-    QCOMPARE(count(*db, "SELECT COUNT(*) FROM tbl_catalog_garages"), 0);
+    QCOMPARE(queryInt(*db, "SELECT COUNT(*) FROM tbl_catalog_garages"), 0);
 }
 
 void GaragesVehiclesTest::typeLookupKeepsDeletedNamedOnly()
@@ -159,7 +153,7 @@ void GaragesVehiclesTest::typeLookupKeepsDeletedNamedOnly()
     QCOMPARE(form.exec(), 1);
     QCOMPARE(items, (QStringList{"Бокс", "Навес", "Снесённый"}));
     QCOMPARE(selected, QStringLiteral("Снесённый"));
-    QCOMPARE(count(*db, "SELECT garage_type_id FROM tbl_catalog_garages WHERE id=1"), 3);
+    QCOMPARE(queryInt(*db, "SELECT garage_type_id FROM tbl_catalog_garages WHERE id=1"), 3);
 }
 
 void GaragesVehiclesTest::garageDeleteRefusals_data()
@@ -214,7 +208,7 @@ void GaragesVehiclesTest::garageDeleteRefusals()
         QCOMPARE(fixture->dialogs.texts(), QStringList{message});
         QCOMPARE(fixture->dialogs.boxes[0].kind, 2);
     }
-    QCOMPARE(count(*db, "SELECT is_del FROM tbl_catalog_garages WHERE id=2"), int(message.isEmpty()));
+    QCOMPARE(queryInt(*db, "SELECT is_del FROM tbl_catalog_garages WHERE id=2"), int(message.isEmpty()));
 }
 
 void GaragesVehiclesTest::garageBalanceReadAtDelete_data()
@@ -236,7 +230,7 @@ void GaragesVehiclesTest::garageBalanceReadAtDelete()
     db->prepare("UPDATE tbl_catalog_garages SET balance=?1 WHERE id=1").bind(1, atDelete.toDouble()).exec();
     main->SetActions();
     main->act_RecDelete->trigger();
-    QCOMPARE(count(*db, "SELECT is_del FROM tbl_catalog_garages WHERE id=1"), int(deleted));
+    QCOMPARE(queryInt(*db, "SELECT is_del FROM tbl_catalog_garages WHERE id=1"), int(deleted));
 }
 
 void GaragesVehiclesTest::vehicleStored()
@@ -299,7 +293,7 @@ void GaragesVehiclesTest::vehicleDeleteWhileInGarage()
         QCOMPARE(fixture->dialogs.texts().last(), QStringLiteral("Запись успешно удалена!"));
     else
         QCOMPARE(fixture->dialogs.texts(), QStringList{QStringLiteral("Запись используется в журнале машиномест, удаление невозможно!")});
-    QCOMPARE(count(*db, "SELECT is_del FROM tbl_catalog_vehicles WHERE id=1"), int(ended));
+    QCOMPARE(queryInt(*db, "SELECT is_del FROM tbl_catalog_vehicles WHERE id=1"), int(ended));
 }
 
 void GaragesVehiclesTest::brandColumnToggleStored()

@@ -44,11 +44,6 @@ QStringList itemsOf(const QComboBox *combo)
     return list;
 }
 
-int count(Database &db, const QString &sql)
-{
-    Statement q = db.prepare(sql);
-    return q.step() ? int(q.integer(q.columnName(0))) : -1;
-}
 } // namespace
 
 class OwnersTest : public QObject
@@ -140,7 +135,7 @@ void OwnersTest::validationOrder()
     main->act_RecAdd->trigger();
     QCOMPARE(fixture->dialogs.texts(),
              (QStringList{QStringLiteral("Не заполнено поле \"Фамилия И.О.\"!"), QStringLiteral("Не заполнено поле \"Льгота\"!")}));
-    QCOMPARE(count(*db, "SELECT COUNT(*) FROM tbl_catalog_owners"), 0);
+    QCOMPARE(queryInt(*db, "SELECT COUNT(*) FROM tbl_catalog_owners"), 0);
 }
 
 void OwnersTest::textsStoredTrimmedVerbatim_data()
@@ -179,7 +174,7 @@ void OwnersTest::textsStoredTrimmedVerbatim()
     QVERIFY(q.step());
     QCOMPARE(q.text("v"), stored);
     QCOMPARE(q.text("du"), QStringLiteral("2026-03-15"));
-    QCOMPARE(count(*db, "SELECT COUNT(*) FROM tbl_catalog_owners"), 1);
+    QCOMPARE(queryInt(*db, "SELECT COUNT(*) FROM tbl_catalog_owners"), 1);
 }
 
 void OwnersTest::clearedDateStoredNull_data()
@@ -254,7 +249,7 @@ void OwnersTest::deleteRefusals()
         QCOMPARE(fixture->dialogs.texts(), QStringList{message});
         QCOMPARE(fixture->dialogs.boxes[0].kind, 2);
     }
-    QCOMPARE(count(*db, "SELECT is_del FROM tbl_catalog_owners WHERE id=2"), int(message.isEmpty()));
+    QCOMPARE(queryInt(*db, "SELECT is_del FROM tbl_catalog_owners WHERE id=2"), int(message.isEmpty()));
 }
 
 void OwnersTest::privilegeLookupKeepsDeletedNamedOnly()
@@ -274,7 +269,7 @@ void OwnersTest::privilegeLookupKeepsDeletedNamedOnly()
     QCOMPARE(form.exec(), 1);
     QCOMPARE(items, (QStringList{"Нет", "Ветеран", "Отменённая"}));
     QCOMPARE(selected, QStringLiteral("Отменённая"));
-    QCOMPARE(count(*db, "SELECT privilege_id FROM tbl_catalog_owners WHERE id=1"), 3);
+    QCOMPARE(queryInt(*db, "SELECT privilege_id FROM tbl_catalog_owners WHERE id=1"), 3);
 }
 
 void OwnersTest::optionalColumnsStored()
@@ -360,7 +355,7 @@ void OwnersTest::detailsFirstSaveAddsRowOne()
     main->act_CatalogGSK->trigger();
     QCOMPARE(caption, QStringLiteral("Редактирование записи"));
     QCOMPARE(combos, (QStringList{"Иванов", "Петров"}));
-    QCOMPARE(count(*db, "SELECT COUNT(*) FROM tbl_catalog_gsk"), 1);
+    QCOMPARE(queryInt(*db, "SELECT COUNT(*) FROM tbl_catalog_gsk"), 1);
     Statement q = db->prepare("SELECT kpp, du, name FROM tbl_catalog_gsk WHERE id=1");
     QVERIFY(q.step());
     QCOMPARE(q.text("kpp"), QStringLiteral("7701001"));
@@ -429,7 +424,7 @@ void OwnersTest::detailsNestedEditRefillsBothLists()
     QCOMPARE(TOwnersCatalogFrame::GetInstance(), view);
     QVERIFY(view->Grid->focusId(3));
     QCOMPARE(view->Grid->focusedField("name").toString(), QStringLiteral("Петров-Водкин"));
-    QCOMPARE(count(*db, "SELECT boss_id + accountant_id FROM tbl_catalog_gsk WHERE id=1"), 6);
+    QCOMPARE(queryInt(*db, "SELECT boss_id + accountant_id FROM tbl_catalog_gsk WHERE id=1"), 6);
 }
 
 void OwnersTest::detailsMissingShownEmptyToGuest()

@@ -140,6 +140,25 @@ inline void typeText(QWidget *widget, const QString &text)
 // create it in init(), delete it in cleanup().
 inline QObject *modalHandlers = nullptr;
 
+// The first column of the first row of a query (-1 when there is no row).
+inline int queryInt(Database &db, const QString &sql)
+{
+    Statement q = db.prepare(sql);
+    return q.step() ? int(q.integer(q.columnName(0))) : -1;
+}
+
+// Makes modalHandlers for the length of a scope (a test's init to cleanup).
+struct ModalHandlersScope {
+    ModalHandlersScope() { modalHandlers = new QObject; }
+    ~ModalHandlersScope()
+    {
+        delete modalHandlers;
+        modalHandlers = nullptr;
+    }
+    ModalHandlersScope(const ModalHandlersScope &) = delete;
+    ModalHandlersScope &operator=(const ModalHandlersScope &) = delete;
+};
+
 // Runs f on the next modal window once it is up and active (focus checks and
 // shortcuts need the active window; offscreen activation is asynchronous).
 // Gives up after timeoutMs, so a window that never comes fails the waiting

@@ -10,15 +10,6 @@
 #include <memory>
 
 struct JournalTestWindow {
-    struct ModalHandlersScope {
-        ModalHandlersScope() { modalHandlers = new QObject; }
-        ~ModalHandlersScope()
-        {
-            delete modalHandlers;
-            modalHandlers = nullptr;
-        }
-    };
-
     // Destroyed in reverse order: the window first.
     ModalHandlersScope handlers;
     VarsGuard vars;

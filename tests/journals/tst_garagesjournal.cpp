@@ -61,20 +61,6 @@ void addPayment(Database &db, int garageId, int orderId, double orderSum, double
     q.bindInt(1, garageId).bindInt(2, orderId).bind(3, orderSum).bind(4, paySum).bindBool(5, paid).exec();
 }
 
-int count(Database &db, const QString &sql)
-{
-    Statement q = db.prepare(sql);
-    return q.step() ? int(q.integer(q.columnName(0))) : -1;
-}
-
-struct ModalHandlersScope {
-    ModalHandlersScope() { modalHandlers = new QObject; }
-    ~ModalHandlersScope()
-    {
-        delete modalHandlers;
-        modalHandlers = nullptr;
-    }
-};
 } // namespace
 
 class GaragesJournalTest : public QObject
@@ -242,9 +228,9 @@ void GaragesJournalTest::cancelledNewGarageLeavesNothing()
         QVERIFY(!form->isVisible());
     });
     for (const char *table : {"tbl_journal_garages_owners", "tbl_journal_garages_vehicles", "tbl_journal_payments"})
-        QCOMPARE(count(*db, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE garage_id=2").arg(QLatin1String(table))), 0);
-    QCOMPARE(count(*db, "SELECT COUNT(*) FROM tbl_catalog_garages WHERE id=2"), 0);
-    QCOMPARE(count(*db, "SELECT COUNT(*) FROM tbl_journal_garages_owners WHERE garage_id=1"), 1);
+        QCOMPARE(queryInt(*db, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE garage_id=2").arg(QLatin1String(table))), 0);
+    QCOMPARE(queryInt(*db, "SELECT COUNT(*) FROM tbl_catalog_garages WHERE id=2"), 0);
+    QCOMPARE(queryInt(*db, "SELECT COUNT(*) FROM tbl_journal_garages_owners WHERE garage_id=1"), 1);
     // No accrual for a garage that was never saved: the only run is the start's.
     QCOMPARE(logTexts().count(QStringLiteral("MainForm: Check orders")), 1);
 }
@@ -255,7 +241,7 @@ void GaragesJournalTest::savedNewGarageKeepsItsLinks()
     addGarage(*db, 3, "Г-3", 1);
     addLink(*db, 1, 3, 1, true, true);
     DeleteAbandonedGarageRows(*db, 3);
-    QCOMPARE(count(*db, "SELECT COUNT(*) FROM tbl_journal_garages_owners WHERE garage_id=3"), 1);
+    QCOMPARE(queryInt(*db, "SELECT COUNT(*) FROM tbl_journal_garages_owners WHERE garage_id=3"), 1);
 
     main->act_JournalGarages->trigger();
     dialogs->answer = 2; // no owner: save anyway
@@ -266,7 +252,7 @@ void GaragesJournalTest::savedNewGarageKeepsItsLinks()
         QVERIFY(!form->isVisible());
     });
     QCOMPARE(dialogs->texts(), QStringList{QStringLiteral("К гаражу не привязано ни одного владельца. Привязать?")});
-    QCOMPARE(count(*db, "SELECT COUNT(*) FROM tbl_catalog_garages WHERE id=4 AND name='Новый' AND balance=0 AND NOT is_del"), 1);
+    QCOMPARE(queryInt(*db, "SELECT COUNT(*) FROM tbl_catalog_garages WHERE id=4 AND name='Новый' AND balance=0 AND NOT is_del"), 1);
     QCOMPARE(TGaragesJournalFrame::GetInstance()->Grid->focusedId(), 4);
 }
 
@@ -302,7 +288,7 @@ void GaragesJournalTest::ownerRuleOnSave()
             QCOMPARE(form->PageControl->currentWidget(), form->tab_Owners);
     });
     QCOMPARE(dialogs->texts(), warning.isEmpty() ? QStringList() : QStringList{warning});
-    QCOMPARE(count(*db, "SELECT COUNT(*) FROM tbl_catalog_garages WHERE name='Г-1а'"), warning.isEmpty() ? 1 : 0);
+    QCOMPARE(queryInt(*db, "SELECT COUNT(*) FROM tbl_catalog_garages WHERE name='Г-1а'"), warning.isEmpty() ? 1 : 0);
 }
 
 void GaragesJournalTest::noLinksQuestion_data()
@@ -328,7 +314,7 @@ void GaragesJournalTest::noLinksQuestion()
             QCOMPARE(form->PageControl->currentWidget(), form->tab_Owners);
     });
     QCOMPARE(dialogs->texts(), QStringList{QStringLiteral("К гаражу не привязано ни одного владельца. Привязать?")});
-    QCOMPARE(count(*db, "SELECT COUNT(*) FROM tbl_catalog_garages WHERE comment='x'"), answer == 1 ? 0 : 1);
+    QCOMPARE(queryInt(*db, "SELECT COUNT(*) FROM tbl_catalog_garages WHERE comment='x'"), answer == 1 ? 0 : 1);
 }
 
 void GaragesJournalTest::cancelOfEditedGarageNeedsResponsible()
@@ -377,11 +363,11 @@ void GaragesJournalTest::setOwnerMovesMark()
         QCOMPARE(owners->Query->field(owners->Grid->focusedRow(), "owner_yes_owner").toString(), QStringLiteral("Да"));
         form->done(2);
     });
-    QCOMPARE(count(*db, "SELECT id FROM tbl_journal_garages_owners WHERE is_owner"), 2);
+    QCOMPARE(queryInt(*db, "SELECT id FROM tbl_journal_garages_owners WHERE is_owner"), 2);
     // The link that lost the mark is changed by this user; the one that never had it is untouched.
-    QCOMPARE(count(*db, "SELECT uu FROM tbl_journal_garages_owners WHERE id=1"), 7);
-    QCOMPARE(count(*db, "SELECT uu IS NULL FROM tbl_journal_garages_owners WHERE id=3"), 1);
-    QCOMPARE(count(*db, "SELECT is_responsible FROM tbl_journal_garages_owners WHERE id=1"), 1);
+    QCOMPARE(queryInt(*db, "SELECT uu FROM tbl_journal_garages_owners WHERE id=1"), 7);
+    QCOMPARE(queryInt(*db, "SELECT uu IS NULL FROM tbl_journal_garages_owners WHERE id=3"), 1);
+    QCOMPARE(queryInt(*db, "SELECT is_responsible FROM tbl_journal_garages_owners WHERE id=1"), 1);
 }
 
 void GaragesJournalTest::savedLinkTakesMarks()
@@ -406,8 +392,8 @@ void GaragesJournalTest::savedLinkTakesMarks()
         QCOMPARE(owners->Grid->focusedId(), 2);
         form->done(2);
     });
-    QCOMPARE(count(*db, "SELECT COUNT(*) FROM tbl_journal_garages_owners WHERE is_owner OR is_responsible"), 1);
-    QCOMPARE(count(*db, "SELECT id FROM tbl_journal_garages_owners WHERE is_owner AND is_responsible"), 2);
+    QCOMPARE(queryInt(*db, "SELECT COUNT(*) FROM tbl_journal_garages_owners WHERE is_owner OR is_responsible"), 1);
+    QCOMPARE(queryInt(*db, "SELECT id FROM tbl_journal_garages_owners WHERE is_owner AND is_responsible"), 2);
     journal = TGaragesJournalFrame::GetInstance();
     QCOMPARE(journal->MainQuery->field(0, "garage_owner_name").toString(), QStringLiteral("Петров П.П."));
 }
@@ -436,7 +422,7 @@ void GaragesJournalTest::addLinkOffersUnlinkedOwners()
         QCOMPARE(ownerWarning, QStringLiteral("Не заполнено поле \"Фамилия И.О.\"!"));
         form->done(2);
     });
-    QCOMPARE(count(*db, "SELECT COUNT(*) FROM tbl_journal_garages_owners"), 2);
+    QCOMPARE(queryInt(*db, "SELECT COUNT(*) FROM tbl_journal_garages_owners"), 2);
 }
 
 void GaragesJournalTest::lastLinkDelete_data()
@@ -478,7 +464,7 @@ void GaragesJournalTest::lastLinkDelete()
     });
     const QString question = QStringLiteral("Вы действительно хотите удалить текущую запись?");
     QCOMPARE(dialogs->texts().value(0), refusal.isEmpty() ? question : refusal);
-    QCOMPARE(count(*db, "SELECT is_del FROM tbl_journal_garages_owners WHERE id=1"), refusal.isEmpty() ? 1 : 0);
+    QCOMPARE(queryInt(*db, "SELECT is_del FROM tbl_journal_garages_owners WHERE id=1"), refusal.isEmpty() ? 1 : 0);
 }
 
 void GaragesJournalTest::journalDeleteRefusals_data()
@@ -515,7 +501,7 @@ void GaragesJournalTest::journalDeleteRefusals()
         addPayment(*db, 1, 5, debt, 0, false);
     main->act_RecDelete->trigger();
     QCOMPARE(dialogs->texts().value(0), refusal.isEmpty() ? QStringLiteral("Вы действительно хотите удалить текущую запись?") : refusal);
-    QCOMPARE(count(*db, "SELECT is_del FROM tbl_catalog_garages WHERE id=1"), refusal.isEmpty() ? 1 : 0);
+    QCOMPARE(queryInt(*db, "SELECT is_del FROM tbl_catalog_garages WHERE id=1"), refusal.isEmpty() ? 1 : 0);
     if (refusal.isEmpty())
         QCOMPARE(TGaragesJournalFrame::GetInstance()->MainQuery->rowCount(), 0);
 }

@@ -43,15 +43,6 @@ qint64 balanceKopecks(Database &db, int garageId)
     return scalar(db, QStringLiteral("SELECT %1 FROM tbl_catalog_garages WHERE id=%2").arg(KopecksSql("balance")).arg(garageId));
 }
 
-struct ModalHandlersScope {
-    ModalHandlersScope() { modalHandlers = new QObject; }
-    ~ModalHandlersScope()
-    {
-        delete modalHandlers;
-        modalHandlers = nullptr;
-    }
-};
-
 template <class Form> Form *as(QWidget *w)
 {
     auto *form = qobject_cast<Form *>(w);
