@@ -8,6 +8,7 @@
 #include "core/users/UsersCatalogFrame.h"
 #include "core/base/Vars.h"
 
+#include <QDir>
 #include <QTimer>
 
 int main(int argc, char *argv[])
@@ -16,9 +17,15 @@ int main(int argc, char *argv[])
     TApplication app(argc, argv);
     InstallMessageDialogs();
     // Before InitializeVars: a second copy must leave the first one's log alone.
-    const std::unique_ptr<QLockFile> folderLock = LockProgramFolder(QCoreApplication::applicationFilePath());
+    QLockFile::LockError lockError = QLockFile::NoError;
+    const std::unique_ptr<QLockFile> folderLock = LockProgramFolder(QCoreApplication::applicationFilePath(), &lockError);
     if (!folderLock) {
-        ShowMessageDialog(nullptr, mkError, QStringLiteral("Программа уже запущена из этой папки."));
+        ShowMessageDialog(nullptr, mkError,
+                          lockError == QLockFile::LockFailedError
+                              ? QStringLiteral("Программа уже запущена из этой папки.")
+                              : QStringLiteral("Нет права записи в папку программы\r\n")
+                                    + QDir::toNativeSeparators(QCoreApplication::applicationDirPath())
+                                    + QStringLiteral("!"));
         return 1;
     }
     if (!InitializeVars(QCoreApplication::applicationFilePath()))

@@ -2,6 +2,7 @@
 // before connecting, password changes, backups and bound values.
 
 #include "core/base/IniFile.h"
+#include "core/base/Options.h"
 #include "core/base/Passwords.h"
 #include "core/db/Schema.h"
 #include "core/widgets/BackupAction.h"
@@ -16,7 +17,15 @@
 #include <QGuiApplication>
 #include <QtTest>
 
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+
+#include <csignal>
+#include <cstdio>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 QByteArray fileHash(const QString &path)
@@ -138,8 +147,14 @@ private slots:
     void passwordThatCannotBeStoredIsRefused();
     void failedPasswordChangeKeepsOldFileAndPassword_data();
     void failedPasswordChangeKeepsOldFileAndPassword();
-    void rekeyAndBackupKeepTheFileMode_data();
-    void rekeyAndBackupKeepTheFileMode();
+    void databaseFilesAreOwnerOnly_data();
+    void databaseFilesAreOwnerOnly();
+    void killedPasswordChangeSettlesAtNextStart_data();
+    void killedPasswordChangeSettlesAtNextStart();
+    void leftoverCopiesAreRemovedOnceTheFileOpens();
+    void passwordCanBeTypedWhenTheStoredOneFails_data();
+    void passwordCanBeTypedWhenTheStoredOneFails();
+    void pathThatIsNotAReadableFileNamesTheCause();
     void backupOfEncryptedFileNeedsItsKey();
     void backupRefusesLiveFileAndReplacesOthers();
     void toDateReadsShortDates();
@@ -414,15 +429,16 @@ void DataStoreTest::failedPasswordChangeKeepsOldFileAndPassword_data()
 {
     QTest::addColumn<QString>("oldPassword");
     QTest::addColumn<QString>("newPassword");
-    // "settings": the settings file cannot be written; "damaged": the new
-    // copy's first page is overwritten, so that its verification fails.
+    // "settings": the settings file cannot be written from the start;
+    // "settings at the end": it can no longer be written once the new file is
+    // in place; "damaged": the new copy's first page is overwritten, so that
+    // its verification fails.
     QTest::addColumn<QString>("failingStep");
-    for (const char *step : {"written", "damaged", "verified", "renamed", "reopened", "settings"}) {
+    for (const char *step : {"pending", "written", "damaged", "verified", "renamed", "reopened", "settings", "settings at the end"}) {
         QTest::addRow("encrypt, %s", step) << QString() << "new_pass_123" << step;
         QTest::addRow("decrypt, %s", step) << "old_pass_123" << QString() << step;
-    }
-    for (const char *step : {"rekeyed", "verified", "settings"})
         QTest::addRow("change, %s", step) << "old_pass_123" << "new_pass_123" << step;
+    }
 }
 
 // Whatever step fails, the file still opens with the old password, that
@@ -447,10 +463,16 @@ void DataStoreTest::failedPasswordChangeKeepsOldFileAndPassword()
         QVERIFY(oldPassword.isEmpty() || IniFile(IniFilePath).readString("Options", "Database_Password") == storedBefore);
     }
     QStringList steps;
+    const bool settingsFail = failingStep.startsWith(QLatin1String("settings"));
+    DialogRecorder dialogs;
     const FaultScope fault([&](const char *step) {
         steps << QString::fromLatin1(step);
         if (failingStep == QLatin1String(step))
             throw DbError(QStringLiteral("injected failure"));
+        if (failingStep == QLatin1String("settings at the end") && steps.last() == QLatin1String("reopened")) {
+            QVERIFY(QFile::remove(IniFilePath));
+            QVERIFY(QDir().mkdir(IniFilePath));
+        }
         if (failingStep == QLatin1String("damaged") && steps.last() == QLatin1String("written"))
             for (const QString &name : QDir(DBDirectory).entryList({QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden)) {
                 QFile copy(QDir(DBDirectory).filePath(name));
@@ -459,12 +481,18 @@ void DataStoreTest::failedPasswordChangeKeepsOldFileAndPassword()
             }
     });
     QVERIFY_THROWS_EXCEPTION(DbError, program.module->ChangeDatabasePassword(newPassword));
-    const QString lastStep = failingStep == QLatin1String("damaged") ? QStringLiteral("written") : failingStep;
+    const QString lastStep = failingStep == QLatin1String("damaged")               ? QStringLiteral("written")
+                             : failingStep == QLatin1String("settings at the end") ? QStringLiteral("reopened")
+                                                                                   : failingStep;
     QVERIFY2(failingStep == QLatin1String("settings") || steps.last() == lastStep, qPrintable(steps.join(' ')));
+    QCOMPARE(dialogs.boxes.size(), settingsFail ? 1 : 0); // the settings file's own warning
 
     QCOMPARE(DatabasePassword, storedBefore);
-    if (failingStep != QLatin1String("settings"))
-        QCOMPARE(IniFile(IniFilePath).readString("Options", "Database_Password"), storedBefore);
+    if (!settingsFail) {
+        const IniFile ini(IniFilePath);
+        QCOMPARE(ini.readString("Options", "Database_Password"), storedBefore);
+        QVERIFY(!ini.valueExists("Options", "Database_Password_Pending"));
+    }
     QCOMPARE(CheckDatabasePassword(DBFilePath, oldPassword) == kUnencrypted, oldPassword.isEmpty());
     QVERIFY(CheckDatabasePassword(DBFilePath, oldPassword) != kEncrypted);
     QCOMPARE(program.module->ConnectionPassword(), oldPassword);
@@ -474,26 +502,41 @@ void DataStoreTest::failedPasswordChangeKeepsOldFileAndPassword()
     QCOMPARE(count(program.db(), QStringLiteral("SELECT COUNT(*) FROM tbl_catalog_methods")), 1);
 }
 
-void DataStoreTest::rekeyAndBackupKeepTheFileMode_data()
+void DataStoreTest::databaseFilesAreOwnerOnly_data()
 {
-    QTest::addColumn<int>("mode");
-    QTest::newRow("owner only") << 0600;
+    QTest::addColumn<int>("mode"); // of the file an older run left; 0: a new file
+    QTest::newRow("new file") << 0;
+    QTest::newRow("readable by all") << 0644;
     QTest::newRow("group reads") << 0640;
 }
 
-void DataStoreTest::rekeyAndBackupKeepTheFileMode()
+// The database, the temporary copy of a password change, the file after it
+// and a backup are readable by their owner only.
+void DataStoreTest::databaseFilesAreOwnerOnly()
 {
     QFETCH(int, mode);
     ProgramFolder program;
+    if (mode) {
+        program.db();
+        program.stop();
+        QCOMPARE(::chmod(QFile::encodeName(DBFilePath).constData(), mode_t(mode)), 0);
+    }
     program.db();
-    program.stop();
-    QCOMPARE(::chmod(QFile::encodeName(DBFilePath).constData(), mode_t(mode)), 0);
-    program.db();
-    program.module->ChangeDatabasePassword(QStringLiteral("mode_key_31"));
-    QCOMPARE(fileMode(DBFilePath), mode);
+    QCOMPARE(fileMode(DBFilePath), 0600);
+    QList<int> copyModes;
+    {
+        const FaultScope fault([&](const char *step) {
+            if (qstrcmp(step, "pending") == 0 || qstrcmp(step, "written") == 0)
+                for (const QString &name : QDir(DBDirectory).entryList({QStringLiteral(".trellun-*")}, QDir::Files | QDir::Hidden))
+                    copyModes << fileMode(QDir(DBDirectory).filePath(name));
+        });
+        program.module->ChangeDatabasePassword(QStringLiteral("mode_key_31"));
+    }
+    QCOMPARE(copyModes, QList<int>{0600});
+    QCOMPARE(fileMode(DBFilePath), 0600);
     const QString target = program.path(QStringLiteral("copy.sdb"));
     QVERIFY(program.module->Backup(target));
-    QCOMPARE(fileMode(target), mode);
+    QCOMPARE(fileMode(target), 0600);
 }
 
 void DataStoreTest::backupOfEncryptedFileNeedsItsKey()
@@ -564,5 +607,231 @@ void DataStoreTest::toDateReadsShortDates()
     QVERIFY(q.isNull(QStringLiteral("n")));
 }
 
-QTEST_MAIN(DataStoreTest)
+
+void DataStoreTest::killedPasswordChangeSettlesAtNextStart_data()
+{
+    QTest::addColumn<QString>("oldPassword");
+    QTest::addColumn<QString>("newPassword");
+    QTest::addColumn<QString>("killAt");    // the step after which the worker is killed; "" none
+    QTest::addColumn<int>("fileSizeLimit"); // bytes the worker's files may grow to; 0 no limit
+    QTest::addColumn<bool>("changed");      // whether the file ends under the new password
+    const struct {
+        const char *name, *oldPassword, *newPassword;
+    } operations[] = {{"set", "", "new_pass_123"}, {"change", "old_pass_123", "new_pass_123"}, {"remove", "old_pass_123", ""}};
+    for (const auto &op : operations) {
+        int index = 0;
+        for (const char *step : {"pending", "written", "verified", "renamed", "reopened", "stored", "done"})
+            QTest::addRow("%s, killed after %s", op.name, step)
+                << op.oldPassword << op.newPassword << step << 0 << (index++ >= 3);
+        // The settings file cannot take the pending password; then the copy cannot be written.
+        QTest::addRow("%s, settings refused", op.name) << op.oldPassword << op.newPassword << "" << 100 << false;
+        QTest::addRow("%s, copy refused", op.name) << op.oldPassword << op.newPassword << "" << 20000 << false;
+    }
+}
+
+// A process changing the password is killed after each step, or refused a
+// write: the next start opens the file without anybody typing, the stored
+// password is the file's key, nothing is pending and no copy is left.
+void DataStoreTest::killedPasswordChangeSettlesAtNextStart()
+{
+    QFETCH(QString, oldPassword);
+    QFETCH(QString, newPassword);
+    QFETCH(QString, killAt);
+    QFETCH(int, fileSizeLimit);
+    QFETCH(bool, changed);
+    ProgramFolder program;
+    program.db().exec(QStringLiteral("INSERT INTO tbl_catalog_methods VALUES (1, '2026-01-01', 0, NULL, NULL, 'Покупка', '', 0)"));
+    if (!oldPassword.isEmpty())
+        program.module->ChangeDatabasePassword(oldPassword);
+    program.stop();
+    CloseLogFile(false);
+
+    QProcess worker;
+    worker.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    worker.start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("--password-worker"), program.path(QStringLiteral("trellun")), newPassword, killAt,
+                  QString::number(fileSizeLimit)});
+    QVERIFY(worker.waitForFinished(120000));
+    if (killAt.isEmpty()) {
+        QCOMPARE(worker.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(worker.exitCode(), 3); // the change failed and said so
+    } else {
+        QCOMPARE(worker.exitStatus(), QProcess::CrashExit);
+    }
+
+    // The next start.
+    QVERIFY(InitializeVars(program.path(QStringLiteral("trellun"))));
+    ReadOptions();
+    DialogRecorder dialogs;
+    QCOMPARE(count(program.db(), QStringLiteral("SELECT COUNT(*) FROM tbl_catalog_methods")), 1);
+    QVERIFY(dialogs.boxes.isEmpty());
+    const QString key = changed ? newPassword : oldPassword;
+    QCOMPARE(program.module->ConnectionPassword(), key);
+    QCOMPARE(UnscramblePassword(DatabasePassword, 1), key);
+    const IniFile ini(IniFilePath);
+    QCOMPARE(UnscramblePassword(ini.readString("Options", "Database_Password"), 1), key);
+    QVERIFY(!ini.valueExists("Options", "Database_Password_Pending"));
+    const QString answer = CheckDatabasePassword(DBFilePath, key);
+    QVERIFY(answer != kEncrypted);
+    QCOMPARE(answer == kUnencrypted, key.isEmpty());
+    QCOMPARE(QDir(DBDirectory).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(DBFilePath).fileName()});
+}
+
+// Copies a killed run left beside the database go once the live file has
+// opened, not before (a wrong password leaves them), and nothing else goes.
+void DataStoreTest::leftoverCopiesAreRemovedOnceTheFileOpens()
+{
+    ProgramFolder program;
+    makeEncryptedDatabase(program, QStringLiteral("right_pass_42"));
+    const QStringList leftovers{QStringLiteral(".trellun-Ab12Cd.tmp"), QStringLiteral(".trellun-Ab12Cd.tmp-journal")};
+    for (const QString &name : leftovers + QStringList{QStringLiteral("Trellun_20260301.sdb")}) {
+        QFile f(DBDirectory + name);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("SQLite format 3");
+    }
+    const QString stored = DatabasePassword;
+    DatabasePassword = ScramblePassword(QStringLiteral("wrong_pass_1"), 1);
+    QCOMPARE(openErrorKind(program), int(DbOpenError::WrongPassword));
+    QVERIFY(QFile::exists(DBDirectory + leftovers[0]));
+    DatabasePassword = stored;
+    program.db();
+    QCOMPARE(QDir(DBDirectory).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+             (QStringList{QStringLiteral("Trellun_20260301.sdb"), QFileInfo(DBFilePath).fileName()}));
+    QVERIFY(logText().contains(QStringLiteral("Leftover temporary file removed: .trellun-Ab12Cd.tmp\n")));
+}
+
+void DataStoreTest::passwordCanBeTypedWhenTheStoredOneFails_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QStringList>("typed"); // one entry per Apply; "" clicks Cancel
+    QTest::addColumn<QStringList>("boxes");
+    QTest::addColumn<bool>("opens");
+    const QString wrong = QStringLiteral("Неверный пароль базы данных!");
+    const QString latin = QStringLiteral("Пароль должен состоять из латинских букв и цифр!");
+    QTest::newRow("none stored, right") << "" << QStringList{"right_pass_42"} << QStringList{wrong} << true;
+    QTest::newRow("wrong stored, wrong then right")
+        << "stale_pass_7" << QStringList{"wrong_pass_1", "right_pass_42"} << QStringList{wrong, wrong} << true;
+    QTest::newRow("cyrillic refused, then right")
+        << "" << QStringList{QStringLiteral("пароль_42"), "right_pass_42"} << QStringList{wrong, latin} << true;
+    QTest::newRow("wrong then cancel") << "" << QStringList{"wrong_pass_1", ""} << QStringList{wrong, wrong} << false;
+}
+
+// Settings lost or moved: a user who knows the password can still open the
+// file, and the password is kept for the next start.
+void DataStoreTest::passwordCanBeTypedWhenTheStoredOneFails()
+{
+    QFETCH(QString, stored);
+    QFETCH(QStringList, typed);
+    QFETCH(QStringList, boxes);
+    QFETCH(bool, opens);
+    const ModalHandlersScope handlers;
+    ProgramFolder program;
+    makeEncryptedDatabase(program, QStringLiteral("right_pass_42"));
+    QVERIFY(QFile::remove(IniFilePath));
+    DatabasePassword = ScramblePassword(stored, 1);
+    program.module = std::make_unique<TMainDataModule>();
+    DialogRecorder dialogs;
+
+    int prompts = 0;
+    std::function<void()> answer = [&] {
+        whenModal([&](QWidget *w) {
+            ++prompts;
+            QCOMPARE(w->objectName(), QStringLiteral("EnterPasswordForm"));
+            auto *edit = w->findChild<QLineEdit *>(QStringLiteral("ed_Password"));
+            QCOMPARE(edit->echoMode(), QLineEdit::Password);
+            while (!typed.isEmpty() && w->isVisible()) {
+                const QString text = typed.takeFirst();
+                if (text.isEmpty()) {
+                    QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("btn_Cancel")), Qt::LeftButton);
+                    break;
+                }
+                edit->clear();
+                typeText(edit, text);
+                QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("btn_Apply")), Qt::LeftButton);
+            }
+            if (!typed.isEmpty())
+                answer();
+        });
+    };
+    answer();
+    if (opens) {
+        QCOMPARE(count(OpenDatabaseOrEnd(), QStringLiteral("SELECT COUNT(*) FROM tbl_catalog_methods")), 1);
+        QCOMPARE(UnscramblePassword(DatabasePassword, 1), QStringLiteral("right_pass_42"));
+        QCOMPARE(UnscramblePassword(IniFile(IniFilePath).readString("Options", "Database_Password"), 1),
+                 QStringLiteral("right_pass_42"));
+    } else {
+        QVERIFY_THROWS_EXCEPTION(ProgramEnded, OpenDatabaseOrEnd());
+        QVERIFY(!program.module->IsConnected());
+        QVERIFY(!QFile::exists(IniFilePath));
+    }
+    QVERIFY(typed.isEmpty());
+    QCOMPARE(prompts, boxes.count(QStringLiteral("Неверный пароль базы данных!")));
+    QCOMPARE(dialogs.texts(), boxes);
+    QCOMPARE(logTexts().count(QStringLiteral("Incorrect database password")), prompts);
+}
+
+// A folder, or a file that cannot be read, where the database should be is
+// named as such, not as a wrong password.
+void DataStoreTest::pathThatIsNotAReadableFileNamesTheCause()
+{
+    ProgramFolder program;
+    QVERIFY(QDir().mkdir(DBFilePath));
+    DialogRecorder dialogs;
+    QVERIFY_THROWS_EXCEPTION(ProgramEnded, OpenDatabaseOrEnd());
+    QCOMPARE(dialogs.texts(), QStringList{QStringLiteral("База данных\r\n") + DBFilePath + QStringLiteral("\r\nне является файлом!")});
+    QVERIFY(QDir().rmdir(DBFilePath));
+    if (::geteuid() == 0)
+        return; // the owner's read right is not checked for root
+    program.module = std::make_unique<TMainDataModule>();
+    program.db();
+    program.stop();
+    QCOMPARE(::chmod(QFile::encodeName(DBFilePath).constData(), 0200), 0);
+    program.module = std::make_unique<TMainDataModule>();
+    dialogs.boxes.clear();
+    QVERIFY_THROWS_EXCEPTION(ProgramEnded, OpenDatabaseOrEnd());
+    QCOMPARE(dialogs.texts(), QStringList{QStringLiteral("Не удаётся прочитать файл базы данных\r\n") + DBFilePath + QStringLiteral("!")});
+}
+
+namespace {
+// Run as "--password-worker <program path> <new password> <step> <size limit>":
+// one run of the program that changes the database password, killed after
+// the step (none when empty), its files limited to the size (none when 0).
+// Exits 3 when the change fails.
+int passwordWorker(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    const QString killAt = args[4];
+    const rlim_t sizeLimit = args[5].toULongLong();
+    InitializeVars(args[2]);
+    ReadOptions();
+    TMainDataModule module;
+    SetPasswordChangeFault([killAt](const char *step) {
+        if (killAt == QLatin1String(step))
+            ::raise(SIGKILL);
+    });
+    try {
+        module.Connection();
+        if (sizeLimit > 0) {
+            std::signal(SIGXFSZ, SIG_IGN); // a write past the limit fails instead
+            const struct rlimit limit{sizeLimit, sizeLimit};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        module.ChangeDatabasePassword(args[3]);
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "password worker: %s\n", e.what());
+        return 3;
+    }
+    return 0;
+}
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (argc == 6 && qstrcmp(argv[1], "--password-worker") == 0)
+        return passwordWorker(argc, argv);
+    QApplication app(argc, argv);
+    DataStoreTest test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_datastore.moc"

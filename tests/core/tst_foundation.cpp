@@ -11,6 +11,9 @@
 #include <QRegularExpression>
 #include <QtTest>
 
+#include <csignal>
+#include <sys/resource.h>
+
 class FoundationTest : public QObject
 {
     Q_OBJECT
@@ -22,11 +25,17 @@ private slots:
     void currencyKeepsLeadingBlank_data();
     void currencyKeepsLeadingBlank();
     void settingsFileIsPrivate();
+    void refusedSettingsWriteLeavesOldFile_data();
+    void refusedSettingsWriteLeavesOldFile();
+    void unreadableSettingsFileIsNeverWritten();
+    void unreadableSettingsFileEndsStartUp();
     void logLineFormat();
     void logStartsEmptyAndIsDeletedOnlyOnNormalExit();
     void logErrorsAreSwallowed();
     void databaseDirectoryThatCannotBeCreatedEndsStartUp();
     void oneRunningCopyPerFolder();
+    void folderThatCannotBeWrittenIsNotARunningCopy();
+    void logIsPrivate();
     void scrambleFixedVector();
     void scrambleRoundTrips();
     void scrambleKeepsOrRefuses_data();
@@ -163,6 +172,122 @@ void FoundationTest::settingsFileIsPrivate()
     QVERIFY(!perms.testFlag(QFileDevice::ReadOther));
 }
 
+void FoundationTest::refusedSettingsWriteLeavesOldFile_data()
+{
+    QTest::addColumn<bool>("fileSizeLimit"); // else the folder is gone: the temporary file cannot be made
+    QTest::newRow("file-size limit") << true;
+    QTest::newRow("folder gone") << false;
+}
+
+// A write that fails at any point leaves the old file byte for byte; the
+// failure is logged each time and the user is warned once.
+void FoundationTest::refusedSettingsWriteLeavesOldFile()
+{
+    QFETCH(bool, fileSizeLimit);
+    VarsGuard vars;
+    QTemporaryDir dir;
+    ComputePaths(dir.filePath(QStringLiteral("trellun")));
+    OpenLogFile();
+    const QString sub = dir.filePath(QStringLiteral("conf"));
+    QVERIFY(QDir().mkdir(sub));
+    const QString path = sub + QStringLiteral("/p.ini");
+    {
+        IniFile ini(path);
+        ini.writeString(QStringLiteral("Options"), QStringLiteral("Database_Password"), QStringLiteral("ABC"));
+        ini.writeString(QStringLiteral("Options"), QStringLiteral("Logon_User_Password"), QStringLiteral("DEF"));
+        QVERIFY(ini.updateFile());
+    }
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray before = f.readAll();
+    f.close();
+
+    DialogRecorder dialogs;
+    struct rlimit saved;
+    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    const QString moved = dir.filePath(QStringLiteral("moved"));
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        IniFile ini(path);
+        ini.writeString(QStringLiteral("Options"), QStringLiteral("Show_Exit_Dialog"), QString(3000, QLatin1Char('1')));
+        bool written = true;
+        if (fileSizeLimit) {
+            struct rlimit small = saved;
+            small.rlim_cur = 1000; // room for the log's lines, not for the new settings
+            QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
+            written = ini.updateFile();
+            QCOMPARE(::setrlimit(RLIMIT_FSIZE, &saved), 0);
+        } else {
+            QVERIFY(QFile::rename(sub, moved));
+            written = ini.updateFile();
+            QVERIFY(QFile::rename(moved, sub));
+        }
+        QVERIFY(!written);
+    }
+    std::signal(SIGXFSZ, previousHandler);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), before);
+    QCOMPARE(QDir(sub).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("p.ini")});
+    QCOMPARE(dialogs.boxes.size(), 1);
+    QCOMPARE(dialogs.boxes[0].kind, 2);
+    QVERIFY(dialogs.boxes[0].text.startsWith(QStringLiteral("Не удаётся сохранить настройки в файл\r\n") + path));
+    QCOMPARE(logTexts(LogFilePath).filter(QStringLiteral("Settings file cannot be written: ")).size(), 2);
+    CloseLogFile(false);
+}
+
+// Taken as empty, such a file would lose the stored passwords at the next
+// write: it is never written over.
+void FoundationTest::unreadableSettingsFileIsNeverWritten()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("p.ini"));
+    QVERIFY(QDir().mkdir(path)); // exists, cannot be read as a file
+    QVERIFY(!SettingsFileReadable(path));
+    QVERIFY(SettingsFileReadable(dir.filePath(QStringLiteral("missing.ini"))));
+    DialogRecorder dialogs;
+    {
+        IniFile ini(path);
+        QVERIFY(!ini.isReadable());
+        ini.writeString(QStringLiteral("Options"), QStringLiteral("Clear_Log"), QStringLiteral("0"));
+        QVERIFY(!ini.updateFile());
+    }
+    QVERIFY(QFileInfo(path).isDir());
+    QCOMPARE(dialogs.boxes.size(), 1);
+}
+
+void FoundationTest::unreadableSettingsFileEndsStartUp()
+{
+    VarsGuard vars;
+    QTemporaryDir dir;
+    QVERIFY(QDir().mkdir(dir.filePath(QStringLiteral("trellun.ini"))));
+    DialogRecorder dialogs;
+    QVERIFY(!InitializeVars(dir.filePath(QStringLiteral("trellun"))));
+    QCOMPARE(dialogs.texts(), QStringList{QStringLiteral("Не удаётся прочитать файл настроек\r\n") + IniFilePath + QStringLiteral("!")});
+    QCOMPARE(dialogs.boxes[0].kind, 3);
+    QCOMPARE(logTexts(LogFilePath), (QStringList{"LogFile: Create", QStringLiteral("Can't read ") + IniFilePath, "LogFile: Close"}));
+}
+
+void FoundationTest::logIsPrivate()
+{
+    VarsGuard vars;
+    QTemporaryDir dir;
+    const QString exe = dir.filePath(QStringLiteral("trellun"));
+    ComputePaths(exe);
+    for (bool existed : {false, true}) {
+        if (existed) {
+            CloseLogFile(false);
+            QVERIFY(QFile(LogFilePath).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                                      | QFileDevice::ReadOther));
+        }
+        QVERIFY(InitializeVars(exe));
+        const auto perms = QFile(LogFilePath).permissions();
+        QVERIFY(perms.testFlag(QFileDevice::ReadOwner));
+        QVERIFY(!perms.testFlag(QFileDevice::ReadGroup));
+        QVERIFY(!perms.testFlag(QFileDevice::ReadOther));
+    }
+    CloseLogFile(false);
+}
+
 void FoundationTest::logLineFormat()
 {
     const LocaleGuard russian(QLocale(QLocale::Russian, QLocale::Russia));
@@ -239,6 +364,19 @@ void FoundationTest::oneRunningCopyPerFolder()
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("trellun.lock")});
     first.reset();
     QVERIFY(LockProgramFolder(exe));
+}
+
+// A folder where the lock file cannot be made is not "another copy running".
+void FoundationTest::folderThatCannotBeWrittenIsNotARunningCopy()
+{
+    QTemporaryDir dir;
+    QLockFile::LockError error = QLockFile::NoError;
+    QVERIFY(!LockProgramFolder(dir.filePath(QStringLiteral("missing/trellun")), &error));
+    QVERIFY(error != QLockFile::NoError && error != QLockFile::LockFailedError);
+    const std::unique_ptr<QLockFile> first = LockProgramFolder(dir.filePath(QStringLiteral("trellun")), &error);
+    QVERIFY(first);
+    QVERIFY(!LockProgramFolder(dir.filePath(QStringLiteral("trellun")), &error));
+    QCOMPARE(error, QLockFile::LockFailedError);
 }
 
 void FoundationTest::scrambleFixedVector()

@@ -1,15 +1,57 @@
 #include "core/base/IniFile.h"
 
+#include "core/base/Dialogs.h"
+#include "core/base/Log.h"
+
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
+
+#include <optional>
+
+namespace {
+bool settingsWriteWarned = false;
+
+// The whole file, or nullopt when it exists and cannot be read.
+std::optional<QByteArray> readWhole(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return QByteArray();
+    QFile file(path);
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return data;
+}
+
+void reportWriteFailure(const QString &path, const QString &why)
+{
+    WriteLog(QStringLiteral("Settings file cannot be written: ") + why);
+    if (settingsWriteWarned)
+        return;
+    settingsWriteWarned = true;
+    ShowMessageDialog(nullptr, mkWarning,
+                      QStringLiteral("Не удаётся сохранить настройки в файл\r\n") + path
+                          + QStringLiteral("!\r\nИзменения настроек не сохранены."));
+}
+} // namespace
+
+bool SettingsFileReadable(const QString &path) { return readWhole(path).has_value(); }
+
+void ResetSettingsWriteWarning() { settingsWriteWarned = false; }
 
 IniFile::IniFile(QString path) : m_path(std::move(path))
 {
-    QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    const std::optional<QByteArray> data = readWhole(m_path);
+    if (!data) {
+        m_readable = false;
         return;
+    }
     Section *current = nullptr;
-    const QString text = QString::fromUtf8(file.readAll());
+    const QString text = QString::fromUtf8(*data);
     for (const QString &raw : text.split(QLatin1Char('\n'))) {
         const QString line = raw.trimmed();
         if (line.isEmpty() || line.startsWith(QLatin1Char(';')))
@@ -109,6 +151,18 @@ void IniFile::writeString(const QString &section, const QString &key, const QStr
     s.values.emplace_back(key, clean);
 }
 
+void IniFile::deleteKey(const QString &section, const QString &key)
+{
+    for (auto &s : m_sections)
+        if (s.name.compare(section, Qt::CaseInsensitive) == 0)
+            for (auto it = s.values.begin(); it != s.values.end(); ++it)
+                if (it->first.compare(key, Qt::CaseInsensitive) == 0) {
+                    s.values.erase(it);
+                    m_dirty = true;
+                    return;
+                }
+}
+
 void IniFile::writeInteger(const QString &section, const QString &key, int value)
 {
     writeString(section, key, QString::number(value));
@@ -130,13 +184,29 @@ bool IniFile::updateFile()
             text += kv.first + QLatin1Char('=') + kv.second + QLatin1Char('\n');
         text += QLatin1Char('\n');
     }
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
-        return false;
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    file.write(text.toUtf8());
-    if (!file.commit())
-        return false;
+    // Written or not, the changes are settled: a failed write is reported
+    // once, and the destructor does not bring them back later.
     m_dirty = false;
+    if (!m_readable) {
+        reportWriteFailure(m_path, QStringLiteral("the file could not be read, so it is not written over"));
+        return false;
+    }
+    const QByteArray bytes = text.toUtf8();
+    QSaveFile file(m_path);
+    // The temporary file is owner-only before anything goes in; commit()
+    // flushes it to disk and only then gives it the file's name.
+    const bool written = file.open(QIODevice::WriteOnly)
+                         && file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+                         && file.write(bytes) == bytes.size() && file.flush();
+    const QString why = file.errorString();
+    if (!written) {
+        file.cancelWriting();
+        reportWriteFailure(m_path, why);
+        return false;
+    }
+    if (!file.commit()) {
+        reportWriteFailure(m_path, file.errorString());
+        return false;
+    }
     return true;
 }

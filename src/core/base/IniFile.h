@@ -4,6 +4,12 @@
 // blanks matter). Create it just before use; changes are written when the
 // object is destroyed or updateFile() is called. The file is readable by its
 // owner only, since it may hold scrambled passwords.
+//
+// A write is all or nothing: the new text goes to a temporary file beside the
+// old one, every write and the flush are checked, and only then does it take
+// the old one's name. A failed write leaves the old file whole, is logged, and
+// warns the user once per run. A file that exists but cannot be read is never
+// written over.
 
 #include <QString>
 #include <QStringList>
@@ -27,8 +33,14 @@ public:
     void writeString(const QString &section, const QString &key, const QString &value);
     void writeInteger(const QString &section, const QString &key, int value);
     void writeBool(const QString &section, const QString &key, bool value);
+    void deleteKey(const QString &section, const QString &key);
 
-    // Writes pending changes; returns false when the file cannot be written.
+    // False when the file exists but could not be read (a folder, no right to
+    // read it, an I/O error); such a file is never written.
+    bool isReadable() const { return m_readable; }
+
+    // Writes pending changes; returns false when the file cannot be written
+    // (the changes are then dropped, and the failure reported).
     bool updateFile();
     const QString &path() const { return m_path; }
 
@@ -41,6 +53,13 @@ private:
     Section &findOrAdd(const QString &section);
 
     QString m_path;
+    bool m_readable = true;
     std::vector<Section> m_sections;
     bool m_dirty = false;
 };
+
+// Whether the settings file at path can be read (true also when it does not exist).
+bool SettingsFileReadable(const QString &path);
+// The warning about a failed settings write is shown once per run; tests
+// start a new "run" with this.
+void ResetSettingsWriteWarning();

@@ -92,14 +92,30 @@ void WriteOptions()
     WriteOptions(ini);
 }
 
+namespace {
+const QString kDatabasePasswordKey = QStringLiteral("Database_Password");
+const QString kPendingPasswordKey = QStringLiteral("Database_Password_Pending");
+} // namespace
+
+bool RecordPendingDatabasePassword(const QString &scrambled)
+{
+    IniFile ini(IniFilePath);
+    ini.writeString(OptionsSection, kPendingPasswordKey, scrambled);
+    return ini.updateFile();
+}
+
 bool SaveDatabasePassword(const QString &scrambled)
 {
     IniFile ini(IniFilePath);
-    const QString key = QStringLiteral("Database_Password");
-    const QString previous = ini.readString(OptionsSection, key);
-    ini.writeString(OptionsSection, key, scrambled);
-    if (ini.updateFile())
-        return true;
-    ini.writeString(OptionsSection, key, previous); // nothing new reaches the file on a later write
-    return false;
+    ini.writeString(OptionsSection, kDatabasePasswordKey, scrambled);
+    ini.deleteKey(OptionsSection, kPendingPasswordKey);
+    return ini.updateFile();
+}
+
+std::optional<QString> PendingDatabasePassword()
+{
+    const IniFile ini(IniFilePath);
+    if (!ini.valueExists(OptionsSection, kPendingPasswordKey))
+        return std::nullopt;
+    return ini.readString(OptionsSection, kPendingPasswordKey);
 }

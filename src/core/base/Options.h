@@ -3,6 +3,7 @@
 // they carry.
 
 #include <QString>
+#include <optional>
 
 class IniFile;
 
@@ -23,10 +24,21 @@ void WriteDialogOptions(IniFile &ini, const QString &logonUserPassword);
 // "Logon_User_Password" as the settings file holds it (scrambled).
 QString StoredLogonUserPassword();
 
-// Writes "Database_Password" (the scrambled form) into the settings file at
-// once; false, leaving the stored value as it was, when the file cannot be
-// written.
+// A change of the database password spans two files, the database and the
+// settings. The new password is first recorded as pending
+// ("Database_Password_Pending", scrambled like "Database_Password"; present
+// and empty when the password is being removed), then the file changes, then
+// SaveDatabasePassword makes it the stored one. Whatever instant the program
+// is killed at, start-up finds the file's key among the stored and the
+// pending password and settles the settings on it.
+//
+// Each writes the settings file at once and returns false, leaving it as it
+// was, when the file cannot be written.
+bool RecordPendingDatabasePassword(const QString &scrambled);
+// Writes "Database_Password" (the scrambled form) and drops the pending one.
 bool SaveDatabasePassword(const QString &scrambled);
+// The pending password (scrambled) when one is recorded.
+std::optional<QString> PendingDatabasePassword();
 
 // "Custom_Currency" is kept in single quotes (inner quotes doubled) so its
 // leading blank survives; an empty value reads as the default.

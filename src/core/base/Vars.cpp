@@ -1,6 +1,7 @@
 #include "core/base/Vars.h"
 
 #include "core/base/Dialogs.h"
+#include "core/base/IniFile.h"
 #include "core/base/Log.h"
 
 #include <QDir>
@@ -58,6 +59,7 @@ void ResetVarsToDefaults()
     ClearLog = true;
     WebPageURL = DefaultWebPageURL;
     NavigateFlags = 12;
+    ResetSettingsWriteWarning();
 }
 
 QString ChangeFileExt(const QString &fileName, const QString &ext)
@@ -80,16 +82,28 @@ void ComputePaths(const QString &executablePath)
     DBFilePath = DBDirectory + ChangeFileExt(ProgramName, QStringLiteral(".sdb"));
 }
 
-std::unique_ptr<QLockFile> LockProgramFolder(const QString &executablePath)
+std::unique_ptr<QLockFile> LockProgramFolder(const QString &executablePath, QLockFile::LockError *error)
 {
     const QFileInfo exe(executablePath);
     auto lock = std::make_unique<QLockFile>(exe.absolutePath() + QLatin1Char('/')
                                             + ChangeFileExt(exe.fileName(), QStringLiteral(".lock")));
     lock->setStaleLockTime(0); // a long run is no sign of a dead copy; a dead process is
-    if (!lock->tryLock(0))
-        return nullptr;
-    return lock;
+    const bool locked = lock->tryLock(0);
+    if (error)
+        *error = lock->error();
+    return locked ? std::move(lock) : nullptr;
 }
+
+namespace {
+// A start-up check failed: logged, the log kept, the user told.
+bool refuseStart(const QString &logEntry, const QString &message)
+{
+    WriteLog(logEntry);
+    CloseLogFile(false);
+    ShowMessageDialog(nullptr, mkError, message);
+    return false;
+}
+} // namespace
 
 bool InitializeVars(const QString &executablePath)
 {
@@ -98,15 +112,14 @@ bool InitializeVars(const QString &executablePath)
     const QString dbFile = DBFilePath;
     DBFilePath.clear(); // known only once the directory exists
     OpenLogFile();
-    if (!QFileInfo(DBDirectory).isDir() && !QDir().mkdir(DBDirectory)) {
-        WriteLog(QStringLiteral("Can't create ") + DBDirectory);
-        CloseLogFile(false);
-        ShowMessageDialog(nullptr, 3,
-                          QStringLiteral("Не удаётся создать директорию\r\n") + DBDirectory
-                              + QStringLiteral("!"));
-        return false;
-    }
+    if (!QFileInfo(DBDirectory).isDir() && !QDir().mkdir(DBDirectory))
+        return refuseStart(QStringLiteral("Can't create ") + DBDirectory,
+                           QStringLiteral("Не удаётся создать директорию\r\n") + DBDirectory + QStringLiteral("!"));
     DBFilePath = dbFile;
+    // Written over, an unreadable settings file would lose the stored passwords.
+    if (!SettingsFileReadable(IniFilePath))
+        return refuseStart(QStringLiteral("Can't read ") + IniFilePath,
+                           QStringLiteral("Не удаётся прочитать файл настроек\r\n") + IniFilePath + QStringLiteral("!"));
     return true;
 }
 

@@ -40,16 +40,18 @@ extern QString DBDirectory;      // with trailing separator
 extern QString DBFilePath;
 
 // One running copy per program folder: the lock file "<program name>.lock"
-// beside the executable, held for the whole run. Null when another running
-// copy holds it; touches nothing else, so a second copy can take it before
-// InitializeVars empties the log. A lock left by a copy that crashed is taken
-// over.
-std::unique_ptr<QLockFile> LockProgramFolder(const QString &executablePath);
+// beside the executable, held for the whole run. Null when it cannot be
+// taken: error then says whether another running copy holds it
+// (QLockFile::LockFailedError) or the folder cannot be written. Touches
+// nothing else, so a second copy can take it before InitializeVars empties
+// the log. A lock left by a copy that crashed is taken over.
+std::unique_ptr<QLockFile> LockProgramFolder(const QString &executablePath, QLockFile::LockError *error = nullptr);
 
-// Sets the defaults, derives the paths from the executable, opens the log and
-// makes sure the database directory exists. Returns false when the directory
-// cannot be created; the error has then been logged and shown, and the caller
-// must end the program.
+// Sets the defaults, derives the paths from the executable, opens the log,
+// makes sure the database directory exists and that the settings file, if
+// there is one, can be read. Returns false when the directory cannot be
+// created or the settings file cannot be read; the error has then been logged
+// and shown, and the caller must end the program.
 bool InitializeVars(const QString &executablePath);
 void FinalizeVars();
 

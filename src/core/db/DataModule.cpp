@@ -13,6 +13,9 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,6 +26,9 @@ bool DatabaseExisted = false;
 DbOpenError::DbOpenError(Kind kind, const QString &message, int code) : DbError(message, code), m_kind(kind) {}
 
 namespace {
+const QString kTemporaryPrefix = QStringLiteral(".trellun-");
+constexpr mode_t kOwnerOnly = S_IRUSR | S_IWUSR;
+
 PasswordChangeFault passwordChangeFault;
 
 void PasswordChangeStep(const char *step)
@@ -69,24 +75,32 @@ QString cipherName(Database &db)
     return QStringLiteral("aes-256-cbc");
 }
 
-// An empty file beside target, with the permission bits of `like`, for
-// writing a new database before it is renamed into place. The engine takes an
-// empty file for a new database and keeps its mode.
-QString temporaryBeside(const QString &target, const QString &like)
+// An empty file beside target, readable by its owner only before any data
+// goes in, for writing a new database before it is renamed into place. The
+// engine takes an empty file for a new database and keeps its mode.
+QString temporaryBeside(const QString &target)
 {
-    QTemporaryFile tmp(QFileInfo(target).absolutePath() + QStringLiteral("/.trellun-XXXXXX.tmp"));
+    QTemporaryFile tmp(QFileInfo(target).absolutePath() + QLatin1Char('/') + kTemporaryPrefix + QStringLiteral("XXXXXX.tmp"));
     tmp.setAutoRemove(false);
     if (!tmp.open())
         throw DbError(QStringLiteral("cannot create a temporary file beside %1").arg(target));
     const QString name = tmp.fileName();
     tmp.close();
-    struct stat st;
-    if (::stat(QFile::encodeName(like).constData(), &st) != 0
-        || ::chmod(QFile::encodeName(name).constData(), st.st_mode & 07777) != 0) {
+    if (::chmod(QFile::encodeName(name).constData(), kOwnerOnly) != 0) {
         QFile::remove(name);
         throw DbError(QStringLiteral("cannot set the permissions of %1").arg(target));
     }
     return name;
+}
+
+// Makes a rename inside dir last through a power cut.
+void syncDirectory(const QString &dir)
+{
+    const int fd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
 }
 
 void replaceFile(const QString &from, const QString &to)
@@ -95,6 +109,7 @@ void replaceFile(const QString &from, const QString &to)
         QFile::remove(from);
         throw DbError(QStringLiteral("cannot write %1").arg(to));
     }
+    syncDirectory(QFileInfo(to).absolutePath());
 }
 } // namespace
 
@@ -147,7 +162,7 @@ bool CheckDatabaseIntegrity(Database &db)
 
 QString WriteRekeyedCopy(Database &source, const QString &newPassword)
 {
-    const QString tmp = temporaryBeside(source.path(), source.path());
+    const QString tmp = temporaryBeside(source.path());
     try {
         Statement attach = source.prepare(QStringLiteral("ATTACH DATABASE ?1 AS rekeyed KEY ?2"));
         attach.bindText(1, tmp).bindText(2, newPassword).exec();
@@ -188,7 +203,7 @@ void VerifyDatabaseFile(const QString &path, const QString &password)
 
 void BackupDatabase(Database &source, const QString &target, const QString &key)
 {
-    const QString tmp = temporaryBeside(target, source.path());
+    const QString tmp = temporaryBeside(target);
     try {
         Database dest;
         dest.open(tmp, key, Database::ReadWriteCreate);
@@ -246,24 +261,71 @@ Database &TMainDataModule::Connection()
                 throw DbOpenError(DbOpenError::Busy, QString::fromUtf8(e.what()), e.code());
             throw DbOpenError(DbOpenError::CannotOpen, QString::fromUtf8(e.what()), e.code());
         }
+        SettleStoredPassword();
+        RemoveLeftoverCopies();
     }
     return m_db;
 }
 
 QString TMainDataModule::ConnectionPassword() const { return m_password; }
 
+void TMainDataModule::SetEnteredPassword(const QString &password) { m_entered = password; }
+
 void TMainDataModule::BeforeConnect()
 {
-    DatabaseExisted = QFileInfo::exists(DBFilePath);
-    QString password = UnscramblePassword(DatabasePassword, 1);
-    const QString answer = CheckDatabasePassword(DBFilePath, password);
-    if (answer == kEncrypted)
-        throw DbOpenError(DbOpenError::WrongPassword, QStringLiteral("the password does not open the database"));
-    if (answer == kUnencrypted && !password.isEmpty() && DatabaseExisted && QFileInfo(DBFilePath).size() > 0) {
-        WriteLog(QStringLiteral("Database is not encrypted: the stored password is not used"));
-        password.clear();
+    const QFileInfo file(DBFilePath);
+    DatabaseExisted = file.exists();
+    if (DatabaseExisted && !file.isFile())
+        throw DbOpenError(DbOpenError::NotAFile, QStringLiteral("the database path is not a file"));
+    if (DatabaseExisted) {
+        QFile probe(DBFilePath);
+        if (!probe.open(QIODevice::ReadOnly))
+            throw DbOpenError(DbOpenError::Unreadable, probe.errorString());
     }
-    m_password = password;
+
+    // The file's key is the stored password, or the pending one of a change
+    // that was cut short, or one the user typed.
+    struct Candidate {
+        QString password, scrambled;
+    };
+    std::vector<Candidate> candidates{{UnscramblePassword(DatabasePassword, 1), DatabasePassword}};
+    m_pendingRecorded = false;
+    if (const std::optional<QString> pending = PendingDatabasePassword()) {
+        m_pendingRecorded = true;
+        candidates.push_back({UnscramblePassword(*pending, 1), *pending});
+    }
+    if (m_entered)
+        candidates.push_back({*m_entered, ScramblePassword(*m_entered, 1)});
+    const bool plainFile = DatabaseExisted && file.size() > 0 && hasPlainHeader(DBFilePath);
+    std::optional<Candidate> key;
+    if (plainFile) {
+        if (!m_pendingRecorded && !DatabasePassword.isEmpty())
+            WriteLog(QStringLiteral("Database is not encrypted: the stored password is not used"));
+        key = Candidate{};
+    } else {
+        for (const Candidate &c : candidates)
+            if (CheckDatabasePassword(DBFilePath, c.password) != kEncrypted) {
+                key = c;
+                break;
+            }
+    }
+    if (!key)
+        throw DbOpenError(DbOpenError::WrongPassword, QStringLiteral("the password does not open the database"));
+    m_password = key->password;
+    m_keyScrambled = key->scrambled;
+
+    if (DatabaseExisted) {
+        if ((file.permissions() & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                                   | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther))
+            && ::chmod(QFile::encodeName(DBFilePath).constData(), kOwnerOnly) != 0)
+            WriteLog(QStringLiteral("Database file cannot be made private: ") + QString::fromLocal8Bit(std::strerror(errno)));
+    } else {
+        // Created owner-only before anything goes in; the engine takes an
+        // empty file for a new database, and its journals take its mode.
+        const int fd = ::open(QFile::encodeName(DBFilePath).constData(), O_WRONLY | O_CREAT | O_EXCL, kOwnerOnly);
+        if (fd >= 0)
+            ::close(fd);
+    }
     m_db.open(DBFilePath, m_password, Database::ReadWriteCreate);
     if (DatabaseExisted && !CheckDatabaseIntegrity(m_db))
         throw DbOpenError(DbOpenError::Damaged, QStringLiteral("the integrity check failed"));
@@ -277,66 +339,62 @@ void TMainDataModule::AfterConnect()
     m_db.exec(CreateIndexesScript());
 }
 
+void TMainDataModule::SettleStoredPassword()
+{
+    const bool typed = m_entered.has_value();
+    m_entered.reset();
+    if (!m_pendingRecorded && !typed)
+        return;
+    // A change cut short is finished or undone, whichever the file says; a
+    // typed password that opened the file is kept for the next start.
+    if (m_keyScrambled != DatabasePassword || m_pendingRecorded)
+        WriteLog(typed ? QStringLiteral("Database password entered by the user is stored")
+                       : QStringLiteral("Interrupted database password change settled"));
+    DatabasePassword = m_keyScrambled;
+    m_pendingRecorded = false;
+    SaveDatabasePassword(m_keyScrambled); // a failure is reported by the settings file; the next start settles again
+}
+
+void TMainDataModule::RemoveLeftoverCopies()
+{
+    // Copies of a password change or a backup that a killed run left in the
+    // database folder; some may hold the data unencrypted.
+    const QDir dir(QFileInfo(DBFilePath).absolutePath());
+    const QStringList leftovers = dir.entryList({kTemporaryPrefix + QStringLiteral("*.tmp*")}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : leftovers) {
+        if (QFile::remove(dir.filePath(name)))
+            WriteLog(QStringLiteral("Leftover temporary file removed: ") + name);
+    }
+}
+
 void TMainDataModule::ChangeDatabasePassword(const QString &newPassword)
 {
     if (!CanScramblePassword(newPassword, 1))
         throw std::invalid_argument("the password has characters that cannot be stored");
     Connection();
     const QString scrambled = ScramblePassword(newPassword, 1);
-    if (!m_password.isEmpty() && !newPassword.isEmpty())
-        RekeyInPlace(newPassword, scrambled);
-    else
-        ReplaceWithCopy(newPassword, scrambled);
-    m_password = newPassword;
-    DatabasePassword = scrambled;
-}
-
-void TMainDataModule::Reopen(const QString &password)
-{
-    m_db.open(DBFilePath, password, Database::ReadWrite);
-    RegisterSqlFunctions(m_db);
-    if (!readsSchema(m_db))
-        throw DbError(QStringLiteral("the database does not open with its password"));
-}
-
-void TMainDataModule::RekeyInPlace(const QString &newPassword, const QString &scrambled)
-{
     const QString old = m_password;
-    try {
-        m_db.rekey(newPassword);
-    } catch (...) {
-        Reopen(old); // the engine rolled the file back; the connection may hold the new key
-        throw;
-    }
-    try {
-        PasswordChangeStep("rekeyed");
-        VerifyDatabaseFile(DBFilePath, newPassword);
-        PasswordChangeStep("verified");
-        if (!SaveDatabasePassword(scrambled))
-            throw DbError(QStringLiteral("cannot write the settings file"));
-    } catch (...) {
-        m_db.rekey(old);
-        throw;
-    }
-}
-
-void TMainDataModule::ReplaceWithCopy(const QString &newPassword, const QString &scrambled)
-{
-    const QString old = m_password;
-    const QString copy = WriteRekeyedCopy(m_db, newPassword);
-    // The old file stays reachable under a second name until the new one is
-    // in use and its password stored; a failure before then puts it back.
-    const QString kept = temporaryBeside(DBFilePath, DBFilePath);
-    QFile::remove(kept);
-    if (::link(QFile::encodeName(DBFilePath).constData(), QFile::encodeName(kept).constData()) != 0
-        && !QFile::copy(DBFilePath, kept)) {
-        QFile::remove(copy);
-        throw DbError(QStringLiteral("cannot keep the old database file while it is replaced"));
-    }
-    m_db.close();
+    const QString oldScrambled = DatabasePassword;
+    // First the settings learn the new password as pending, so that a start
+    // after a kill at any later instant finds the key the file has.
+    if (!RecordPendingDatabasePassword(scrambled))
+        throw DbError(QStringLiteral("cannot write the settings file"));
+    QString copy, kept;
     bool replaced = false;
     try {
+        PasswordChangeStep("pending");
+        copy = WriteRekeyedCopy(m_db, newPassword);
+        // The old file stays reachable under a second name until the new one
+        // is in use and its password stored; a failure before then puts it back.
+        kept = temporaryBeside(DBFilePath);
+        QFile::remove(kept);
+        if (::link(QFile::encodeName(DBFilePath).constData(), QFile::encodeName(kept).constData()) != 0) {
+            kept.clear();
+            throw DbError(QStringLiteral("cannot keep the old database file while it is replaced"));
+        }
+        m_db.close();
         replaceFile(copy, DBFilePath);
+        copy.clear();
         replaced = true;
         PasswordChangeStep("renamed");
         Reopen(newPassword);
@@ -345,14 +403,31 @@ void TMainDataModule::ReplaceWithCopy(const QString &newPassword, const QString 
             throw DbError(QStringLiteral("cannot write the settings file"));
     } catch (...) {
         m_db.close();
-        if (replaced)
+        if (!copy.isEmpty())
+            QFile::remove(copy);
+        if (replaced) {
             std::rename(QFile::encodeName(kept).constData(), QFile::encodeName(DBFilePath).constData());
-        else
+            syncDirectory(QFileInfo(DBFilePath).absolutePath());
+        } else if (!kept.isEmpty()) {
             QFile::remove(kept);
+        }
         Reopen(old);
+        SaveDatabasePassword(oldScrambled); // drops the pending password; a start would do it as well
         throw;
     }
+    m_password = newPassword;
+    DatabasePassword = scrambled;
+    PasswordChangeStep("stored");
     QFile::remove(kept);
+    PasswordChangeStep("done");
+}
+
+void TMainDataModule::Reopen(const QString &password)
+{
+    m_db.open(DBFilePath, password, Database::ReadWrite);
+    RegisterSqlFunctions(m_db);
+    if (!readsSchema(m_db))
+        throw DbError(QStringLiteral("the database does not open with its password"));
 }
 
 bool TMainDataModule::Backup(const QString &target)

@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 
 // A check before the first connection failed. The data layer only says what
 // went wrong; the program's start-up turns it into the user's message.
@@ -17,6 +18,8 @@ public:
         WrongPassword, // the file is encrypted and the stored password does not open it
         Damaged,       // the integrity check found faults
         Busy,          // another program holds a lock on the file
+        NotAFile,      // the database path is a folder or another non-file
+        Unreadable,    // the file exists and cannot be read
         CannotOpen,    // the file cannot be opened, read or given its schema otherwise
     };
     DbOpenError(Kind kind, const QString &message, int code = 0);
@@ -39,8 +42,8 @@ QString CheckDatabasePassword(const QString &path, const QString &password);
 // A file locked by another program throws DbError (SQLITE_BUSY) rather than
 // pass for damaged.
 bool CheckDatabaseIntegrity(Database &db);
-// Copies the open database into a new temporary file beside it, with its
-// permissions, under another password ("" = not encrypted), and checks that
+// Copies the open database into a new temporary file beside it, readable by
+// its owner only, under another password ("" = not encrypted), and checks that
 // the copy opens with that password and is sound. Returns the copy's path;
 // on failure nothing is left behind.
 QString WriteRekeyedCopy(Database &source, const QString &newPassword);
@@ -49,14 +52,14 @@ QString WriteRekeyedCopy(Database &source, const QString &newPassword);
 void VerifyDatabaseFile(const QString &path, const QString &password);
 
 // Called with the name of each step of a password change as it completes
-// ("written", "verified", "renamed", "reopened" for a copy; "rekeyed",
-// "verified" for a change in place), so that a test can make one fail by
-// throwing. Returns the hook it replaces.
+// ("pending", "written", "verified", "renamed", "reopened", then "stored"
+// and "done" once the change stands), so that a test can make one fail by
+// throwing, or end the process there. Returns the hook it replaces.
 using PasswordChangeFault = std::function<void(const char *step)>;
 PasswordChangeFault SetPasswordChangeFault(PasswordChangeFault fault);
 // Copies the open database into target with the online backup, encrypted with
-// key when it is not empty; written to a temporary file with the permissions
-// of the source file and renamed into place.
+// key when it is not empty; written to a temporary file readable by its owner
+// only and renamed into place.
 void BackupDatabase(Database &source, const QString &target, const QString &key);
 // The same file for the user: compares canonical paths (links resolved).
 bool IsSameFile(const QString &a, const QString &b);
@@ -72,20 +75,30 @@ public:
     TMainDataModule &operator=(const TMainDataModule &) = delete;
 
     // The connection, opened on first use after the checks; a failed check
-    // throws DbOpenError and leaves the connection closed.
+    // throws DbOpenError and leaves the connection closed. The file's key is
+    // looked for among the stored password, the pending one of a change cut
+    // short and the one entered (SetEnteredPassword); once the file opens the
+    // settings keep the key that opened it, and temporary copies left beside
+    // the file by a killed run are removed. The file is made, or created,
+    // readable by its owner only.
     Database &Connection();
+    // A password the user typed, tried after the stored ones at the next
+    // connection attempt.
+    void SetEnteredPassword(const QString &password);
     bool IsConnected() const { return m_db.isOpen(); }
     // The password in clear that the connection was opened with.
     QString ConnectionPassword() const;
 
     // Sets, changes or removes the database password ("" removes it) and
     // stores it, scrambled, in DatabasePassword and in the settings file's
-    // "Database_Password". Setting or removing it writes a verified copy
-    // beside the file, renames it into place and reopens the connection;
-    // changing it re-keys the open file. A failure at any step leaves the old
-    // file, the old stored password and an open connection, and throws. A
-    // password that the settings file cannot keep (CanScramblePassword) is
-    // refused with std::invalid_argument before the file is touched.
+    // "Database_Password". The new password is recorded as pending first;
+    // then a verified copy under it is written beside the file, renamed into
+    // place and reopened, and the password stored. A failure at any step
+    // leaves the old file, the old stored password and an open connection,
+    // and throws; a kill at any instant leaves what the next connection
+    // settles by itself. A password that the settings file cannot keep
+    // (CanScramblePassword) is refused with std::invalid_argument before the
+    // file is touched.
     void ChangeDatabasePassword(const QString &newPassword);
 
     // Backs the live database up into target. Returns false, copying
@@ -95,12 +108,15 @@ public:
 private:
     void BeforeConnect();
     void AfterConnect();
+    void SettleStoredPassword();
+    void RemoveLeftoverCopies();
     void Reopen(const QString &password);
-    void RekeyInPlace(const QString &newPassword, const QString &scrambled);
-    void ReplaceWithCopy(const QString &newPassword, const QString &scrambled);
 
     Database m_db;
     QString m_password;
+    QString m_keyScrambled; // the key that opened the file, as the settings keep it
+    bool m_pendingRecorded = false;
+    std::optional<QString> m_entered;
 };
 
 extern TMainDataModule *MainDataModule;

@@ -51,16 +51,6 @@ void Database::open(const QString &path, const QString &key, OpenMode mode)
     sqlite3_busy_timeout(m_db, 2000);
 }
 
-void Database::rekey(const QString &key)
-{
-    if (!m_db)
-        throw DbError(QStringLiteral("database is not open"));
-    const QByteArray k = key.toUtf8();
-    const int rc = sqlite3_rekey(m_db, k.constData(), int(k.size()));
-    if (rc != SQLITE_OK)
-        throw DbError(QString::fromUtf8(sqlite3_errmsg(m_db)), rc);
-}
-
 void Database::close()
 {
     if (m_db) {

@@ -40,9 +40,6 @@ public:
     // Opens the file and, when key is not empty, keys it for page encryption.
     void open(const QString &path, const QString &key = {}, OpenMode mode = ReadWriteCreate);
     void close();
-    // Re-encrypts the open file under a new key in one transaction ("" is
-    // refused by the engine: a plain file is made by a copy instead).
-    void rekey(const QString &key);
     bool isOpen() const { return m_db != nullptr; }
     const QString &path() const { return m_path; }
 

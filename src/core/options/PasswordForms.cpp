@@ -98,7 +98,12 @@ bool TDatabasePasswordForm::CheckNewPassword(QLineEdit *password, QLineEdit *rep
         return Refuse(password, QStringLiteral("Введёные пароли не совпадают!"));
     if (text.size() <= 5)
         return Refuse(password, QStringLiteral("Пароль должен быть больше 5 символов!"));
-    if (!IsValidLoginText(text))
+    return CheckCharacters(password);
+}
+
+bool TDatabasePasswordForm::CheckCharacters(QLineEdit *password)
+{
+    if (!IsValidLoginText(password->text()))
         return Refuse(password, QStringLiteral("Пароль должен состоять из латинских букв и цифр!"));
     return true;
 }
@@ -148,3 +153,11 @@ bool TDisablePasswordForm::Check()
         return Refuse(ed_Password, QStringLiteral("Введён неверный текущий пароль!"));
     return true;
 }
+
+TEnterPasswordForm::TEnterPasswordForm(QWidget *owner)
+    : TDatabasePasswordForm(owner, QStringLiteral("EnterPasswordForm"), QStringLiteral("Пароль базы данных"))
+{
+    ed_Password = AddEdit(QStringLiteral("ed_Password"), QStringLiteral("Введите пароль базы данных"));
+}
+
+bool TEnterPasswordForm::Check() { return CheckCharacters(ed_Password); }

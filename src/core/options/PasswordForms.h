@@ -1,7 +1,8 @@
 #pragma once
-// The three small dialogs of the database password: create one, change it,
-// and confirm the current one before it is removed. Each closes with 1 only
-// when its checks pass; the caller then changes the file.
+// The small dialogs of the database password: create one, change it,
+// confirm the current one before it is removed, and type the password of a
+// file the stored one does not open. Each closes with 1 only when its checks
+// pass; the caller then uses the password.
 
 #include <QDialog>
 
@@ -27,6 +28,8 @@ protected:
     bool Refuse(QLineEdit *focus, const QString &message);
     // The checks of a new password and its repetition.
     bool CheckNewPassword(QLineEdit *password, QLineEdit *repeated);
+    // Latin letters and digits only, the characters the settings file can keep.
+    bool CheckCharacters(QLineEdit *password);
     // Whether the entry is the database's current password.
     bool IsCurrentPassword(QLineEdit *entry);
     virtual bool Check() = 0;
@@ -68,6 +71,18 @@ class TDisablePasswordForm : public TDatabasePasswordForm
     Q_OBJECT
 public:
     explicit TDisablePasswordForm(QWidget *owner);
+    QLineEdit *ed_Password;
+
+protected:
+    bool Check() override;
+};
+
+// Asked at start-up when no stored password opens the encrypted database.
+class TEnterPasswordForm : public TDatabasePasswordForm
+{
+    Q_OBJECT
+public:
+    explicit TEnterPasswordForm(QWidget *owner);
     QLineEdit *ed_Password;
 
 protected:

@@ -2,22 +2,40 @@
 
 #include "core/base/BusyCursor.h"
 #include "core/base/Dialogs.h"
+#include "core/base/Log.h"
+#include "core/base/Vars.h"
 #include "core/db/DataModule.h"
+#include "core/options/PasswordForms.h"
+
+#include <QLineEdit>
 
 #include <optional>
 
 Database &OpenDatabaseOrEnd()
 {
-    std::optional<DbOpenError> failure;
-    {
-        BusyCursor busy; // the checks of a large file take a while
-        try {
-            return DB();
-        } catch (const DbOpenError &e) {
-            failure = e;
+    for (;;) {
+        std::optional<DbOpenError> failure;
+        {
+            BusyCursor busy; // the checks of a large file take a while
+            try {
+                return DB();
+            } catch (const DbOpenError &e) {
+                failure = e;
+            }
         }
+        // With the cursor back, so the boxes show the arrow.
+        if (failure->kind() != DbOpenError::WrongPassword)
+            EndProgramOnOpenError(*failure);
+        WriteLog(QStringLiteral("Incorrect database password"));
+        ShowMessageDialog(nullptr, mkError, QStringLiteral("Неверный пароль базы данных!"));
+        TEnterPasswordForm form(nullptr);
+        if (form.exec() != 1) {
+            WriteLog(QStringLiteral("Database password not entered"));
+            CloseLogFile(false);
+            EndProgram(1);
+        }
+        MainDataModule->SetEnteredPassword(form.ed_Password->text());
     }
-    EndProgramOnOpenError(*failure); // with the cursor back, so the box shows the arrow
 }
 
 void EndProgramOnOpenError(const DbOpenError &error)
@@ -30,6 +48,12 @@ void EndProgramOnOpenError(const DbOpenError &error)
     case DbOpenError::Busy:
         FatalError(QStringLiteral("Database is in use by another program"),
                    QStringLiteral("База данных занята другой программой. Повторите попытку позже."));
+    case DbOpenError::NotAFile:
+        FatalError(QStringLiteral("Database path is not a file"),
+                   QStringLiteral("База данных\r\n") + DBFilePath + QStringLiteral("\r\nне является файлом!"));
+    case DbOpenError::Unreadable:
+        FatalError(QStringLiteral("Database file cannot be read: ") + QString::fromUtf8(error.what()),
+                   QStringLiteral("Не удаётся прочитать файл базы данных\r\n") + DBFilePath + QStringLiteral("!"));
     case DbOpenError::CannotOpen:
         break;
     }

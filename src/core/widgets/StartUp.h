@@ -7,12 +7,16 @@ class Database;
 class DbOpenError;
 
 // The connection of the program's data module, opened now if it is not yet.
-// A failed check does not return: see EndProgramOnOpenError.
+// When no stored password opens the encrypted file the user is told
+// "Неверный пароль базы данных!" and asked for the password, again after a
+// wrong one; Cancel ends the program. Any other failed check does not
+// return: see EndProgramOnOpenError.
 Database &OpenDatabaseOrEnd();
 
 // Logs what went wrong, closes the log (keeping the file), shows the error box
 // and ends the program: "Неверный пароль базы данных!" for a wrong password,
 // "Целостность базы данных нарушена!" for a damaged file, "База данных занята
 // другой программой. Повторите попытку позже." for a file locked elsewhere,
-// and "Приложение будет закрыто!" for anything else.
+// its own message for a path that is not a file or a file that cannot be
+// read, and "Приложение будет закрыто!" for anything else.
 [[noreturn]] void EndProgramOnOpenError(const DbOpenError &error);
