@@ -6,7 +6,8 @@
 // process doing the operations is killed at random moments.
 //
 // Run with "--money-worker <db file> <seed>" the program is that process:
-// it runs random operations on the file until it is killed.
+// it runs random operations on the file until it is killed, writing a line
+// to its output after each operation that committed.
 
 #include "core/db/Database.h"
 #include "core/db/PaymentOperations.h"
@@ -75,6 +76,15 @@ int moneyWorker(const QString &path, quint32 seed)
     // the system's cache, and the rollback journal still decides what counts.
     db.exec("PRAGMA synchronous=OFF");
     QRandomGenerator rng(seed);
+    QFile out;
+    if (!out.open(stdout, QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
+        return 2;
+    const auto committed = [&out](MoneyRefusal refusal) {
+        if (refusal == MoneyRefusal::None) {
+            out.write("+\n");
+            out.flush();
+        }
+    };
     const auto pick = [&db](const QString &where, int garageId) -> qint64 {
         Statement q = db.prepare(QStringLiteral("SELECT id FROM tbl_journal_payments WHERE (garage_id=?1)AND(order_id>0)AND(%1)"
                                                 " ORDER BY random() LIMIT 1").arg(where));
@@ -88,14 +98,14 @@ int moneyWorker(const QString &path, quint32 seed)
         case 0:
         case 1:
             if (const qint64 id = pick(QStringLiteral("NOT is_del"), garageId))
-                PayAccrual(db, id, kToday, rng.bounded(2) ? PayMethod::Balance : PayMethod::Cash, QStringLiteral("x"), kToday, 1);
+                committed(PayAccrual(db, id, kToday, rng.bounded(2) ? PayMethod::Balance : PayMethod::Cash, QStringLiteral("x"), kToday, 1));
             break;
         case 2:
             if (const qint64 id = pick(QStringLiteral("is_del"), garageId))
-                CancelPayment(db, id, kToday, 1);
+                committed(CancelPayment(db, id, kToday, 1));
             break;
         default:
-            ChangeGarageBalance(db, garageId, amount, rng.bounded(2), QStringLiteral("y"), kToday, 1);
+            committed(ChangeGarageBalance(db, garageId, amount, rng.bounded(2), QStringLiteral("y"), kToday, 1));
         }
     }
 }
@@ -338,7 +348,16 @@ void PaymentOperationsTest::killedWorkerLeavesConsistentBalances()
         QProcess worker;
         worker.start(QCoreApplication::applicationFilePath(), {"--money-worker", path, QString::number(rng.generate())});
         QVERIFY(worker.waitForStarted());
-        QTest::qWait(80 + int(rng.bounded(220)));
+        // Killed only once it has committed some operations, so every kill
+        // lands in the middle of work however slow the machine is.
+        const int reports = 1 + int(rng.bounded(40));
+        int seen = 0;
+        while (seen < reports) {
+            QVERIFY2(worker.state() == QProcess::Running && (worker.canReadLine() || worker.waitForReadyRead(60000)),
+                     "the worker stopped reporting");
+            while (seen < reports && worker.canReadLine())
+                seen += worker.readLine().startsWith('+') ? 1 : 0;
+        }
         ::kill(pid_t(worker.processId()), SIGKILL);
         QVERIFY(worker.waitForFinished());
         QCOMPARE(worker.exitStatus(), QProcess::CrashExit);
