@@ -105,6 +105,7 @@ private slots:
     void noUsersNoAutomaticLogon();
     void automaticLogonPassword_data();
     void automaticLogonPassword();
+    void staleAutomaticLogonPasswordAsksAgain();
     void newPasswordRefused_data();
     void newPasswordRefused();
     void encryptChangeDecrypt();
@@ -246,6 +247,35 @@ void OptionsTest::automaticLogonPassword()
     QCOMPARE(UnscramblePassword(stored, 2), storedPassword);
     if (storedId > 0) // the start-up signs the user in with it
         QVERIFY(SignInUserById(*db, storedId, UnscramblePassword(stored, 2)));
+}
+
+// The user's password was changed after the automatic logon was stored:
+// closing asks for the password instead of keeping one that no longer signs
+// the user in.
+void OptionsTest::staleAutomaticLogonPasswordAsksAgain()
+{
+    LogonUserID = 2;
+    {
+        IniFile ini(IniFilePath);
+        ini.writeInteger(OptionsSection, "Logon_User_ID", 2);
+        ini.writeString(OptionsSection, "Logon_User_Password", ScramblePassword("oldpass1", 2));
+    }
+    TOptionsForm form(nullptr);
+    form.show();
+    QVERIFY(form.cbx_AutoLogon->isChecked());
+    form.PageControl->setCurrentIndex(1);
+    QTest::mouseClick(form.btn_Save, Qt::LeftButton);
+    QVERIFY(form.isVisible());
+    QCOMPARE(dialogs->texts(), QStringList{QStringLiteral("Неверный пароль пользователя!")});
+    QCOMPARE(form.PageControl->currentIndex(), 0);
+    QCOMPARE(form.focusWidget(), form.ed_AutoLogonPassword);
+    QCOMPARE(UnscramblePassword(storedOption("Logon_User_Password"), 2), QStringLiteral("oldpass1"));
+
+    typeText(form.ed_AutoLogonPassword, QStringLiteral("autopass1"));
+    QTest::mouseClick(form.btn_Save, Qt::LeftButton);
+    QVERIFY(!form.isVisible());
+    QCOMPARE(dialogs->boxes.size(), 1);
+    QCOMPARE(UnscramblePassword(storedOption("Logon_User_Password"), 2), QStringLiteral("autopass1"));
 }
 
 void OptionsTest::newPasswordRefused_data()
