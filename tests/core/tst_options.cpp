@@ -46,6 +46,15 @@ bool hasPlainHeader(const QString &path)
 
 QString storedOption(const QString &key) { return IniFile(IniFilePath).readString(OptionsSection, key); }
 
+// Automatic logon as user 2 with this password, as a closed dialog left it.
+void storeAutomaticLogon(const QString &password)
+{
+    LogonUserID = 2;
+    IniFile ini(IniFilePath);
+    ini.writeInteger(OptionsSection, "Logon_User_ID", 2);
+    ini.writeString(OptionsSection, "Logon_User_Password", ScramblePassword(password, 2));
+}
+
 // The focused edit of the dialog still open after a refused check, or "closed".
 struct PasswordAnswer {
     QString focus;
@@ -217,12 +226,8 @@ void OptionsTest::automaticLogonPassword()
     QFETCH(bool, closes);
     QFETCH(int, storedId);
     QFETCH(QString, storedPassword);
-    if (wasOn) {
-        LogonUserID = 2;
-        IniFile ini(IniFilePath);
-        ini.writeInteger(OptionsSection, "Logon_User_ID", 2);
-        ini.writeString(OptionsSection, "Logon_User_Password", ScramblePassword("autopass1", 2));
-    }
+    if (wasOn)
+        storeAutomaticLogon("autopass1");
     TOptionsForm form(nullptr);
     form.show();
     QCOMPARE(form.cbx_AutoLogon->isChecked(), wasOn);
@@ -254,12 +259,7 @@ void OptionsTest::automaticLogonPassword()
 // the user in.
 void OptionsTest::staleAutomaticLogonPasswordAsksAgain()
 {
-    LogonUserID = 2;
-    {
-        IniFile ini(IniFilePath);
-        ini.writeInteger(OptionsSection, "Logon_User_ID", 2);
-        ini.writeString(OptionsSection, "Logon_User_Password", ScramblePassword("oldpass1", 2));
-    }
+    storeAutomaticLogon("oldpass1");
     TOptionsForm form(nullptr);
     form.show();
     QVERIFY(form.cbx_AutoLogon->isChecked());
