@@ -1,7 +1,7 @@
 #pragma once
-// Helpers the windows share: the search in a grid, the sort order of a grid
-// in the settings file, the money display of grid columns, the view mode of
-// edit forms and the form that hosts a control.
+// Helpers the windows share: the search and the incremental search in a
+// grid, the sort order of a grid in the settings file, the money display of
+// grid columns, the view mode of edit forms and the form that hosts a control.
 
 #include "core/base/GridSort.h"
 #include "core/base/MoneyFormat.h"
