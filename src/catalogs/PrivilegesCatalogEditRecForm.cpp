@@ -4,12 +4,14 @@
 #include "core/base/Dialogs.h"
 #include "core/base/Vars.h"
 #include "core/db/DataModule.h"
+#include "core/widgets/GridHelpers.h"
 
 #include <QCollator>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
@@ -92,6 +94,22 @@ TPrivilegesCatalogEditRecForm::TPrivilegesCatalogEditRecForm(QWidget *owner, int
     setTabOrder(ed_Name, Grid);
     setTabOrder(Grid, ed_Comment);
     connect(Grid, &QTableWidget::itemChanged, this, &TPrivilegesCatalogEditRecForm::fld_DiscountChange);
+    m_search = new IncrementalSearch(Grid);
+    m_search->setColumn(0);
+    Grid->installEventFilter(this);
+}
+
+bool TPrivilegesCatalogEditRecForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Grid && event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        const QString typed = key->text();
+        const bool discountKey = m_mode != 0 && IncrementalSearch::IsTypingKey(key)
+                                 && (typed.at(0).isDigit() || typed.at(0) == QLatin1Char('-'));
+        if (!discountKey && m_search->keyPress(key))
+            return true;
+    }
+    return TSimpleCatalogEditRecForm::eventFilter(watched, event);
 }
 
 void TPrivilegesCatalogEditRecForm::LoadDetails()

@@ -5,6 +5,7 @@
 
 #include "catalogs/SimpleCatalog.h"
 
+class IncrementalSearch;
 class QTableWidget;
 class QTableWidgetItem;
 
@@ -24,8 +25,12 @@ protected:
     // view: every discount row of the privilege, whatever its charge.
     void LoadDetails() override;
     void SaveDetails(Database &db) override;
+    // Keys typed in the grid look a charge up by its name; while the form
+    // edits, digits and a minus type the discount instead.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void fld_DiscountChange(QTableWidgetItem *item);
     bool m_loading = false;
+    IncrementalSearch *m_search;
 };

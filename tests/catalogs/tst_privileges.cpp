@@ -67,6 +67,20 @@ void typeDiscount(QTableWidget *grid, int row, const QString &text)
     QTest::keyClick(editor, Qt::Key_Return);
     QCoreApplication::processEvents(); // the grid takes the value after the key
 }
+
+// Types text key by key into whichever control of the form has the focus;
+// "\b" is the Backspace key.
+void typeIntoFocus(QWidget *form, const QString &text)
+{
+    for (QChar c : text) {
+        QWidget *target = form->focusWidget();
+        QVERIFY(target);
+        if (c == QLatin1Char('\b'))
+            QTest::keyClick(target, Qt::Key_Backspace);
+        else
+            typeText(target, QString(c));
+    }
+}
 } // namespace
 
 class PrivilegesTest : public QObject
@@ -82,6 +96,8 @@ private slots:
     void editShowsEveryRowAndUpdatesChangedOnes();
     void uncheckedValueIsClampedAtSave();
     void viewWritesNothing();
+    void typingLooksChargeUp_data();
+    void typingLooksChargeUp();
     void deleteRefusedWhileActiveOwnerHolds_data();
     void deleteRefusedWhileActiveOwnerHolds();
 
@@ -244,6 +260,42 @@ void PrivilegesTest::viewWritesNothing()
     QVERIFY(!editable);
     QCOMPARE(form.Grid->rowCount(), 1);
     QCOMPARE(discounts(*db, 1), QStringList{"1: 10"});
+}
+
+void PrivilegesTest::typingLooksChargeUp_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("found");
+    QTest::addColumn<QStringList>("saved");
+    QTest::newRow("first letter") << "ч" << "Членский взнос" << QStringList{"1: 15", "2: 10", "3: 10"};
+    QTest::newRow("letter case") << "СВ" << "Свет" << QStringList{"1: 10", "2: 10", "3: 15"};
+    QTest::newRow("a key that finds nothing") << "свя" << "Свет" << QStringList{"1: 10", "2: 10", "3: 15"};
+    QTest::newRow("backspace") << "чк\bсв" << "Свет" << QStringList{"1: 10", "2: 10", "3: 15"};
+}
+
+// Letters look a charge up by its name; digits then type the discount of
+// the row found.
+void PrivilegesTest::typingLooksChargeUp()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, found);
+    QFETCH(QStringList, saved);
+    addRow(*db, "tbl_catalog_privileges", 1, "Ветераны");
+    for (int order : {1, 2, 3})
+        addDiscount(*db, 1, order, 10);
+    TPrivilegesCatalogEditRecForm form(main, 1, 1);
+    QString focused;
+    whenModal([&](QWidget *) {
+        form.Grid->setFocus();
+        typeIntoFocus(&form, typed);
+        focused = form.Grid->item(form.Grid->currentRow(), 0)->text();
+        typeIntoFocus(&form, QStringLiteral("15"));
+        QTest::keyClick(form.focusWidget(), Qt::Key_Return);
+        QTest::mouseClick(form.btn_Save, Qt::LeftButton);
+    });
+    QCOMPARE(form.exec(), 1);
+    QCOMPARE(focused, found);
+    QCOMPARE(discounts(*db, 1), saved);
 }
 
 void PrivilegesTest::deleteRefusedWhileActiveOwnerHolds_data()

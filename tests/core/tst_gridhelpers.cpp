@@ -706,26 +706,30 @@ void GridHelpersTest::hiddenColumnKeepsItsWidth()
 void GridHelpersTest::incrementalSearchUsesNameColumn()
 {
     ListGrid g(false);
+    // Looking the first key up in the focused comment column would land on
+    // the last row ("пастила") instead of the first.
     g.add(QStringLiteral("Петров"), {}, {}, QStringLiteral("яблоко"));
-    g.add(QStringLiteral("Авдеев"), {}, {}, QStringLiteral("пастила"));
     g.add(QStringLiteral("Павлов"), {}, {}, QStringLiteral("абрикос"));
+    g.add(QStringLiteral("Авдеев"), {}, {}, QStringLiteral("пастила"));
     g.open();
     g.view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&g.view));
     // The comment column has the focus; typing still looks names up.
     g.view.setCurrentIndex(g.at(0, 3));
-    typeText(&g.view, QStringLiteral("па"));
-    QCOMPARE(g.view.focusedRow(), 2);
-    QCOMPARE(g.view.incrementalSearchText(), QStringLiteral("па"));
-    // A move ends the search; a lone Shift (as before a capital) does not.
-    g.view.focusRow(0);
-    QVERIFY(g.view.incrementalSearchText().isEmpty());
     typeText(&g.view, QStringLiteral("п"));
     QCOMPARE(g.view.focusedRow(), 0);
+    typeText(&g.view, QStringLiteral("а"));
+    QCOMPARE(g.view.focusedRow(), 1);
+    QCOMPARE(g.view.incrementalSearchText(), QStringLiteral("па"));
+    // A move ends the search; a lone Shift (as before a capital) does not.
+    g.view.focusRow(2);
+    QVERIFY(g.view.incrementalSearchText().isEmpty());
+    typeText(&g.view, QStringLiteral("п"));
+    QCOMPARE(g.view.focusedRow(), 0); // round to the top
     QTest::keyClick(&g.view, Qt::Key_Shift);
     QTest::keyClick(&g.view, Qt::Key_Control);
     typeText(&g.view, QStringLiteral("а"));
-    QCOMPARE(g.view.focusedRow(), 2);
+    QCOMPARE(g.view.focusedRow(), 1);
     QCOMPARE(g.view.incrementalSearchText(), QStringLiteral("па"));
 }
 

@@ -46,6 +46,15 @@ bool hasPlainHeader(const QString &path)
 
 QString storedOption(const QString &key) { return IniFile(IniFilePath).readString(OptionsSection, key); }
 
+// Automatic logon as user 2 with this password, as a closed dialog left it.
+void storeAutomaticLogon(const QString &password)
+{
+    LogonUserID = 2;
+    IniFile ini(IniFilePath);
+    ini.writeInteger(OptionsSection, "Logon_User_ID", 2);
+    ini.writeString(OptionsSection, "Logon_User_Password", ScramblePassword(password, 2));
+}
+
 // The focused edit of the dialog still open after a refused check, or "closed".
 struct PasswordAnswer {
     QString focus;
@@ -105,6 +114,7 @@ private slots:
     void noUsersNoAutomaticLogon();
     void automaticLogonPassword_data();
     void automaticLogonPassword();
+    void staleAutomaticLogonPasswordAsksAgain();
     void newPasswordRefused_data();
     void newPasswordRefused();
     void encryptChangeDecrypt();
@@ -216,12 +226,8 @@ void OptionsTest::automaticLogonPassword()
     QFETCH(bool, closes);
     QFETCH(int, storedId);
     QFETCH(QString, storedPassword);
-    if (wasOn) {
-        LogonUserID = 2;
-        IniFile ini(IniFilePath);
-        ini.writeInteger(OptionsSection, "Logon_User_ID", 2);
-        ini.writeString(OptionsSection, "Logon_User_Password", ScramblePassword("autopass1", 2));
-    }
+    if (wasOn)
+        storeAutomaticLogon("autopass1");
     TOptionsForm form(nullptr);
     form.show();
     QCOMPARE(form.cbx_AutoLogon->isChecked(), wasOn);
@@ -246,6 +252,30 @@ void OptionsTest::automaticLogonPassword()
     QCOMPARE(UnscramblePassword(stored, 2), storedPassword);
     if (storedId > 0) // the start-up signs the user in with it
         QVERIFY(SignInUserById(*db, storedId, UnscramblePassword(stored, 2)));
+}
+
+// The user's password was changed after the automatic logon was stored:
+// closing asks for the password instead of keeping one that no longer signs
+// the user in.
+void OptionsTest::staleAutomaticLogonPasswordAsksAgain()
+{
+    storeAutomaticLogon("oldpass1");
+    TOptionsForm form(nullptr);
+    form.show();
+    QVERIFY(form.cbx_AutoLogon->isChecked());
+    form.PageControl->setCurrentIndex(1);
+    QTest::mouseClick(form.btn_Save, Qt::LeftButton);
+    QVERIFY(form.isVisible());
+    QCOMPARE(dialogs->texts(), QStringList{QStringLiteral("Неверный пароль пользователя!")});
+    QCOMPARE(form.PageControl->currentIndex(), 0);
+    QCOMPARE(form.focusWidget(), form.ed_AutoLogonPassword);
+    QCOMPARE(UnscramblePassword(storedOption("Logon_User_Password"), 2), QStringLiteral("oldpass1"));
+
+    typeText(form.ed_AutoLogonPassword, QStringLiteral("autopass1"));
+    QTest::mouseClick(form.btn_Save, Qt::LeftButton);
+    QVERIFY(!form.isVisible());
+    QCOMPARE(dialogs->boxes.size(), 1);
+    QCOMPARE(UnscramblePassword(storedOption("Logon_User_Password"), 2), QStringLiteral("autopass1"));
 }
 
 void OptionsTest::newPasswordRefused_data()

@@ -357,22 +357,30 @@ void UsersTest::cancelAtStartEndsProgram()
 
 void UsersTest::automaticLogon_data()
 {
-    QTest::addColumn<QString>("iniPassword");
+    QTest::addColumn<int>("logonId");
+    QTest::addColumn<QString>("storedPassword"); // as the settings file holds it
     QTest::addColumn<bool>("deleted");
     QTest::addColumn<bool>("signedIn");
-    QTest::newRow("right password") << "autopass1" << false << true;
-    QTest::newRow("wrong password") << "autopass2" << false << false;
-    QTest::newRow("deleted user") << "autopass1" << true << false;
+    QTest::newRow("right password") << 2 << ScramblePassword("autopass1", 2) << false << true;
+    QTest::newRow("wrong password") << 2 << ScramblePassword("autopass2", 2) << false << false;
+    QTest::newRow("deleted user") << 2 << ScramblePassword("autopass1", 2) << true << false;
+    // A password edited by hand is never read for a user that does not exist.
+    QTest::newRow("no such user, edited password") << 7 << "my-password-7" << false << false;
 }
 
 void UsersTest::automaticLogon()
 {
-    QFETCH(QString, iniPassword);
+    QFETCH(int, logonId);
+    QFETCH(QString, storedPassword);
     QFETCH(bool, deleted);
     QFETCH(bool, signedIn);
     addUser(*db, 1, "admin", quickHash("adminpass"), 2);
     addUser(*db, 2, "auto", quickHash("autopass1"), 1, deleted);
-    setAutomaticLogon(2, iniPassword);
+    {
+        IniFile ini(IniFilePath);
+        ini.writeInteger(QStringLiteral("Options"), QStringLiteral("Logon_User_ID"), logonId);
+        ini.writeString(QStringLiteral("Options"), QStringLiteral("Logon_User_Password"), storedPassword);
+    }
     TMainForm &m = showMain();
     QString shownDialog;
     if (!signedIn)

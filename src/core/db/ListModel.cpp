@@ -583,17 +583,3 @@ ListModel::Hit ListModel::find(const QString &text, int row, int from, const QVe
     }
     return {};
 }
-
-int ListModel::findPrefix(int column, const QString &text, int fromRow) const
-{
-    const int rows = int(m_ids.size());
-    if (column < 0 || column >= m_columns.size() || text.isEmpty() || rows == 0)
-        return -1;
-    fromRow = qBound(0, fromRow, rows - 1);
-    for (int n = 0; n < rows; ++n) {
-        const int r = (fromRow + n) % rows;
-        if (displayText(r, column).startsWith(text, Qt::CaseInsensitive))
-            return r;
-    }
-    return -1;
-}

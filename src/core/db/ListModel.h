@@ -107,9 +107,6 @@ public:
         int column = -1;
     };
     Hit find(const QString &text, int row, int from, const QVector<int> &columns) const;
-    // The first row from `fromRow` on (then from the top) whose shown text
-    // in `column` begins with `text`, ignoring case; -1 when none.
-    int findPrefix(int column, const QString &text, int fromRow) const;
 
     static QString formatValue(const ListColumn &column, const QVariant &value);
     // The stored value as the kind reads it (ValueRole).

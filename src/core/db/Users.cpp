@@ -45,6 +45,11 @@ int CountActiveUsers(Database &db, int exceptId)
     return Count(db, QStringLiteral("SELECT COUNT(1) AS cnt\nFROM tbl_catalog_users\nWHERE (NOT is_del)AND(id<>?1)"), exceptId);
 }
 
+bool UserExists(Database &db, int id)
+{
+    return Count(db, QStringLiteral("SELECT COUNT(1) AS cnt\nFROM tbl_catalog_users\nWHERE id=?1"), id) > 0;
+}
+
 int CountActiveFullAccessUsers(Database &db, int exceptId)
 {
     return Count(db, QStringLiteral("SELECT COUNT(1) AS cnt\nFROM tbl_catalog_users\nWHERE (NOT is_del)AND(access_id=2)AND(id<>?1)"),

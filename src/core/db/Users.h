@@ -14,6 +14,8 @@ struct SignedInUser {
 
 // Active (not deleted) users; with exceptId, that user left out.
 int CountActiveUsers(Database &db, int exceptId = 0);
+// Whether a user row with this id exists, deleted or not.
+bool UserExists(Database &db, int id);
 // Active users with full access; with exceptId, that user left out.
 int CountActiveFullAccessUsers(Database &db, int exceptId = 0);
 

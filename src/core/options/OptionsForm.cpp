@@ -292,10 +292,12 @@ bool TOptionsForm::LogonPasswordToStore(int userId, QString &scrambled)
 {
     const QString typed = ed_AutoLogonPassword->text();
     // Passwords are stored as hashes: the one kept for the automatic logon
-    // cannot be read back from the user's record, so it stays unless retyped.
+    // cannot be read back from the user's record, so it stays unless retyped,
+    // as long as it still signs the user in (the user's password may have
+    // been changed since).
     if (typed.isEmpty() && userId == LogonUserID) {
         scrambled = StoredLogonUserPassword();
-        if (!scrambled.isEmpty())
+        if (!scrambled.isEmpty() && SignInUserById(DB(), userId, UnscramblePassword(scrambled, 2)))
             return true;
     }
     if (!SignInUserById(DB(), userId, typed)) {

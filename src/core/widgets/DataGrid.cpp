@@ -15,6 +15,7 @@ TDataGrid::TDataGrid(QWidget *parent) : QTableView(parent)
 {
     m_model = new ListModel(this);
     setModel(m_model);
+    m_search = new IncrementalSearch(this, [this](int row) { focusRow(row); });
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -72,7 +73,6 @@ TDataGrid::TDataGrid(QWidget *parent) : QTableView(parent)
     // A re-sort or re-query keeps the focused record focused where it is still listed.
     connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, [this] { m_resetId = focusedId(); });
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
-        m_searchText.clear();
         if (m_resetId != 0 && !focusId(m_resetId) && recordCount() > 0)
             focusRow(0);
         m_resetId = 0;
@@ -96,8 +96,8 @@ void TDataGrid::setColumns(const QVector<ListColumn> &columns)
         setColumnHidden(i, !c.visible);
     }
     m_fitting = false;
-    if (m_searchColumn < 0 || m_searchColumn >= columns.size())
-        m_searchColumn = m_model->columnByName(QStringLiteral("col_Name"));
+    if (m_search->column() < 0 || m_search->column() >= columns.size())
+        m_search->setColumn(m_model->columnByName(QStringLiteral("col_Name")));
     fitColumns();
 }
 
@@ -368,68 +368,22 @@ void TDataGrid::updateSortIndicator()
     header->setSortIndicator(sort.first().column, sort.first().order);
 }
 
-bool TDataGrid::incrementalSearch(const QString &text)
-{
-    const int from = focusedRow() < 0 ? 0 : focusedRow();
-    const int row = m_model->findPrefix(m_searchColumn, text, from);
-    if (row < 0)
-        return false;
-    m_searchText = text;
-    m_searchMoving = true;
-    focusRow(row);
-    m_searchMoving = false;
-    return true;
-}
+void TDataGrid::setIncrementalSearchColumn(int column) { m_search->setColumn(column); }
+
+int TDataGrid::incrementalSearchColumn() const { return m_search->column(); }
+
+QString TDataGrid::incrementalSearchText() const { return m_search->text(); }
 
 void TDataGrid::keyPressEvent(QKeyEvent *event)
 {
-    switch (event->key()) {
-    case Qt::Key_Shift: case Qt::Key_Control: case Qt::Key_Alt: case Qt::Key_Meta:
-    case Qt::Key_AltGr: case Qt::Key_CapsLock: case Qt::Key_NumLock:
-        // A modifier pressed on its own (Shift before a capital letter)
-        // neither types nor moves: the search typed so far goes on.
-        QTableView::keyPressEvent(event);
-        return;
-    case Qt::Key_Backspace:
-        if (!m_searchText.isEmpty()) {
-            const QString shorter = m_searchText.chopped(1);
-            if (shorter.isEmpty() || !incrementalSearch(shorter))
-                m_searchText = shorter;
-            event->accept();
-            return;
-        }
-        break;
-    case Qt::Key_Escape:
-        if (!m_searchText.isEmpty()) {
-            m_searchText.clear();
-            event->accept();
-            return;
-        }
-        break;
-    default:
-        break;
-    }
-    const QString typed = event->text();
-    const bool typing = !typed.isEmpty() && typed.at(0).isPrint()
-                        && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
-    if (typing) {
+    const bool typing = IncrementalSearch::IsTypingKey(event);
+    if (typing)
         emit keyPressed();
-        if (m_searchColumn >= 0)
-            incrementalSearch(m_searchText + typed);
-        event->accept();
+    if (m_search->keyPress(event))
         return;
-    }
-    m_searchText.clear();
-    if (!typed.isEmpty())
+    if (!typing && !event->text().isEmpty())
         emit keyPressed();
     QTableView::keyPressEvent(event);
-}
-
-void TDataGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
-{
-    QTableView::currentChanged(current, previous);
-    if (!m_searchMoving)
-        m_searchText.clear();
 }
 
 bool TDataGrid::viewportEvent(QEvent *event)

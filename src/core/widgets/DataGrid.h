@@ -10,6 +10,8 @@
 
 #include <QTableView>
 
+class IncrementalSearch;
+
 class TDataGrid : public QTableView
 {
     Q_OBJECT
@@ -55,9 +57,9 @@ public:
     void setColumnVisible(int column, bool visible);
 
     // The column typing searches (-1: none); the text typed so far.
-    void setIncrementalSearchColumn(int column) { m_searchColumn = column; }
-    int incrementalSearchColumn() const { return m_searchColumn; }
-    QString incrementalSearchText() const { return m_searchText; }
+    void setIncrementalSearchColumn(int column);
+    int incrementalSearchColumn() const;
+    QString incrementalSearchText() const;
 
     // Suspends repaints while the rows are replaced.
     void beginUpdate();
@@ -75,22 +77,18 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     bool viewportEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
 
 private:
     void fitVisibleRows();
     void fitColumns();
     void userResizedColumn(int column, int oldSize, int newSize);
     void updateSortIndicator();
-    bool incrementalSearch(const QString &text);
     ListModel *m_model;
     QVector<int> m_widths; // stored widths by model column
     double m_scale = 1.0;  // shown width / stored width of the movable columns
     bool m_fitting = false;
     bool m_wrap = false;
     int m_updateDepth = 0;
-    int m_searchColumn = -1;
-    QString m_searchText;
-    bool m_searchMoving = false;
+    IncrementalSearch *m_search;
     qint64 m_resetId = 0;
 };

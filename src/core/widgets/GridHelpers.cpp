@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPlainTextEdit>
@@ -89,6 +90,84 @@ void SearchInGrid(QObject *owner, QTableView *view, const QString &text)
     }
     SetGridCellSelect(view, false);
     ShowMessageDialog(owner, mkInformation, QStringLiteral("Записей не найдено!"));
+}
+
+IncrementalSearch::IncrementalSearch(QAbstractItemView *view, std::function<void(int row)> focusRow)
+    : QObject(view), m_view(view), m_focusRow(std::move(focusRow))
+{
+    if (!m_focusRow)
+        m_focusRow = [view](int row) {
+            const QModelIndex current = view->currentIndex();
+            const QModelIndex hit = view->model()->index(row, current.isValid() ? current.column() : 0);
+            view->setCurrentIndex(hit);
+            view->scrollTo(hit);
+        };
+    // The view keeps its model: a new list of rows, or a move that is not
+    // the search's own, ends the search.
+    connect(view->model(), &QAbstractItemModel::modelReset, this, [this] { m_text.clear(); });
+    connect(view->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
+        if (!m_moving)
+            m_text.clear();
+    });
+}
+
+bool IncrementalSearch::IsTypingKey(const QKeyEvent *event)
+{
+    const QString typed = event->text();
+    return !typed.isEmpty() && typed.at(0).isPrint()
+           && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+}
+
+bool IncrementalSearch::find(const QString &text)
+{
+    const QAbstractItemModel *model = m_view->model();
+    const int rows = model->rowCount();
+    if (m_column < 0 || m_column >= model->columnCount() || rows == 0)
+        return false;
+    const QModelIndex current = m_view->currentIndex();
+    const int from = current.isValid() ? current.row() : 0;
+    for (int n = 0; n < rows; ++n) {
+        const int row = (from + n) % rows;
+        if (!model->index(row, m_column).data(Qt::DisplayRole).toString().startsWith(text, Qt::CaseInsensitive))
+            continue;
+        m_text = text;
+        m_moving = true;
+        m_focusRow(row);
+        m_moving = false;
+        return true;
+    }
+    return false;
+}
+
+bool IncrementalSearch::keyPress(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Shift: case Qt::Key_Control: case Qt::Key_Alt: case Qt::Key_Meta:
+    case Qt::Key_AltGr: case Qt::Key_CapsLock: case Qt::Key_NumLock:
+        return false;
+    case Qt::Key_Backspace:
+        if (m_text.isEmpty())
+            break;
+        if (const QString shorter = m_text.chopped(1); shorter.isEmpty() || !find(shorter))
+            m_text = shorter;
+        event->accept();
+        return true;
+    case Qt::Key_Escape:
+        if (m_text.isEmpty())
+            break;
+        m_text.clear();
+        event->accept();
+        return true;
+    default:
+        if (!IsTypingKey(event))
+            break;
+        if (m_column >= 0)
+            find(m_text + event->text());
+        event->accept();
+        return true;
+    }
+    m_text.clear();
+    return false;
 }
 
 void SaveGridSortToIni(IniFile &ini, QTableView *view, const QString &section)

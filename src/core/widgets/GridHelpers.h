@@ -1,15 +1,18 @@
 #pragma once
-// Helpers the windows share: the search in a grid, the sort order of a grid
-// in the settings file, the money display of grid columns, the view mode of
-// edit forms and the form that hosts a control.
+// Helpers the windows share: the search and the incremental search in a
+// grid, the sort order of a grid in the settings file, the money display of
+// grid columns, the view mode of edit forms and the form that hosts a control.
 
 #include "core/base/GridSort.h"
 #include "core/base/MoneyFormat.h"
 
+#include <QObject>
 #include <QString>
+#include <functional>
 
 class IniFile;
-class QObject;
+class QAbstractItemView;
+class QKeyEvent;
 class QTableView;
 class QWidget;
 struct ListColumn;
@@ -23,6 +26,40 @@ struct ListColumn;
 // single-cell selection and sets CellSelectActive; no hit switches cell
 // selection off and shows "Записей не найдено!" owned by `owner`.
 void SearchInGrid(QObject *owner, QTableView *view, const QString &text);
+
+// Typing in a grid looks a row up by one column: the keys typed build a text
+// that is matched, ignoring case, against the start of that column's shown
+// text, from the focused row on and round to the top. A hit is focused in
+// the column that has the focus; a key that finds nothing is dropped.
+// Backspace takes the last key back and Esc ends the search (both belong to
+// the search while it runs); any other key and any move of the focus end it
+// as well. A modifier pressed on its own (Shift before a capital) does not.
+class IncrementalSearch : public QObject
+{
+public:
+    // `focusRow` focuses a hit; by default the row's cell in the focused column.
+    explicit IncrementalSearch(QAbstractItemView *view, std::function<void(int row)> focusRow = {});
+
+    // The column searched; -1: none, typed keys are dropped.
+    void setColumn(int column) { m_column = column; }
+    int column() const { return m_column; }
+    // The text typed so far.
+    QString text() const { return m_text; }
+
+    // A key that types a printable character (no Ctrl, Alt or Meta).
+    static bool IsTypingKey(const QKeyEvent *event);
+    // A key pressed in the view, before the view's own handling: true when
+    // the search took it, false when the view should handle it.
+    bool keyPress(QKeyEvent *event);
+
+private:
+    bool find(const QString &text);
+    QAbstractItemView *m_view;
+    std::function<void(int)> m_focusRow;
+    int m_column = -1;
+    QString m_text;
+    bool m_moving = false;
+};
 
 // Single-cell selection (a search hit) or whole-row selection.
 void SetGridCellSelect(QTableView *view, bool on);

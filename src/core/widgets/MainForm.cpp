@@ -502,7 +502,9 @@ void TMainForm::FormActivate()
             act_NewUserExecute();
     } else {
         bool signedIn = false;
-        if (LogonUserID > 0) {
+        // The stored password is read only for a user that exists: a value
+        // edited by hand for an id that names nobody leads to the sign-in.
+        if (LogonUserID > 0 && UserExists(db, LogonUserID)) {
             const QString password = UnscramblePassword(StoredLogonUserPassword(), 2);
             if (const std::optional<SignedInUser> user = SignInUserById(db, LogonUserID, password)) {
                 CurrentUserID = user->id;
