@@ -92,9 +92,16 @@ QString PayerName(int garageId)
     return q.step() ? q.text(QStringLiteral("name")) : QString();
 }
 
+QString BalanceRangeText()
+{
+    return QStringLiteral("Сумма операции и баланс машиноместа не могут превышать 99 999 999,99 по модулю!");
+}
+
 QString CancelRefusalText(MoneyRefusal refusal)
 {
     switch (refusal) {
+    case MoneyRefusal::OutOfRange:
+        return BalanceRangeText();
     case MoneyRefusal::BalanceRow:
         return QStringLiteral("Пополнение или списание баланса отменить нельзя! Исправьте его обратной операцией.");
     case MoneyRefusal::NotPaid:
@@ -336,7 +343,8 @@ void TPaymentsBalanceForm::btn_SaveClick()
     const MoneyRefusal refusal = ChangeGarageBalance(DB(), GarageLookup->SelectedId(), *ed_Sum->Value(), m_mode == 2,
                                                      ed_Comment->text(), Today(), CurrentUserID, &NewRowID);
     if (refusal != MoneyRefusal::None) {
-        ShowMessageDialog(this, mkWarning, QStringLiteral("Машиноместо не найдено!"));
+        ShowMessageDialog(this, mkWarning,
+                          refusal == MoneyRefusal::OutOfRange ? BalanceRangeText() : QStringLiteral("Машиноместо не найдено!"));
         return;
     }
     WriteLog(objectName() + QStringLiteral(": Record #%1 was added").arg(NewRowID));

@@ -119,5 +119,7 @@ protected:
 // details ("ГСК" before they are filled in).
 QString PayerName(int garageId);
 
+// The warning for an amount or a balance beyond what the column holds.
+QString BalanceRangeText();
 // The warning for a cancel that the row's state refused.
 QString CancelRefusalText(MoneyRefusal refusal);

@@ -641,8 +641,8 @@ void GaragesJournalTest::debtReadFromIndex()
     QVERIFY2(garages.contains("COVERING INDEX idx_journal_payments_garage_sums"), qPrintable(garages));
     const QString payments = plan(TBaseJournalFrame::JournalSelect(TCurrentJournal::Payments)
                                   + TBaseJournalFrame::JournalSelectEnd(TCurrentJournal::Payments, false));
-    QVERIFY2(payments.contains("idx_journal_payments_paid"), qPrintable(payments));
-    QVERIFY2(payments.contains("COVERING INDEX idx_journal_payments_garage_sums"), qPrintable(payments));
+    // Both sums of the cooperative's balance are of paid rows.
+    QVERIFY2(payments.count("COVERING INDEX idx_journal_payments_paid_sums") == 2, qPrintable(payments));
 }
 
 QTEST_MAIN(GaragesJournalTest)
