@@ -46,8 +46,9 @@ protected:
 
     // "Ввод новой записи", "Редактирование записи" or "Просмотр записи".
     static QString ModeCaption(int mode);
-    // The largest id of the table plus 1; soft-deleted rows count, so ids are never reused.
-    static int NextRecordId(const QString &table);
+    // The id a new record gets: the largest id of the table plus 1;
+    // soft-deleted rows count, so ids are never reused.
+    virtual int NextRecordId() const;
     // View mode: fields disabled, only "&Закрыть" shown and focused; else `first` focused.
     void ApplyMode(QWidget *first);
     // Makes `field` required: `label` reads `caption` with "*" while the field
