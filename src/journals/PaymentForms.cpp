@@ -191,7 +191,7 @@ void TPaymentsPayForm::LoadRecord(const Statement *row)
     if (!row)
         return;
     m_orderId = row->integer(QStringLiteral("order_id"));
-    m_orderDate = row->date(QStringLiteral("order_date"));
+    const QDate orderDate = row->date(QStringLiteral("order_date"));
     m_orderSum = Money::fromKopecks(0);
     if (!row->isNull(QStringLiteral("order_sum")))
         m_orderSum = row->money(QStringLiteral("order_sum"));
@@ -204,7 +204,7 @@ void TPaymentsPayForm::LoadRecord(const Statement *row)
         PayerLookup->SetFillQuery(kOneGarage, {m_garageId});
         PayerLookup->Start(1, m_garageId - 1);
     }
-    dt_OrderDate->SetValue(m_orderDate.isValid() ? QVariant(m_orderDate) : QVariant());
+    dt_OrderDate->SetValue(orderDate.isValid() ? QVariant(orderDate) : QVariant());
     ed_OrderSum->SetValue(m_orderSum);
     ed_Comment->setText(row->text(QStringLiteral("comment")));
 }
@@ -228,11 +228,8 @@ bool TPaymentsPayForm::CheckFields()
         dt_PayDate->setFocus();
         return false;
     }
-    if (m_orderDate.isValid() && m_orderDate > dt_PayDate->Value().toDate()) {
-        ShowMessageDialog(this, mkWarning, QStringLiteral("Дата оплаты не может быть раньше даты платежа!"));
-        dt_PayDate->setFocus();
+    if (!CheckDateOrder(dt_OrderDate, dt_PayDate, QStringLiteral("Дата оплаты не может быть раньше даты платежа!")))
         return false;
-    }
     if (!rb_Cash->isChecked() && !rb_Balance->isChecked()) {
         ShowMessageDialog(this, mkWarning, QStringLiteral("Не выбран способ оплаты!"));
         return false;

@@ -64,7 +64,6 @@ private:
     qint64 m_orderId = 0;
     int m_garageId = 0;
     Money m_orderSum;
-    QDate m_orderDate;
 };
 
 // Tops up (mode 1) or writes off (mode 2) a garage's balance. garageId is

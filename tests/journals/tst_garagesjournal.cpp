@@ -81,6 +81,7 @@ private slots:
     void setOwnerMovesMark();
     void savedLinkTakesMarks();
     void addLinkOffersUnlinkedOwners();
+    void ownerLinkEndingBeforeStartRefused();
     void lastLinkDelete_data();
     void lastLinkDelete();
     void journalDeleteRefusals_data();
@@ -423,6 +424,32 @@ void GaragesJournalTest::addLinkOffersUnlinkedOwners()
         form->done(2);
     });
     QCOMPARE(queryInt(*db, "SELECT COUNT(*) FROM tbl_journal_garages_owners"), 2);
+}
+
+void GaragesJournalTest::ownerLinkEndingBeforeStartRefused()
+{
+    addGarage(*db, 1, "Г-1", 1);
+    addLink(*db, 1, 1, 1, true, true); // acquired on 2020-05-01
+    main->act_JournalGarages->trigger();
+    withGarageForm(main->act_RecEdit, [&](TGaragesJournalEditRecForm *form) {
+        bool refused = false;
+        whenModal([&](QWidget *w) {
+            auto *link = qobject_cast<TGaragesJournalOwnersEditRecForm *>(w);
+            QVERIFY(link);
+            link->dt_FinishDate->SetValue(QDate(2020, 4, 30));
+            QTest::mouseClick(link->btn_Save, Qt::LeftButton);
+            refused = link->isVisible();
+            QWidget *focused = link->focusWidget();
+            QVERIFY(focused == link->dt_FinishDate || link->dt_FinishDate->isAncestorOf(focused));
+            QTest::mouseClick(link->btn_Cancel, Qt::LeftButton);
+        });
+        form->frm_Owners->act_RecEdit->trigger();
+        QVERIFY(refused);
+        QCOMPARE(form->frm_Owners->Query->rowCount(), 1);
+        form->done(2);
+    });
+    QCOMPARE(dialogs->texts().value(0), QStringLiteral("Дата расторжения не может быть раньше даты приобретения!"));
+    QCOMPARE(queryInt(*db, "SELECT COUNT(*) FROM tbl_journal_garages_owners WHERE id=1 AND finish_date IS NULL AND NOT is_del"), 1);
 }
 
 void GaragesJournalTest::lastLinkDelete_data()

@@ -129,6 +129,16 @@ void TRecordEditForm::Require(QLabel *label, const QString &caption, QWidget *fi
         connect(static_cast<QLineEdit *>(field), &QLineEdit::textChanged, this, &TRecordEditForm::UpdateLabels);
 }
 
+bool TRecordEditForm::CheckDateOrder(const TKtDateEdit *earlier, TKtDateEdit *later, const QString &message)
+{
+    const QVariant from = earlier->Value(), to = later->Value();
+    if (from.isNull() || to.isNull() || to.toDate() >= from.toDate())
+        return true;
+    ShowMessageDialog(this, mkWarning, message);
+    later->setFocus();
+    return false;
+}
+
 void TRecordEditForm::UpdateLabels()
 {
     for (const RequiredField &r : std::as_const(m_required))

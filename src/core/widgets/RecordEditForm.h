@@ -57,6 +57,9 @@ protected:
     // chosen; a lookup list is required by its ComboBox), or a date or money
     // edit (no value).
     void Require(QLabel *label, const QString &caption, QWidget *field, const QString &warning = QString());
+    // False, with the warning `message` and the focus on `later`, when both
+    // dates are filled and `later` is before `earlier`.
+    bool CheckDateOrder(const TKtDateEdit *earlier, TKtDateEdit *later, const QString &message);
     // Sets the "*" of every required field; run on show and on every change of one.
     virtual void UpdateLabels();
     // After the statement has run: CurrentRecordID, the log line, result 1.
