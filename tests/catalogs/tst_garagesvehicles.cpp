@@ -58,6 +58,7 @@ private slots:
     void garageDeleteRefusals();
     void garageBalanceReadAtDelete_data();
     void garageBalanceReadAtDelete();
+    void accrualWhileAskingRefusesDelete();
     void vehicleStored();
     void vehicleDeleteWhileInGarage_data();
     void vehicleDeleteWhileInGarage();
@@ -271,6 +272,23 @@ void GaragesVehiclesTest::garageBalanceReadAtDelete()
     main->SetActions();
     main->act_RecDelete->trigger();
     QCOMPARE(queryInt(*db, "SELECT is_del FROM tbl_catalog_garages WHERE id=1"), int(deleted));
+}
+
+void GaragesVehiclesTest::accrualWhileAskingRefusesDelete()
+{
+    addGarage(*db, 1, "1", 1);
+    main->act_CatalogGarages->trigger();
+    // An accrual is written while the question is open; then the answer is yes.
+    fixture->dialogs.whileAsking = [this](const QString &) {
+        db->exec("INSERT INTO tbl_journal_payments (dc, uc, garage_id, order_id, order_date, order_sum, is_del)"
+                 " VALUES ('2026-03-15', 0, 1, 5, '2026-03-15', 500, 0)");
+    };
+    main->SetActions();
+    main->act_RecDelete->trigger();
+    fixture->dialogs.whileAsking = nullptr;
+    QCOMPARE(fixture->dialogs.texts(), (QStringList{QStringLiteral("Вы действительно хотите удалить текущую запись?"),
+                                                    QStringLiteral("У машиноместа имеются задолженности, удаление невозможно!")}));
+    QCOMPARE(queryInt(*db, "SELECT is_del FROM tbl_catalog_garages WHERE id=1"), 0);
 }
 
 void GaragesVehiclesTest::vehicleStored()
