@@ -152,6 +152,18 @@ MoneyRefusal ChangeGarageBalance(Database &db, int garageId, Money amount, bool 
     return MoneyRefusal::None;
 }
 
+ChargeAccruals ReadChargeAccruals(Database &db, qint64 orderId, bool paid)
+{
+    Statement q = db.prepare(QStringLiteral("SELECT COUNT(1) AS cnt, IFNULL(SUM(%1), 0) AS kopecks\nFROM tbl_journal_payments\n"
+                                            "WHERE (%2)AND(order_id=?1)")
+                                 .arg(KopecksSql(QStringLiteral("order_sum")),
+                                      paid ? QStringLiteral("is_del") : QStringLiteral("NOT is_del")));
+    q.bindInt(1, orderId);
+    if (!q.step())
+        return {};
+    return {int(q.integer(QStringLiteral("cnt"))), Money::fromKopecks(q.integer(QStringLiteral("kopecks")))};
+}
+
 void SavePaymentComment(Database &db, qint64 rowId, const QString &comment, const QDate &today, int userId)
 {
     Statement q = db.prepare(QStringLiteral("UPDATE tbl_journal_payments SET \ndu=?1,\nuu=?2,\ncomment=?3\nWHERE id=?4"));

@@ -61,5 +61,14 @@ MoneyRefusal CancelPayment(Database &db, qint64 rowId, const QDate &today, int u
 // *newRowId gets the engine's id of the new row.
 MoneyRefusal ChangeGarageBalance(Database &db, int garageId, Money amount, bool writeOff, const QString &comment,
                                  const QDate &today, int userId, qint64 *newRowId = nullptr);
+// A charge's accruals, the paid or the unpaid ones: how many, and their sum
+// added in kopecks.
+struct ChargeAccruals {
+    int count = 0;
+    Money sum;
+    bool operator==(const ChargeAccruals &) const = default;
+};
+ChargeAccruals ReadChargeAccruals(Database &db, qint64 orderId, bool paid);
+
 // Stores the comment of a row.
 void SavePaymentComment(Database &db, qint64 rowId, const QString &comment, const QDate &today, int userId);
