@@ -7,6 +7,7 @@
 #include "core/base/SqlFormat.h"
 #include "core/base/Vars.h"
 #include "core/db/DataModule.h"
+#include "core/db/GarageRecords.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -43,6 +44,8 @@ void TGaragesCatalogEditRecForm::LoadRecord(const Statement *row)
     }
     GarageTypeLookup->Start(m_mode, row ? int(row->integer(QStringLiteral("garage_type_id"))) - 1 : -1);
 }
+
+int TGaragesCatalogEditRecForm::NextRecordId() const { return NextGarageId(DB()); }
 
 void TGaragesCatalogEditRecForm::btn_SaveClick()
 {

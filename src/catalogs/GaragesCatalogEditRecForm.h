@@ -24,4 +24,6 @@ public:
 protected:
     void LoadRecord(const Statement *row) override;
     void btn_SaveClick() override;
+    // The garages' own rule (NextGarageId), the same as the garages journal's.
+    int NextRecordId() const override;
 };

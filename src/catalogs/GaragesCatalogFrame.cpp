@@ -2,8 +2,6 @@
 
 #include "catalogs/CatalogColumns.h"
 #include "catalogs/GaragesCatalogEditRecForm.h"
-#include "core/base/Dialogs.h"
-#include "core/base/Vars.h"
 #include "core/db/DataModule.h"
 #include "core/db/GarageRecords.h"
 
@@ -19,14 +17,4 @@ std::unique_ptr<QDialog> TGaragesCatalogFrame::NewEditForm(QWidget *owner, int m
     return std::make_unique<TGaragesCatalogEditRecForm>(owner, mode, recordId);
 }
 
-void TGaragesCatalogFrame::DeleteRecExecute()
-{
-    if (AccessLevel < 2 || !GetDeleteRecEnabled())
-        return;
-    const QString refusal = GarageDeleteRefusal(DB(), int(Grid->focusedId()));
-    if (!refusal.isEmpty()) {
-        ShowMessageDialog(OwnerForm(), mkWarning, refusal);
-        return;
-    }
-    SoftDelete();
-}
+QString TGaragesCatalogFrame::DeleteRefusal(qint64 id) { return GarageDeleteRefusal(DB(), int(id)); }

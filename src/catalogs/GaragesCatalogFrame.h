@@ -13,10 +13,10 @@ public:
 
     TCurrentCatalog GetCurrentCatalog() const override { return TCurrentCatalog::Garages; }
     QString GetTitle() const override { return QStringLiteral("Справочник машиномест"); }
-    // Refused while the garage has owners or vehicles, a balance or a debt.
-    void DeleteRecExecute() override;
 
 protected:
+    // Refused while the garage has owners or vehicles, a balance or a debt.
+    QString DeleteRefusal(qint64 id) override;
     QVector<ListColumn> Columns() const override;
     QString IniSection() const override { return QStringLiteral("Garages_Catalog"); }
     QString TableName() const override { return QStringLiteral("tbl_catalog_garages"); }

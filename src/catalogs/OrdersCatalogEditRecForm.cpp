@@ -93,6 +93,10 @@ void TOrdersCatalogEditRecForm::LoadRecord(const Statement *row)
         ed_OrderSum->SetValue(row->isNull(QStringLiteral("order_sum")) ? std::nullopt
                                                                       : std::optional<Money>(row->money(QStringLiteral("order_sum"))));
         ed_Comment->setText(row->text(QStringLiteral("comment")));
+        m_readType = cb_OrderType->currentIndex();
+        m_readFreq = cb_OrderFreq->currentIndex();
+        m_readDate = dt_OrderDate->Value();
+        m_readSum = Sum();
     }
     lb_Rub->setText((UseSystemCurrency ? locale().currencySymbol() : CustomCurrency).trimmed());
 }
@@ -110,7 +114,13 @@ bool TOrdersCatalogEditRecForm::CheckFields()
     return true;
 }
 
-bool TOrdersCatalogEditRecForm::SaveCharge()
+bool TOrdersCatalogEditRecForm::TermsKept() const
+{
+    return m_mode == 1 && cb_OrderType->currentIndex() == m_readType && cb_OrderFreq->currentIndex() == m_readFreq
+           && dt_OrderDate->Value() == m_readDate && Sum() == m_readSum;
+}
+
+TOrdersCatalogEditRecForm::SaveResult TOrdersCatalogEditRecForm::SaveCharge(bool termsKept, const ChargeAccruals &unpaidAsked)
 {
     Database &db = DB();
     Transaction transaction(db);
@@ -118,17 +128,24 @@ bool TOrdersCatalogEditRecForm::SaveCharge()
     if (m_mode == 1) {
         // Paid accruals may have come since the list was checked; money that
         // was received is never dropped.
-        Statement paid = db.prepare(QStringLiteral("SELECT COUNT(1) AS cnt\nFROM tbl_journal_payments\nWHERE (is_del)AND(order_id=?1)"));
-        paid.bindInt(1, m_recordId);
-        if (paid.step() && paid.integer(QStringLiteral("cnt")) > 0)
-            return false;
-        db.prepare(QStringLiteral("DELETE FROM tbl_journal_payments\nWHERE (NOT is_del)AND(order_id=?1)")).bindInt(1, m_recordId).exec();
-        Statement q = db.prepare(QStringLiteral("UPDATE tbl_catalog_orders SET\ndu=?1,\nuu=?2,\norder_type_id=?3,\nname=?4,\n"
-                                                "order_freq_id=?5,\norder_date=?6,\norder_sum=?7,\ncomment=?8\nWHERE id=?9"));
-        q.bindDate(1, today).bindInt(2, CurrentUserID).bindInt(3, cb_OrderType->currentIndex() + 1);
-        q.bindText(4, TrimSQLText(ed_Name->text())).bindInt(5, cb_OrderFreq->currentIndex() + 1);
-        q.bindDate(6, dt_OrderDate->Value().toDate()).bindMoney(7, *Sum()).bindText(8, TrimSQLText(ed_Comment->text()));
-        q.bindInt(9, m_recordId).exec();
+        if (ReadChargeAccruals(db, m_recordId, true).count > 0)
+            return SaveResult::PaidAppeared;
+        if (termsKept) {
+            // The accruals stand as they are, and the date the accrual has moved on since stays.
+            Statement q = db.prepare(QStringLiteral("UPDATE tbl_catalog_orders SET\ndu=?1,\nuu=?2,\nname=?3,\ncomment=?4\nWHERE id=?5"));
+            q.bindDate(1, today).bindInt(2, CurrentUserID).bindText(3, TrimSQLText(ed_Name->text()));
+            q.bindText(4, TrimSQLText(ed_Comment->text())).bindInt(5, m_recordId).exec();
+        } else {
+            if (ReadChargeAccruals(db, m_recordId, false) != unpaidAsked)
+                return SaveResult::UnpaidChanged;
+            db.prepare(QStringLiteral("DELETE FROM tbl_journal_payments\nWHERE (NOT is_del)AND(order_id=?1)")).bindInt(1, m_recordId).exec();
+            Statement q = db.prepare(QStringLiteral("UPDATE tbl_catalog_orders SET\ndu=?1,\nuu=?2,\norder_type_id=?3,\nname=?4,\n"
+                                                    "order_freq_id=?5,\norder_date=?6,\norder_sum=?7,\ncomment=?8\nWHERE id=?9"));
+            q.bindDate(1, today).bindInt(2, CurrentUserID).bindInt(3, cb_OrderType->currentIndex() + 1);
+            q.bindText(4, TrimSQLText(ed_Name->text())).bindInt(5, cb_OrderFreq->currentIndex() + 1);
+            q.bindDate(6, dt_OrderDate->Value().toDate()).bindMoney(7, *Sum()).bindText(8, TrimSQLText(ed_Comment->text()));
+            q.bindInt(9, m_recordId).exec();
+        }
     } else {
         Statement q = db.prepare(QStringLiteral("INSERT INTO tbl_catalog_orders VALUES (\n?1, ?2, ?3, NULL, NULL,\n"
                                                 "?4, ?5, ?6, ?7, ?8, ?9, 0)"));
@@ -144,14 +161,28 @@ bool TOrdersCatalogEditRecForm::SaveCharge()
                                                "  WHERE (cpo.privilege_id=cp.id)AND(cpo.order_id=?3))"));
     rows.bindDate(1, today).bindInt(2, CurrentUserID).bindInt(3, m_recordId).exec();
     transaction.commit();
-    return true;
+    return SaveResult::Saved;
 }
 
 void TOrdersCatalogEditRecForm::btn_SaveClick()
 {
     if (!CheckFields())
         return;
-    if (!SaveCharge()) {
+    const bool termsKept = TermsKept();
+    SaveResult result = SaveResult::UnpaidChanged;
+    while (result == SaveResult::UnpaidChanged) {
+        // The accruals that go are named before; asked again when an accrual
+        // run has changed them while the question was open.
+        ChargeAccruals unpaid;
+        if (m_mode == 1 && !termsKept) {
+            unpaid = ReadChargeAccruals(DB(), m_recordId, false);
+            if (unpaid.count > 0
+                && ShowQuestionDialog(this, mkQuestion, UnpaidAccrualsText(unpaid) + QStringLiteral(" Продолжить?")) != 1)
+                return;
+        }
+        result = SaveCharge(termsKept, unpaid);
+    }
+    if (result == SaveResult::PaidAppeared) {
         ShowMessageDialog(this, mkWarning, QStringLiteral("Имеются оплаченные платежи, редактирование невозможно!"));
         return;
     }

@@ -1,11 +1,16 @@
 #pragma once
 // The edit form of a charge: type, name, frequency, next date, sum, comment.
-// A save writes the charge with what goes with it in one transaction (an
-// edit drops the unpaid accruals; every save gives each privilege without a
-// discount row for the charge a 0 % row), then runs the accrual.
+// A save writes the charge with what goes with it in one transaction, then
+// runs the accrual. An edit that changes the type, frequency, date or sum
+// drops the unpaid accruals, after a question that names them; one that
+// changes only the name or the comment keeps them. Every save gives each
+// privilege without a discount row for the charge a 0 % row.
 
 #include "core/widgets/RecordEditForm.h"
 #include "core/base/Money.h"
+#include "core/db/PaymentOperations.h"
+
+#include <QVariant>
 
 #include <optional>
 
@@ -33,8 +38,16 @@ protected:
     bool CheckFields() override;
 
 private:
-    // Writes the charge; false (nothing written) when a paid accrual has
-    // appeared since the form opened.
-    bool SaveCharge();
+    enum class SaveResult { Saved, PaidAppeared, UnpaidChanged };
+    // Writes the charge. An edit is refused (nothing written) when a paid
+    // accrual has appeared since the form opened; one that drops the unpaid
+    // accruals also when they are no longer `unpaidAsked`.
+    SaveResult SaveCharge(bool termsKept, const ChargeAccruals &unpaidAsked);
+    // Type, frequency, date and sum as they were read.
+    bool TermsKept() const;
     std::optional<Money> Sum() const;
+
+    int m_readType = -1, m_readFreq = -1;
+    QVariant m_readDate;
+    std::optional<Money> m_readSum;
 };

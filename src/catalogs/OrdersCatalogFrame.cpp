@@ -4,18 +4,11 @@
 #include "catalogs/OrdersCatalogEditRecForm.h"
 #include "core/base/Dialogs.h"
 #include "core/base/Vars.h"
+#include "core/base/MoneyFormat.h"
 #include "core/db/DataModule.h"
 #include "core/widgets/GridHelpers.h"
 
 namespace {
-int countAccruals(qint64 orderId, bool paid)
-{
-    Statement q = DB().prepare(paid ? QStringLiteral("SELECT COUNT(1) AS cnt\nFROM tbl_journal_payments\nWHERE (is_del)AND(order_id=?1)")
-                                    : QStringLiteral("SELECT COUNT(1) AS cnt\nFROM tbl_journal_payments\nWHERE (NOT is_del)AND(order_id=?1)"));
-    q.bindInt(1, orderId);
-    return q.step() ? int(q.integer(QStringLiteral("cnt"))) : 0;
-}
-
 // CASE over the codes, giving their captions (constants of the program).
 QString captionCase(const QString &column, const QStringList &names, const QString &alias)
 {
@@ -84,7 +77,7 @@ void TOrdersCatalogFrame::EditRecExecute()
 {
     if (!HasCurrentRow())
         return;
-    if (countAccruals(Grid->focusedId(), true) > 0) {
+    if (ReadChargeAccruals(DB(), Grid->focusedId(), true).count > 0) {
         ShowMessageDialog(OwnerForm(), mkWarning, QStringLiteral("Имеются оплаченные платежи, редактирование невозможно!"));
         return;
     }
@@ -95,14 +88,28 @@ void TOrdersCatalogFrame::DeleteRecExecute()
 {
     if (AccessLevel < 2 || !GetDeleteRecEnabled())
         return;
-    const qint64 id = Grid->focusedId();
-    const int unpaid = countAccruals(id, false);
-    const int paid = countAccruals(id, true);
-    if (paid > 0 && unpaid > paid) {
-        ShowMessageDialog(OwnerForm(), mkWarning, QStringLiteral("Имеются неоплаченные платежи, удаление невозможно!"));
-        return;
-    }
+    m_askedUnpaid.reset();
     SoftDelete();
+    m_askedUnpaid.reset();
+}
+
+QString TOrdersCatalogFrame::DeleteRefusal(qint64 id)
+{
+    const ChargeAccruals unpaid = ReadChargeAccruals(DB(), id, false);
+    const int paid = ReadChargeAccruals(DB(), id, true).count;
+    if (paid > 0 && unpaid.count > paid)
+        return QStringLiteral("Имеются неоплаченные платежи, удаление невозможно!");
+    // An accrual run while the question was open: the yes was given to other figures.
+    if (m_askedUnpaid && *m_askedUnpaid != unpaid)
+        return QStringLiteral("Неоплаченные начисления платежа изменились, повторите удаление!");
+    return {};
+}
+
+QString TOrdersCatalogFrame::DeleteQuestion(qint64 id)
+{
+    m_askedUnpaid = ReadChargeAccruals(DB(), id, false);
+    const QString question = TBaseCatalogFrame::DeleteQuestion(id);
+    return m_askedUnpaid->count > 0 ? question + QLatin1Char('\n') + UnpaidAccrualsText(*m_askedUnpaid) : question;
 }
 
 void TOrdersCatalogFrame::BeforeSoftDelete(qint64 id)
@@ -110,4 +117,9 @@ void TOrdersCatalogFrame::BeforeSoftDelete(qint64 id)
     Database &db = DB();
     db.prepare(QStringLiteral("DELETE FROM tbl_journal_payments\nWHERE (NOT is_del)AND(order_id=?1)")).bindInt(1, id).exec();
     db.prepare(QStringLiteral("DELETE FROM tbl_catalog_privileges_orders\nWHERE (order_id=?1)")).bindInt(1, id).exec();
+}
+
+QString UnpaidAccrualsText(const ChargeAccruals &unpaid)
+{
+    return QStringLiteral("Будут удалены неоплаченные начисления: %1 на сумму %2.").arg(unpaid.count).arg(FormatMoneyForGrid(unpaid.sum));
 }

@@ -2,7 +2,10 @@
 // The catalog of charges: income charges accrued to every owned garage with
 // its owner's discount, expense charges accrued once to the cooperative.
 
+#include "core/db/PaymentOperations.h"
 #include "core/widgets/CatalogFrame.h"
+
+#include <optional>
 
 class TOrdersCatalogFrame : public TBaseCatalogFrame
 {
@@ -18,7 +21,6 @@ public:
     void ExecuteSQL() override;
     // A charge with a paid accrual is not edited.
     void EditRecExecute() override;
-    // Refused while unpaid accruals outnumber paid ones (when any is paid).
     void DeleteRecExecute() override;
 
 protected:
@@ -30,10 +32,22 @@ protected:
     std::unique_ptr<QDialog> NewEditForm(QWidget *owner, int mode, int recordId) override;
     // Received money stays: only the unpaid accruals and the discount rows go.
     void BeforeSoftDelete(qint64 id) override;
+    // Refused while unpaid accruals outnumber paid ones (when any is paid),
+    // and when the unpaid accruals are no longer those the question named.
+    QString DeleteRefusal(qint64 id) override;
+    // Names the unpaid accruals the delete removes, when there are any.
+    QString DeleteQuestion(qint64 id) override;
 
 private:
     TOrdersCatalogFrame() : TBaseCatalogFrame(QStringLiteral("OrdersCatalogFrame")) {}
+
+    // The unpaid accruals the delete question named.
+    std::optional<ChargeAccruals> m_askedUnpaid;
 };
+
+// "Будут удалены неоплаченные начисления: N на сумму S." for what an edit or
+// a delete of a charge would remove.
+QString UnpaidAccrualsText(const ChargeAccruals &unpaid);
 
 // Captions of the type codes (1, 2) and of the frequency codes (1 to 7), in
 // code order.

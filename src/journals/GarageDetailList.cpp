@@ -330,13 +330,10 @@ void TGarageDetailListFrame::DeleteRecExecute()
     const int focused = Grid->focusedRow();
     Log(QStringLiteral("Delete record %1 execute").arg(id));
     SetCellSelect();
-    if (!MayDelete(id))
-        return;
-    if (ShowQuestionDialog(m_garageForm, mkQuestion, QStringLiteral("Вы действительно хотите удалить текущую запись?")) != 1)
-        return;
     const int top = Grid->topRowIndex();
-    Statement q = DB().prepare(QStringLiteral("UPDATE %1 SET\ndu=?1,\nuu=?2,\nis_del=1\nWHERE id=?3").arg(TableName()));
-    q.bindDate(1, Today()).bindInt(2, CurrentUserID).bindInt(3, id).exec();
+    if (!ConfirmSoftDelete(m_garageForm, TableName(), id, QStringLiteral("Вы действительно хотите удалить текущую запись?"),
+                           [this, id] { return DeleteRefusal(id); }))
+        return;
     ExecuteSQL();
     Grid->setTopRowIndex(top);
     Grid->focusRow(focused < Grid->recordCount() ? focused : Grid->recordCount() - 1);

@@ -101,8 +101,9 @@ protected:
         Q_UNUSED(row);
         return nullptr;
     }
-    // The list's own check before the delete question; false refuses.
-    virtual bool MayDelete(qint64 id) { Q_UNUSED(id); return true; }
+    // Why the row may not be deleted now (empty: it may be). Asked before the
+    // delete question and again inside the delete's transaction.
+    virtual QString DeleteRefusal(qint64 id) { Q_UNUSED(id); return {}; }
     // The table a delete updates.
     virtual QString TableName() const = 0;
     // The toolbar's and the context menu's actions in order (nullptr: a

@@ -1,7 +1,6 @@
 #include "journals/GaragesJournalFrame.h"
 
 #include "catalogs/CatalogColumns.h"
-#include "core/base/Dialogs.h"
 #include "core/base/Vars.h"
 #include "core/db/DataModule.h"
 #include "core/widgets/GridHelpers.h"
@@ -53,17 +52,7 @@ void TGaragesJournalFrame::ExecuteSQL()
     TBaseJournalFrame::ExecuteSQL();
 }
 
-void TGaragesJournalFrame::DeleteRecExecute()
-{
-    if (AccessLevel < 2 || !GetDeleteRecEnabled())
-        return;
-    const QString refusal = GarageDeleteRefusal(DB(), int(Grid->focusedId()));
-    if (!refusal.isEmpty()) {
-        ShowMessageDialog(OwnerForm(), mkWarning, refusal);
-        return;
-    }
-    TBaseJournalFrame::DeleteRecExecute();
-}
+QString TGaragesJournalFrame::DeleteRefusal(qint64 id) { return GarageDeleteRefusal(DB(), int(id)); }
 
 void TGaragesJournalFrame::CreateEditRecForm()
 {

@@ -19,9 +19,10 @@ public:
     // The garage form for EditMode: a new garage gets its id first.
     void CreateEditRecForm() override;
     void ExecuteSQL() override;
-    void DeleteRecExecute() override;
 
 protected:
+    // Refused while the garage has owners or vehicles, a balance or a debt.
+    QString DeleteRefusal(qint64 id) override;
     QVector<ListColumn> Columns() const override;
     QVector<OptionalColumn> OptionalColumns() const override;
     QString IniSection() const override { return QStringLiteral("Garages_Journal"); }

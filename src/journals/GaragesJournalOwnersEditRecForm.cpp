@@ -93,7 +93,8 @@ void TGaragesJournalOwnersEditRecForm::LoadRecord(const Statement *row)
 
 void TGaragesJournalOwnersEditRecForm::btn_SaveClick()
 {
-    if (!CheckFields())
+    if (!CheckFields()
+        || !CheckDateOrder(dt_StartDate, dt_FinishDate, QStringLiteral("Дата расторжения не может быть раньше даты приобретения!")))
         return;
     Database &db = DB();
     const QDate today = Today();

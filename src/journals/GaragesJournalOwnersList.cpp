@@ -144,24 +144,10 @@ std::unique_ptr<QDialog> TGaragesJournalOwnersFrame::NewRecordForm(QWidget *owne
     return std::make_unique<TGaragesJournalOwnersEditRecForm>(owner, EditMode, EditMode == 2 ? 0 : CurrentID, this);
 }
 
-bool TGaragesJournalOwnersFrame::MayDelete(qint64)
+QString TGaragesJournalOwnersFrame::DeleteRefusal(qint64)
 {
-    Database &db = DB();
-    if (CountActiveGarageLinks(db, CurrentGarageID) != 1)
-        return true;
-    // The garage's last active link: its money as it stands now, in whole
-    // kopecks. A garage not saved yet has its balance only in the form.
-    Money balance = GarageBalance;
-    ReadGarageBalance(db, CurrentGarageID, &balance);
-    QString refusal;
-    if (balance != Money())
-        refusal = QStringLiteral("Лицевой счёт машиноместа ненулевой, удаление невозможно!");
-    else if (ReadGarageDebt(db, CurrentGarageID) != Money())
-        refusal = QStringLiteral("У машиноместа имеются задолженности, удаление невозможно!");
-    if (refusal.isEmpty())
-        return true;
-    ShowMessageDialog(GarageForm(), mkWarning, refusal);
-    return false;
+    // A garage not saved yet has its balance only in the form.
+    return LastOwnerLinkDeleteRefusal(DB(), CurrentGarageID, GarageBalance);
 }
 
 void TGaragesJournalOwnersFrame::SetMark(bool owner)

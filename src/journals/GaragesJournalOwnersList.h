@@ -25,7 +25,8 @@ protected:
     std::unique_ptr<QDialog> NewRecordForm(QWidget *owner) override;
     // The link's owner.
     std::unique_ptr<QDialog> NewInfoForm(QWidget *owner, int mode, int row) override;
-    bool MayDelete(qint64 id) override;
+    // The garage's last active link goes only while its balance and debt are zero.
+    QString DeleteRefusal(qint64 id) override;
     QString TableName() const override { return QStringLiteral("tbl_journal_garages_owners"); }
     QList<QAction *> PopupActions() const override;
     QList<QAction *> RecordPopupActions() const override;

@@ -65,9 +65,10 @@ void TGaragesJournalVehiclesEditRecForm::LoadRecord(const Statement *row)
 
 void TGaragesJournalVehiclesEditRecForm::btn_SaveClick()
 {
-    if (!CheckFields())
+    if (!CheckFields()
+        || !CheckDateOrder(dt_StartDate, dt_FinishDate, QStringLiteral("Дата освобождения не может быть раньше даты постановки!")))
         return;
-    // A link saved with a vacating date has ended (is_del 1); no order of the two dates is enforced.
+    // A link saved with a vacating date has ended (is_del 1).
     const QVariant finish = dt_FinishDate->Value();
     Statement q = DB().prepare(m_mode == 1 ? QStringLiteral("UPDATE tbl_journal_garages_vehicles SET \ndu=?2,\nuu=?3,\n"
                                                             "vehicle_id=?5,\nstart_date=?6,\nfinish_date=?7, is_del=?9,\n"

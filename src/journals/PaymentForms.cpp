@@ -92,9 +92,16 @@ QString PayerName(int garageId)
     return q.step() ? q.text(QStringLiteral("name")) : QString();
 }
 
+QString BalanceRangeText()
+{
+    return QStringLiteral("Сумма операции и баланс машиноместа не могут превышать 99 999 999,99 по модулю!");
+}
+
 QString CancelRefusalText(MoneyRefusal refusal)
 {
     switch (refusal) {
+    case MoneyRefusal::OutOfRange:
+        return BalanceRangeText();
     case MoneyRefusal::BalanceRow:
         return QStringLiteral("Пополнение или списание баланса отменить нельзя! Исправьте его обратной операцией.");
     case MoneyRefusal::NotPaid:
@@ -184,7 +191,7 @@ void TPaymentsPayForm::LoadRecord(const Statement *row)
     if (!row)
         return;
     m_orderId = row->integer(QStringLiteral("order_id"));
-    m_orderDate = row->date(QStringLiteral("order_date"));
+    const QDate orderDate = row->date(QStringLiteral("order_date"));
     m_orderSum = Money::fromKopecks(0);
     if (!row->isNull(QStringLiteral("order_sum")))
         m_orderSum = row->money(QStringLiteral("order_sum"));
@@ -197,7 +204,7 @@ void TPaymentsPayForm::LoadRecord(const Statement *row)
         PayerLookup->SetFillQuery(kOneGarage, {m_garageId});
         PayerLookup->Start(1, m_garageId - 1);
     }
-    dt_OrderDate->SetValue(m_orderDate.isValid() ? QVariant(m_orderDate) : QVariant());
+    dt_OrderDate->SetValue(orderDate.isValid() ? QVariant(orderDate) : QVariant());
     ed_OrderSum->SetValue(m_orderSum);
     ed_Comment->setText(row->text(QStringLiteral("comment")));
 }
@@ -221,11 +228,8 @@ bool TPaymentsPayForm::CheckFields()
         dt_PayDate->setFocus();
         return false;
     }
-    if (m_orderDate.isValid() && m_orderDate > dt_PayDate->Value().toDate()) {
-        ShowMessageDialog(this, mkWarning, QStringLiteral("Дата оплаты не может быть раньше даты платежа!"));
-        dt_PayDate->setFocus();
+    if (!CheckDateOrder(dt_OrderDate, dt_PayDate, QStringLiteral("Дата оплаты не может быть раньше даты платежа!")))
         return false;
-    }
     if (!rb_Cash->isChecked() && !rb_Balance->isChecked()) {
         ShowMessageDialog(this, mkWarning, QStringLiteral("Не выбран способ оплаты!"));
         return false;
@@ -336,7 +340,8 @@ void TPaymentsBalanceForm::btn_SaveClick()
     const MoneyRefusal refusal = ChangeGarageBalance(DB(), GarageLookup->SelectedId(), *ed_Sum->Value(), m_mode == 2,
                                                      ed_Comment->text(), Today(), CurrentUserID, &NewRowID);
     if (refusal != MoneyRefusal::None) {
-        ShowMessageDialog(this, mkWarning, QStringLiteral("Машиноместо не найдено!"));
+        ShowMessageDialog(this, mkWarning,
+                          refusal == MoneyRefusal::OutOfRange ? BalanceRangeText() : QStringLiteral("Машиноместо не найдено!"));
         return;
     }
     WriteLog(objectName() + QStringLiteral(": Record #%1 was added").arg(NewRowID));

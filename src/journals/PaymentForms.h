@@ -64,7 +64,6 @@ private:
     qint64 m_orderId = 0;
     int m_garageId = 0;
     Money m_orderSum;
-    QDate m_orderDate;
 };
 
 // Tops up (mode 1) or writes off (mode 2) a garage's balance. garageId is
@@ -119,5 +118,7 @@ protected:
 // details ("ГСК" before they are filled in).
 QString PayerName(int garageId);
 
+// The warning for an amount or a balance beyond what the column holds.
+QString BalanceRangeText();
 // The warning for a cancel that the row's state refused.
 QString CancelRefusalText(MoneyRefusal refusal);

@@ -10,6 +10,7 @@
 #include "catalogs/VehiclesCatalogEditRecForm.h"
 #include "catalogs/VehiclesCatalogFrame.h"
 #include "core/base/IniFile.h"
+#include "core/db/GarageRecords.h"
 #include "CatalogTestSupport.h"
 
 #include <QAction>
@@ -50,11 +51,14 @@ private slots:
     void cleanup();
     void newGarageHasZeroBalanceEditKeepsIt();
     void garageNeedsType();
+    void newGarageIdAboveLeftOverRows_data();
+    void newGarageIdAboveLeftOverRows();
     void typeLookupKeepsDeletedNamedOnly();
     void garageDeleteRefusals_data();
     void garageDeleteRefusals();
     void garageBalanceReadAtDelete_data();
     void garageBalanceReadAtDelete();
+    void accrualWhileAskingRefusesDelete();
     void vehicleStored();
     void vehicleDeleteWhileInGarage_data();
     void vehicleDeleteWhileInGarage();
@@ -135,6 +139,43 @@ void GaragesVehiclesTest::garageNeedsType()
     main->act_RecAdd->trigger();
     QCOMPARE(fixture->dialogs.texts(), QStringList{QStringLiteral("Не заполнено поле \"Тип машиноместа\"!")});
     QCOMPARE(queryInt(*db, "SELECT COUNT(*) FROM tbl_catalog_garages"), 0);
+}
+
+void GaragesVehiclesTest::newGarageIdAboveLeftOverRows_data()
+{
+    QTest::addColumn<QString>("leftOver"); // a row left under garage id 7, whose garage is gone
+    QTest::addColumn<int>("newId");
+    QTest::newRow("none: above the soft-deleted garage 2") << QString() << 3;
+    QTest::newRow("an owner link") << "tbl_journal_garages_owners (dc, garage_id, owner_id, is_del) VALUES ('2026-01-10', 7, 1, 0)" << 8;
+    QTest::newRow("a vehicle link") << "tbl_journal_garages_vehicles (dc, garage_id, vehicle_id, is_del) VALUES ('2026-01-10', 7, 1, 0)"
+                                    << 8;
+    QTest::newRow("a payment row") << "tbl_journal_payments (dc, garage_id, order_id, is_del) VALUES ('2026-01-10', 7, 1, 0)" << 8;
+}
+
+void GaragesVehiclesTest::newGarageIdAboveLeftOverRows()
+{
+    QFETCH(QString, leftOver);
+    QFETCH(int, newId);
+    addGarage(*db, 1, "1", 1);
+    addGarage(*db, 2, "2", 1);
+    db->exec("UPDATE tbl_catalog_garages SET is_del=1 WHERE id=2");
+    if (!leftOver.isEmpty())
+        db->exec(QStringLiteral("INSERT INTO ") + leftOver);
+    main->act_CatalogGarages->trigger();
+    QString caption;
+    whenModal([&](QWidget *w) {
+        auto *form = qobject_cast<TGaragesCatalogEditRecForm *>(w);
+        QVERIFY(form);
+        caption = form->windowTitle();
+        typeText(form->ed_Name, QStringLiteral("Новый"));
+        QTest::keyClick(form->cb_GarageTypeName, Qt::Key_Down);
+        QTest::mouseClick(form->btn_Save, Qt::LeftButton);
+    });
+    main->act_RecAdd->trigger();
+    QCOMPARE(caption, QStringLiteral("Ввод новой записи #%1").arg(newId));
+    QCOMPARE(queryInt(*db, "SELECT id FROM tbl_catalog_garages WHERE name='Новый'"), newId);
+    // The garages journal gives the next garage the id after it by the same rule.
+    QCOMPARE(NextGarageId(*db), newId + 1);
 }
 
 void GaragesVehiclesTest::typeLookupKeepsDeletedNamedOnly()
@@ -231,6 +272,23 @@ void GaragesVehiclesTest::garageBalanceReadAtDelete()
     main->SetActions();
     main->act_RecDelete->trigger();
     QCOMPARE(queryInt(*db, "SELECT is_del FROM tbl_catalog_garages WHERE id=1"), int(deleted));
+}
+
+void GaragesVehiclesTest::accrualWhileAskingRefusesDelete()
+{
+    addGarage(*db, 1, "1", 1);
+    main->act_CatalogGarages->trigger();
+    // An accrual is written while the question is open; then the answer is yes.
+    fixture->dialogs.whileAsking = [this](const QString &) {
+        db->exec("INSERT INTO tbl_journal_payments (dc, uc, garage_id, order_id, order_date, order_sum, is_del)"
+                 " VALUES ('2026-03-15', 0, 1, 5, '2026-03-15', 500, 0)");
+    };
+    main->SetActions();
+    main->act_RecDelete->trigger();
+    fixture->dialogs.whileAsking = nullptr;
+    QCOMPARE(fixture->dialogs.texts(), (QStringList{QStringLiteral("Вы действительно хотите удалить текущую запись?"),
+                                                    QStringLiteral("У машиноместа имеются задолженности, удаление невозможно!")}));
+    QCOMPARE(queryInt(*db, "SELECT is_del FROM tbl_catalog_garages WHERE id=1"), 0);
 }
 
 void GaragesVehiclesTest::vehicleStored()

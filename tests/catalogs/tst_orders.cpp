@@ -55,6 +55,11 @@ private slots:
     void editRefusedWithPaidAccrual();
     void editDropsUnpaidAccrualsAndAddsMissingDiscountRows();
     void editRefusedWhenPaidAccrualAppearsWhileOpen();
+    void commentOnlyEditKeepsAccruals();
+    void termsEditAsksFirst_data();
+    void termsEditAsksFirst();
+    void accrualWhileAsking_data();
+    void accrualWhileAsking();
     void deleteKeepsPaidAccruals_data();
     void deleteKeepsPaidAccruals();
     void listShowsCaptionsOfCodes();
@@ -244,7 +249,7 @@ void OrdersTest::editDropsUnpaidAccrualsAndAddsMissingDiscountRows()
         QTest::mouseClick(form->btn_Save, Qt::LeftButton);
     });
     main->act_RecEdit->trigger();
-    QVERIFY2(dialogs->boxes.isEmpty(), qPrintable(dialogs->texts().join('|')));
+    QCOMPARE(dialogs->texts(), QStringList{"Будут удалены неоплаченные начисления: 2 на сумму 200,00. Продолжить?"});
     Statement q = db->prepare("SELECT order_type_id, order_sum, du FROM tbl_catalog_orders WHERE id=1");
     QVERIFY(q.step());
     QCOMPARE(q.integer("order_type_id"), 1);
@@ -273,6 +278,119 @@ void OrdersTest::editRefusedWhenPaidAccrualAppearsWhileOpen()
     QCOMPARE(dialogs->texts(), QStringList{"Имеются оплаченные платежи, редактирование невозможно!"});
     QCOMPARE(queryInt(*db, "SELECT order_sum FROM tbl_catalog_orders WHERE id=1"), 100);
     QCOMPARE(queryInt(*db, "SELECT COUNT(*) FROM tbl_journal_payments WHERE order_id=1"), 1);
+}
+
+void OrdersTest::commentOnlyEditKeepsAccruals()
+{
+    addCharge(*db, 1, 1, "2026-04-01");
+    addAccruals(*db, 1, 4, false);
+    main->act_CatalogOrders->trigger();
+    whenModal([&](QWidget *w) {
+        auto *form = qobject_cast<TOrdersCatalogEditRecForm *>(w);
+        QVERIFY(form);
+        typeText(form->ed_Comment, QStringLiteral("по решению собрания"));
+        // An accrual run moves the charge's date while the form is open.
+        db->exec("UPDATE tbl_catalog_orders SET order_date='2026-05-01' WHERE id=1");
+        QTest::mouseClick(form->btn_Save, Qt::LeftButton);
+        QVERIFY(!form->isVisible());
+    });
+    main->act_RecEdit->trigger();
+    QVERIFY2(dialogs->boxes.isEmpty(), qPrintable(dialogs->texts().join('|')));
+    QCOMPARE(queryInt(*db, "SELECT COUNT(*) FROM tbl_journal_payments WHERE order_id=1 AND NOT is_del"), 4);
+    QCOMPARE(queryInt(*db, "SELECT COUNT(*) FROM tbl_catalog_orders WHERE id=1 AND comment='по решению собрания'"
+                           " AND order_date='2026-05-01' AND order_sum=100 AND du='2026-03-15'"),
+             1);
+}
+
+void OrdersTest::termsEditAsksFirst_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("answer");
+    QTest::newRow("sum, no") << "sum" << 2;
+    QTest::newRow("sum, yes") << "sum" << 1;
+    QTest::newRow("type, no") << "type" << 2;
+    QTest::newRow("frequency, yes") << "freq" << 1;
+    QTest::newRow("date, yes") << "date" << 1;
+}
+
+void OrdersTest::termsEditAsksFirst()
+{
+    QFETCH(QString, field);
+    QFETCH(int, answer);
+    addCharge(*db, 1, 1, "2026-04-01");
+    addAccruals(*db, 1, 4, false);
+    dialogs->answer = answer;
+    main->act_CatalogOrders->trigger();
+    bool keptOpen = false;
+    whenModal([&](QWidget *w) {
+        auto *form = qobject_cast<TOrdersCatalogEditRecForm *>(w);
+        QVERIFY(form);
+        if (field == "sum") {
+            form->ed_OrderSum->selectAll();
+            QTest::keyClicks(form->ed_OrderSum, QStringLiteral("150"));
+        } else if (field == "type") {
+            form->cb_OrderType->setFocus();
+            QTest::keyClick(form->cb_OrderType, Qt::Key_Down);
+        } else if (field == "freq") {
+            form->cb_OrderFreq->setFocus();
+            QTest::keyClick(form->cb_OrderFreq, Qt::Key_Down);
+        } else {
+            form->dt_OrderDate->SetValue(QDate(2026, 4, 2));
+        }
+        QTest::mouseClick(form->btn_Save, Qt::LeftButton);
+        keptOpen = form->isVisible();
+        if (keptOpen)
+            QTest::mouseClick(form->btn_Cancel, Qt::LeftButton);
+    });
+    main->act_RecEdit->trigger();
+    QCOMPARE(dialogs->texts().value(0), QStringLiteral("Будут удалены неоплаченные начисления: 4 на сумму 400,00. Продолжить?"));
+    QCOMPARE(keptOpen, answer != 1);
+    QCOMPARE(queryInt(*db, "SELECT COUNT(*) FROM tbl_journal_payments WHERE order_id=1"), answer == 1 ? 0 : 4);
+    const bool unchanged = queryInt(*db, "SELECT COUNT(*) FROM tbl_catalog_orders WHERE id=1 AND order_type_id=1 AND order_freq_id=4"
+                                         " AND order_date='2026-04-01' AND order_sum=100 AND du IS NULL")
+                           == 1;
+    QCOMPARE(unchanged, answer != 1);
+}
+
+void OrdersTest::accrualWhileAsking_data()
+{
+    QTest::addColumn<bool>("edit");
+    QTest::newRow("edit of the sum: asked again with the new figures") << true;
+    QTest::newRow("delete: refused") << false;
+}
+
+void OrdersTest::accrualWhileAsking()
+{
+    QFETCH(bool, edit);
+    addCharge(*db, 1, 1, "2026-04-01");
+    addAccruals(*db, 1, 2, false);
+    // The first time a question is open, an accrual run adds a row.
+    dialogs->whileAsking = [this](const QString &) {
+        addAccruals(*db, 1, 1, false);
+        dialogs->whileAsking = nullptr;
+    };
+    main->act_CatalogOrders->trigger();
+    if (edit) {
+        whenModal([&](QWidget *w) {
+            auto *form = qobject_cast<TOrdersCatalogEditRecForm *>(w);
+            QVERIFY(form);
+            form->ed_OrderSum->selectAll();
+            QTest::keyClicks(form->ed_OrderSum, QStringLiteral("150"));
+            QTest::mouseClick(form->btn_Save, Qt::LeftButton);
+        });
+        main->act_RecEdit->trigger();
+        QCOMPARE(dialogs->texts(), (QStringList{"Будут удалены неоплаченные начисления: 2 на сумму 200,00. Продолжить?",
+                                                "Будут удалены неоплаченные начисления: 3 на сумму 300,00. Продолжить?"}));
+        QCOMPARE(queryInt(*db, "SELECT COUNT(*) FROM tbl_journal_payments WHERE order_id=1"), 0);
+        QCOMPARE(queryInt(*db, "SELECT order_sum FROM tbl_catalog_orders WHERE id=1"), 150);
+    } else {
+        main->act_RecDelete->trigger();
+        QCOMPARE(dialogs->texts(), (QStringList{"Вы действительно хотите удалить текущую запись?\n"
+                                                "Будут удалены неоплаченные начисления: 2 на сумму 200,00.",
+                                                "Неоплаченные начисления платежа изменились, повторите удаление!"}));
+        QCOMPARE(queryInt(*db, "SELECT COUNT(*) FROM tbl_journal_payments WHERE order_id=1"), 3);
+        QCOMPARE(queryInt(*db, "SELECT is_del FROM tbl_catalog_orders WHERE id=1"), 0);
+    }
 }
 
 void OrdersTest::deleteKeepsPaidAccruals_data()
@@ -312,9 +430,16 @@ void OrdersTest::deleteKeepsPaidAccruals()
     QCOMPARE(queryInt(*db, "SELECT COUNT(*) FROM tbl_catalog_privileges_orders WHERE order_id=1"), deleted ? 0 : 1);
     QCOMPARE(queryInt(*db, "SELECT COUNT(*) FROM tbl_journal_payments WHERE order_id=2"), 1);
     QCOMPARE(queryInt(*db, "SELECT COUNT(*) FROM tbl_catalog_privileges_orders WHERE order_id=2"), 1);
-    if (paid > 0 && unpaid > paid)
+    if (paid > 0 && unpaid > paid) {
         QCOMPARE(dialogs->texts(), QStringList{"Имеются неоплаченные платежи, удаление невозможно!"});
-    else if (deleted)
+        return;
+    }
+    // The question names the unpaid accruals that go with the charge.
+    const QString question = QStringLiteral("Вы действительно хотите удалить текущую запись?");
+    QCOMPARE(dialogs->texts().value(0),
+             unpaid == 0 ? question
+                         : question + QStringLiteral("\nБудут удалены неоплаченные начисления: %1 на сумму %2,00.").arg(unpaid).arg(unpaid * 100));
+    if (deleted)
         QCOMPARE(dialogs->texts().last(), QStringLiteral("Запись успешно удалена!"));
 }
 

@@ -25,11 +25,13 @@ struct ProgramEnded : std::runtime_error {
     int exitCode;
 };
 
-// Records every message box; questions are answered with `answer`.
+// Records every message box; questions are answered with `answer`, after
+// `whileAsking` (when set) has run as what happens while the question is open.
 struct DialogRecorder {
     struct Box { int kind; QString text; bool question; };
     QList<Box> boxes;
     int answer = 1;
+    std::function<void(const QString &question)> whileAsking;
     MessageHandler prevMessage;
     QuestionHandler prevQuestion;
     EndProgramHandler prevEnd;
@@ -39,6 +41,8 @@ struct DialogRecorder {
         prevMessage = SetMessageHandler([this](QObject *, int kind, const QString &text) { boxes.append({kind, text, false}); });
         prevQuestion = SetQuestionHandler([this](QObject *, int kind, const QString &text) {
             boxes.append({kind, text, true});
+            if (whileAsking)
+                whileAsking(text);
             return answer;
         });
         prevEnd = SetEndProgramHandler([](int code) { throw ProgramEnded(code); });

@@ -81,10 +81,13 @@ private slots:
     void setOwnerMovesMark();
     void savedLinkTakesMarks();
     void addLinkOffersUnlinkedOwners();
+    void ownerLinkEndingBeforeStartRefused();
     void lastLinkDelete_data();
     void lastLinkDelete();
     void journalDeleteRefusals_data();
     void journalDeleteRefusals();
+    void stateChangedWhileAskingRefusesDelete_data();
+    void stateChangedWhileAskingRefusesDelete();
     void openTabKept();
     void ownersListLayout();
     void ownersListState();
@@ -425,6 +428,32 @@ void GaragesJournalTest::addLinkOffersUnlinkedOwners()
     QCOMPARE(queryInt(*db, "SELECT COUNT(*) FROM tbl_journal_garages_owners"), 2);
 }
 
+void GaragesJournalTest::ownerLinkEndingBeforeStartRefused()
+{
+    addGarage(*db, 1, "Г-1", 1);
+    addLink(*db, 1, 1, 1, true, true); // acquired on 2020-05-01
+    main->act_JournalGarages->trigger();
+    withGarageForm(main->act_RecEdit, [&](TGaragesJournalEditRecForm *form) {
+        bool refused = false;
+        whenModal([&](QWidget *w) {
+            auto *link = qobject_cast<TGaragesJournalOwnersEditRecForm *>(w);
+            QVERIFY(link);
+            link->dt_FinishDate->SetValue(QDate(2020, 4, 30));
+            QTest::mouseClick(link->btn_Save, Qt::LeftButton);
+            refused = link->isVisible();
+            QWidget *focused = link->focusWidget();
+            QVERIFY(focused == link->dt_FinishDate || link->dt_FinishDate->isAncestorOf(focused));
+            QTest::mouseClick(link->btn_Cancel, Qt::LeftButton);
+        });
+        form->frm_Owners->act_RecEdit->trigger();
+        QVERIFY(refused);
+        QCOMPARE(form->frm_Owners->Query->rowCount(), 1);
+        form->done(2);
+    });
+    QCOMPARE(dialogs->texts().value(0), QStringLiteral("Дата расторжения не может быть раньше даты приобретения!"));
+    QCOMPARE(queryInt(*db, "SELECT COUNT(*) FROM tbl_journal_garages_owners WHERE id=1 AND finish_date IS NULL AND NOT is_del"), 1);
+}
+
 void GaragesJournalTest::lastLinkDelete_data()
 {
     QTest::addColumn<double>("balance");
@@ -504,6 +533,58 @@ void GaragesJournalTest::journalDeleteRefusals()
     QCOMPARE(queryInt(*db, "SELECT is_del FROM tbl_catalog_garages WHERE id=1"), refusal.isEmpty() ? 1 : 0);
     if (refusal.isEmpty())
         QCOMPARE(TGaragesJournalFrame::GetInstance()->MainQuery->rowCount(), 0);
+}
+
+void GaragesJournalTest::stateChangedWhileAskingRefusesDelete_data()
+{
+    // Garage 1, deletable, or with one owner link whose delete is asked for;
+    // `change` is written while the question is open, before the answer yes.
+    QTest::addColumn<bool>("ownerLink");
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("refusal");
+    const QString accrual = QStringLiteral("INSERT INTO tbl_journal_payments (dc, uc, garage_id, order_id, order_date, order_sum, is_del)"
+                                           " VALUES ('2026-03-15', 0, 1, 5, '2026-03-15', 500, 0)");
+    const QString topUp = QStringLiteral("UPDATE tbl_catalog_garages SET balance=25 WHERE id=1");
+    const QString debtRefusal = QStringLiteral("У машиноместа имеются задолженности, удаление невозможно!");
+    const QString balanceRefusal = QStringLiteral("Лицевой счёт машиноместа ненулевой, удаление невозможно!");
+    QTest::newRow("garage: an accrual of 500,00") << false << accrual << debtRefusal;
+    QTest::newRow("garage: a top-up") << false << topUp << balanceRefusal;
+    QTest::newRow("garage: an owner link") << false
+                                           << QStringLiteral("INSERT INTO tbl_journal_garages_owners (dc, garage_id, owner_id, is_owner, is_del)"
+                                                             " VALUES ('2026-03-15', 1, 2, 1, 0)")
+                                           << QStringLiteral("У машиноместа имеются владельцы, удаление невозможно!");
+    QTest::newRow("last owner link: an accrual of 500,00") << true << accrual << debtRefusal;
+    QTest::newRow("last owner link: a top-up") << true << topUp << balanceRefusal;
+}
+
+void GaragesJournalTest::stateChangedWhileAskingRefusesDelete()
+{
+    QFETCH(bool, ownerLink);
+    QFETCH(QString, change);
+    QFETCH(QString, refusal);
+    addGarage(*db, 1, "Г-1", 1);
+    if (ownerLink)
+        addLink(*db, 1, 1, 1, true, true);
+    dialogs->whileAsking = [&](const QString &) { db->exec(change); };
+    main->act_JournalGarages->trigger();
+    if (ownerLink) {
+        withGarageForm(main->act_RecEdit, [&](TGaragesJournalEditRecForm *form) {
+            QVERIFY(form->frm_Owners->Grid->focusId(1));
+            form->frm_Owners->act_RecDelete->trigger();
+            QCOMPARE(form->frm_Owners->Query->rowCount(), 1);
+            dialogs->whileAsking = nullptr;
+            form->done(2);
+        });
+    } else {
+        main->act_RecDelete->trigger();
+    }
+    dialogs->whileAsking = nullptr;
+    QCOMPARE(dialogs->texts().mid(0, 2), (QStringList{QStringLiteral("Вы действительно хотите удалить текущую запись?"), refusal}));
+    QCOMPARE(dialogs->boxes.value(1).kind, int(mkWarning));
+    QVERIFY(!dialogs->texts().contains(QStringLiteral("Запись успешно удалена!")));
+    QCOMPARE(queryInt(*db, "SELECT is_del FROM tbl_catalog_garages WHERE id=1"), 0);
+    if (ownerLink)
+        QCOMPARE(queryInt(*db, "SELECT is_del FROM tbl_journal_garages_owners WHERE id=1"), 0);
 }
 
 void GaragesJournalTest::openTabKept()
@@ -641,8 +722,8 @@ void GaragesJournalTest::debtReadFromIndex()
     QVERIFY2(garages.contains("COVERING INDEX idx_journal_payments_garage_sums"), qPrintable(garages));
     const QString payments = plan(TBaseJournalFrame::JournalSelect(TCurrentJournal::Payments)
                                   + TBaseJournalFrame::JournalSelectEnd(TCurrentJournal::Payments, false));
-    QVERIFY2(payments.contains("idx_journal_payments_paid"), qPrintable(payments));
-    QVERIFY2(payments.contains("COVERING INDEX idx_journal_payments_garage_sums"), qPrintable(payments));
+    // Both sums of the cooperative's balance are of paid rows.
+    QVERIFY2(payments.count("COVERING INDEX idx_journal_payments_paid_sums") == 2, qPrintable(payments));
 }
 
 QTEST_MAIN(GaragesJournalTest)

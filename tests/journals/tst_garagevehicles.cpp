@@ -220,28 +220,38 @@ void GarageVehiclesTest::addOffersVehiclesNotStandingHere()
 
 void GarageVehiclesTest::savedVacatingDateEndsLink_data()
 {
+    // The link was put in on 2025-04-01.
     QTest::addColumn<QDate>("finish");
     QTest::addColumn<QString>("stored");
-    QTest::newRow("no vacating date: stays active") << QDate() << QStringLiteral("NULL|0");
-    // No order of the dates is enforced: a vacating date before the start is taken as given.
-    QTest::newRow("vacating date: ended") << QDate(2025, 1, 5) << QStringLiteral("2025-01-05|1");
+    QTest::addColumn<QString>("warning");
+    QTest::newRow("no vacating date: stays active") << QDate() << QStringLiteral("NULL|0") << QString();
+    QTest::newRow("vacating date: ended") << QDate(2025, 10, 5) << QStringLiteral("2025-10-05|1") << QString();
+    QTest::newRow("vacated the day it was put in") << QDate(2025, 4, 1) << QStringLiteral("2025-04-01|1") << QString();
+    QTest::newRow("vacated a day before it was put in: refused")
+        << QDate(2025, 3, 31) << QStringLiteral("NULL|0") << QStringLiteral("Дата освобождения не может быть раньше даты постановки!");
 }
 
 void GarageVehiclesTest::savedVacatingDateEndsLink()
 {
     QFETCH(QDate, finish);
     QFETCH(QString, stored);
+    QFETCH(QString, warning);
     addVehicleLink(*db, 1, 1, 1);
     withVehicles(main->act_RecEdit, [&](TGaragesJournalEditRecForm *, TGaragesJournalVehiclesFrame *list) {
         withLinkForm(list->act_RecEdit, [&](TGaragesJournalVehiclesEditRecForm *link) {
             link->dt_FinishDate->SetValue(finish);
             QTest::mouseClick(link->btn_Save, Qt::LeftButton);
-            QVERIFY(!link->isVisible());
+            QCOMPARE(link->isVisible(), !warning.isEmpty());
+            if (!warning.isEmpty()) {
+                QWidget *focused = link->focusWidget();
+                QVERIFY(focused == link->dt_FinishDate || link->dt_FinishDate->isAncestorOf(focused));
+            }
         });
-        QCOMPARE(list->Query->rowCount(), finish.isValid() ? 0 : 1);
+        QCOMPARE(list->Query->rowCount(), finish.isValid() && warning.isEmpty() ? 0 : 1);
     });
+    QCOMPARE(dialogs->texts(), warning.isEmpty() ? QStringList() : QStringList{warning});
     QCOMPARE(text(*db, "SELECT IFNULL(finish_date, 'NULL') || '|' || is_del FROM tbl_journal_garages_vehicles WHERE id=1"), stored);
-    QVERIFY(logTexts().contains(QStringLiteral("GaragesJournalVehiclesEditRecForm: Record #1 was edited")));
+    QCOMPARE(logTexts().contains(QStringLiteral("GaragesJournalVehiclesEditRecForm: Record #1 was edited")), warning.isEmpty());
 }
 
 void GarageVehiclesTest::endedLinkGreyReadOnlyOfferedAgain()

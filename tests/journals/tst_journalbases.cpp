@@ -133,12 +133,16 @@ QStringList JournalBasesTest::payers(TBaseViewFrame *frame) const
 
 void JournalBasesTest::paymentsJournalRows()
 {
+    // A row the cooperative has paid.
+    db->exec("INSERT INTO tbl_journal_payments (id, dc, garage_id, order_id, order_sum, pay_sum, is_del) VALUES"
+             " (5, '2026-01-10', 0, 5, 20, 20, 1)");
     main->act_JournalPayments->trigger();
     auto *journal = PaymentsLikeJournal::GetInstance();
     QCOMPARE(payers(journal), (QStringList{"1:Г-1", "4:ГСК"}));
-    QCOMPARE(journal->MainQuery->field(journal->MainQuery->rowOfId(4), "garage_balance").toDouble(), 100.0 - 30.0);
+    // What the garages paid for accruals less what the cooperative paid out; its unpaid rows do not count.
+    QCOMPARE(journal->MainQuery->field(journal->MainQuery->rowOfId(4), "garage_balance").toDouble(), 100.0 - 20.0);
     main->act_RecShowDel->trigger();
-    QCOMPARE(payers(journal), (QStringList{"1:Г-1", "2:Г-1", "3:Г-1", "4:ГСК"}));
+    QCOMPARE(payers(journal), (QStringList{"1:Г-1", "2:Г-1", "3:Г-1", "4:ГСК", "5:ГСК"}));
     QCOMPARE(journal->MainQuery->field(journal->MainQuery->rowOfId(3), "order_name").toString(), QStringLiteral("Пополнение баланса"));
 }
 

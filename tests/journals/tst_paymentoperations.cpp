@@ -126,6 +126,8 @@ private slots:
     void cooperativePays();
     void balanceOperations();
     void exactZeroAfterTopUpPayAndWriteOff();
+    void columnLimit_data();
+    void columnLimit();
     void secondStatementFails_data();
     void secondStatementFails();
     void killedWorkerLeavesConsistentBalances();
@@ -248,16 +250,19 @@ void PaymentOperationsTest::stateCheckedInside()
 
 void PaymentOperationsTest::cooperativePays()
 {
-    // Nothing paid by garages yet: the cooperative's balance of -30.00 does not cover its 30.00.
-    QCOMPARE(ReadCooperativeBalance(*db), Money::fromKopecks(-3000));
+    // Nothing paid by garages yet: the cooperative's balance of 0 does not cover its 30.00.
+    QCOMPARE(ReadCooperativeBalance(*db), Money());
     QCOMPARE(PayAccrual(*db, 3, kToday, PayMethod::Balance, {}, kToday, 1), MoneyRefusal::BalanceShort);
     QCOMPARE(PayAccrual(*db, 1, kToday, PayMethod::Cash, {}, kToday, 1), MoneyRefusal::None);
-    QCOMPARE(ReadCooperativeBalance(*db), Money::fromKopecks(7000));
+    QCOMPARE(ReadCooperativeBalance(*db), Money::fromKopecks(10000));
     const QString garages = snapshot(*db).section(QLatin1Char('\n'), 0, 1);
     QCOMPARE(PayAccrual(*db, 3, kToday, PayMethod::Cash, {}, kToday, 1), MoneyRefusal::None);
     QCOMPARE(scalar(*db, "SELECT COUNT(*) FROM tbl_journal_payments WHERE id=3 AND is_del AND pay_method IS NULL AND pay_sum=30"), 1);
+    // What it paid out leaves its balance.
+    QCOMPARE(ReadCooperativeBalance(*db), Money::fromKopecks(7000));
     QCOMPARE(snapshot(*db).section(QLatin1Char('\n'), 0, 1), garages); // no stored balance changed
     QCOMPARE(CancelPayment(*db, 3, kToday, 1), MoneyRefusal::None);
+    QCOMPARE(ReadCooperativeBalance(*db), Money::fromKopecks(10000));
     QCOMPARE(snapshot(*db).section(QLatin1Char('\n'), 0, 1), garages);
 }
 
@@ -286,6 +291,49 @@ void PaymentOperationsTest::exactZeroAfterTopUpPayAndWriteOff()
     QCOMPARE(PayAccrual(*db, 1, kToday, PayMethod::Balance, {}, kToday, 1), MoneyRefusal::None);
     QCOMPARE(ChangeGarageBalance(*db, 1, Money::fromKopecks(1), true, {}, kToday, 1), MoneyRefusal::None);
     QCOMPARE(scalar(*db, "SELECT balance = 0 FROM tbl_catalog_garages WHERE id=1"), 1);
+}
+
+void PaymentOperationsTest::columnLimit_data()
+{
+    // Garage 1 starts at 150.00; "cancel" first pays its accrual of 100.00
+    // from the balance, then tops up `amount`, then cancels the payment.
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<qint64>("amount");
+    QTest::addColumn<int>("expected");
+    QTest::addColumn<qint64>("balanceAfter");
+    QTest::newRow("top-up to the column's limit") << "top-up" << qint64(9'999'984'999) << int(MoneyRefusal::None) << qint64(9'999'999'999);
+    QTest::newRow("top-up a kopeck past it") << "top-up" << qint64(9'999'985'000) << int(MoneyRefusal::OutOfRange) << qint64(15000);
+    QTest::newRow("write-off to minus the limit") << "write-off" << qint64(10'000'014'999) << int(MoneyRefusal::OutOfRange)
+                                                 << qint64(15000);
+    QTest::newRow("write-off of an amount the column cannot hold") << "write-off" << qint64(10'000'000'000)
+                                                                   << int(MoneyRefusal::OutOfRange) << qint64(15000);
+    QTest::newRow("write-off to exactly minus the limit") << "write-off" << qint64(9'999'999'999) << int(MoneyRefusal::None)
+                                                         << qint64(15000 - 9'999'999'999);
+    QTest::newRow("cancel that would pass the limit") << "cancel" << qint64(9'999'994'999) << int(MoneyRefusal::OutOfRange)
+                                                      << qint64(9'999'999'999);
+}
+
+void PaymentOperationsTest::columnLimit()
+{
+    QFETCH(QString, operation);
+    QFETCH(qint64, amount);
+    QFETCH(int, expected);
+    QFETCH(qint64, balanceAfter);
+    MoneyRefusal refusal = MoneyRefusal::None;
+    if (operation == "cancel") {
+        QCOMPARE(PayAccrual(*db, 1, kToday, PayMethod::Balance, {}, kToday, 1), MoneyRefusal::None);
+        QCOMPARE(ChangeGarageBalance(*db, 1, Money::fromKopecks(amount), false, {}, kToday, 1), MoneyRefusal::None);
+        const QString before = snapshot(*db);
+        refusal = CancelPayment(*db, 1, kToday, 1);
+        QCOMPARE(snapshot(*db), before);
+    } else {
+        const QString before = snapshot(*db);
+        refusal = ChangeGarageBalance(*db, 1, Money::fromKopecks(amount), operation == "write-off", {}, kToday, 1);
+        if (refusal != MoneyRefusal::None)
+            QCOMPARE(snapshot(*db), before);
+    }
+    QCOMPARE(int(refusal), expected);
+    QCOMPARE(balanceKopecks(*db, 1), balanceAfter);
 }
 
 void PaymentOperationsTest::secondStatementFails_data()

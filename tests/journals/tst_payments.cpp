@@ -75,6 +75,7 @@ private slots:
     void moneyActionStates_data();
     void moneyActionStates();
     void journalPayersAndCooperative();
+    void cooperativeBalanceThroughJournal();
     void journalBalanceFormChoosesGarage();
     void journalCommentEdit();
     void journalPaidToggleOwnsCtrlH();
@@ -346,6 +347,8 @@ void PaymentsTest::balanceFormWarnings_data()
     QTest::addColumn<QString>("warning");
     QTest::newRow("empty") << QString() << QStringLiteral("Не заполнено поле \"Сумма\"!");
     QTest::newRow("zero") << "0" << QStringLiteral("Значение поля \"Сумма\" должно быть положительным!");
+    QTest::newRow("a balance of 150,00 topped up past the column's limit")
+        << "99999999,99" << QStringLiteral("Сумма операции и баланс машиноместа не могут превышать 99 999 999,99 по модулю!");
 }
 
 void PaymentsTest::balanceFormWarnings()
@@ -468,8 +471,8 @@ void PaymentsTest::journalPayersAndCooperative()
     QCOMPARE(rows->rowCount(), 2);
     QCOMPARE(rows->field(rows->rowOfId(2), "garage_name").toString(), QStringLiteral("Г-2"));
     QCOMPARE(rows->field(rows->rowOfId(3), "garage_name").toString(), QStringLiteral("ГСК"));
-    // What the garages paid less the cooperative's own unpaid accruals.
-    QCOMPARE(rows->field(rows->rowOfId(3), "garage_balance").toDouble(), 70.0);
+    // What the garages paid; the cooperative's unpaid accrual takes nothing off.
+    QCOMPARE(rows->field(rows->rowOfId(3), "garage_balance").toDouble(), 100.0);
     QCOMPARE(rows->field(rows->rowOfId(2), "garage_balance").toDouble(), 99.99);
     QVERIFY(!main->act_RecAdd->isEnabled());
     QVERIFY(!main->act_RecDelete->isEnabled());
@@ -498,6 +501,64 @@ void PaymentsTest::journalPayersAndCooperative()
     main->act_RecShowDel->trigger();
     QCOMPARE(rows->rowCount(), 3);
     QCOMPARE(rows->field(rows->rowOfId(3), "garage_name").toString(), QStringLiteral("ГСК «Мотор»"));
+}
+
+void PaymentsTest::cooperativeBalanceThroughJournal()
+{
+    // 100.00 received from garage 1; five expenses of 50.00 of the cooperative.
+    QCOMPARE(PayAccrual(*db, 1, QDate(2026, 3, 2), PayMethod::Cash, {}, QDate(2026, 3, 2), 1), MoneyRefusal::None);
+    db->exec("DELETE FROM tbl_journal_payments WHERE id=3;"
+             "INSERT INTO tbl_journal_payments (id, dc, uc, garage_id, order_id, order_date, order_sum, comment, is_del)"
+             " VALUES (10, '2026-03-10', 0, 0, 6, '2026-03-10', 50, '', 0), (11, '2026-03-10', 0, 0, 6, '2026-03-10', 50, '', 0),"
+             " (12, '2026-03-10', 0, 0, 6, '2026-03-10', 50, '', 0), (13, '2026-03-10', 0, 0, 6, '2026-03-10', 50, '', 0),"
+             " (14, '2026-03-10', 0, 0, 6, '2026-03-10', 50, '', 0)");
+    TPaymentsJournalFrame *journal = openPaymentsJournal();
+    ListModel *rows = journal->MainQuery;
+    const auto cooperativeBalance = [&](qint64 id) { return Money::fromDouble(rows->field(rows->rowOfId(id), "garage_balance").toDouble()); };
+    const QList<qint64> before{10000, 5000, 0, 0, 0};
+    for (int i = 0; i < 5; ++i) {
+        const qint64 id = 10 + i;
+        QVERIFY(journal->Grid->focusId(id));
+        journal->UpdatePaymentActions();
+        QCOMPARE(cooperativeBalance(id), Money::fromKopecks(before[i]));
+        const bool covered = before[i] >= 5000;
+        QCOMPARE(journal->act_RecPay->isEnabled(), covered);
+        bool opened = false;
+        whenModal([&](QWidget *w) {
+            auto *pay = as<TPaymentsPayForm>(w);
+            QVERIFY(pay);
+            opened = true;
+            QVERIFY(pay->rb_Balance->isChecked() && pay->rb_Balance->isEnabled());
+            QTest::mouseClick(pay->btn_Save, Qt::LeftButton);
+        }, covered ? 5000 : 200);
+        journal->act_RecPay->trigger();
+        // A form that should not open would have been handled by now; no handler is left behind.
+        QTRY_VERIFY(modalHandlers->findChildren<QTimer *>().isEmpty());
+        QCOMPARE(opened, covered);
+        QCOMPARE(scalar(*db, QStringLiteral("SELECT is_del FROM tbl_journal_payments WHERE id=%1").arg(id)), covered ? 1 : 0);
+    }
+    QCOMPARE(ReadCooperativeBalance(*db), Money());
+    QCOMPARE(scalar(*db, "SELECT COUNT(*) FROM tbl_journal_payments WHERE garage_id=0 AND is_del"), 2);
+
+    // The balance is checked again at the save: another payment lands while the form is open.
+    QCOMPARE(CancelPayment(*db, 10, QDate(2026, 3, 15), 1), MoneyRefusal::None);
+    journal->ExecuteSQL();
+    QVERIFY(journal->Grid->focusId(12));
+    journal->UpdatePaymentActions();
+    QCOMPARE(cooperativeBalance(12), Money::fromKopecks(5000));
+    dialogs->boxes.clear();
+    whenModal([&](QWidget *w) {
+        auto *pay = as<TPaymentsPayForm>(w);
+        QVERIFY(pay);
+        QCOMPARE(PayAccrual(*db, 13, QDate(2026, 3, 15), PayMethod::Balance, {}, QDate(2026, 3, 15), 1), MoneyRefusal::None);
+        QTest::mouseClick(pay->btn_Save, Qt::LeftButton);
+        QVERIFY(pay->isVisible());
+        QTest::mouseClick(pay->btn_Cancel, Qt::LeftButton);
+    });
+    journal->act_RecPay->trigger();
+    QCOMPARE(dialogs->texts(), QStringList{QStringLiteral("Баланса плательщика недостаточно для оплаты!")});
+    QCOMPARE(scalar(*db, "SELECT is_del FROM tbl_journal_payments WHERE id=12"), 0);
+    QCOMPARE(cooperativeBalance(12), Money());
 }
 
 void PaymentsTest::journalBalanceFormChoosesGarage()

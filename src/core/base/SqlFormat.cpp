@@ -7,6 +7,16 @@ QString BoolToSQL(bool value) { return value ? QStringLiteral("1") : QStringLite
 
 QString FloatToSQL(double value) { return QString::number(value, 'g', 15); }
 
+QString MoneyToSQL(Money value)
+{
+    const std::int64_t k = value.kopecks();
+    const std::uint64_t magnitude = k < 0 ? 0 - std::uint64_t(k) : std::uint64_t(k);
+    return QStringLiteral("%1%2.%3")
+        .arg(k < 0 ? QStringLiteral("-") : QString())
+        .arg(magnitude / 100)
+        .arg(magnitude % 100, 2, 10, QLatin1Char('0'));
+}
+
 QString TrimSQLText(const QString &text)
 {
     qsizetype b = 0, e = text.size();

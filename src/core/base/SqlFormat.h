@@ -1,6 +1,8 @@
 #pragma once
 // Literal forms of values in SQL text and in the stored data.
 
+#include "core/base/Money.h"
+
 #include <QDate>
 #include <QString>
 
@@ -8,6 +10,8 @@
 QString BoolToSQL(bool value);
 // General format, up to 15 significant digits, "." as the decimal separator.
 QString FloatToSQL(double value);
+// An amount as an exact two-decimal literal: "1234.50", "-0.07".
+QString MoneyToSQL(Money value);
 // A typed text as it is stored: blanks and control characters removed at both ends.
 QString TrimSQLText(const QString &text);
 // yyyy-mm-dd: the stored form of every date.

@@ -162,8 +162,8 @@ Statement &Statement::bindInt(int index, qint64 value)
 
 Statement &Statement::bindMoney(int index, Money value)
 {
-    check(sqlite3_bind_double(m_stmt, index, value.toDouble()));
-    return *this;
+    // An exact literal: the column's numeric affinity reads it, no binary fraction on the way.
+    return bindText(index, MoneyToSQL(value));
 }
 
 Statement &Statement::bindDate(int index, const QDate &date)

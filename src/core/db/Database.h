@@ -67,7 +67,7 @@ public:
     Statement &bind(const char *name, const QVariant &value);
     Statement &bindText(int index, const QString &text);
     Statement &bindInt(int index, qint64 value);
-    Statement &bindMoney(int index, Money value);
+    Statement &bindMoney(int index, Money value); // an exact two-decimal text, never a double
     Statement &bindDate(int index, const QDate &date); // ISO text, or NULL for an invalid date
     Statement &bindNull(int index);
     Statement &bindBool(int index, bool value);

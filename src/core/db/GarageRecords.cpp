@@ -7,6 +7,17 @@ QString MarkColumn(GarageLinkMark mark)
 {
     return mark == GarageLinkMark::Owner ? QStringLiteral("is_owner") : QStringLiteral("is_responsible");
 }
+// Balance and debt as they stand now, in whole kopecks, not as a list read them.
+QString GarageMoneyRefusal(Database &db, int garageId, Money unsavedBalance)
+{
+    Money balance = unsavedBalance;
+    ReadGarageBalance(db, garageId, &balance);
+    if (balance != Money())
+        return QStringLiteral("Лицевой счёт машиноместа ненулевой, удаление невозможно!");
+    if (ReadGarageDebt(db, garageId) != Money())
+        return QStringLiteral("У машиноместа имеются задолженности, удаление невозможно!");
+    return QString();
+}
 } // namespace
 
 int NextGarageId(Database &db)
@@ -57,14 +68,12 @@ QString GarageDeleteRefusal(Database &db, int garageId)
     vehicles.bindInt(1, garageId);
     if (vehicles.step() && vehicles.integer(QStringLiteral("cnt")) > 0)
         return QStringLiteral("К машиноместу привязаны транспортные средства, удаление невозможно!");
-    // Balance and debt as they stand now, in whole kopecks, not as a list read them.
-    Money balance;
-    ReadGarageBalance(db, garageId, &balance);
-    if (balance != Money())
-        return QStringLiteral("Лицевой счёт машиноместа ненулевой, удаление невозможно!");
-    if (ReadGarageDebt(db, garageId) != Money())
-        return QStringLiteral("У машиноместа имеются задолженности, удаление невозможно!");
-    return QString();
+    return GarageMoneyRefusal(db, garageId, Money());
+}
+
+QString LastOwnerLinkDeleteRefusal(Database &db, int garageId, Money unsavedBalance)
+{
+    return CountActiveGarageLinks(db, garageId) == 1 ? GarageMoneyRefusal(db, garageId, unsavedBalance) : QString();
 }
 
 void ClearGarageLinkMark(Database &db, int garageId, GarageLinkMark mark, int keptLinkId, const QDate &today, int userId)

@@ -36,6 +36,11 @@ void SetGarageLinkMark(Database &db, int garageId, int linkId, GarageLinkMark ma
 // links, active vehicle links, a non-zero balance, unpaid accruals; empty
 // when it may be.
 QString GarageDeleteRefusal(Database &db, int garageId);
+// Why an active owner link of the garage may not be deleted: when it is the
+// garage's last one, a non-zero balance, then unpaid accruals; empty when it
+// may be. `unsavedBalance` stands for the balance of a garage whose row does
+// not exist yet.
+QString LastOwnerLinkDeleteRefusal(Database &db, int garageId, Money unsavedBalance);
 
 // Removes every owner link, vehicle link and payment row of a new garage
 // that was never saved, in one transaction; nothing is removed once a

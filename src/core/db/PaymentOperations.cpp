@@ -30,27 +30,38 @@ bool ReadPaymentRow(Database &db, qint64 rowId, PaymentRow *row)
     return true;
 }
 
-// balance := balance + delta, computed in kopecks; false when the garage does not exist.
-bool AddToGarageBalance(Database &db, int garageId, Money delta, const QDate &today, int userId)
+// balance := balance + delta, added in whole kopecks. Refused when the
+// garage does not exist or the new balance would not fit the column.
+MoneyRefusal AddToGarageBalance(Database &db, int garageId, Money delta, const QDate &today, int userId)
 {
+    const std::optional<Money> balance = garageId > 0 ? ReadPayerBalance(db, garageId) : std::nullopt;
+    if (!balance)
+        return MoneyRefusal::NoGarage;
+    const qint64 after = (*balance + delta).kopecks();
+    if (after > MaxStoredKopecks || after < -MaxStoredKopecks)
+        return MoneyRefusal::OutOfRange;
     Statement q = db.prepare(QStringLiteral("UPDATE tbl_catalog_garages SET\ndu=?1,\nuu=?2,\n"
                                             "balance=(%1 + ?3) / 100.0\nWHERE id=?4")
                                  .arg(KopecksSql(QStringLiteral("balance"))));
     q.bindDate(1, today).bindInt(2, userId).bindInt(3, delta.kopecks()).bindInt(4, garageId).exec();
-    return db.changes() == 1;
+    return MoneyRefusal::None;
 }
 } // namespace
 
 QString KopecksSql(const QString &column) { return QStringLiteral("CAST(ROUND(%1 * 100) AS INTEGER)").arg(column); }
 
+QString CooperativeBalanceKopecksSql()
+{
+    return QStringLiteral("(IFNULL((SELECT SUM(%1) FROM tbl_journal_payments\n"
+                          "    WHERE (is_del)AND(garage_id>0)AND(order_id>0)), 0) -\n"
+                          "  IFNULL((SELECT SUM(%1) FROM tbl_journal_payments\n"
+                          "    WHERE (is_del)AND(garage_id=0)), 0))")
+        .arg(KopecksSql(QStringLiteral("pay_sum")));
+}
+
 Money ReadCooperativeBalance(Database &db)
 {
-    Statement q = db.prepare(QStringLiteral("SELECT\n"
-                                            "  IFNULL((SELECT SUM(%1) FROM tbl_journal_payments\n"
-                                            "    WHERE (is_del)AND(garage_id>0)AND(order_id>0)), 0) -\n"
-                                            "  IFNULL((SELECT SUM(%2) FROM tbl_journal_payments\n"
-                                            "    WHERE (NOT is_del)AND(garage_id=0)), 0) AS kopecks")
-                                 .arg(KopecksSql(QStringLiteral("pay_sum")), KopecksSql(QStringLiteral("order_sum"))));
+    Statement q = db.prepare(QStringLiteral("SELECT %1 AS kopecks").arg(CooperativeBalanceKopecksSql()));
     return q.step() ? Money::fromKopecks(q.integer(QStringLiteral("kopecks"))) : Money();
 }
 
@@ -79,8 +90,10 @@ MoneyRefusal PayAccrual(Database &db, qint64 rowId, const QDate &payDate, PayMet
         const std::optional<Money> balance = ReadPayerBalance(db, row.garageId);
         if (!balance || *balance < row.orderSum)
             return MoneyRefusal::BalanceShort;
-        if (!cooperative)
-            AddToGarageBalance(db, row.garageId, -row.orderSum, today, userId);
+        if (!cooperative) {
+            if (const MoneyRefusal refusal = AddToGarageBalance(db, row.garageId, -row.orderSum, today, userId); refusal != MoneyRefusal::None)
+                return refusal;
+        }
     }
     Statement q = db.prepare(QStringLiteral("UPDATE tbl_journal_payments SET \ndu=?1,\nuu=?2,\npay_date=?3,\n"
                                             "pay_sum=?4,\npay_method=?5,\nis_del=1,\ncomment=?6\nWHERE (id=?7)AND(NOT is_del)"));
@@ -104,8 +117,10 @@ MoneyRefusal CancelPayment(Database &db, qint64 rowId, const QDate &today, int u
         return MoneyRefusal::BalanceRow;
     if (!row.paid)
         return MoneyRefusal::NotPaid;
-    if (row.fromBalance && row.garageId > 0)
-        AddToGarageBalance(db, row.garageId, row.paySum, today, userId);
+    if (row.fromBalance && row.garageId > 0) {
+        if (const MoneyRefusal refusal = AddToGarageBalance(db, row.garageId, row.paySum, today, userId); refusal != MoneyRefusal::None)
+            return refusal;
+    }
     Statement q = db.prepare(QStringLiteral("UPDATE tbl_journal_payments SET \ndu=?1,\nuu=?2,\npay_date=NULL,\npay_sum=NULL,\n"
                                             "pay_method=NULL,\nis_del=0\nWHERE (id=?3)AND(is_del)"));
     q.bindDate(1, today).bindInt(2, userId).bindInt(3, rowId).exec();
@@ -118,6 +133,8 @@ MoneyRefusal ChangeGarageBalance(Database &db, int garageId, Money amount, bool 
 {
     if (amount <= Money())
         return MoneyRefusal::NotPositive;
+    if (amount.kopecks() > MaxStoredKopecks)
+        return MoneyRefusal::OutOfRange;
     const Money signedAmount = writeOff ? -amount : amount;
     Transaction transaction(db);
     // A balance row is born paid: its pay sum is the amount, dated today.
@@ -127,12 +144,24 @@ MoneyRefusal ChangeGarageBalance(Database &db, int garageId, Money amount, bool 
     q.bindDate(1, today).bindInt(2, userId).bindInt(3, garageId).bindMoney(4, signedAmount).bindText(5, TrimSQLText(comment)).exec();
     Statement last = db.prepare(QStringLiteral("SELECT last_insert_rowid() AS id"));
     const qint64 id = last.step() ? last.integer(QStringLiteral("id")) : 0;
-    if (!AddToGarageBalance(db, garageId, signedAmount, today, userId))
-        return MoneyRefusal::NoGarage;
+    if (const MoneyRefusal refusal = AddToGarageBalance(db, garageId, signedAmount, today, userId); refusal != MoneyRefusal::None)
+        return refusal;
     transaction.commit();
     if (newRowId)
         *newRowId = id;
     return MoneyRefusal::None;
+}
+
+ChargeAccruals ReadChargeAccruals(Database &db, qint64 orderId, bool paid)
+{
+    Statement q = db.prepare(QStringLiteral("SELECT COUNT(1) AS cnt, IFNULL(SUM(%1), 0) AS kopecks\nFROM tbl_journal_payments\n"
+                                            "WHERE (%2)AND(order_id=?1)")
+                                 .arg(KopecksSql(QStringLiteral("order_sum")),
+                                      paid ? QStringLiteral("is_del") : QStringLiteral("NOT is_del")));
+    q.bindInt(1, orderId);
+    if (!q.step())
+        return {};
+    return {int(q.integer(QStringLiteral("cnt"))), Money::fromKopecks(q.integer(QStringLiteral("kopecks")))};
 }
 
 void SavePaymentComment(Database &db, qint64 rowId, const QString &comment, const QDate &today, int userId)

@@ -27,13 +27,20 @@ enum class MoneyRefusal {
     BalanceShort, // the payer's balance does not cover the accrual
     NoGarage,     // the garage of a balance operation does not exist
     NotPositive,  // a top-up or write-off of zero or less
+    OutOfRange,   // the amount, or the garage's balance after it, beyond what the column holds
 };
+
+// The largest amount a numeric(10,2) column holds: 99 999 999,99.
+constexpr qint64 MaxStoredKopecks = 9'999'999'999;
 
 // The kopecks of a numeric(10,2) column as SQL, for sums and comparisons.
 QString KopecksSql(const QString &column);
 
-// The cooperative's balance: what the garages have paid for their accruals
-// less the cooperative's own unpaid accruals.
+// The cooperative's balance in kopecks as one SQL expression: what the
+// garages have paid for their accruals less what the cooperative has paid
+// out (its own paid rows). The payments journal's column and
+// ReadCooperativeBalance both use it.
+QString CooperativeBalanceKopecksSql();
 Money ReadCooperativeBalance(Database &db);
 // The balance a payer may pay from: the garage's stored balance, or the
 // cooperative's for payer 0; nothing for a garage that does not exist.
@@ -45,12 +52,23 @@ std::optional<Money> ReadPayerBalance(Database &db, int garageId);
 MoneyRefusal PayAccrual(Database &db, qint64 rowId, const QDate &payDate, PayMethod method, const QString &comment,
                         const QDate &today, int userId);
 // Takes back the payment of a paid accrual: a payment from a garage's
-// balance goes back onto that balance; the comment stays.
+// balance goes back onto that balance (refused when that balance would pass
+// MaxStoredKopecks); the comment stays.
 MoneyRefusal CancelPayment(Database &db, qint64 rowId, const QDate &today, int userId);
 // Adds a balance operation of `amount` (> 0) to the garage: a top-up, or a
 // write-off when `writeOff` is set (which may leave the balance negative).
+// An amount, or a balance after it, beyond MaxStoredKopecks either way is refused.
 // *newRowId gets the engine's id of the new row.
 MoneyRefusal ChangeGarageBalance(Database &db, int garageId, Money amount, bool writeOff, const QString &comment,
                                  const QDate &today, int userId, qint64 *newRowId = nullptr);
+// A charge's accruals, the paid or the unpaid ones: how many, and their sum
+// added in kopecks.
+struct ChargeAccruals {
+    int count = 0;
+    Money sum;
+    bool operator==(const ChargeAccruals &) const = default;
+};
+ChargeAccruals ReadChargeAccruals(Database &db, qint64 orderId, bool paid);
+
 // Stores the comment of a row.
 void SavePaymentComment(Database &db, qint64 rowId, const QString &comment, const QDate &today, int userId);

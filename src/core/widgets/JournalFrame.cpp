@@ -2,6 +2,7 @@
 
 #include "core/base/Dialogs.h"
 #include "core/base/Vars.h"
+#include "core/db/PaymentOperations.h"
 #include "core/db/PaymentsSql.h"
 
 int JournalFocusedRowIndex = -1;
@@ -16,8 +17,8 @@ QString TBaseJournalFrame::JournalSelect(TCurrentJournal kind)
 {
     switch (kind) {
     case TCurrentJournal::Garages:
-        // The debt is the sum of the garage's unpaid accruals; top-ups and
-        // write-offs are stored paid and never count.
+        // The debt is the sum of the garage's unpaid accruals, added in whole
+        // kopecks; top-ups and write-offs are stored paid and never count.
         return QStringLiteral("SELECT\n"
                               "  cg.id AS id,\n"
                               "  cg.dc AS dc,\n"
@@ -26,12 +27,13 @@ QString TBaseJournalFrame::JournalSelect(TCurrentJournal kind)
                               "  cg.balance AS balance,\n"
                               "  IFNULL((\n"
                               "    SELECT\n"
-                              "      SUM(jp.order_sum) * 1.0\n"
+                              "      SUM(%1)\n"
                               "    FROM\n"
                               "      tbl_journal_payments jp\n"
                               "    WHERE\n"
-                              "      (NOT jp.is_del)AND(jp.garage_id=cg.id)), 0.0) AS debt,\n"
-                              "  cg.comment AS comment,\n"
+                              "      (NOT jp.is_del)AND(jp.garage_id=cg.id)), 0) / 100.0 AS debt,\n")
+                   .arg(KopecksSql(QStringLiteral("jp.order_sum")))
+               + QStringLiteral("  cg.comment AS comment,\n"
                               "  cg.is_del AS is_del,\n"
                               "  cgt.name AS garage_type_name,\n"
                               "  IFNULL(gon.garage_owner_name, '') AS garage_owner_name,\n"
@@ -46,30 +48,17 @@ QString TBaseJournalFrame::JournalSelect(TCurrentJournal kind)
                               "  v_garages_responsibles_names grn ON grn.garage_id=cg.id");
     case TCurrentJournal::Payments:
         // Plain outer joins, so that the engine merges this SELECT into the
-        // list's id and page reads. The payer's balance: the garage's, or for
-        // the cooperative what the garages have paid less its own unpaid rows.
+        // list's id and page reads. The payer's balance: the garage's, or the
+        // cooperative's (PaymentOperations.h).
         return QStringLiteral("SELECT\n"
                               "  jp.id AS id,\n"
                               "  jp.dc AS dc,\n")
                + PaymentTypeNameColumn() + QStringLiteral("  jp.garage_id AS garage_id,\n") + PaymentPayerNameLookupColumn(QStringLiteral("garage_name"))
                + QStringLiteral("  CASE\n"
-                                "    WHEN (jp.garage_id=0) THEN\n"
-                                "      (IFNULL((\n"
-                                "        SELECT\n"
-                                "          SUM(jp.pay_sum) * 1.0\n"
-                                "        FROM\n"
-                                "          tbl_journal_payments jp\n"
-                                "        WHERE\n"
-                                "          (jp.is_del)AND(jp.garage_id>0)AND(jp.order_id>0)), 0.0) -\n"
-                                "      IFNULL((\n"
-                                "        SELECT\n"
-                                "          SUM(jp.order_sum) * 1.0\n"
-                                "        FROM\n"
-                                "          tbl_journal_payments jp\n"
-                                "        WHERE\n"
-                                "          (NOT jp.is_del)and(jp.garage_id=0)), 0.0)) * 1.0\n"
+                                "    WHEN (jp.garage_id=0) THEN %1 / 100.0\n"
                                 "    ELSE cg.balance * 1.0\n"
                                 "  END AS garage_balance,\n")
+                     .arg(CooperativeBalanceKopecksSql())
                + PaymentOrderColumns()
                + QStringLiteral("  jp.order_date AS order_date,\n"
                                 "  jp.order_sum AS order_sum,\n"

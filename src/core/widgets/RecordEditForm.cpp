@@ -78,7 +78,7 @@ void TRecordEditForm::FormShow()
 {
     setWindowTitle(ModeCaption(m_mode));
     if (m_mode == 2) {
-        m_recordId = NextRecordId(m_table);
+        m_recordId = NextRecordId();
         LoadRecord(nullptr);
     } else {
         Statement q = DB().prepare(QStringLiteral("SELECT * FROM %1 WHERE id=?1").arg(m_table));
@@ -97,9 +97,9 @@ QString TRecordEditForm::ModeCaption(int mode)
                        : QStringLiteral("Просмотр записи");
 }
 
-int TRecordEditForm::NextRecordId(const QString &table)
+int TRecordEditForm::NextRecordId() const
 {
-    Statement q = DB().prepare(QStringLiteral("SELECT IFNULL(MAX(id), 0) AS last_id\nFROM %1").arg(table));
+    Statement q = DB().prepare(QStringLiteral("SELECT IFNULL(MAX(id), 0) AS last_id\nFROM %1").arg(m_table));
     return q.step() ? int(q.integer(QStringLiteral("last_id"))) + 1 : 1;
 }
 
@@ -127,6 +127,16 @@ void TRecordEditForm::Require(QLabel *label, const QString &caption, QWidget *fi
         connect(money, &TKtCurrencyEdit::changed, this, &TRecordEditForm::UpdateLabels);
     else
         connect(static_cast<QLineEdit *>(field), &QLineEdit::textChanged, this, &TRecordEditForm::UpdateLabels);
+}
+
+bool TRecordEditForm::CheckDateOrder(const TKtDateEdit *earlier, TKtDateEdit *later, const QString &message)
+{
+    const QVariant from = earlier->Value(), to = later->Value();
+    if (from.isNull() || to.isNull() || to.toDate() >= from.toDate())
+        return true;
+    ShowMessageDialog(this, mkWarning, message);
+    later->setFocus();
+    return false;
 }
 
 void TRecordEditForm::UpdateLabels()

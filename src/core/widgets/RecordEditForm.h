@@ -46,8 +46,9 @@ protected:
 
     // "Ввод новой записи", "Редактирование записи" or "Просмотр записи".
     static QString ModeCaption(int mode);
-    // The largest id of the table plus 1; soft-deleted rows count, so ids are never reused.
-    static int NextRecordId(const QString &table);
+    // The id a new record gets: the largest id of the table plus 1;
+    // soft-deleted rows count, so ids are never reused.
+    virtual int NextRecordId() const;
     // View mode: fields disabled, only "&Закрыть" shown and focused; else `first` focused.
     void ApplyMode(QWidget *first);
     // Makes `field` required: `label` reads `caption` with "*" while the field
@@ -56,6 +57,9 @@ protected:
     // chosen; a lookup list is required by its ComboBox), or a date or money
     // edit (no value).
     void Require(QLabel *label, const QString &caption, QWidget *field, const QString &warning = QString());
+    // False, with the warning `message` and the focus on `later`, when both
+    // dates are filled and `later` is before `earlier`.
+    bool CheckDateOrder(const TKtDateEdit *earlier, TKtDateEdit *later, const QString &message);
     // Sets the "*" of every required field; run on show and on every change of one.
     virtual void UpdateLabels();
     // After the statement has run: CurrentRecordID, the log line, result 1.

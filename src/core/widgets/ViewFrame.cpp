@@ -279,19 +279,13 @@ bool TBaseViewFrame::SoftDeleteRow(const QString &table, const std::function<voi
     const int focused = Grid->focusedRow();
     Log(QStringLiteral("Delete record %1 execute").arg(id));
     SetCellSelect();
-    if (ShowQuestionDialog(OwnerForm(), mkQuestion, QStringLiteral("Вы действительно хотите удалить текущую запись?")) != 1)
-        return false;
     const int top = Grid->topRowIndex();
-    {
-        // The record and the rows that go with it leave together or not at all.
-        Database &db = DB();
-        Transaction transaction(db);
-        if (beforeUpdate)
-            beforeUpdate(id);
-        Statement upd = db.prepare(QStringLiteral("UPDATE %1 SET\ndu=?1,\nuu=?2,\nis_del=1\nWHERE id=?3").arg(table));
-        upd.bindDate(1, Today()).bindInt(2, CurrentUserID).bindInt(3, id).exec();
-        transaction.commit();
-    }
+    if (!ConfirmSoftDelete(OwnerForm(), table, id, DeleteQuestion(id), [this, id] { return DeleteRefusal(id); },
+                           [&beforeUpdate, id] {
+                               if (beforeUpdate)
+                                   beforeUpdate(id);
+                           }))
+        return false;
     ExecuteSQL();
     WriteLog(QStringLiteral("MainQuery: Record %1 deleted").arg(id));
     Grid->setTopRowIndex(top);
@@ -508,4 +502,28 @@ void TBaseViewFrame::UpdateStatusBar(QStatusBar *statusBar)
         panel->setText(ShowDeleted ? QStringLiteral("Все") : QStringLiteral("Акт"));
     if (auto *panel = statusBar->findChild<QLabel *>(QStringLiteral("StatusPanel2")))
         panel->setText(QStringLiteral("%1:%2").arg(focused + 1).arg(Grid->recordCount()));
+}
+
+bool ConfirmSoftDelete(QWidget *owner, const QString &table, qint64 id, const QString &question,
+                       const std::function<QString()> &refusal, const std::function<void()> &beforeUpdate)
+{
+    QString refused = refusal();
+    if (refused.isEmpty()) {
+        if (ShowQuestionDialog(owner, mkQuestion, question) != 1)
+            return false;
+        Database &db = DB();
+        Transaction transaction(db);
+        refused = refusal();
+        if (refused.isEmpty()) {
+            if (beforeUpdate)
+                beforeUpdate();
+            Statement upd = db.prepare(QStringLiteral("UPDATE %1 SET\ndu=?1,\nuu=?2,\nis_del=1\nWHERE id=?3").arg(table));
+            upd.bindDate(1, Today()).bindInt(2, CurrentUserID).bindInt(3, id).exec();
+            transaction.commit();
+        }
+    }
+    // Shown once the transaction has ended.
+    if (!refused.isEmpty())
+        ShowMessageDialog(owner, mkWarning, refused);
+    return refused.isEmpty();
 }

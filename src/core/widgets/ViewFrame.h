@@ -181,10 +181,19 @@ protected:
     void ApplyWrapInCell();
     // The shared add / view / edit steps around CreateEditRecForm.
     void OpenEditForm(std::uint8_t mode, const QString &logEvent);
-    // The soft delete of the focused row of `table` after the question;
+    // The soft delete of the focused row of `table` after DeleteQuestion, with
+    // DeleteRefusal checked before it and inside the delete (ConfirmSoftDelete);
     // `beforeUpdate` removes rows that go with it, in the same transaction.
-    // Returns false when the question was not answered yes.
+    // Returns false when nothing was deleted.
     bool SoftDeleteRow(const QString &table, const std::function<void(qint64)> &beforeUpdate = {});
+    // Why the record may not be deleted now (empty: it may be).
+    virtual QString DeleteRefusal(qint64 id) { Q_UNUSED(id); return {}; }
+    // The question asked before a delete.
+    virtual QString DeleteQuestion(qint64 id)
+    {
+        Q_UNUSED(id);
+        return QStringLiteral("Вы действительно хотите удалить текущую запись?");
+    }
     QWidget *OwnerForm() const;
     void Log(const QString &event) const;
 
@@ -203,6 +212,16 @@ private:
 // list reads back exactly the keys it writes.
 void ReadGridLayout(IniFile &ini, const QString &section, TDataGrid *grid, const QVector<GridToggle> &toggles);
 void WriteGridLayout(IniFile &ini, const QString &section, TDataGrid *grid, const QVector<GridToggle> &toggles);
+
+// The soft delete of row `id` of `table` (is_del, du and uu set) after
+// `question` is answered yes. `refusal` is asked before the question and
+// again inside the delete's transaction, since the state may change while
+// the question is open (the hourly accrual runs in modal loops); a refusal
+// either time is shown as a warning and nothing changes. `beforeUpdate`
+// removes rows that go with the record, in the same transaction. True when
+// the row was deleted.
+bool ConfirmSoftDelete(QWidget *owner, const QString &table, qint64 id, const QString &question,
+                       const std::function<QString()> &refusal, const std::function<void()> &beforeUpdate = {});
 // Shows each toggled column while its action is checked.
 void ShowToggledColumns(TDataGrid *grid, const QVector<GridToggle> &toggles);
 
