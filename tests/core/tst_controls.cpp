@@ -8,6 +8,7 @@
 #include "core/base/Vars.h"
 #include "TestSupport.h"
 
+#include <QClipboard>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QtTest>
@@ -58,6 +59,8 @@ private slots:
     void typingAnAmount();
     void invalidKeystrokeIsUndone_data();
     void invalidKeystrokeIsUndone();
+    void typedAndPastedAmounts_data();
+    void typedAndPastedAmounts();
     void loneMinusWhenNegativesAllowed();
     void clearingGivesNullAndOneChange();
     void exponentIsFormattedOnExit();
@@ -108,8 +111,15 @@ void ControlsTest::checkMoneyText_data()
     QTest::newRow("third decimal") << "12,345" << false << false << qint64(0);
     QTest::newRow("point is not the separator") << "12.34" << false << false << qint64(0);
     QTest::newRow("second separator") << "1,2,3" << false << false << qint64(0);
-    QTest::newRow("group separator blank") << "1 234" << false << false << qint64(0);
-    QTest::newRow("group separator nbsp") << QStringLiteral("1") + nbsp + QStringLiteral("234") << false << false << qint64(0);
+    QTest::newRow("groups by blanks") << "1 234 567,5" << false << true << qint64(123456750);
+    QTest::newRow("groups by nbsp") << QStringLiteral("1") + nbsp + QStringLiteral("234") << false << true << qint64(123400);
+    QTest::newRow("negative grouped") << "-12 345" << true << true << qint64(-1234500);
+    QTest::newRow("group of two") << "12 34" << false << false << qint64(0);
+    QTest::newRow("group of four") << "1 2345" << false << false << qint64(0);
+    QTest::newRow("blank among decimals") << "1 234,5 0" << false << false << qint64(0);
+    QTest::newRow("trailing blank") << "12 " << false << false << qint64(0);
+    QTest::newRow("leading blank") << " 12" << false << false << qint64(0);
+    QTest::newRow("blank after the separator") << "12, " << false << false << qint64(0);
     QTest::newRow("exponent") << "1E3" << false << true << qint64(100000);
     QTest::newRow("exponent counts as decimals") << "1,5e2" << false << false << qint64(0);
     QTest::newRow("exponent without digits") << "1E" << false << false << qint64(0);
@@ -178,7 +188,7 @@ void ControlsTest::moneyFieldFormat_data()
     QTest::newRow("number only negative") << false << false << " руб." << qint64(-123450) << "-1" + g + "234,50";
     QTest::newRow("locale currency") << true << true << " руб." << qint64(123450) << "1" + g + "234,50" + g + "₽";
     QTest::newRow("custom suffix") << true << false << " руб." << qint64(123450) << "1" + g + "234,50 руб.";
-    QTest::newRow("custom suffix negative") << true << false << " руб." << qint64(-123450) << "-1" + g + "234,50  руб.";
+    QTest::newRow("custom suffix negative") << true << false << " руб." << qint64(-123450) << "-1" + g + "234,50 руб.";
     QTest::newRow("suffix is plain text") << true << false << " '0;#" << qint64(200) << "2,00 '0;#";
 }
 
@@ -233,6 +243,9 @@ void ControlsTest::invalidKeystrokeIsUndone_data()
     QTest::newRow("minus inside a number") << "12" << 1 << "-" << true;
     QTest::newRow("letter in the middle") << "1234" << 2 << "x" << false;
     QTest::newRow("point") << "12" << 2 << "." << false;
+    QTest::newRow("blank at the end") << "12" << 2 << " " << false;
+    QTest::newRow("blank between digits") << "1500" << 1 << " " << false;
+    QTest::newRow("blank at the start") << "12" << 0 << " " << false;
 }
 
 void ControlsTest::invalidKeystrokeIsUndone()
@@ -250,6 +263,61 @@ void ControlsTest::invalidKeystrokeIsUndone()
     QCOMPARE(e.text(), typed);
     QCOMPARE(e.cursorPosition(), caret);
     QCOMPARE(e.Value(), before);
+}
+
+void ControlsTest::typedAndPastedAmounts_data()
+{
+    QTest::addColumn<QString>("before"); // typed first, then all selected
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<bool>("pasted");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QVariant>("expected");
+    QTest::addColumn<bool>("warned");
+    const QVariant null;
+    const auto k = [](qint64 kopecks) { return QVariant(kopecks); };
+    QTest::newRow("typed with a blank") << "" << "1 500" << false << "1500" << k(150000) << false;
+    QTest::newRow("typed in groups") << "" << "1 000 000,00" << false << "1000000,00" << k(100000000) << false;
+    QTest::newRow("typed trailing blank") << "" << "12 " << false << "12" << k(1200) << false;
+    QTest::newRow("typed largest") << "" << "99999999,99" << false << "99999999,99" << k(9999999999) << false;
+    QTest::newRow("typed over the limit") << "" << "123456789" << false << "12345678" << k(1234567800) << true;
+    QTest::newRow("pasted in groups") << "" << "1 234,50" << true << "1234,50" << k(123450) << false;
+    QTest::newRow("pasted in nbsp groups") << "7" << QStringLiteral("1") + nbsp + QStringLiteral("234,50") << true << "1234,50" << k(123450) << false;
+    QTest::newRow("pasted garbage") << "5" << "12abc" << true << "5" << k(500) << false;
+    QTest::newRow("pasted with currency") << "5" << "1 500 руб." << true << "5" << k(500) << false;
+    QTest::newRow("pasted bad groups") << "" << "12 34" << true << "" << null << false;
+    QTest::newRow("pasted trailing blank") << "" << "12 " << true << "" << null << false;
+    QTest::newRow("pasted over the limit") << "5" << "100 000 000" << true << "5" << k(500) << true;
+    QTest::newRow("pasted exponent over the limit") << "" << "1E8" << true << "" << null << true;
+}
+
+// Every money field is this edit: what it ends holding is the number the
+// digits typed or pasted make, or the text is refused whole.
+void ControlsTest::typedAndPastedAmounts()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, input);
+    QFETCH(bool, pasted);
+    QFETCH(QString, text);
+    QFETCH(QVariant, expected);
+    QFETCH(bool, warned);
+    const DialogRecorder dialogs;
+    TKtCurrencyEdit e;
+    e.SetAllowNegativeValues(false);
+    QTest::keyClicks(&e, before);
+    e.selectAll();
+    if (pasted) {
+        QApplication::clipboard()->setText(input);
+        QTest::keyClick(&e, Qt::Key_V, Qt::ControlModifier);
+    } else {
+        typeText(&e, input);
+    }
+    QCOMPARE(e.text(), text);
+    QCOMPARE(e.Value(), amount(expected));
+    if (warned)
+        QCOMPARE(dialogs.texts(), QStringList{QStringLiteral("Сумма не может превышать 99") + nbsp + QStringLiteral("999") + nbsp
+                                              + QStringLiteral("999,99!")});
+    else
+        QVERIFY(dialogs.boxes.isEmpty());
 }
 
 void ControlsTest::loneMinusWhenNegativesAllowed()
