@@ -83,6 +83,9 @@ private slots:
     void tabThroughBlankLeavesItBlank();
     void focusExitRereadsOnlyDatedPicker();
     void userChangeRaisesChangeTwice();
+    void typedDates_data();
+    void typedDates();
+    void dateWideEnoughForItsText();
 };
 
 void ControlsTest::initTestCase()
@@ -625,6 +628,98 @@ void ControlsTest::userChangeRaisesChangeTwice()
     QCOMPARE(spy.count(), 2);
     QCOMPARE(e.Value(), QVariant(QDate(2025, 6, 2)));
     QCOMPARE(e.Date(), QDate(2025, 6, 2));
+}
+
+void ControlsTest::typedDates_data()
+{
+    QTest::addColumn<QVariant>("before");
+    QTest::addColumn<bool>("selectAll"); // Ctrl+A first
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QVariant>("expected");
+    QTest::addColumn<QString>("refused"); // the text the warning names, or empty
+    const QVariant null;
+    const QVariant d1(QDate(2024, 5, 9));
+    const QVariant oct1(QDate(2025, 10, 1));
+    QTest::newRow("with dots") << null << false << "01.10.2025" << oct1 << "";
+    QTest::newRow("without dots") << null << false << "01102025" << oct1 << "";
+    QTest::newRow("two-digit year") << null << false << "01.10.25" << oct1 << "";
+    QTest::newRow("single digits") << null << false << "1.1.25" << QVariant(QDate(2025, 1, 1)) << "";
+    QTest::newRow("day alone") << d1 << false << "07" << QVariant(QDate(2024, 5, 7)) << "";
+    QTest::newRow("separators first and doubled") << null << false << "..01..10..2025" << oct1 << "";
+    QTest::newRow("Ctrl+A then the date") << d1 << true << "01102025" << oct1 << "";
+    QTest::newRow("Ctrl+A then the date with dots") << d1 << true << "1.10.25" << oct1 << "";
+    QTest::newRow("below the range") << null << false << "31.12.1979" << null << "31.12.1979";
+    QTest::newRow("above the range") << d1 << true << "01.01.2101" << d1 << "01.01.2101";
+    QTest::newRow("no such day") << d1 << true << "31.02.2026" << d1 << "31.02.2026";
+    QTest::newRow("no such day, two-digit year") << null << false << "31.02.25" << null << "31.02.25";
+    QTest::newRow("no such month") << null << false << "01.13.2025" << null << "01.13.2025";
+}
+
+// The date typed key by key into a form: what is taken is the date typed,
+// or nothing with a warning while the focus stays; the next field gets no key.
+void ControlsTest::typedDates()
+{
+    QFETCH(QVariant, before);
+    QFETCH(bool, selectAll);
+    QFETCH(QString, keys);
+    QFETCH(QVariant, expected);
+    QFETCH(QString, refused);
+    const DialogRecorder dialogs;
+    QWidget form;
+    auto *date = new TKtDateEdit(&form);
+    auto *next = new QLineEdit(&form);
+    date->SetMinDate(QDate(1980, 1, 1));
+    date->SetMaxDate(QDate(2100, 12, 31));
+    date->SetValue(before);
+    next->move(0, 40);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    date->setFocus();
+    if (selectAll)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    for (QChar c : keys) {
+        QCOMPARE(QApplication::focusWidget(), date);
+        QTest::keyClicks(QApplication::focusWidget(), QString(c));
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QVERIFY(next->text().isEmpty());
+    QCOMPARE(date->Value(), expected);
+    if (refused.isEmpty()) {
+        QVERIFY(dialogs.boxes.isEmpty());
+        QCOMPARE(QApplication::focusWidget(), next);
+        QCOMPARE(shown(*date), expected.toDate().toString(QStringLiteral("dd.MM.yyyy")));
+    } else {
+        QVERIFY(!dialogs.boxes.isEmpty());
+        QCOMPARE(dialogs.boxes.first().text,
+                 QStringLiteral("Неверная дата \"%1\"! Введите дату с 01.01.1980 по 31.12.2100.").arg(refused));
+        QCOMPARE(QApplication::focusWidget(), date);
+        QCOMPARE(shown(*date), refused); // what was typed, not another date
+        // The refused text is selected: the next date typed replaces it.
+        QTest::keyClicks(date, QStringLiteral("02.03.2024"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(date->Value(), QVariant(QDate(2024, 3, 2)));
+        QCOMPARE(QApplication::focusWidget(), next);
+    }
+    QVERIFY(next->text().isEmpty());
+}
+
+// A form may make the edit narrower than its text: the edit keeps the width.
+void ControlsTest::dateWideEnoughForItsText()
+{
+    QWidget form;
+    auto *date = new TKtDateEdit(&form);
+    date->SetValue(QDate(2026, 10, 28));
+    date->setGeometry(0, 0, 80, 22);
+    QFont big = date->font();
+    big.setPointSize(big.pointSize() + 4);
+    for (const QFont &font : {date->font(), big}) {
+        date->setFont(font);
+        date->resize(80, 22);
+        form.show();
+        auto *text = date->findChild<QLineEdit *>();
+        QVERIFY(text->width() >= text->fontMetrics().horizontalAdvance(text->text()));
+    }
 }
 
 QTEST_MAIN(ControlsTest)
