@@ -4,6 +4,7 @@
 #include "core/base/Dialogs.h"
 #include "core/base/SqlFormat.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -277,8 +278,11 @@ void TKtDateEdit::focusInEvent(QFocusEvent *event)
 void TKtDateEdit::focusOutEvent(QFocusEvent *event)
 {
     if (m_typing) {
-        if (!isRealFocusMove(event)) { // the typed date waits for the focus to come back
-            QDateEdit::focusOutEvent(event);
+        if (!isRealFocusMove(event)) {
+            // The typed date waits for the focus to come back (from the warning,
+            // for one); the spin box's own step would put the old date's text back.
+            QCoreApplication::sendEvent(lineEdit(), event);
+            QWidget::focusOutEvent(event);
             return;
         }
         if (!CommitEntry()) {
