@@ -7,6 +7,7 @@
 #include "core/base/SqlFormat.h"
 #include "core/base/Vars.h"
 #include "core/db/DataModule.h"
+#include "core/widgets/TextLimit.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -24,6 +25,7 @@ TVehiclesCatalogEditRecForm::TVehiclesCatalogEditRecForm(QWidget *owner, int mod
     lb_Brand = NewLabel(GroupBox, QStringLiteral("lb_Brand"), QStringLiteral("Марка*"));
     ed_Brand = new QLineEdit(GroupBox); // no limit: a long brand is kept as typed
     ed_Brand->setObjectName(QStringLiteral("ed_Brand"));
+    DropControlChars(ed_Brand);
     lb_OwnerName = NewLabel(GroupBox, QStringLiteral("lb_OwnerName"), QStringLiteral("Владелец*"));
     OwnerLookup = new TLookupList(this, LookupCatalog::Of<TOwnersCatalogFrame, TOwnersCatalogEditRecForm>(),
                                   QStringLiteral("SELECT * FROM tbl_catalog_owners"), TLookupList::AddEditView, GroupBox);

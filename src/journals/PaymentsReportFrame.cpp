@@ -53,16 +53,17 @@ QComboBox *filterCombo(QWidget *panel, const QString &name, const QStringList &i
     return combo;
 }
 
+// A caption and a date edit from `left` on, each as wide as its text.
 TKtDateEdit *filterDate(QWidget *panel, const QString &name, const QString &caption, int left)
 {
     auto *label = new QLabel(caption, panel);
-    label->setGeometry(left, 26, 22, 22);
+    label->setGeometry(left, 26, label->fontMetrics().horizontalAdvance(caption) + 2, 22);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     auto *edit = new TKtDateEdit(panel);
     edit->setObjectName(name);
     edit->SetMinDate(QDate(1980, 1, 1));
     edit->SetMaxDate(QDate(2100, 12, 31));
-    edit->setGeometry(left + 26, 26, 80, 22);
+    edit->setGeometry(label->geometry().right() + 2, 26, edit->minimumWidth(), 22);
     return edit;
 }
 
@@ -155,12 +156,12 @@ void TPaymentsReportFrame::BuildFilters()
                               QStringLiteral("Фильтрация по дате платежа"), 0);
     cbx_OrderDate->resize(218, 22);
     dt_OrderDateStart = filterDate(FilterPanel3, QStringLiteral("dt_OrderDateStart"), QStringLiteral("с"), 0);
-    dt_OrderDateFinish = filterDate(FilterPanel3, QStringLiteral("dt_OrderDateFinish"), QStringLiteral("по"), 110);
+    dt_OrderDateFinish = filterDate(FilterPanel3, QStringLiteral("dt_OrderDateFinish"), QStringLiteral("по"), dt_OrderDateStart->geometry().right() + 3);
     cbx_PayDate = filterBox(FilterPanel4, QStringLiteral("cbx_PayDate"), QStringLiteral("Дата оплаты"),
                             QStringLiteral("Фильтрация по дате оплаты"), 0);
     cbx_PayDate->resize(218, 22);
     dt_PayDateStart = filterDate(FilterPanel4, QStringLiteral("dt_PayDateStart"), QStringLiteral("с"), 0);
-    dt_PayDateFinish = filterDate(FilterPanel4, QStringLiteral("dt_PayDateFinish"), QStringLiteral("по"), 110);
+    dt_PayDateFinish = filterDate(FilterPanel4, QStringLiteral("dt_PayDateFinish"), QStringLiteral("по"), dt_PayDateStart->geometry().right() + 3);
 
     FillPaymentNameCombo();
     FillPayerNameCombo();

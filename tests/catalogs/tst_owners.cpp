@@ -13,6 +13,7 @@
 #include "CatalogTestSupport.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -143,15 +144,21 @@ void OwnersTest::textsStoredTrimmedVerbatim_data()
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("column");
     QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("pasted");
     QTest::addColumn<QString>("stored");
-    QTest::newRow("quotes, trimmed") << "ed_Name" << "name" << "  О'Брайен \"Дж.\"  " << "О'Брайен \"Дж.\"";
-    QTest::newRow("SQL text") << "ed_Comment" << "comment" << "x'); DROP TABLE tbl_catalog_owners; --"
+    QTest::newRow("quotes, trimmed") << "ed_Name" << "name" << "  О'Брайен \"Дж.\"  " << false << "О'Брайен \"Дж.\"";
+    QTest::newRow("SQL text") << "ed_Comment" << "comment" << "x'); DROP TABLE tbl_catalog_owners; --" << false
                               << "x'); DROP TABLE tbl_catalog_owners; --";
-    QTest::newRow("Ё") << "ed_PassIssue" << "pass_issue" << "ОВД Ёлкино" << "ОВД Ёлкино";
-    QTest::newRow("name cut at 64") << "ed_Name" << "name" << QString(70, QChar(0x0401)) << QString(64, QChar(0x0401));
-    QTest::newRow("address cut at 128") << "ed_Address" << "address" << QString(130, 'a') << QString(128, 'a');
-    QTest::newRow("phone cut at 16") << "ed_TelMob" << "tel_mob" << "+7 900 123-45-67 доб. 5" << "+7 900 123-45-67";
-    QTest::newRow("passport number cut at 12") << "ed_PassNum" << "pass_num" << "4500 1234567890" << "4500 1234567";
+    QTest::newRow("Ё") << "ed_PassIssue" << "pass_issue" << "ОВД Ёлкино" << false << "ОВД Ёлкино";
+    QTest::newRow("name cut at 64") << "ed_Name" << "name" << QString(70, QChar(0x0401)) << false << QString(64, QChar(0x0401));
+    QTest::newRow("address cut at 128") << "ed_Address" << "address" << QString(130, 'a') << false << QString(128, 'a');
+    QTest::newRow("phone cut at 16") << "ed_TelMob" << "tel_mob" << "+7 900 123-45-67 доб. 5" << false << "+7 900 123-45-67";
+    QTest::newRow("passport number cut at 12") << "ed_PassNum" << "pass_num" << "4500 1234567890" << false << "4500 1234567";
+    QTest::newRow("NUL pasted into the name") << "ed_Name" << "name" << QStringLiteral("Пет") + QChar(0) + QStringLiteral("ров") << true
+                                              << "Петров";
+    QTest::newRow("tab and line break pasted") << "ed_Address" << "address" << "ул.\tМира,\r\n5" << true << "ул.Мира,5";
+    QTest::newRow("controls not counted in the limit") << "ed_TelMob" << "tel_mob" << "\x01\x02+7 900 123-45-67 доб. 5" << true
+                                                       << "+7 900 123-45-67";
 }
 
 void OwnersTest::textsStoredTrimmedVerbatim()
@@ -159,6 +166,7 @@ void OwnersTest::textsStoredTrimmedVerbatim()
     QFETCH(QString, field);
     QFETCH(QString, column);
     QFETCH(QString, typed);
+    QFETCH(bool, pasted);
     QFETCH(QString, stored);
     addOwner(*db, 1, "Иванов", 1);
     main->act_CatalogOwners->trigger();
@@ -166,7 +174,12 @@ void OwnersTest::textsStoredTrimmedVerbatim()
         auto *edit = w->findChild<QLineEdit *>(field);
         QVERIFY(edit);
         edit->selectAll();
-        typeText(edit, typed);
+        if (pasted) {
+            QApplication::clipboard()->setText(typed);
+            QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            typeText(edit, typed);
+        }
         QTest::mouseClick(w->findChild<QPushButton *>("btn_Save"), Qt::LeftButton);
     });
     main->act_RecEdit->trigger();

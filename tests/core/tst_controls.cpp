@@ -8,6 +8,7 @@
 #include "core/base/Vars.h"
 #include "TestSupport.h"
 
+#include <QClipboard>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QtTest>
@@ -58,6 +59,8 @@ private slots:
     void typingAnAmount();
     void invalidKeystrokeIsUndone_data();
     void invalidKeystrokeIsUndone();
+    void typedAndPastedAmounts_data();
+    void typedAndPastedAmounts();
     void loneMinusWhenNegativesAllowed();
     void clearingGivesNullAndOneChange();
     void exponentIsFormattedOnExit();
@@ -80,6 +83,9 @@ private slots:
     void tabThroughBlankLeavesItBlank();
     void focusExitRereadsOnlyDatedPicker();
     void userChangeRaisesChangeTwice();
+    void typedDates_data();
+    void typedDates();
+    void dateWideEnoughForItsText();
 };
 
 void ControlsTest::initTestCase()
@@ -108,8 +114,15 @@ void ControlsTest::checkMoneyText_data()
     QTest::newRow("third decimal") << "12,345" << false << false << qint64(0);
     QTest::newRow("point is not the separator") << "12.34" << false << false << qint64(0);
     QTest::newRow("second separator") << "1,2,3" << false << false << qint64(0);
-    QTest::newRow("group separator blank") << "1 234" << false << false << qint64(0);
-    QTest::newRow("group separator nbsp") << QStringLiteral("1") + nbsp + QStringLiteral("234") << false << false << qint64(0);
+    QTest::newRow("groups by blanks") << "1 234 567,5" << false << true << qint64(123456750);
+    QTest::newRow("groups by nbsp") << QStringLiteral("1") + nbsp + QStringLiteral("234") << false << true << qint64(123400);
+    QTest::newRow("negative grouped") << "-12 345" << true << true << qint64(-1234500);
+    QTest::newRow("group of two") << "12 34" << false << false << qint64(0);
+    QTest::newRow("group of four") << "1 2345" << false << false << qint64(0);
+    QTest::newRow("blank among decimals") << "1 234,5 0" << false << false << qint64(0);
+    QTest::newRow("trailing blank") << "12 " << false << false << qint64(0);
+    QTest::newRow("leading blank") << " 12" << false << false << qint64(0);
+    QTest::newRow("blank after the separator") << "12, " << false << false << qint64(0);
     QTest::newRow("exponent") << "1E3" << false << true << qint64(100000);
     QTest::newRow("exponent counts as decimals") << "1,5e2" << false << false << qint64(0);
     QTest::newRow("exponent without digits") << "1E" << false << false << qint64(0);
@@ -178,7 +191,7 @@ void ControlsTest::moneyFieldFormat_data()
     QTest::newRow("number only negative") << false << false << " руб." << qint64(-123450) << "-1" + g + "234,50";
     QTest::newRow("locale currency") << true << true << " руб." << qint64(123450) << "1" + g + "234,50" + g + "₽";
     QTest::newRow("custom suffix") << true << false << " руб." << qint64(123450) << "1" + g + "234,50 руб.";
-    QTest::newRow("custom suffix negative") << true << false << " руб." << qint64(-123450) << "-1" + g + "234,50  руб.";
+    QTest::newRow("custom suffix negative") << true << false << " руб." << qint64(-123450) << "-1" + g + "234,50 руб.";
     QTest::newRow("suffix is plain text") << true << false << " '0;#" << qint64(200) << "2,00 '0;#";
 }
 
@@ -233,6 +246,9 @@ void ControlsTest::invalidKeystrokeIsUndone_data()
     QTest::newRow("minus inside a number") << "12" << 1 << "-" << true;
     QTest::newRow("letter in the middle") << "1234" << 2 << "x" << false;
     QTest::newRow("point") << "12" << 2 << "." << false;
+    QTest::newRow("blank at the end") << "12" << 2 << " " << false;
+    QTest::newRow("blank between digits") << "1500" << 1 << " " << false;
+    QTest::newRow("blank at the start") << "12" << 0 << " " << false;
 }
 
 void ControlsTest::invalidKeystrokeIsUndone()
@@ -250,6 +266,61 @@ void ControlsTest::invalidKeystrokeIsUndone()
     QCOMPARE(e.text(), typed);
     QCOMPARE(e.cursorPosition(), caret);
     QCOMPARE(e.Value(), before);
+}
+
+void ControlsTest::typedAndPastedAmounts_data()
+{
+    QTest::addColumn<QString>("before"); // typed first, then all selected
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<bool>("pasted");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QVariant>("expected");
+    QTest::addColumn<bool>("warned");
+    const QVariant null;
+    const auto k = [](qint64 kopecks) { return QVariant(kopecks); };
+    QTest::newRow("typed with a blank") << "" << "1 500" << false << "1500" << k(150000) << false;
+    QTest::newRow("typed in groups") << "" << "1 000 000,00" << false << "1000000,00" << k(100000000) << false;
+    QTest::newRow("typed trailing blank") << "" << "12 " << false << "12" << k(1200) << false;
+    QTest::newRow("typed largest") << "" << "99999999,99" << false << "99999999,99" << k(9999999999) << false;
+    QTest::newRow("typed over the limit") << "" << "123456789" << false << "12345678" << k(1234567800) << true;
+    QTest::newRow("pasted in groups") << "" << "1 234,50" << true << "1234,50" << k(123450) << false;
+    QTest::newRow("pasted in nbsp groups") << "7" << QStringLiteral("1") + nbsp + QStringLiteral("234,50") << true << "1234,50" << k(123450) << false;
+    QTest::newRow("pasted garbage") << "5" << "12abc" << true << "5" << k(500) << false;
+    QTest::newRow("pasted with currency") << "5" << "1 500 руб." << true << "5" << k(500) << false;
+    QTest::newRow("pasted bad groups") << "" << "12 34" << true << "" << null << false;
+    QTest::newRow("pasted trailing blank") << "" << "12 " << true << "" << null << false;
+    QTest::newRow("pasted over the limit") << "5" << "100 000 000" << true << "5" << k(500) << true;
+    QTest::newRow("pasted exponent over the limit") << "" << "1E8" << true << "" << null << true;
+}
+
+// Every money field is this edit: what it ends holding is the number the
+// digits typed or pasted make, or the text is refused whole.
+void ControlsTest::typedAndPastedAmounts()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, input);
+    QFETCH(bool, pasted);
+    QFETCH(QString, text);
+    QFETCH(QVariant, expected);
+    QFETCH(bool, warned);
+    const DialogRecorder dialogs;
+    TKtCurrencyEdit e;
+    e.SetAllowNegativeValues(false);
+    QTest::keyClicks(&e, before);
+    e.selectAll();
+    if (pasted) {
+        QApplication::clipboard()->setText(input);
+        QTest::keyClick(&e, Qt::Key_V, Qt::ControlModifier);
+    } else {
+        typeText(&e, input);
+    }
+    QCOMPARE(e.text(), text);
+    QCOMPARE(e.Value(), amount(expected));
+    if (warned)
+        QCOMPARE(dialogs.texts(), QStringList{QStringLiteral("Сумма не может превышать 99") + nbsp + QStringLiteral("999") + nbsp
+                                              + QStringLiteral("999,99!")});
+    else
+        QVERIFY(dialogs.boxes.isEmpty());
 }
 
 void ControlsTest::loneMinusWhenNegativesAllowed()
@@ -557,6 +628,98 @@ void ControlsTest::userChangeRaisesChangeTwice()
     QCOMPARE(spy.count(), 2);
     QCOMPARE(e.Value(), QVariant(QDate(2025, 6, 2)));
     QCOMPARE(e.Date(), QDate(2025, 6, 2));
+}
+
+void ControlsTest::typedDates_data()
+{
+    QTest::addColumn<QVariant>("before");
+    QTest::addColumn<bool>("selectAll"); // Ctrl+A first
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QVariant>("expected");
+    QTest::addColumn<QString>("refused"); // the text the warning names, or empty
+    const QVariant null;
+    const QVariant d1(QDate(2024, 5, 9));
+    const QVariant oct1(QDate(2025, 10, 1));
+    QTest::newRow("with dots") << null << false << "01.10.2025" << oct1 << "";
+    QTest::newRow("without dots") << null << false << "01102025" << oct1 << "";
+    QTest::newRow("two-digit year") << null << false << "01.10.25" << oct1 << "";
+    QTest::newRow("single digits") << null << false << "1.1.25" << QVariant(QDate(2025, 1, 1)) << "";
+    QTest::newRow("day alone") << d1 << false << "07" << QVariant(QDate(2024, 5, 7)) << "";
+    QTest::newRow("separators first and doubled") << null << false << "..01..10..2025" << oct1 << "";
+    QTest::newRow("Ctrl+A then the date") << d1 << true << "01102025" << oct1 << "";
+    QTest::newRow("Ctrl+A then the date with dots") << d1 << true << "1.10.25" << oct1 << "";
+    QTest::newRow("below the range") << null << false << "31.12.1979" << null << "31.12.1979";
+    QTest::newRow("above the range") << d1 << true << "01.01.2101" << d1 << "01.01.2101";
+    QTest::newRow("no such day") << d1 << true << "31.02.2026" << d1 << "31.02.2026";
+    QTest::newRow("no such day, two-digit year") << null << false << "31.02.25" << null << "31.02.25";
+    QTest::newRow("no such month") << null << false << "01.13.2025" << null << "01.13.2025";
+}
+
+// The date typed key by key into a form: what is taken is the date typed,
+// or nothing with a warning while the focus stays; the next field gets no key.
+void ControlsTest::typedDates()
+{
+    QFETCH(QVariant, before);
+    QFETCH(bool, selectAll);
+    QFETCH(QString, keys);
+    QFETCH(QVariant, expected);
+    QFETCH(QString, refused);
+    const DialogRecorder dialogs;
+    QWidget form;
+    auto *date = new TKtDateEdit(&form);
+    auto *next = new QLineEdit(&form);
+    date->SetMinDate(QDate(1980, 1, 1));
+    date->SetMaxDate(QDate(2100, 12, 31));
+    date->SetValue(before);
+    next->move(0, 40);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    date->setFocus();
+    if (selectAll)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    for (QChar c : keys) {
+        QCOMPARE(QApplication::focusWidget(), date);
+        QTest::keyClicks(QApplication::focusWidget(), QString(c));
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QVERIFY(next->text().isEmpty());
+    QCOMPARE(date->Value(), expected);
+    if (refused.isEmpty()) {
+        QVERIFY(dialogs.boxes.isEmpty());
+        QCOMPARE(QApplication::focusWidget(), next);
+        QCOMPARE(shown(*date), expected.toDate().toString(QStringLiteral("dd.MM.yyyy")));
+    } else {
+        QVERIFY(!dialogs.boxes.isEmpty());
+        QCOMPARE(dialogs.boxes.first().text,
+                 QStringLiteral("Неверная дата \"%1\"! Введите дату с 01.01.1980 по 31.12.2100.").arg(refused));
+        QCOMPARE(QApplication::focusWidget(), date);
+        QCOMPARE(shown(*date), refused); // what was typed, not another date
+        // The refused text is selected: the next date typed replaces it.
+        QTest::keyClicks(date, QStringLiteral("02.03.2024"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(date->Value(), QVariant(QDate(2024, 3, 2)));
+        QCOMPARE(QApplication::focusWidget(), next);
+    }
+    QVERIFY(next->text().isEmpty());
+}
+
+// A form may make the edit narrower than its text: the edit keeps the width.
+void ControlsTest::dateWideEnoughForItsText()
+{
+    QWidget form;
+    auto *date = new TKtDateEdit(&form);
+    date->SetValue(QDate(2026, 10, 28));
+    date->setGeometry(0, 0, 80, 22);
+    QFont big = date->font();
+    big.setPointSize(big.pointSize() + 4);
+    for (const QFont &font : {date->font(), big}) {
+        date->setFont(font);
+        date->resize(80, 22);
+        form.show();
+        auto *text = date->findChild<QLineEdit *>();
+        QVERIFY(text->width() >= text->fontMetrics().horizontalAdvance(text->text()));
+    }
 }
 
 QTEST_MAIN(ControlsTest)

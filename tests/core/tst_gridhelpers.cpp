@@ -783,7 +783,7 @@ void GridHelpersTest::moneyColumnFormat()
     SetBCDFieldFormat(amount);
     SetFloatFieldFormat(debt);
     QCOMPARE(amount.format(QVariant(5.0)), QStringLiteral("5,00 руб."));
-    QCOMPARE(debt.format(QVariant(-5.0)), QStringLiteral("-5,00  руб."));
+    QCOMPARE(debt.format(QVariant(-5.0)), QStringLiteral("-5,00 руб."));
     QCOMPARE(amount.format(QVariant()), QString());
     // The options reach a column when the format is set again.
     ShowCurrencyInGrid = false;

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
+#include <QToolButton>
 #include <QtTest>
 
 namespace {
@@ -57,6 +58,7 @@ private slots:
     void programLocale();
     void standardDialogsSpeakRussian();
     void commandsHaveThemePictures();
+    void disabledToolButtonsLookDisabled();
     void aboutBoxClosesInRussian();
 
 private:
@@ -269,6 +271,32 @@ void MainFormTest::commandsHaveThemePictures()
     for (QAction *a : {main.act_RecAdd, main.act_RecView, main.act_RecEdit, main.act_RecDelete, main.act_RecSearch,
                        main.act_RecSearchNext, main.act_RecPrint, main.act_CatalogPrint, main.act_DBBackup, main.act_Exit})
         QVERIFY2(!a->icon().isNull() && !a->icon().pixmap(16, 16).isNull(), qPrintable(a->objectName()));
+}
+
+// The darkest grey of a theme picture on a tool button, enabled or not.
+static int darkestGrey(bool enabled, const QString &icon)
+{
+    QToolButton button;
+    button.setIcon(QIcon::fromTheme(icon));
+    button.setAutoRaise(true);
+    button.setEnabled(enabled);
+    const QImage image = button.grab().toImage();
+    int darkest = 255;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            darkest = qMin(darkest, qGray(image.pixel(x, y)));
+    return darkest;
+}
+
+// The balance and lookup buttons a user below full access sees disabled: the
+// platform style's greying alone moves the theme's dark grey pictures only
+// half as far from the enabled ones.
+void MainFormTest::disabledToolButtonsLookDisabled()
+{
+    for (const QString &icon : {QStringLiteral("document-new"), QStringLiteral("list-add"), QStringLiteral("list-remove")}) {
+        const int enabled = darkestGrey(true, icon), disabled = darkestGrey(false, icon);
+        QVERIFY2(disabled - enabled >= 120, qPrintable(QStringLiteral("%1: %2 enabled, %3 disabled").arg(icon).arg(enabled).arg(disabled)));
+    }
 }
 
 void MainFormTest::aboutBoxClosesInRussian()

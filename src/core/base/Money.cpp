@@ -20,7 +20,7 @@ bool isDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 
 bool Money::parse(const QString &text, const QString &point, Money *out)
 {
-    const QString t = text.trimmed();
+    const QString &t = text;
     qsizetype i = 0;
     bool negative = false;
     if (i < t.size() && (t[i] == QLatin1Char('-') || t[i] == QLatin1Char('+')))

@@ -13,12 +13,15 @@ public:
     static Money fromDouble(double value);
     // Accepts "1234.5", "-0.07", "12,34" (either separator, no grouping).
     static bool parse(const QString &text, Money *out);
-    // Reads text straight into kopecks: blanks at both ends, an optional sign,
-    // digits with at most one `point` among them ("12," and ",5" read), an
-    // optional exponent ("1E3"). False for anything else, for an amount that
-    // is not whole kopecks ("0,001") and for one beyond MaxAbsKopecks.
+    // Reads text straight into kopecks: an optional sign, digits with at most
+    // one `point` among them ("12," and ",5" read), an optional exponent
+    // ("1E3"). False for anything else (a blank anywhere, even at an end), for
+    // an amount that is not whole kopecks ("0,001") and for one beyond
+    // MaxAbsKopecks.
     static bool parse(const QString &text, const QString &point, Money *out);
     static constexpr std::int64_t MaxAbsKopecks = 900'000'000'000'000'000; // 9e15 roubles
+    // The largest amount a person may enter: the money columns are numeric(10,2).
+    static constexpr Money MaxEntered() { return Money(9'999'999'999); } // 99 999 999,99
 
     constexpr std::int64_t kopecks() const { return m_k; }
     double toDouble() const { return double(m_k) / 100.0; }

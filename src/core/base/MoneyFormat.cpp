@@ -165,11 +165,43 @@ QString FormatFloat(const QString &mask, Money value, const QLocale &locale)
     return firstText;
 }
 
+QString DropDigitGroups(const QString &text, const QLocale &locale)
+{
+    const auto isBlank = [](QChar c) { return c.category() == QChar::Separator_Space; };
+    if (std::none_of(text.begin(), text.end(), isBlank))
+        return text;
+    qsizetype start = 0;
+    for (const QString &sign : {locale.negativeSign(), locale.positiveSign(), QStringLiteral("-"), QStringLiteral("+")}) {
+        if (!sign.isEmpty() && text.startsWith(sign)) {
+            start = sign.size();
+            break;
+        }
+    }
+    qsizetype end = text.indexOf(locale.decimalPoint(), start);
+    if (end < 0)
+        end = text.size();
+    QStringList groups(QString{});
+    for (qsizetype i = start; i < end; ++i) {
+        if (isBlank(text.at(i)))
+            groups.append(QString());
+        else
+            groups.last() += text.at(i);
+    }
+    for (qsizetype g = 0; g < groups.size(); ++g) {
+        const QString &digits = groups.at(g);
+        if (g == 0 ? digits.isEmpty() || digits.size() > 3 : digits.size() != 3)
+            return text;
+        if (!std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }))
+            return text;
+    }
+    return text.left(start) + groups.join(QString()) + text.mid(end);
+}
+
 bool CheckMoneyText(const QString &text, bool allowNegative, Money *value, const QLocale &locale)
 {
     if (!allowNegative && (text.contains(QLatin1Char('-')) || text.contains(locale.negativeSign())))
         return false;
-    QString t = text;
+    QString t = DropDigitGroups(text, locale);
     if (locale.negativeSign() != QLatin1String("-"))
         t.replace(locale.negativeSign(), QStringLiteral("-"));
     Money v;
@@ -202,11 +234,7 @@ QString FormatMoneyField(const MoneyFieldFormat &field, Money value, const QLoca
     if (field.currency) // two decimals of a kopeck amount: exact as a double
         return locale.toCurrencyString(double(value.kopecks()) / 100.0);
     // ",0.00" with the suffix kept out of the mask, so any character in it is shown as typed.
-    const QString number = FormatFloat(QStringLiteral(",0.00"), value < Money() ? -value : value, locale);
-    const bool negative = value < Money();
-    if (field.suffix.isEmpty())
-        return negative ? locale.negativeSign() + number : number;
-    return negative ? locale.negativeSign() + number + QLatin1Char(' ') + field.suffix : number + field.suffix;
+    return FormatFloat(QStringLiteral(",0.00"), value, locale) + field.suffix;
 }
 
 QString FormatMoneyField(const MoneyFieldFormat &field, double value, const QLocale &locale)

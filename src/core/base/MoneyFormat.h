@@ -30,24 +30,29 @@ QString MoneyToText(Money value, const QLocale &locale = QLocale());
 QString FloatToText(double value, const QLocale &locale = QLocale());
 
 // Whether a typed text is a valid amount: a number in the locale's form (an
-// optional sign and exponent, no thousand separators) in whole kopecks, with
-// at most CurrencyDecimals() characters after the first decimal separator
-// ("12," is valid), and without any minus sign unless negatives are allowed.
-// On success the amount is stored in *value.
+// optional sign and exponent) in whole kopecks, with at most
+// CurrencyDecimals() characters after the first decimal separator ("12," is
+// valid), and without any minus sign unless negatives are allowed. Blanks
+// may group the integer digits by three ("1 234 567,50"); a blank anywhere
+// else, an end included, makes the text invalid. On success the amount is
+// stored in *value.
 bool CheckMoneyText(const QString &text, bool allowNegative, Money *value, const QLocale &locale = QLocale());
+// The text without the blanks that group its integer digits by three
+// ("-1 234,50" gives "-1234,50"); any other text is returned as it is.
+QString DropDigitGroups(const QString &text, const QLocale &locale = QLocale());
 
 // The money display of a grid column; the format is taken from the options
 // at the moment it is asked for, so a re-query after the options change
 // shows the new one.
 struct MoneyFieldFormat {
     bool currency = false; // the locale's currency format (symbol, position, negative form)
-    QString suffix;        // appended as plain text; a negative amount gets one more blank before it
+    QString suffix;        // appended as plain text
 };
 // The format the options give now.
 MoneyFieldFormat GridMoneyFormat();
 
 // Two decimals, thousands grouped with the locale's separator, then the
-// currency of the format: "1 234,50", "1 234,50 ₽", "-1 234,50  руб.".
+// currency of the format: "1 234,50", "1 234,50 ₽", "-1 234,50 руб.".
 QString FormatMoneyField(const MoneyFieldFormat &field, Money value, const QLocale &locale = QLocale());
 // FormatMoneyField with the format the options give now.
 QString FormatMoneyForGrid(Money value);

@@ -6,6 +6,7 @@
 
 #include <QIcon>
 #include <QLibraryInfo>
+#include <QPainter>
 #include <QScopedValueRollback>
 #include <QStandardPaths>
 #include <QTranslator>
@@ -21,6 +22,21 @@ TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
                                + QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
                                                            QStandardPaths::LocateDirectory));
     QIcon::setThemeName(QString::fromLatin1(kIconTheme));
+    setStyle(new TProgramStyle);
+}
+
+QPixmap TProgramStyle::generatedIconPixmap(QIcon::Mode mode, const QPixmap &pixmap, const QStyleOption *option) const
+{
+    const QPixmap generated = QProxyStyle::generatedIconPixmap(mode, pixmap, option);
+    if (mode != QIcon::Disabled)
+        return generated;
+    QPixmap faded(generated.size());
+    faded.setDevicePixelRatio(generated.devicePixelRatio());
+    faded.fill(Qt::transparent);
+    QPainter painter(&faded);
+    painter.setOpacity(0.35);
+    painter.drawPixmap(0, 0, generated);
+    return faded;
 }
 
 bool TApplication::notify(QObject *receiver, QEvent *event)

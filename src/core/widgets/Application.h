@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QLocale>
+#include <QProxyStyle>
 
 class TApplication : public QApplication
 {
@@ -13,6 +14,16 @@ class TApplication : public QApplication
 public:
     TApplication(int &argc, char **argv);
     bool notify(QObject *receiver, QEvent *event) override;
+};
+
+// The program's look: the platform's style, except that a disabled picture
+// is faded as well as greyed. The theme's pictures are grey already, so
+// greying alone left a disabled tool button looking like an enabled one.
+class TProgramStyle : public QProxyStyle
+{
+    Q_OBJECT
+public:
+    QPixmap generatedIconPixmap(QIcon::Mode mode, const QPixmap &pixmap, const QStyleOption *option) const override;
 };
 
 // The locale dates and numbers follow: the user's own, or Russian where the

@@ -1,8 +1,10 @@
 #include "core/widgets/KtCurrencyEdit.h"
 
+#include "core/base/Dialogs.h"
 #include "core/base/MoneyFormat.h"
 
 #include <QFocusEvent>
+#include <algorithm>
 
 namespace {
 // Focus that leaves for a menu or another application is no real exit.
@@ -40,10 +42,25 @@ bool TKtCurrencyEdit::CheckEmpty()
 
 void TKtCurrencyEdit::Change()
 {
-    if (!isEnabled())
+    if (!isEnabled() || m_regrouping)
         return;
     const int caret = cursorPosition();
-    if (CheckText() || CheckEmpty()) {
+    const std::optional<Money> before = FValue;
+    if (CheckText()) {
+        // Only a new amount is held against the limit: one assigned or already
+        // accepted is merely shown again.
+        if (!m_assigning && !m_reverting && FValue != before && AboveEntryLimit(*FValue)) {
+            Revert(caret);
+            ShowMessageDialog(this, mkWarning,
+                              QStringLiteral("Сумма не может превышать %1!").arg(FormatFloat(QStringLiteral(",0.00"), Money::MaxEntered(), locale())));
+            return;
+        }
+        DropGroups(caret);
+        m_lastValidText = text();
+        emit changed();
+        return;
+    }
+    if (CheckEmpty()) {
         m_lastValidText = text();
         emit changed();
         return;
@@ -58,10 +75,35 @@ void TKtCurrencyEdit::Change()
         setText(QString());
         return;
     }
+    Revert(caret);
+}
+
+bool TKtCurrencyEdit::AboveEntryLimit(Money value)
+{
+    return value > Money::MaxEntered() || value < -Money::MaxEntered();
+}
+
+void TKtCurrencyEdit::Revert(int caret)
+{
     m_reverting = true;
     setText(m_lastValidText);
     m_reverting = false;
     setCursorPosition(qMax(0, caret - 1));
+}
+
+void TKtCurrencyEdit::DropGroups(int caret)
+{
+    const QString grouped = text();
+    const QString plain = DropDigitGroups(grouped, locale());
+    if (plain == grouped)
+        return;
+    // The caret keeps its place among the digits; every blank of a grouped text is a group's.
+    const QStringView beforeCaret = QStringView(grouped).left(caret);
+    const int dropped = int(std::count_if(beforeCaret.begin(), beforeCaret.end(), [](QChar c) { return c.category() == QChar::Separator_Space; }));
+    m_regrouping = true;
+    setText(plain);
+    m_regrouping = false;
+    setCursorPosition(caret - dropped);
 }
 
 void TKtCurrencyEdit::UpdateText()

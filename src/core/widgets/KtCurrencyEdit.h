@@ -1,9 +1,12 @@
 #pragma once
 // An edit for an amount of money whose Value is null while the text is empty.
-// Only text that reads as an amount is kept: a keystroke that would make the
-// text invalid is undone at once, back to this control's last valid text.
-// The text is shown in the display mask Format whenever the control gains or
-// loses the focus.
+// Only text that reads as an amount is kept: a keystroke or a paste that
+// would make the text invalid is undone at once, whole, back to this
+// control's last valid text; so is a typed blank, which is never part of a
+// number. Blanks that group the digits by three ("1 234,50", pasted) are
+// dropped from the text. A new amount beyond Money::MaxEntered() is undone
+// with a warning. The text is shown in the display mask Format whenever the
+// control gains or loses the focus.
 
 #include "core/base/Money.h"
 
@@ -45,6 +48,11 @@ private:
     void UpdateText();
     bool CheckText();
     bool CheckEmpty();
+    static bool AboveEntryLimit(Money value);
+    // Puts the last valid text back, the caret one place before `caret`.
+    void Revert(int caret);
+    // Drops the blanks that group the digits, the caret kept among them.
+    void DropGroups(int caret);
 
     std::optional<Money> FValue;
     bool FAllowNegativeValues = true;
@@ -52,4 +60,5 @@ private:
     QString m_lastValidText;
     bool m_assigning = false; // SetValue is setting the text
     bool m_reverting = false; // Change is putting the last valid text back
+    bool m_regrouping = false; // Change is dropping the blanks between digit groups
 };

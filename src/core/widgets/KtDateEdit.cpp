@@ -1,11 +1,15 @@
 #include "core/widgets/KtDateEdit.h"
 
 #include "core/base/Clock.h"
+#include "core/base/Dialogs.h"
 #include "core/base/SqlFormat.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
 
 namespace {
 // While blank the picker stands on this date, below every allowed one, and
@@ -14,6 +18,42 @@ const QDate BlankMark(100, 1, 1);
 // QDateEdit's own range when no limit is set.
 const QDate NoMinDate(1752, 9, 14);
 const QDate NoMaxDate(9999, 12, 31);
+
+// Focus that leaves for a menu, a message box or another application is no real exit.
+bool isRealFocusMove(const QFocusEvent *event)
+{
+    return event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason;
+}
+
+bool isDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+
+// Characters that end a field of a typed date.
+bool isSeparator(QChar c) { return c == QLatin1Char('.') || c == QLatin1Char(',') || c == QLatin1Char('/') || c == QLatin1Char('-'); }
+
+// Keys that only modify others: pressing one is no key of its own.
+bool isModifierKey(int key)
+{
+    return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_AltGr || key == Qt::Key_Meta
+           || key == Qt::Key_CapsLock || key == Qt::Key_NumLock;
+}
+
+// The text after each field of a date format ("dd.MM.yyyy": ".", ".", "").
+QStringList fieldSeparators(const QString &format)
+{
+    QStringList separators;
+    QChar field;
+    for (QChar c : format) {
+        if (c.isLetter()) {
+            if (c != field)
+                separators.append(QString());
+            field = c;
+        } else if (!separators.isEmpty() && c != QLatin1Char('\'') && c != QLatin1Char('"')) {
+            separators.last() += c;
+            field = QChar();
+        }
+    }
+    return separators;
+}
 } // namespace
 
 TKtDateEdit::TKtDateEdit(QWidget *parent) : QDateEdit(parent)
@@ -24,6 +64,32 @@ TKtDateEdit::TKtDateEdit(QWidget *parent) : QDateEdit(parent)
     ShowBlank();
     lineEdit()->installEventFilter(this);
     connect(this, &QDateTimeEdit::dateChanged, this, &TKtDateEdit::Change);
+    KeepMinimumWidth();
+}
+
+void TKtDateEdit::KeepMinimumWidth()
+{
+    // Every field full of the widest digit of the font.
+    const QString format = displayFormat();
+    int textWidth = 0;
+    for (char digit = '0'; digit <= '9'; ++digit) {
+        QString sample = format;
+        for (QChar &c : sample)
+            if (c.isLetter())
+                c = QLatin1Char(digit);
+        textWidth = qMax(textWidth, fontMetrics().horizontalAdvance(sample));
+    }
+    QStyleOptionSpinBox option;
+    initStyleOption(&option);
+    const QSize content(textWidth + 2, lineEdit()->sizeHint().height()); // 2: the caret
+    setMinimumWidth(style()->sizeFromContents(QStyle::CT_SpinBox, &option, content, this).width());
+}
+
+void TKtDateEdit::changeEvent(QEvent *event)
+{
+    QDateEdit::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        KeepMinimumWidth();
 }
 
 QDate TKtDateEdit::lowestDate() const { return m_minDate.isValid() ? m_minDate : NoMinDate; }
@@ -61,6 +127,7 @@ void TKtDateEdit::SetNull()
 
 void TKtDateEdit::SetValue(const QVariant &value)
 {
+    EndEntry();
     const bool newNull = !value.isValid() || value.isNull();
     QDate d;
     switch (value.typeId()) {
@@ -119,6 +186,8 @@ void TKtDateEdit::TakeOverDate()
 
 void TKtDateEdit::keyPressEvent(QKeyEvent *event)
 {
+    const QString text = event->text();
+    const bool plain = !(event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier));
     switch (event->key()) {
     case Qt::Key_Backspace:
     case Qt::Key_Delete:
@@ -128,16 +197,50 @@ void TKtDateEdit::keyPressEvent(QKeyEvent *event)
     // Keys that belong to the dialog: default and cancel buttons.
     case Qt::Key_Return:
     case Qt::Key_Enter:
+        if (!CommitEntry()) {
+            event->accept(); // the dialog's default button waits for a date that is taken
+            return;
+        }
+        break;
     case Qt::Key_Escape:
         break;
     default:
+        if (plain && text.size() == 1 && (isDigit(text.at(0)) || isSeparator(text.at(0)))) {
+            // On a blank control too: the typed date, not the picker's, is what it takes.
+            TypeChar(text.at(0));
+            event->accept();
+            return;
+        }
+        if (m_typing && plain && text.size() == 1 && text.at(0).isPrint()) {
+            event->accept(); // no letter is part of a date
+            return;
+        }
+        // Alt keys were dealt with as shortcuts (see event()); modifiers alone change nothing.
+        if (!(event->modifiers() & Qt::AltModifier) && !isModifierKey(event->key()) && !CommitEntry()) {
+            event->accept();
+            return;
+        }
         TakeOverDate();
     }
     QDateEdit::keyPressEvent(event);
 }
 
+bool TKtDateEdit::event(QEvent *event)
+{
+    // A dialog's Alt shortcut (its save button's) takes the typed date first,
+    // and none runs while the date is refused.
+    if (event->type() == QEvent::ShortcutOverride && m_typing
+        && (static_cast<QKeyEvent *>(event)->modifiers() & Qt::AltModifier) && !CommitEntry()) {
+        event->accept();
+        return true;
+    }
+    return QDateEdit::event(event);
+}
+
 void TKtDateEdit::mousePressEvent(QMouseEvent *event)
 {
+    if (!CommitEntry())
+        return;
     if (event->button() == Qt::LeftButton)
         TakeOverDate();
     QDateEdit::mousePressEvent(event);
@@ -145,6 +248,8 @@ void TKtDateEdit::mousePressEvent(QMouseEvent *event)
 
 void TKtDateEdit::wheelEvent(QWheelEvent *event)
 {
+    if (!CommitEntry())
+        return;
     TakeOverDate();
     QDateEdit::wheelEvent(event);
 }
@@ -152,17 +257,166 @@ void TKtDateEdit::wheelEvent(QWheelEvent *event)
 bool TKtDateEdit::eventFilter(QObject *watched, QEvent *event)
 {
     // The text part of the control is its line edit: a click there is a click on the control.
-    if (watched == lineEdit() && event->type() == QEvent::MouseButtonPress
-        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
-        TakeOverDate();
+    if (watched == lineEdit() && event->type() == QEvent::MouseButtonPress) {
+        if (!CommitEntry())
+            return true;
+        if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+            TakeOverDate();
+    }
     return QDateEdit::eventFilter(watched, event);
+}
+
+void TKtDateEdit::focusInEvent(QFocusEvent *event)
+{
+    QDateEdit::focusInEvent(event); // shows the value's text again
+    if (m_typing) {
+        ShowEntry();
+        lineEdit()->selectAll();
+    }
 }
 
 void TKtDateEdit::focusOutEvent(QFocusEvent *event)
 {
+    if (m_typing) {
+        if (!isRealFocusMove(event)) {
+            // The typed date waits for the focus to come back (from the warning,
+            // for one); the spin box's own step would put the old date's text back.
+            QCoreApplication::sendEvent(lineEdit(), event);
+            QWidget::focusOutEvent(event);
+            return;
+        }
+        if (!CommitEntry()) {
+            setFocus();
+            return;
+        }
+    }
     QDateEdit::focusOutEvent(event);
     if (!m_blank)
         SetValue(date());
 }
 
-bool TKtDateEdit::focusNextPrevChild(bool next) { return QWidget::focusNextPrevChild(next); }
+bool TKtDateEdit::focusNextPrevChild(bool next)
+{
+    if (!CommitEntry())
+        return true; // handled: the focus stays
+    return QWidget::focusNextPrevChild(next);
+}
+
+QValidator::State TKtDateEdit::validate(QString &input, int &pos) const
+{
+    return m_typing ? QValidator::Intermediate : QDateEdit::validate(input, pos);
+}
+
+void TKtDateEdit::fixup(QString &input) const
+{
+    if (!m_typing)
+        QDateEdit::fixup(input);
+}
+
+void TKtDateEdit::StartEntry()
+{
+    const int fields = sectionCount();
+    const bool whole = m_blank || lineEdit()->selectedText() == lineEdit()->text();
+    const int first = whole ? 0 : qBound(0, currentSectionIndex(), fields - 1);
+    m_parts = QStringList();
+    for (int i = 0; i < fields; ++i)
+        m_parts.append(i < first ? sectionText(sectionAt(i)) : QString());
+    m_part = first;
+    m_typing = true;
+}
+
+void TKtDateEdit::TypeChar(QChar c)
+{
+    // A new date when none is being typed, or when the whole text is selected
+    // (Ctrl+A, or the refused date); a separator alone starts none.
+    const bool newDate = !m_typing || lineEdit()->selectedText() == lineEdit()->text();
+    if (newDate && isSeparator(c))
+        return;
+    if (newDate)
+        StartEntry();
+    const int last = int(m_parts.size()) - 1;
+    const auto maxDigits = [this](int i) { return sectionAt(i) == QDateTimeEdit::YearSection ? 4 : 2; };
+    if (isSeparator(c)) {
+        // A separator right after a field filled up is the one typed with it.
+        if (!m_parts.at(m_part).isEmpty() && m_part < last)
+            ++m_part;
+        ShowEntry();
+        return;
+    }
+    if (m_parts.at(m_part).size() >= maxDigits(m_part))
+        return; // only the year's own four digits
+    m_parts[m_part] += c;
+    if (m_parts.at(m_part).size() == maxDigits(m_part)) {
+        if (m_part < last) {
+            ++m_part;
+        } else {
+            ShowEntry();
+            if (CommitEntry())
+                setSelectedSection(sectionAt(last));
+            return;
+        }
+    }
+    ShowEntry();
+}
+
+QString TKtDateEdit::EntryText() const
+{
+    const QStringList separators = fieldSeparators(displayFormat());
+    QString text;
+    for (int i = 0; i <= m_part && i < m_parts.size(); ++i) {
+        text += m_parts.at(i);
+        if (i < m_part && i < separators.size())
+            text += separators.at(i);
+    }
+    return text;
+}
+
+void TKtDateEdit::ShowEntry()
+{
+    lineEdit()->setText(EntryText());
+    lineEdit()->setCursorPosition(int(lineEdit()->text().size()));
+}
+
+bool TKtDateEdit::CommitEntry()
+{
+    if (!m_typing)
+        return true;
+    const QDate shown = Date();
+    int day = shown.day(), month = shown.month(), year = shown.year();
+    for (int i = 0; i < m_parts.size(); ++i) {
+        const QString &digits = m_parts.at(i);
+        if (digits.isEmpty())
+            continue; // a field not reached keeps its value
+        switch (sectionAt(i)) {
+        case QDateTimeEdit::DaySection: day = digits.toInt(); break;
+        case QDateTimeEdit::MonthSection: month = digits.toInt(); break;
+        case QDateTimeEdit::YearSection: year = digits.size() <= 2 ? 2000 + digits.toInt() : digits.toInt(); break;
+        default: break;
+        }
+    }
+    const QDate typed(year, month, day);
+    if (!typed.isValid() || typed < lowestDate() || typed > highestDate()) {
+        const QString typedText = lineEdit()->text();
+        lineEdit()->selectAll(); // the next digit types the date anew
+        ShowMessageDialog(this, mkWarning,
+                          QStringLiteral("Неверная дата \"%1\"! Введите дату с %2 по %3.")
+                              .arg(typedText, locale().toString(lowestDate(), QLocale::ShortFormat),
+                                   locale().toString(highestDate(), QLocale::ShortFormat)));
+        return false;
+    }
+    m_typing = false;
+    SetValue(typed);
+    // The same date as before leaves the picker as it was: show it as the format has it.
+    const QString text = textFromDateTime(dateTime());
+    if (lineEdit()->text() != text)
+        lineEdit()->setText(text);
+    return true;
+}
+
+void TKtDateEdit::EndEntry()
+{
+    if (!m_typing)
+        return;
+    m_typing = false;
+    lineEdit()->setText(m_blank ? specialValueText() : textFromDateTime(dateTime()));
+}

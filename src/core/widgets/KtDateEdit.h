@@ -4,8 +4,20 @@
 // that move the focus or answer the dialog) or click on a blank control
 // takes over the picker's own date, normally today, as the value. Dates are
 // shown in the locale's short date format.
+//
+// Typed digits are a date being entered: from the selected field on (from
+// the first when the whole text is selected), each field takes its digits,
+// with or without the separators ("01.10.2025", "1.10.25", "01102025"); a
+// field not reached keeps its value, and a year of one or two digits is read
+// as 20yy. The entry becomes the value when the year is full, or on Tab,
+// Enter, any other key or click, or when the focus leaves. A date that does
+// not exist or lies outside MinDate..MaxDate is refused with a warning that
+// names the range: the typed text stays, selected, the focus stays, and
+// Value keeps what it held (null on a blank control: typing takes no date
+// over).
 
 #include <QDateEdit>
+#include <QStringList>
 #include <QVariant>
 
 class TKtDateEdit : public QDateEdit
@@ -39,13 +51,20 @@ signals:
     void changed();
 
 protected:
+    bool event(QEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
-    // Tab leaves the control, as in any other edit of a form.
+    // Tab leaves the control, as in any other edit of a form, once the typed
+    // date is taken.
     bool focusNextPrevChild(bool next) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // Any text while a date is being typed: the typed text is checked whole, when it is taken.
+    QValidator::State validate(QString &input, int &pos) const override;
+    void fixup(QString &input) const override;
 
 private:
     void Change();
@@ -57,9 +76,24 @@ private:
     QDate lowestDate() const;
     QDate highestDate() const;
 
+    // The date being typed.
+    void TypeChar(QChar c);
+    void StartEntry();
+    void ShowEntry();
+    QString EntryText() const;
+    // Takes the typed date as the value; false when it is refused (the warning shown).
+    bool CommitEntry();
+    // Drops the typed date without taking it.
+    void EndEntry();
+    // Wide enough for a whole date in the control's font, whatever width a form gives it.
+    void KeepMinimumWidth();
+
     QVariant FValue;
     bool m_blank = true;
     QDate m_blankDate;  // the picker's date while blank
     QDate m_minDate, m_maxDate;
     bool m_updating = false; // the control itself is setting the picker
+    bool m_typing = false;   // a date is being typed
+    QStringList m_parts;     // its digits, one item per field of the display format
+    int m_part = 0;          // the field the next digit goes to
 };

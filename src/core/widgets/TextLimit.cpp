@@ -3,16 +3,26 @@
 #include <QLineEdit>
 #include <QValidator>
 
+#include <algorithm>
+#include <limits>
+
 namespace {
-// Cuts what goes into the edit at the limit instead of refusing it, as
-// maxLength does with a paste that is too long.
-class CharLimitValidator : public QValidator
+bool isControl(QChar c) { return c.unicode() < 0x20; }
+
+// Drops control characters from what goes into the edit and cuts it at the
+// limit instead of refusing it, as maxLength does with a paste that is too long.
+class PlainLineValidator : public QValidator
 {
 public:
-    CharLimitValidator(int chars, QObject *parent) : QValidator(parent), m_chars(chars) {}
+    PlainLineValidator(int chars, QObject *parent) : QValidator(parent), m_chars(chars) {}
 
     State validate(QString &input, int &pos) const override
     {
+        if (std::any_of(input.begin(), input.end(), isControl)) {
+            const QStringView beforeCaret = QStringView(input).left(pos);
+            pos -= int(std::count_if(beforeCaret.begin(), beforeCaret.end(), isControl));
+            input.removeIf(isControl);
+        }
         const QString kept = LeftChars(input, m_chars);
         if (kept.size() != input.size()) {
             input = kept;
@@ -38,5 +48,7 @@ void SetMaxChars(QLineEdit *edit, int chars)
 {
     // The edit's own maxLength stays at its default, far above any limit
     // here, so only the validator cuts.
-    edit->setValidator(new CharLimitValidator(chars, edit));
+    edit->setValidator(new PlainLineValidator(chars, edit));
 }
+
+void DropControlChars(QLineEdit *edit) { SetMaxChars(edit, std::numeric_limits<int>::max()); }
