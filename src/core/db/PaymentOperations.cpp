@@ -38,7 +38,7 @@ MoneyRefusal AddToGarageBalance(Database &db, int garageId, Money delta, const Q
     if (!balance)
         return MoneyRefusal::NoGarage;
     const qint64 after = (*balance + delta).kopecks();
-    if (after > MaxStoredKopecks || after < -MaxStoredKopecks)
+    if (after > Money::MaxEntered().kopecks() || after < -Money::MaxEntered().kopecks())
         return MoneyRefusal::OutOfRange;
     Statement q = db.prepare(QStringLiteral("UPDATE tbl_catalog_garages SET\ndu=?1,\nuu=?2,\n"
                                             "balance=(%1 + ?3) / 100.0\nWHERE id=?4")
@@ -133,7 +133,7 @@ MoneyRefusal ChangeGarageBalance(Database &db, int garageId, Money amount, bool 
 {
     if (amount <= Money())
         return MoneyRefusal::NotPositive;
-    if (amount.kopecks() > MaxStoredKopecks)
+    if (amount > Money::MaxEntered())
         return MoneyRefusal::OutOfRange;
     const Money signedAmount = writeOff ? -amount : amount;
     Transaction transaction(db);

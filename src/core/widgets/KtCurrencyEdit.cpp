@@ -2,17 +2,10 @@
 
 #include "core/base/Dialogs.h"
 #include "core/base/MoneyFormat.h"
+#include "core/widgets/TextLimit.h"
 
 #include <QFocusEvent>
 #include <algorithm>
-
-namespace {
-// Focus that leaves for a menu or another application is no real exit.
-bool isRealFocusMove(const QFocusEvent *event)
-{
-    return event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason;
-}
-} // namespace
 
 TKtCurrencyEdit::TKtCurrencyEdit(QWidget *parent) : QLineEdit(parent)
 {
@@ -152,14 +145,14 @@ void TKtCurrencyEdit::SetAllowNegativeValues(bool allow)
 
 void TKtCurrencyEdit::focusInEvent(QFocusEvent *event)
 {
-    if (isRealFocusMove(event))
+    if (IsRealFocusMove(event))
         UpdateText();
     QLineEdit::focusInEvent(event); // selects all when entered by keyboard
 }
 
 void TKtCurrencyEdit::focusOutEvent(QFocusEvent *event)
 {
-    if (isRealFocusMove(event))
+    if (IsRealFocusMove(event))
         UpdateText();
     QLineEdit::focusOutEvent(event);
 }

@@ -3,6 +3,7 @@
 #include "core/base/Clock.h"
 #include "core/base/Dialogs.h"
 #include "core/base/SqlFormat.h"
+#include "core/widgets/TextLimit.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -18,12 +19,6 @@ const QDate BlankMark(100, 1, 1);
 // QDateEdit's own range when no limit is set.
 const QDate NoMinDate(1752, 9, 14);
 const QDate NoMaxDate(9999, 12, 31);
-
-// Focus that leaves for a menu, a message box or another application is no real exit.
-bool isRealFocusMove(const QFocusEvent *event)
-{
-    return event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason;
-}
 
 bool isDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 
@@ -278,7 +273,7 @@ void TKtDateEdit::focusInEvent(QFocusEvent *event)
 void TKtDateEdit::focusOutEvent(QFocusEvent *event)
 {
     if (m_typing) {
-        if (!isRealFocusMove(event)) {
+        if (!IsRealFocusMove(event)) {
             // The typed date waits for the focus to come back (from the warning,
             // for one); the spin box's own step would put the old date's text back.
             QCoreApplication::sendEvent(lineEdit(), event);

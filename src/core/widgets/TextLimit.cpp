@@ -1,5 +1,6 @@
 #include "core/widgets/TextLimit.h"
 
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QValidator>
 
@@ -52,3 +53,8 @@ void SetMaxChars(QLineEdit *edit, int chars)
 }
 
 void DropControlChars(QLineEdit *edit) { SetMaxChars(edit, std::numeric_limits<int>::max()); }
+
+bool IsRealFocusMove(const QFocusEvent *event)
+{
+    return event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason;
+}

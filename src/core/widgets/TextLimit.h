@@ -6,6 +6,7 @@
 
 #include <QString>
 
+class QFocusEvent;
 class QLineEdit;
 
 // The first `chars` characters of text; a surrogate pair counts as one.
@@ -15,3 +16,6 @@ QString LeftChars(const QString &text, int chars);
 void SetMaxChars(QLineEdit *edit, int chars);
 // Drops control characters, typed, pasted or set, with no length limit.
 void DropControlChars(QLineEdit *edit);
+// Whether focus really leaves the edit: focus that goes to a menu, a message
+// box or another application comes back, and is no exit.
+bool IsRealFocusMove(const QFocusEvent *event);
