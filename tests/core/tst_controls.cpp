@@ -634,25 +634,29 @@ void ControlsTest::typedDates_data()
 {
     QTest::addColumn<QVariant>("before");
     QTest::addColumn<bool>("selectAll"); // Ctrl+A first
+    QTest::addColumn<bool>("click");     // a click in the middle of the text first, not a focus move
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QVariant>("expected");
     QTest::addColumn<QString>("refused"); // the text the warning names, or empty
     const QVariant null;
     const QVariant d1(QDate(2024, 5, 9));
     const QVariant oct1(QDate(2025, 10, 1));
-    QTest::newRow("with dots") << null << false << "01.10.2025" << oct1 << "";
-    QTest::newRow("without dots") << null << false << "01102025" << oct1 << "";
-    QTest::newRow("two-digit year") << null << false << "01.10.25" << oct1 << "";
-    QTest::newRow("single digits") << null << false << "1.1.25" << QVariant(QDate(2025, 1, 1)) << "";
-    QTest::newRow("day alone") << d1 << false << "07" << QVariant(QDate(2024, 5, 7)) << "";
-    QTest::newRow("separators first and doubled") << null << false << "..01..10..2025" << oct1 << "";
-    QTest::newRow("Ctrl+A then the date") << d1 << true << "01102025" << oct1 << "";
-    QTest::newRow("Ctrl+A then the date with dots") << d1 << true << "1.10.25" << oct1 << "";
-    QTest::newRow("below the range") << null << false << "31.12.1979" << null << "31.12.1979";
-    QTest::newRow("above the range") << d1 << true << "01.01.2101" << d1 << "01.01.2101";
-    QTest::newRow("no such day") << d1 << true << "31.02.2026" << d1 << "31.02.2026";
-    QTest::newRow("no such day, two-digit year") << null << false << "31.02.25" << null << "31.02.25";
-    QTest::newRow("no such month") << null << false << "01.13.2025" << null << "01.13.2025";
+    QTest::newRow("with dots") << null << false << false << "01.10.2025" << oct1 << "";
+    QTest::newRow("without dots") << null << false << false << "01102025" << oct1 << "";
+    QTest::newRow("two-digit year") << null << false << false << "01.10.25" << oct1 << "";
+    QTest::newRow("single digits") << null << false << false << "1.1.25" << QVariant(QDate(2025, 1, 1)) << "";
+    QTest::newRow("day alone") << d1 << false << false << "07" << QVariant(QDate(2024, 5, 7)) << "";
+    QTest::newRow("separators first and doubled") << null << false << false << "..01..10..2025" << oct1 << "";
+    QTest::newRow("Ctrl+A then the date") << d1 << true << false << "01102025" << oct1 << "";
+    QTest::newRow("Ctrl+A then the date with dots") << d1 << true << false << "1.10.25" << oct1 << "";
+    QTest::newRow("below the range") << null << false << false << "31.12.1979" << null << "31.12.1979";
+    QTest::newRow("above the range") << d1 << true << false << "01.01.2101" << d1 << "01.01.2101";
+    QTest::newRow("no such day") << d1 << true << false << "31.02.2026" << d1 << "31.02.2026";
+    QTest::newRow("no such day, two-digit year") << null << false << false << "31.02.25" << null << "31.02.25";
+    QTest::newRow("no such month") << null << false << false << "01.13.2025" << null << "01.13.2025";
+    QTest::newRow("blank, clicked in its middle") << null << false << true << "01.10.25" << oct1 << "";
+    QTest::newRow("blank, clicked in its middle, without dots") << null << false << true << "01102025" << oct1 << "";
+    QTest::newRow("filled, clicked in its middle, a whole date") << d1 << false << true << "01.10.2025" << oct1 << "";
 }
 
 // The date typed key by key into a form: what is taken is the date typed,
@@ -661,6 +665,7 @@ void ControlsTest::typedDates()
 {
     QFETCH(QVariant, before);
     QFETCH(bool, selectAll);
+    QFETCH(bool, click);
     QFETCH(QString, keys);
     QFETCH(QVariant, expected);
     QFETCH(QString, refused);
@@ -675,7 +680,13 @@ void ControlsTest::typedDates()
     form.show();
     QApplication::setActiveWindow(&form);
     QVERIFY(QTest::qWaitForWindowActive(&form));
-    date->setFocus();
+    if (click) {
+        // Where a mouse puts the cursor: the middle section (the month).
+        auto *text = date->findChild<QLineEdit *>();
+        QTest::mouseClick(text, Qt::LeftButton, {}, text->rect().center());
+    } else {
+        date->setFocus();
+    }
     if (selectAll)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
     for (QChar c : keys) {

@@ -255,8 +255,14 @@ bool TKtDateEdit::eventFilter(QObject *watched, QEvent *event)
     if (watched == lineEdit() && event->type() == QEvent::MouseButtonPress) {
         if (!CommitEntry())
             return true;
-        if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+        if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton && m_blank) {
+            // A click on a blank date shows today's, wholly selected: what is
+            // typed next is a date from its day on, wherever the click fell.
             TakeOverDate();
+            setFocus(Qt::MouseFocusReason);
+            lineEdit()->selectAll();
+            return true;
+        }
     }
     return QDateEdit::eventFilter(watched, event);
 }
@@ -317,6 +323,8 @@ void TKtDateEdit::StartEntry()
     for (int i = 0; i < fields; ++i)
         m_parts.append(i < first ? sectionText(sectionAt(i)) : QString());
     m_part = first;
+    m_first = first;
+    m_keys.clear();
     m_typing = true;
 }
 
@@ -329,9 +337,20 @@ void TKtDateEdit::TypeChar(QChar c)
         return;
     if (newDate)
         StartEntry();
+    m_keys += c;
     const int last = int(m_parts.size()) - 1;
     const auto maxDigits = [this](int i) { return sectionAt(i) == QDateTimeEdit::YearSection ? 4 : 2; };
     if (isSeparator(c)) {
+        if (m_part == last && !m_parts.at(m_part).isEmpty() && m_first > 0) {
+            // More fields than were left after the one the typing began in:
+            // it is a whole date, typed from its first field.
+            const QString keys = m_keys;
+            lineEdit()->selectAll();
+            m_typing = false;
+            for (QChar k : keys)
+                TypeChar(k);
+            return;
+        }
         // A separator right after a field filled up is the one typed with it.
         if (!m_parts.at(m_part).isEmpty() && m_part < last)
             ++m_part;

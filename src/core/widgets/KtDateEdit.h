@@ -96,4 +96,6 @@ private:
     bool m_typing = false;   // a date is being typed
     QStringList m_parts;     // its digits, one item per field of the display format
     int m_part = 0;          // the field the next digit goes to
+    int m_first = 0;         // the field the typing began in
+    QString m_keys;          // the keys typed since
 };
