@@ -86,6 +86,8 @@ private slots:
     void typedDates_data();
     void typedDates();
     void dateWideEnoughForItsText();
+    void pastedDates_data();
+    void pastedDates();
 };
 
 void ControlsTest::initTestCase()
@@ -731,6 +733,61 @@ void ControlsTest::dateWideEnoughForItsText()
         auto *text = date->findChild<QLineEdit *>();
         QVERIFY(text->width() >= text->fontMetrics().horizontalAdvance(text->text()));
     }
+}
+
+void ControlsTest::pastedDates_data()
+{
+    QTest::addColumn<QVariant>("before");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QVariant>("expected");
+    QTest::addColumn<QString>("refused"); // the text the warning names, or empty
+    QTest::addColumn<bool>("focusStays"); // on a refused date, until it is corrected
+    const QVariant null;
+    const QVariant d1(QDate(2024, 5, 9));
+    const QVariant oct1(QDate(2025, 10, 1));
+    QTest::newRow("whole date") << d1 << "01.10.2025" << oct1 << "" << false;
+    QTest::newRow("two-digit year, on a blank date") << null << "01.10.25" << oct1 << "" << false;
+    QTest::newRow("single digits, blanks around") << d1 << " 1.10.25 " << oct1 << "" << false;
+    QTest::newRow("digits only") << d1 << "01102025" << oct1 << "" << false;
+    QTest::newRow("no such day") << d1 << "31.02.2026" << d1 << "31.02.2026" << true;
+    QTest::newRow("below the range") << d1 << "01.01.1975" << d1 << "01.01.1975" << true;
+    QTest::newRow("not a date: nothing of it taken") << d1 << "1 октября" << d1 << "1 октября" << false;
+}
+
+// A pasted date is taken whole or refused whole, never corrected to another.
+void ControlsTest::pastedDates()
+{
+    QFETCH(QVariant, before);
+    QFETCH(QString, pasted);
+    QFETCH(QVariant, expected);
+    QFETCH(QString, refused);
+    QFETCH(bool, focusStays);
+    const DialogRecorder dialogs;
+    QWidget form;
+    auto *date = new TKtDateEdit(&form);
+    auto *next = new QLineEdit(&form);
+    date->SetMinDate(QDate(1980, 1, 1));
+    date->SetMaxDate(QDate(2100, 12, 31));
+    date->SetValue(before);
+    next->move(0, 40);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    date->setFocus();
+    QApplication::clipboard()->setText(pasted);
+    QTest::keyClick(date, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(date->Value(), expected);
+    if (refused.isEmpty()) {
+        QVERIFY(dialogs.boxes.isEmpty());
+        QCOMPARE(shown(*date), expected.toDate().toString(QStringLiteral("dd.MM.yyyy")));
+    } else {
+        QCOMPARE(dialogs.texts(),
+                 QStringList{QStringLiteral("Неверная дата \"%1\"! Введите дату с 01.01.1980 по 31.12.2100.").arg(refused)});
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(date->Value(), expected);
+    QVERIFY(next->text().isEmpty());
+    QCOMPARE(QApplication::focusWidget() == date, focusStays);
 }
 
 QTEST_MAIN(ControlsTest)

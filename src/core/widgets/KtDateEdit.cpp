@@ -5,11 +5,17 @@
 #include "core/base/SqlFormat.h"
 #include "core/widgets/TextLimit.h"
 
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QMenu>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QStyle>
+
+#include <memory>
 #include <QStyleOptionSpinBox>
 
 namespace {
@@ -200,6 +206,11 @@ void TKtDateEdit::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Escape:
         break;
     default:
+        if (event->matches(QKeySequence::Paste)) {
+            PasteText(QGuiApplication::clipboard()->text());
+            event->accept();
+            return;
+        }
         if (plain && text.size() == 1 && (isDigit(text.at(0)) || isSeparator(text.at(0)))) {
             // On a blank control too: the typed date, not the picker's, is what it takes.
             TypeChar(text.at(0));
@@ -410,12 +421,7 @@ bool TKtDateEdit::CommitEntry()
     }
     const QDate typed(year, month, day);
     if (!typed.isValid() || typed < lowestDate() || typed > highestDate()) {
-        const QString typedText = lineEdit()->text();
-        lineEdit()->selectAll(); // the next digit types the date anew
-        ShowMessageDialog(this, mkWarning,
-                          QStringLiteral("Неверная дата \"%1\"! Введите дату с %2 по %3.")
-                              .arg(typedText, locale().toString(lowestDate(), QLocale::ShortFormat),
-                                   locale().toString(highestDate(), QLocale::ShortFormat)));
+        WarnInvalid(lineEdit()->text());
         return false;
     }
     m_typing = false;
@@ -425,6 +431,44 @@ bool TKtDateEdit::CommitEntry()
     if (lineEdit()->text() != text)
         lineEdit()->setText(text);
     return true;
+}
+
+void TKtDateEdit::WarnInvalid(const QString &text)
+{
+    lineEdit()->selectAll(); // the next digit types the date anew
+    ShowMessageDialog(this, mkWarning,
+                      QStringLiteral("Неверная дата \"%1\"! Введите дату с %2 по %3.")
+                          .arg(text, locale().toString(lowestDate(), QLocale::ShortFormat),
+                               locale().toString(highestDate(), QLocale::ShortFormat)));
+}
+
+void TKtDateEdit::PasteText(const QString &pasted)
+{
+    const QString text = pasted.trimmed();
+    if (text.isEmpty())
+        return;
+    for (QChar c : text)
+        if (!isDigit(c) && !isSeparator(c)) {
+            WarnInvalid(text); // nothing of it is taken
+            return;
+        }
+    lineEdit()->selectAll(); // a new date from its first field
+    for (QChar c : text)
+        TypeChar(c);
+    // Taken, unless a full year already took it or had it refused (the
+    // refused text is left selected).
+    if (m_typing && lineEdit()->selectedText() != lineEdit()->text())
+        CommitEntry();
+}
+
+void TKtDateEdit::contextMenuEvent(QContextMenuEvent *event)
+{
+    std::unique_ptr<QMenu> menu(lineEdit()->createStandardContextMenu());
+    if (QAction *paste = menu->findChild<QAction *>(QStringLiteral("edit-paste"))) {
+        disconnect(paste, &QAction::triggered, lineEdit(), nullptr);
+        connect(paste, &QAction::triggered, this, [this] { PasteText(QGuiApplication::clipboard()->text()); });
+    }
+    menu->exec(event->globalPos());
 }
 
 void TKtDateEdit::EndEntry()

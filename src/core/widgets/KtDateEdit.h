@@ -62,6 +62,8 @@ protected:
     // date is taken.
     bool focusNextPrevChild(bool next) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // The menu of the text part, whose paste goes through PasteText.
+    void contextMenuEvent(QContextMenuEvent *event) override;
     // Any text while a date is being typed: the typed text is checked whole, when it is taken.
     QValidator::State validate(QString &input, int &pos) const override;
     void fixup(QString &input) const override;
@@ -83,6 +85,10 @@ private:
     QString EntryText() const;
     // Takes the typed date as the value; false when it is refused (the warning shown).
     bool CommitEntry();
+    void WarnInvalid(const QString &text);
+    // A pasted text is a whole date typed at once: taken, or refused whole
+    // with the warning.
+    void PasteText(const QString &text);
     // Drops the typed date without taking it.
     void EndEntry();
     // Wide enough for a whole date in the control's font, whatever width a form gives it.
