@@ -39,6 +39,22 @@ std::optional<Money> amount(const QVariant &kopecks)
 
 // The text a date edit shows; a blank control shows nothing but blanks.
 QString shown(TKtDateEdit &e) { return e.findChild<QLineEdit *>()->text().trimmed(); }
+
+// A form with a date edit for 01.01.1980 to 31.12.2100 and the field after
+// it, shown and made active.
+struct DateForm : QWidget {
+    TKtDateEdit *date = new TKtDateEdit(this);
+    QLineEdit *next = new QLineEdit(this);
+    explicit DateForm(const QVariant &value)
+    {
+        date->SetMinDate(QDate(1980, 1, 1));
+        date->SetMaxDate(QDate(2100, 12, 31));
+        date->SetValue(value);
+        next->move(0, 40);
+        show();
+        QApplication::setActiveWindow(this);
+    }
+};
 } // namespace
 
 class ControlsTest : public QObject
@@ -672,16 +688,10 @@ void ControlsTest::typedDates()
     QFETCH(QVariant, expected);
     QFETCH(QString, refused);
     const DialogRecorder dialogs;
-    QWidget form;
-    auto *date = new TKtDateEdit(&form);
-    auto *next = new QLineEdit(&form);
-    date->SetMinDate(QDate(1980, 1, 1));
-    date->SetMaxDate(QDate(2100, 12, 31));
-    date->SetValue(before);
-    next->move(0, 40);
-    form.show();
-    QApplication::setActiveWindow(&form);
+    DateForm form(before);
     QVERIFY(QTest::qWaitForWindowActive(&form));
+    TKtDateEdit *date = form.date;
+    QLineEdit *next = form.next;
     if (click) {
         // Where a mouse puts the cursor: the middle section (the month).
         auto *text = date->findChild<QLineEdit *>();
@@ -763,16 +773,10 @@ void ControlsTest::pastedDates()
     QFETCH(QString, refused);
     QFETCH(bool, focusStays);
     const DialogRecorder dialogs;
-    QWidget form;
-    auto *date = new TKtDateEdit(&form);
-    auto *next = new QLineEdit(&form);
-    date->SetMinDate(QDate(1980, 1, 1));
-    date->SetMaxDate(QDate(2100, 12, 31));
-    date->SetValue(before);
-    next->move(0, 40);
-    form.show();
-    QApplication::setActiveWindow(&form);
+    DateForm form(before);
     QVERIFY(QTest::qWaitForWindowActive(&form));
+    TKtDateEdit *date = form.date;
+    QLineEdit *next = form.next;
     date->setFocus();
     QApplication::clipboard()->setText(pasted);
     QTest::keyClick(date, Qt::Key_V, Qt::ControlModifier);
