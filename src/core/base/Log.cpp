@@ -24,16 +24,14 @@ bool openLog(QIODevice::OpenMode mode)
     if (LogFilePath.isEmpty())
         return false;
     auto *f = new QFile(LogFilePath);
-    // The log names the cooperative's people and sums: its owner's only,
-    // also when an older run made it readable by others.
-    constexpr QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-    if (f->exists())
-        f->setPermissions(ownerOnly);
     if (!f->open(mode)) {
         delete f;
         return false;
     }
-    f->setPermissions(ownerOnly);
+    // The log names the cooperative's people and sums: its owner's only, also
+    // when an older run made it readable by others (its text is gone by now:
+    // the first open of a run empties it).
+    f->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     logFile = f;
     return true;
 }

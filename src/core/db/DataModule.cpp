@@ -347,9 +347,8 @@ void TMainDataModule::SettleStoredPassword()
         return;
     // A change cut short is finished or undone, whichever the file says; a
     // typed password that opened the file is kept for the next start.
-    if (m_keyScrambled != DatabasePassword || m_pendingRecorded)
-        WriteLog(typed ? QStringLiteral("Database password entered by the user is stored")
-                       : QStringLiteral("Interrupted database password change settled"));
+    WriteLog(typed ? QStringLiteral("Database password entered by the user is stored")
+                   : QStringLiteral("Interrupted database password change settled"));
     DatabasePassword = m_keyScrambled;
     m_pendingRecorded = false;
     SaveDatabasePassword(m_keyScrambled); // a failure is reported by the settings file; the next start settles again
