@@ -8,19 +8,19 @@
 #include "catalogs/OwnersCatalogFrame.h"
 #include "catalogs/PrivilegesCatalogFrame.h"
 #include "catalogs/VehiclesCatalogFrame.h"
-#include "core/widgets/MainForm.h"
+#include "core/widgets/ViewHost.h"
 
-#include <QAction>
-
-void RegisterCatalogViews(TMainForm *mainForm)
+void RegisterCatalogViews(TViewHost *host)
 {
-    mainForm->RegisterView<TGaragesTypesCatalogFrame>(mainForm->act_CatalogGaragesTypes);
-    mainForm->RegisterView<TMethodsCatalogFrame>(mainForm->act_CatalogMethods);
-    mainForm->RegisterView<TOrdersCatalogFrame>(mainForm->act_CatalogOrders);
-    mainForm->RegisterView<TPrivilegesCatalogFrame>(mainForm->act_CatalogPrivileges);
-    mainForm->RegisterView<TOwnersCatalogFrame>(mainForm->act_CatalogOwners);
-    mainForm->RegisterView<TGaragesCatalogFrame>(mainForm->act_CatalogGarages);
-    mainForm->RegisterView<TVehiclesCatalogFrame>(mainForm->act_CatalogVehicles);
-    QObject::connect(mainForm->act_CatalogGSK, &QAction::triggered, mainForm, [mainForm] { act_CatalogGSKExecute(mainForm); });
-    mainForm->SetCommandAvailable(mainForm->act_CatalogGSK);
+    // Command, place in the menu, lowest access level to open, lowest to come back at start:
+    // the catalogs are open to everybody and come back for everybody.
+    const TViewMenu menu = TViewMenu::Catalogs;
+    host->DeclareView(FrameView<TGaragesCatalogFrame>(QStringLiteral("act_CatalogGarages"), menu, 1, 0, 0));
+    host->DeclareView(FrameView<TVehiclesCatalogFrame>(QStringLiteral("act_CatalogVehicles"), menu, 2, 0, 0));
+    host->DeclareView(FrameView<TOwnersCatalogFrame>(QStringLiteral("act_CatalogOwners"), menu, 3, 0, 0));
+    host->DeclareView(FrameView<TOrdersCatalogFrame>(QStringLiteral("act_CatalogOrders"), menu, 4, 0, 0));
+    host->DeclareView(FrameView<TPrivilegesCatalogFrame>(QStringLiteral("act_CatalogPrivileges"), menu, 5, 0, 0));
+    host->DeclareView(FrameView<TGaragesTypesCatalogFrame>(QStringLiteral("act_CatalogGaragesTypes"), menu, 6, 0, 0));
+    host->DeclareView(FrameView<TMethodsCatalogFrame>(QStringLiteral("act_CatalogMethods"), menu, 7, 0, 0));
+    host->DeclareCommand(QStringLiteral("act_CatalogGSK"), [host] { act_CatalogGSKExecute(host); });
 }

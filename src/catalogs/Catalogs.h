@@ -1,6 +1,6 @@
 #pragma once
-// Connects the catalog commands of the main window to their views.
+// Declares the catalog views and the details command to the main window.
 
-class TMainForm;
+class TViewHost;
 
-void RegisterCatalogViews(TMainForm *mainForm);
+void RegisterCatalogViews(TViewHost *host);

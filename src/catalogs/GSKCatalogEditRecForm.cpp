@@ -3,13 +3,13 @@
 #include "catalogs/LookupList.h"
 #include "catalogs/OwnersCatalogEditRecForm.h"
 #include "catalogs/OwnersCatalogFrame.h"
-#include "core/base/BusyCursor.h"
+#include "core/widgets/BusyCursor.h"
 #include "core/base/Clock.h"
 #include "core/base/Log.h"
 #include "core/base/SqlFormat.h"
 #include "core/base/Vars.h"
 #include "core/db/DataModule.h"
-#include "core/widgets/MainForm.h"
+#include "core/widgets/ViewHost.h"
 #include "core/widgets/TextLimit.h"
 #include "core/widgets/ViewFrame.h"
 
@@ -172,19 +172,19 @@ void TGSKCatalogEditRecForm::btn_SaveClick()
     Saved();
 }
 
-void act_CatalogGSKExecute(TMainForm *mainForm)
+void act_CatalogGSKExecute(TViewHost *host)
 {
     LastFrame = 9;
-    WriteLog(mainForm->objectName() + QStringLiteral(": GSK information execute"));
+    WriteLog(host->HostWindow()->objectName() + QStringLiteral(": GSK information execute"));
     EditMode = AccessLevel == 2 ? 1 : 0;
     {
         StatusHintsOff hintsOff;
-        TGSKCatalogEditRecForm form(mainForm, EditMode);
+        TGSKCatalogEditRecForm form(host->HostWindow(), EditMode);
         form.exec();
     }
-    if (TBaseViewFrame *view = mainForm->ActiveFrame()) {
+    if (TBaseViewFrame *view = host->ActiveFrame()) {
         BusyCursor busy;
         view->ExecuteSQL();
     }
-    mainForm->SetActions();
+    host->SetActions();
 }

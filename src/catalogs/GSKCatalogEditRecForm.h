@@ -8,7 +8,7 @@ class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
 class TLookupList;
-class TMainForm;
+class TViewHost;
 
 class TGSKCatalogEditRecForm : public TRecordEditForm
 {
@@ -33,4 +33,4 @@ protected:
 
 // The main window's details command: shows the form (view mode below full
 // access), then refreshes the hosted view so that changed names show.
-void act_CatalogGSKExecute(TMainForm *mainForm);
+void act_CatalogGSKExecute(TViewHost *host);

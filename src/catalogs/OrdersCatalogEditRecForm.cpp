@@ -8,7 +8,7 @@
 #include "core/db/DataModule.h"
 #include "core/widgets/KtCurrencyEdit.h"
 #include "core/widgets/KtDateEdit.h"
-#include "core/widgets/MainForm.h"
+#include "core/widgets/ViewHost.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -188,6 +188,6 @@ void TOrdersCatalogEditRecForm::btn_SaveClick()
     }
     Saved();
     // The saved charge may already be due.
-    if (MainForm)
-        MainForm->CheckOrders();
+    if (ViewHost())
+        ViewHost()->CheckOrders();
 }

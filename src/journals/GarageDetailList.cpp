@@ -1,7 +1,7 @@
 #include "journals/GarageDetailList.h"
 
 #include "catalogs/CatalogColumns.h"
-#include "core/base/BusyCursor.h"
+#include "core/widgets/BusyCursor.h"
 #include "core/base/Clock.h"
 #include "core/base/Dialogs.h"
 #include "core/base/IniFile.h"
@@ -9,7 +9,7 @@
 #include "core/base/Vars.h"
 #include "core/db/DataModule.h"
 #include "core/widgets/GridHelpers.h"
-#include "core/widgets/MainForm.h"
+#include "core/widgets/ViewHost.h"
 #include "core/widgets/SearchDialog.h"
 #include "journals/GarageState.h"
 
@@ -338,8 +338,8 @@ void TGarageDetailListFrame::DeleteRecExecute()
     Grid->setTopRowIndex(top);
     Grid->focusRow(focused < Grid->recordCount() ? focused : Grid->recordCount() - 1);
     UpdateActions();
-    if (MainForm)
-        MainForm->SetActions();
+    if (ViewHost())
+        ViewHost()->SetActions();
     Log(QStringLiteral("Record %1 deleted").arg(id));
     ShowMessageDialog(m_garageForm, mkInformation, QStringLiteral("Запись успешно удалена!"));
 }
@@ -390,7 +390,7 @@ void TGarageDetailListFrame::PrintListExecute()
     Grid->setFocus();
     SetCellSelect();
     const QString title = m_names.printTitle + QString::number(CurrentGarageID);
-    const QString caption = MainForm ? MainForm->windowTitle() : QStringLiteral("Trellun");
+    const QString caption = ViewHost() ? ViewHost()->HostWindow()->windowTitle() : QStringLiteral("Trellun");
     if (!PrintTable(GridTablePrintData(Grid, title), caption + m_names.printSuffix + QString::number(CurrentGarageID), m_garageForm))
         return;
     Log(QStringLiteral("List was printed"));
@@ -406,7 +406,7 @@ void TGarageDetailListFrame::PrintRecExecute()
     Grid->setFocus();
     SetCellSelect();
     const QString record = QStringLiteral("%1 - Запись #%2").arg(CurrentGarageID).arg(id);
-    const QString caption = MainForm ? MainForm->windowTitle() : QStringLiteral("Trellun");
+    const QString caption = ViewHost() ? ViewHost()->HostWindow()->windowTitle() : QStringLiteral("Trellun");
     if (!PrintCard(GridCardPrintData(Grid, Grid->focusedRow(), m_names.printTitle + record), caption + m_names.printSuffix + record,
                    m_garageForm))
         return;

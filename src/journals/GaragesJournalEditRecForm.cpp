@@ -8,7 +8,7 @@
 #include "core/base/Vars.h"
 #include "core/db/DataModule.h"
 #include "core/widgets/KtCurrencyEdit.h"
-#include "core/widgets/MainForm.h"
+#include "core/widgets/ViewHost.h"
 #include "core/db/GarageRecords.h"
 #include "journals/GarageState.h"
 #include "journals/GaragesJournalOwnersList.h"
@@ -206,8 +206,8 @@ void TGaragesJournalEditRecForm::done(int result)
 {
     if (m_mode == 2 && result != 1)
         DeleteAbandonedGarageRows(DB(), CurrentGarageID);
-    else if (MainForm)
-        MainForm->CheckOrders();
+    else if (ViewHost())
+        ViewHost()->CheckOrders();
     IniFile ini(IniFilePath);
     ini.writeInteger(kEditSection, QStringLiteral("Open_Tab"), PageControl->currentIndex());
     TGaragesCatalogEditRecForm::done(result);

@@ -7,7 +7,7 @@
 #include "core/base/Vars.h"
 #include "core/db/DataModule.h"
 #include "core/widgets/GridHelpers.h"
-#include "core/widgets/MainForm.h"
+#include "core/widgets/ViewHost.h"
 #include "core/db/GarageRecords.h"
 #include "journals/GarageState.h"
 #include "journals/GaragesJournalEditRecForm.h"
@@ -181,8 +181,8 @@ void TGaragesJournalPaymentsFrame::MoneyChanged()
     GarageDebt = ReadGarageDebt(DB(), CurrentGarageID);
     if (GaragesJournalEditRecForm)
         GaragesJournalEditRecForm->ShowMoney();
-    if (MainForm)
-        if (auto *journal = qobject_cast<TGaragesJournalFrame *>(MainForm->ActiveFrame()))
+    if (ViewHost())
+        if (auto *journal = qobject_cast<TGaragesJournalFrame *>(ViewHost()->ActiveFrame()))
             journal->ExecuteSQL();
 }
 

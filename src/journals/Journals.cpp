@@ -1,13 +1,15 @@
 #include "journals/Journals.h"
 
-#include "core/widgets/MainForm.h"
+#include "core/widgets/ViewHost.h"
 #include "journals/GaragesJournalFrame.h"
 #include "journals/PaymentsJournalFrame.h"
 #include "journals/PaymentsReportFrame.h"
 
-void RegisterJournalViews(TMainForm *mainForm)
+void RegisterJournalViews(TViewHost *host)
 {
-    mainForm->RegisterView<TGaragesJournalFrame>(mainForm->act_JournalGarages);
-    mainForm->RegisterView<TPaymentsJournalFrame>(mainForm->act_JournalPayments);
-    mainForm->RegisterView<TPaymentsReportFrame>(mainForm->act_ReportPayments);
+    // Command, place in the menu, lowest access level to open, lowest to come back at start:
+    // open from limited access on, back at start for full access only.
+    host->DeclareView(FrameView<TGaragesJournalFrame>(QStringLiteral("act_JournalGarages"), TViewMenu::Journals, 1, 1, 2));
+    host->DeclareView(FrameView<TPaymentsJournalFrame>(QStringLiteral("act_JournalPayments"), TViewMenu::Journals, 2, 1, 2));
+    host->DeclareView(FrameView<TPaymentsReportFrame>(QStringLiteral("act_ReportPayments"), TViewMenu::Reports, 1, 1, 2));
 }

@@ -1,6 +1,6 @@
 #pragma once
-// Connects the journal commands of the main window to their views.
+// Declares the journal and report views to the main window.
 
-class TMainForm;
+class TViewHost;
 
-void RegisterJournalViews(TMainForm *mainForm);
+void RegisterJournalViews(TViewHost *host);

@@ -7,7 +7,7 @@
 #include "core/base/Vars.h"
 #include "core/db/DataModule.h"
 #include "core/widgets/GridHelpers.h"
-#include "core/widgets/MainForm.h"
+#include "core/widgets/ViewHost.h"
 #include "journals/PaymentForms.h"
 #include "core/db/PaymentOperations.h"
 

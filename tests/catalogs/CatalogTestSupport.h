@@ -4,8 +4,8 @@
 // view registered and full access.
 
 #include "catalogs/Catalogs.h"
-#include "core/widgets/Application.h"
-#include "core/widgets/MainForm.h"
+#include "app/Application.h"
+#include "app/MainForm.h"
 #include "TestSupport.h"
 
 #include <QLocale>

@@ -7,8 +7,8 @@
 #include "catalogs/GaragesTypesCatalogEditRecForm.h"
 #include "catalogs/GaragesTypesCatalogFrame.h"
 #include "core/base/IniFile.h"
-#include "core/widgets/Application.h"
-#include "core/widgets/MainForm.h"
+#include "app/Application.h"
+#include "app/MainForm.h"
 #include "catalogs/MethodsCatalogEditRecForm.h"
 #include "catalogs/MethodsCatalogFrame.h"
 #include "core/widgets/Printing.h"
@@ -742,7 +742,7 @@ void CatalogViewsTest::softDeleteAndDependentRowsInOneTransaction()
 void CatalogViewsTest::viewChoosesItsCommands()
 {
     addRow(*db, "tbl_catalog_methods", 1, "Покупка");
-    main->RegisterView<ReportLikeFrame>(main->act_ReportPayments);
+    main->DeclareView(FrameView<ReportLikeFrame>("act_ReportPayments", TViewMenu::Reports, 1, 1, 2));
     main->act_ReportPayments->trigger();
     QCOMPARE(LastFrame, 21);
     auto *frame = ReportLikeFrame::GetInstance();

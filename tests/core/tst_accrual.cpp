@@ -3,7 +3,7 @@
 // idempotence, one transaction per run, and the main window's call.
 
 #include "core/db/Accrual.h"
-#include "core/widgets/MainForm.h"
+#include "app/MainForm.h"
 #include "core/base/MoneyFormat.h"
 #include "core/base/SqlFormat.h"
 #include "TestSupport.h"

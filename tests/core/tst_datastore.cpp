@@ -5,8 +5,8 @@
 #include "core/base/Options.h"
 #include "core/base/Passwords.h"
 #include "core/db/Schema.h"
-#include "core/widgets/BackupAction.h"
-#include "core/widgets/StartUp.h"
+#include "app/BackupAction.h"
+#include "app/StartUp.h"
 #include "TestSupport.h"
 
 #include <sqlcipher/sqlite3.h>

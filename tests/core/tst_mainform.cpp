@@ -3,10 +3,10 @@
 // handler, and what makes the program speak Russian. Runs under the
 // program's own application object, as the program does.
 
-#include "core/widgets/Application.h"
+#include "app/Application.h"
 #include "core/base/IniFile.h"
 #include "core/widgets/About.h"
-#include "core/widgets/MainForm.h"
+#include "app/MainForm.h"
 #include "FakeWebBrowser.h"
 #include "TestSupport.h"
 

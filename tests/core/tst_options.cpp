@@ -10,8 +10,8 @@
 #include "core/db/Users.h"
 #include "core/options/OptionsForm.h"
 #include "core/options/PasswordForms.h"
-#include "core/widgets/Application.h"
-#include "core/widgets/MainForm.h"
+#include "app/Application.h"
+#include "app/MainForm.h"
 #include "TestSupport.h"
 
 #include <QAction>

@@ -5,9 +5,9 @@
 #include "core/base/IniFile.h"
 #include "core/base/Options.h"
 #include "core/widgets/About.h"
-#include "core/widgets/Application.h"
+#include "app/Application.h"
 #include "core/widgets/KtLink.h"
-#include "core/widgets/MainForm.h"
+#include "app/MainForm.h"
 #include "FakeWebBrowser.h"
 #include "TestSupport.h"
 

@@ -10,8 +10,8 @@
 #include "core/users/LoginDialogForm.h"
 #include "core/users/UsersCatalogEditRecForm.h"
 #include "core/users/UsersCatalogFrame.h"
-#include "core/widgets/Application.h"
-#include "core/widgets/MainForm.h"
+#include "app/Application.h"
+#include "app/MainForm.h"
 #include "TestSupport.h"
 
 #include <QAction>

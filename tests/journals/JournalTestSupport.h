@@ -3,7 +3,7 @@
 // dialogs answered by a recorder, and the main window shown with the journal
 // views registered and full access. Made in init(), destroyed in cleanup().
 
-#include "core/widgets/MainForm.h"
+#include "app/MainForm.h"
 #include "journals/Journals.h"
 #include "TestSupport.h"
 

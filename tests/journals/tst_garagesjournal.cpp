@@ -5,8 +5,8 @@
 // check of the last link's delete, the journal's delete refusals, the tab
 // kept between openings, and the indexes the journal's sums use.
 
-#include "core/widgets/Application.h"
-#include "core/widgets/MainForm.h"
+#include "app/Application.h"
+#include "app/MainForm.h"
 #include "core/base/IniFile.h"
 #include "core/widgets/KtCurrencyEdit.h"
 #include "core/widgets/KtDateEdit.h"

@@ -5,9 +5,9 @@
 // conditions whose values are bound, and reset when it opens again.
 
 #include "catalogs/CatalogColumns.h"
-#include "core/widgets/Application.h"
+#include "app/Application.h"
 #include "core/widgets/JournalFrame.h"
-#include "core/widgets/MainForm.h"
+#include "app/MainForm.h"
 #include "core/widgets/ReportFrame.h"
 #include "TestSupport.h"
 
@@ -98,8 +98,8 @@ void JournalBasesTest::init()
     dialogs = std::make_unique<DialogRecorder>();
     db = &program->db();
     main = std::make_unique<TMainForm>();
-    main->RegisterView<PaymentsLikeJournal>(main->act_JournalPayments);
-    main->RegisterView<PaymentsLikeReport>(main->act_ReportPayments);
+    main->DeclareView(FrameView<PaymentsLikeJournal>("act_JournalPayments", TViewMenu::Journals, 2, 1, 2));
+    main->DeclareView(FrameView<PaymentsLikeReport>("act_ReportPayments", TViewMenu::Reports, 1, 1, 2));
     main->show();
     ShowExitDialog = false;
     AccessLevel = 2;

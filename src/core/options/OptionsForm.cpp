@@ -1,6 +1,6 @@
 #include "core/options/OptionsForm.h"
 
-#include "core/base/BusyCursor.h"
+#include "core/widgets/BusyCursor.h"
 #include "core/base/Dialogs.h"
 #include "core/base/IniFile.h"
 #include "core/base/Log.h"

@@ -5,7 +5,7 @@
 #include "core/db/DataModule.h"
 #include "core/db/Users.h"
 #include "core/users/UsersCatalogEditRecForm.h"
-#include "core/widgets/MainForm.h"
+#include "core/widgets/ViewHost.h"
 
 TUsersCatalogFrame::TUsersCatalogFrame() : TBaseCatalogFrame(QStringLiteral("UsersCatalogFrame")) {}
 
@@ -60,4 +60,8 @@ void TUsersCatalogFrame::DeleteRecExecute()
     UsersCount = CountActiveUsers(DB());
 }
 
-void RegisterUsersViews(TMainForm *mainForm) { mainForm->RegisterView<TUsersCatalogFrame>(mainForm->act_CatalogUsers); }
+void RegisterUsersViews(TViewHost *host)
+{
+    // Last in the catalogs menu; full access only, also to come back at start.
+    host->DeclareView(FrameView<TUsersCatalogFrame>(QStringLiteral("act_CatalogUsers"), TViewMenu::Catalogs, 8, 2, 2));
+}

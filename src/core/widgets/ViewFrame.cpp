@@ -1,8 +1,8 @@
 #include "core/widgets/ViewFrame.h"
 
-#include "core/base/BusyCursor.h"
+#include "core/widgets/BusyCursor.h"
 #include "core/base/Clock.h"
-#include "core/widgets/MainForm.h"
+#include "core/widgets/ViewHost.h"
 #include "core/db/DataModule.h"
 #include "core/base/Dialogs.h"
 #include "core/widgets/GridHelpers.h"

@@ -1,6 +1,6 @@
-#include "core/widgets/StartUp.h"
+#include "app/StartUp.h"
 
-#include "core/base/BusyCursor.h"
+#include "core/widgets/BusyCursor.h"
 #include "core/base/Dialogs.h"
 #include "core/base/Log.h"
 #include "core/base/Vars.h"

@@ -1,4 +1,4 @@
-#include "core/widgets/BackupAction.h"
+#include "app/BackupAction.h"
 
 #include "core/base/Clock.h"
 #include "core/base/Dialogs.h"

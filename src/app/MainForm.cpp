@@ -1,7 +1,7 @@
-#include "core/widgets/MainForm.h"
+#include "app/MainForm.h"
 
 #include "core/db/Accrual.h"
-#include "core/base/BusyCursor.h"
+#include "core/widgets/BusyCursor.h"
 #include "core/base/Clock.h"
 #include "core/db/DataModule.h"
 #include "core/db/Users.h"
@@ -12,9 +12,9 @@
 #include "core/base/Passwords.h"
 #include "core/base/Vars.h"
 #include "core/widgets/About.h"
-#include "core/widgets/BackupAction.h"
+#include "app/BackupAction.h"
 #include "core/widgets/Browser.h"
-#include "core/widgets/StartUp.h"
+#include "app/StartUp.h"
 #include "core/widgets/ViewFrame.h"
 #include "core/options/OptionsForm.h"
 #include "core/users/LoginDialogForm.h"
@@ -55,6 +55,7 @@ TMainForm::SaveDialogFunction TMainForm::SetSaveDBDialog(SaveDialogFunction f)
 TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
 {
     MainForm = this;
+    SetViewHost(this);
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Trellun"));
     setMinimumSize(500, 375);
@@ -114,6 +115,8 @@ TMainForm::~TMainForm()
 {
     if (MainForm == this)
         MainForm = nullptr;
+    if (ViewHost() == this)
+        SetViewHost(nullptr);
 }
 
 QAction *TMainForm::MakeAction(const QString &name, const QString &caption, const QString &tooltip, const QString &status,
@@ -194,8 +197,12 @@ void TMainForm::CreateActions()
     connect(act_ChangeUser, &QAction::triggered, this, &TMainForm::act_ChangeUserExecute);
     connect(act_NewUser, &QAction::triggered, this, &TMainForm::act_NewUserExecute);
     connect(act_Options, &QAction::triggered, this, &TMainForm::act_OptionsExecute);
-    m_available.insert(act_ChangeUser);
-    m_available.insert(act_Options);
+    // Each command waits for SetActions or for the subsystem that declares
+    // it; these four are always there.
+    for (QAction *a : actions())
+        a->setEnabled(false);
+    for (QAction *a : {act_NewUser, act_Exit, act_Help, act_About})
+        a->setEnabled(true);
 }
 
 void TMainForm::CreateMenus()
@@ -217,17 +224,12 @@ void TMainForm::CreateMenus()
     mm_File->addAction(act_Close);
     mm_File->addSeparator();
     mm_File->addAction(act_Exit);
+    // The views' commands come in as their subsystems declare them.
     mm_Catalogs = menu(QStringLiteral("mm_Catalogs"), QStringLiteral("&Справочники"), QStringLiteral("Операции со справочниками данных"));
-    for (QAction *a : {act_CatalogGarages, act_CatalogVehicles, act_CatalogOwners, act_CatalogOrders, act_CatalogPrivileges,
-                       act_CatalogGaragesTypes, act_CatalogMethods, act_CatalogUsers})
-        mm_Catalogs->addAction(a);
-    mm_Catalogs->addSeparator();
+    m_menuEnds.insert(mm_Catalogs, mm_Catalogs->addSeparator());
     mm_Catalogs->addAction(act_CatalogGSK);
     mm_Journals = menu(QStringLiteral("mm_Journals"), QStringLiteral("&Журналы"), QStringLiteral("Операции с журналами"));
-    mm_Journals->addAction(act_JournalGarages);
-    mm_Journals->addAction(act_JournalPayments);
     mm_Reports = menu(QStringLiteral("mm_Reports"), QStringLiteral("&Отчёты"), QStringLiteral("Операции с отчётами"));
-    mm_Reports->addAction(act_ReportPayments);
     mm_Help = menu(QStringLiteral("mm_Help"), QStringLiteral("&Помощь"), QStringLiteral("Помощь"));
     mm_Help->addAction(act_Help);
     mm_Help->addSeparator();
@@ -294,59 +296,90 @@ void TMainForm::SetActions()
     act_RecWrapInCell->setChecked(carries(FrameItem::RecWrapInCell) && v->GetWrapInCellChecked());
 
     act_DBBackup->setEnabled(full);
-    const auto available = [this](QAction *a) { return m_available.contains(a); };
-    act_Options->setEnabled(full && available(act_Options));
-    act_CatalogUsers->setEnabled(full && available(act_CatalogUsers));
+    act_Options->setEnabled(full);
     mm_Journals->setEnabled(limited);
-    act_JournalGarages->setEnabled(limited && available(act_JournalGarages));
-    act_JournalPayments->setEnabled(limited && available(act_JournalPayments));
     mm_Reports->setEnabled(limited);
     mm_Reports->menuAction()->setEnabled(limited);
     mm_Journals->menuAction()->setEnabled(limited);
-    act_ReportPayments->setEnabled(limited && available(act_ReportPayments));
-    act_ChangeUser->setEnabled(UsersCount > 1 && available(act_ChangeUser));
+    act_ChangeUser->setEnabled(UsersCount > 1);
     act_Close->setEnabled(v != nullptr || BrowserFrame->IsPageShown());
-    for (QAction *a : {act_CatalogGarages, act_CatalogVehicles, act_CatalogOwners, act_CatalogOrders, act_CatalogPrivileges,
-                       act_CatalogGaragesTypes, act_CatalogMethods, act_CatalogGSK})
-        a->setEnabled(available(a));
+    for (const TViewDeclaration &view : m_views.Views())
+        if (QAction *a = Command(view.command))
+            a->setEnabled(AccessLevel >= view.minAccessLevel);
+    for (QAction *a : std::as_const(m_commands))
+        a->setEnabled(true);
 
     if (v)
         v->UpdateStatusBar(statusBar());
     BrowserFrame->BrowserActionListUpdate();
 }
 
-void TMainForm::RegisterViewAction(QAction *action, int lastFrameCode, FrameFactory factory)
+QAction *TMainForm::Command(const QString &name) const
 {
-    m_views.insert(action, {lastFrameCode, factory});
-    m_available.insert(action);
-    connect(action, &QAction::triggered, this, [this, action] {
-        SetActions();
-        if (!action->isEnabled())
-            return;
-        const auto entry = m_views.value(action);
-        LastFrame = entry.first;
-        OpenView(entry.second);
-    });
+    return findChild<QAction *>(name, Qt::FindDirectChildrenOnly);
+}
+
+QMenu *TMainForm::Menu(TViewMenu menu) const
+{
+    switch (menu) {
+    case TViewMenu::Catalogs:
+        return mm_Catalogs;
+    case TViewMenu::Journals:
+        return mm_Journals;
+    case TViewMenu::Reports:
+        return mm_Reports;
+    }
+    return nullptr;
+}
+
+void TMainForm::PlaceInMenu(const TViewDeclaration &view, QAction *action)
+{
+    QMenu *menu = Menu(view.menu);
+    QAction *before = m_menuEnds.value(menu);
+    for (QAction *placed : menu->actions()) {
+        const TViewDeclaration *other = placed == action ? nullptr : m_views.Find(placed->objectName());
+        if (other && other->menuPosition > view.menuPosition) {
+            before = placed;
+            break;
+        }
+    }
+    menu->insertAction(before, action);
+}
+
+void TMainForm::DeclareView(const TViewDeclaration &view)
+{
+    QAction *action = Command(view.command);
+    Q_ASSERT(action);
+    const bool added = m_views.Declare(view);
+    PlaceInMenu(view, action);
+    if (added)
+        connect(action, &QAction::triggered, this, [this, action] {
+            SetActions();
+            const TViewDeclaration *declared = m_views.Find(action->objectName());
+            if (!action->isEnabled() || !declared)
+                return;
+            LastFrame = declared->lastFrameCode;
+            OpenView(declared->factory);
+        });
     SetActions();
 }
 
-void TMainForm::SetCommandAvailable(QAction *action, bool available)
+void TMainForm::DeclareCommand(const QString &command, std::function<void()> execute)
 {
-    if (available)
-        m_available.insert(action);
-    else
-        m_available.remove(action);
+    QAction *action = Command(command);
+    Q_ASSERT(action);
+    m_commands.insert(action);
+    connect(action, &QAction::triggered, this, std::move(execute));
     SetActions();
 }
 
 bool TMainForm::OpenViewByCode(int lastFrameCode)
 {
-    for (auto it = m_views.cbegin(); it != m_views.cend(); ++it)
-        if (it.value().first == lastFrameCode) {
-            it.key()->trigger();
-            return true;
-        }
-    return false;
+    const TViewDeclaration *view = m_views.FindByCode(lastFrameCode);
+    if (!view)
+        return false;
+    Command(view->command)->trigger();
+    return true;
 }
 
 void TMainForm::OpenView(const FrameFactory &factory)
@@ -469,23 +502,6 @@ void TMainForm::FormFirstShow()
     SetActions();
 }
 
-namespace {
-// Whether the view of a LastFrame code comes back at start for this access
-// level: the catalogs for everybody, the users catalog, the journals and the
-// report for full access only.
-bool ReopensAtStart(int lastFrameCode, int accessLevel)
-{
-    switch (lastFrameCode) {
-    case 1: case 2: case 3: case 4: case 5: case 6: case 7:
-        return true;
-    case 8: case 11: case 12: case 21:
-        return accessLevel == 2;
-    default:
-        return false;
-    }
-}
-} // namespace
-
 void TMainForm::FormActivate()
 {
     if (m_activated)
@@ -524,7 +540,7 @@ void TMainForm::FormActivate()
         act_CatalogGSK->trigger();
     UsersCount = GetUsersCount();
     SetActions();
-    if (OpenLastFrame && ReopensAtStart(LastFrame, AccessLevel))
+    if (OpenLastFrame && m_views.ReopensAtStart(LastFrame, AccessLevel))
         OpenViewByCode(LastFrame);
 }
 
@@ -644,20 +660,14 @@ bool TMainForm::event(QEvent *event)
     return QMainWindow::event(event);
 }
 
-StatusHintsOff::StatusHintsOff() : m_form(MainForm)
+void TMainForm::BeginStatusHintsOff()
 {
-    if (!m_form)
-        return;
-    ++m_form->m_hintsOff;
-    m_form->StatusPanel0->clear();
-    m_form->statusBar()->clearMessage();
+    ++m_hintsOff;
+    StatusPanel0->clear();
+    statusBar()->clearMessage();
 }
 
-StatusHintsOff::~StatusHintsOff()
-{
-    if (m_form)
-        --m_form->m_hintsOff;
-}
+void TMainForm::EndStatusHintsOff() { --m_hintsOff; }
 
 void TMainForm::act_DBBackupExecute()
 {

@@ -1,8 +1,8 @@
-#include "core/widgets/Application.h"
+#include "app/Application.h"
 
 #include "core/base/Dialogs.h"
 #include "core/base/Log.h"
-#include "core/widgets/MainForm.h"
+#include "app/MainForm.h"
 
 #include <QIcon>
 #include <QLibraryInfo>

@@ -3,11 +3,13 @@
 // and by the open view's answers, one hosted view at a time, the status bar,
 // the hourly accrual, backup, help and exit.
 
+#include "core/widgets/ViewHost.h"
+#include "core/widgets/ViewRegistry.h"
+
 #include <QHash>
 #include <QSet>
 #include <QKeySequence>
 #include <QMainWindow>
-#include <QPointer>
 #include <functional>
 
 class QAction;
@@ -17,7 +19,7 @@ class QTimer;
 class TBaseViewFrame;
 class TBrowserFrame;
 
-class TMainForm : public QMainWindow
+class TMainForm : public QMainWindow, public TViewHost
 {
     Q_OBJECT
 public:
@@ -26,11 +28,10 @@ public:
     explicit TMainForm(QWidget *parent = nullptr);
     ~TMainForm() override;
 
-    // Recomputes every action's state and lets the open view update the status bar.
-    void SetActions();
-    // Accrues every recurring charge that has fallen due; does nothing while
-    // a run is already in progress.
-    void CheckOrders();
+    void SetActions() override;
+    // Does nothing while a run is already in progress.
+    void CheckOrders() override;
+    QWidget *HostWindow() override { return this; }
     bool IsGSKInfo();
     int GetUsersCount();
     int GetRootUsersCount();
@@ -42,22 +43,17 @@ public:
     // Cancelling the sign-in ends the program.
     void FormActivate();
 
-    // Makes a menu action open a view: sets LastFrame to code, then opens the
-    // frame the factory returns. Actions without a view stay disabled.
-    void RegisterViewAction(QAction *action, int lastFrameCode, FrameFactory factory);
-    // Marks a command whose window exists (options, change of user, details).
-    void SetCommandAvailable(QAction *action, bool available = true);
-    // Opens the view of a LastFrame code, when one is registered.
+    // The command goes into its menu by position and, when its access rule
+    // allows, sets LastFrame to the view's code and opens the frame the
+    // factory returns. Commands nobody declared stay disabled.
+    void DeclareView(const TViewDeclaration &view) override;
+    void DeclareCommand(const QString &command, std::function<void()> execute) override;
+    const TViewRegistry &Views() const { return m_views; }
+    // Opens the view of a LastFrame code, when one is declared.
     bool OpenViewByCode(int lastFrameCode);
     void OpenView(const FrameFactory &factory);
-    // RegisterViewAction for a frame class with its LastFrameCode and GetInstance.
-    template <class Frame> void RegisterView(QAction *action)
-    {
-        RegisterViewAction(action, Frame::LastFrameCode, [] { return Frame::GetInstance(); });
-    }
     void CloseView();
-    // The view the window shows; nullptr when none.
-    TBaseViewFrame *ActiveFrame() const { return FActiveFrame; }
+    TBaseViewFrame *ActiveFrame() const override { return FActiveFrame; }
 
     // The exit action; returns true when the program is ending.
     bool act_ExitExecute();
@@ -80,6 +76,8 @@ public:
 
 protected:
     bool event(QEvent *event) override;
+    void BeginStatusHintsOff() override;
+    void EndStatusHintsOff() override;
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
@@ -88,6 +86,9 @@ private:
                         const QList<QKeySequence> &shortcuts, const QString &iconName);
     void CreateActions();
     void CreateMenus();
+    QAction *Command(const QString &name) const;
+    QMenu *Menu(TViewMenu menu) const;
+    void PlaceInMenu(const TViewDeclaration &view, QAction *action);
     void BindRecordActions();
     void RunRecordAction(QAction *action, void (TBaseViewFrame::*op)());
     void FormFirstShow();
@@ -109,29 +110,16 @@ private:
     // Shortcuts of the window's actions that the open view's own actions
     // use; given back when the view closes.
     QHash<QAction *, QList<QKeySequence>> m_lentShortcuts;
-    QHash<QAction *, QPair<int, FrameFactory>> m_views;
-    QSet<QAction *> m_available;
+    TViewRegistry m_views;
+    // Subsystem commands that are not views, once declared.
+    QSet<QAction *> m_commands;
+    // Where the views of each menu end (the details command follows the catalogs).
+    QHash<QMenu *, QAction *> m_menuEnds;
     bool m_shown = false;
     bool m_activated = false;
     bool m_checkingOrders = false;
     bool m_exiting = false;
     int m_hintsOff = 0;
-    friend class StatusHintsOff;
-};
-
-// While alive (an edit form or a dialog of the main window is open): status
-// panel 0 and the hint shown in the status bar are emptied and no new hint
-// shows there. Does nothing without a main window.
-class StatusHintsOff
-{
-public:
-    StatusHintsOff();
-    ~StatusHintsOff();
-    StatusHintsOff(const StatusHintsOff &) = delete;
-    StatusHintsOff &operator=(const StatusHintsOff &) = delete;
-
-private:
-    QPointer<TMainForm> m_form;
 };
 
 extern TMainForm *MainForm;

@@ -1,0 +1,45 @@
+#pragma once
+// The views a subsystem puts in the main window's menus: each declares the
+// command that opens it, where that command stands, who may use it, the
+// LastFrame code it leaves and whether that code brings it back at start.
+
+#include <QList>
+#include <QString>
+#include <functional>
+
+class TBaseViewFrame;
+
+enum class TViewMenu { Catalogs, Journals, Reports };
+
+struct TViewDeclaration {
+    QString command;       // object name of the main window's action, e.g. "act_CatalogGarages"
+    TViewMenu menu;
+    int menuPosition;      // order within the menu, smaller first
+    int minAccessLevel;    // the command is enabled from this access level on
+    int lastFrameCode;     // LastFrame while the view is open
+    int reopenAccessLevel; // the view comes back at start from this access level on
+    std::function<TBaseViewFrame *()> factory;
+};
+
+// A declaration of a frame class, with its LastFrameCode and GetInstance.
+template <class Frame>
+TViewDeclaration FrameView(const QString &command, TViewMenu menu, int menuPosition, int minAccessLevel, int reopenAccessLevel)
+{
+    return {command, menu, menuPosition, minAccessLevel, Frame::LastFrameCode, reopenAccessLevel, [] { return Frame::GetInstance(); }};
+}
+
+class TViewRegistry
+{
+public:
+    // Adds a view; one declared again for the same command replaces the
+    // earlier one. Returns false on a replacement.
+    bool Declare(const TViewDeclaration &view);
+    const TViewDeclaration *Find(const QString &command) const;
+    const TViewDeclaration *FindByCode(int lastFrameCode) const;
+    // Whether the view of a LastFrame code comes back at start for this access level.
+    bool ReopensAtStart(int lastFrameCode, int accessLevel) const;
+    const QList<TViewDeclaration> &Views() const { return m_views; }
+
+private:
+    QList<TViewDeclaration> m_views;
+};
