@@ -1,12 +1,17 @@
-// The main window without views: placement and options at exit, the exit
-// question, the smallest size, the status bar, the close action, the error
-// handler, and what makes the program speak Russian. Runs under the
-// program's own application object, as the program does.
+// The main window: placement and options at exit, the exit question, the
+// smallest size, the status bar, the close action, the error handler, what
+// makes the program speak Russian, and the menus, access rules and reopening
+// at start that the program's views declare. Runs under the program's own
+// application object, as the program does.
 
 #include "app/Application.h"
 #include "core/base/IniFile.h"
 #include "core/widgets/About.h"
 #include "app/MainForm.h"
+#include "catalogs/Catalogs.h"
+#include "core/users/UsersCatalogFrame.h"
+#include "core/widgets/ViewFrame.h"
+#include "journals/Journals.h"
 #include "FakeWebBrowser.h"
 #include "TestSupport.h"
 
@@ -14,6 +19,7 @@
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
@@ -27,6 +33,23 @@ struct MessageHandlerScope {
     explicit MessageHandlerScope(MessageHandler handler) : previous(SetMessageHandler(std::move(handler))) {}
     ~MessageHandlerScope() { SetMessageHandler(previous); }
 };
+
+// Declares every view of the program, as its entry does.
+void DeclareProgramViews(TMainForm &main)
+{
+    RegisterUsersViews(&main);
+    RegisterCatalogViews(&main);
+    RegisterJournalViews(&main);
+}
+
+// Object names of a menu's entries, "-" for a separator.
+QStringList entriesOf(const QMenu *menu)
+{
+    QStringList names;
+    for (const QAction *a : menu->actions())
+        names << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
+    return names;
+}
 } // namespace
 
 class MainFormTest : public QObject
@@ -60,6 +83,11 @@ private slots:
     void commandsHaveThemePictures();
     void disabledToolButtonsLookDisabled();
     void aboutBoxClosesInRussian();
+    void menusListViewsInOrder();
+    void viewCommandsFollowAccessLevel_data();
+    void viewCommandsFollowAccessLevel();
+    void lastViewReopensAtStart_data();
+    void lastViewReopensAtStart();
 
 private:
     std::unique_ptr<ProgramFolder> program;
@@ -313,6 +341,92 @@ void MainFormTest::aboutBoxClosesInRussian()
     });
     main.act_About->trigger();
     QCOMPARE(buttons, QStringList{QStringLiteral("&Закрыть")});
+    ShowExitDialog = false;
+    main.act_ExitExecute();
+}
+
+void MainFormTest::menusListViewsInOrder()
+{
+    TMainForm main;
+    DeclareProgramViews(main);
+    QCOMPARE(entriesOf(main.mm_Catalogs),
+             QStringList({"act_CatalogGarages", "act_CatalogVehicles", "act_CatalogOwners", "act_CatalogOrders", "act_CatalogPrivileges",
+                          "act_CatalogGaragesTypes", "act_CatalogMethods", "act_CatalogUsers", "-", "act_CatalogGSK"}));
+    QCOMPARE(entriesOf(main.mm_Journals), QStringList({"act_JournalGarages", "act_JournalPayments"}));
+    QCOMPARE(entriesOf(main.mm_Reports), QStringList({"act_ReportPayments"}));
+}
+
+void MainFormTest::viewCommandsFollowAccessLevel_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("openFor");   // access levels at which the command is enabled
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("frame");
+    QTest::addColumn<QString>("reopenFor"); // access levels at which it comes back at start
+    QTest::newRow("garages") << "act_CatalogGarages" << "012" << 1 << "GaragesCatalogFrame" << "012";
+    QTest::newRow("vehicles") << "act_CatalogVehicles" << "012" << 2 << "VehiclesCatalogFrame" << "012";
+    QTest::newRow("owners") << "act_CatalogOwners" << "012" << 3 << "OwnersCatalogFrame" << "012";
+    QTest::newRow("orders") << "act_CatalogOrders" << "012" << 4 << "OrdersCatalogFrame" << "012";
+    QTest::newRow("privileges") << "act_CatalogPrivileges" << "012" << 5 << "PrivilegesCatalogFrame" << "012";
+    QTest::newRow("garage types") << "act_CatalogGaragesTypes" << "012" << 6 << "GaragesTypesCatalogFrame" << "012";
+    QTest::newRow("methods") << "act_CatalogMethods" << "012" << 7 << "MethodsCatalogFrame" << "012";
+    QTest::newRow("users") << "act_CatalogUsers" << "2" << 8 << "UsersCatalogFrame" << "2";
+    QTest::newRow("garages journal") << "act_JournalGarages" << "12" << 11 << "GaragesJournalFrame" << "2";
+    QTest::newRow("payments journal") << "act_JournalPayments" << "12" << 12 << "PaymentsJournalFrame" << "2";
+    QTest::newRow("payments report") << "act_ReportPayments" << "12" << 21 << "PaymentsReportFrame" << "2";
+}
+
+void MainFormTest::viewCommandsFollowAccessLevel()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, openFor);
+    QFETCH(int, code);
+    QFETCH(QString, frame);
+    QFETCH(QString, reopenFor);
+    TMainForm main;
+    auto *action = main.findChild<QAction *>(command);
+    QVERIFY(action);
+    QVERIFY(!action->isEnabled()); // nothing declared yet
+    DeclareProgramViews(main);
+    main.show();
+    for (int level = 0; level <= 2; ++level) {
+        AccessLevel = level;
+        main.SetActions();
+        QCOMPARE(action->isEnabled(), openFor.contains(QString::number(level)));
+        QCOMPARE(main.Views().ReopensAtStart(code, level), reopenFor.contains(QString::number(level)));
+    }
+    action->trigger();
+    QCOMPARE(LastFrame, code);
+    QVERIFY(main.ActiveFrame());
+    QCOMPARE(main.ActiveFrame()->objectName(), frame);
+    ShowExitDialog = false;
+    main.act_ExitExecute();
+}
+
+void MainFormTest::lastViewReopensAtStart_data()
+{
+    QTest::addColumn<bool>("reopen");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("frame"); // "" when none opens
+    QTest::newRow("catalog") << true << 3 << "OwnersCatalogFrame";
+    QTest::newRow("journal") << true << 12 << "PaymentsJournalFrame";
+    QTest::newRow("details are no view") << true << 9 << "";
+    QTest::newRow("reopening off") << false << 12 << "";
+}
+
+void MainFormTest::lastViewReopensAtStart()
+{
+    QFETCH(bool, reopen);
+    QFETCH(int, code);
+    QFETCH(QString, frame);
+    TMainForm main;
+    DeclareProgramViews(main);
+    main.show();
+    OpenLastFrame = reopen;
+    LastFrame = code;
+    dialogs->answer = 2; // no users yet, so full access: define none now, fill no details
+    main.FormActivate();
+    QCOMPARE(main.ActiveFrame() ? main.ActiveFrame()->objectName() : QString(), frame);
     ShowExitDialog = false;
     main.act_ExitExecute();
 }
