@@ -14,6 +14,7 @@
 #include "journals/GaragesJournalFrame.h"
 #include "journals/PaymentForms.h"
 #include "core/db/PaymentOperations.h"
+#include "core/db/PaymentsSql.h"
 
 #include <QAction>
 
@@ -61,11 +62,7 @@ QString TGaragesJournalPaymentsFrame::ListSelect() const
                           "  jp.dc AS dc,\n"
                           "  jp.order_id AS order_id,\n"
                           "  co.order_type_id AS order_type_id,\n"
-                          "  CASE\n"
-                          "    WHEN (jp.order_id=0)and(jp.pay_sum>0) THEN 'Пополнение баланса'\n"
-                          "    WHEN (jp.order_id=0)and(jp.pay_sum<0) THEN 'Списание с баланса'\n"
-                          "    ELSE co.name\n"
-                          "  END AS order_name,\n"
+                          "  %1 AS order_name,\n"
                           "  co.order_freq_id AS order_freq_id,\n"
                           "  jp.order_date AS order_date,\n"
                           "  jp.order_sum AS order_sum,\n"
@@ -80,7 +77,8 @@ QString TGaragesJournalPaymentsFrame::ListSelect() const
                           "LEFT OUTER JOIN\n"
                           "  tbl_catalog_garages cg ON (jp.garage_id=cg.id)\n"
                           "LEFT OUTER JOIN\n"
-                          "  tbl_catalog_orders co ON (jp.order_id=co.id)");
+                          "  tbl_catalog_orders co ON (jp.order_id=co.id)")
+        .arg(PaymentOrderNameSql(QStringLiteral("co.name")));
 }
 
 QVector<ListColumn> TGaragesJournalPaymentsFrame::Columns() const

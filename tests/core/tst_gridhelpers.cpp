@@ -643,8 +643,9 @@ void GridHelpersTest::deletedRowsAndParameters()
     QCOMPARE(g.names(), (QStringList{"большая", "средняя"}));
     QVERIFY(g.list().isDeleted(0));
     QVERIFY(!g.list().isDeleted(1));
-    QVERIFY(g.at(0, 0).data(Qt::ForegroundRole).isValid());
-    QVERIFY(!g.at(1, 0).data(Qt::ForegroundRole).isValid());
+    const QColor grey = QPalette().color(QPalette::Disabled, QPalette::Text);
+    QCOMPARE(g.view.cellTextColor(0, 0), grey);
+    QVERIFY(g.view.cellTextColor(1, 0) != grey);
     QCOMPARE(g.list().sum(1).kopecks(), 7000);
 }
 

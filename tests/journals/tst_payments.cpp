@@ -16,6 +16,7 @@
 #include "journals/GaragesJournalPaymentsList.h"
 #include "journals/Journals.h"
 #include "journals/PaymentForms.h"
+#include "core/base/SqlFormat.h"
 #include "core/db/PaymentOperations.h"
 #include "journals/PaymentsJournalFrame.h"
 #include "TestSupport.h"

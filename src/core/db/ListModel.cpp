@@ -7,10 +7,8 @@
 
 #include <sqlcipher/sqlite3.h>
 
-#include <QBrush>
 #include <QDateTime>
 #include <QLocale>
-#include <QPalette>
 #include <QSet>
 
 #include <cmath>
@@ -459,10 +457,8 @@ QVariant ListModel::data(const QModelIndex &index, int role) const
         return typedValue(m_columns[index.column()].kind, rawValue(index.row(), index.column()));
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(m_columns[index.column()].alignment);
-    case Qt::ForegroundRole:
-        if (isDeleted(index.row()))
-            return QPalette().brush(QPalette::Disabled, QPalette::Text);
-        return {};
+    case DeletedRole:
+        return isDeleted(index.row());
     default:
         return {};
     }
@@ -509,7 +505,7 @@ QVector<Money> ListModel::sums(const QVector<int> &columns) const
         if (!m_db || m_columnField.value(c, -1) < 0)
             continue;
         // Each amount rounded to kopecks first, so the total is exact.
-        terms << QStringLiteral("TOTAL(CAST(ROUND(%1 * 100) AS INTEGER))").arg(quoted(m_columns[c].field));
+        terms << QStringLiteral("TOTAL(%1)").arg(KopecksSql(quoted(m_columns[c].field)));
         asked << i;
     }
     if (terms.isEmpty())
