@@ -783,14 +783,14 @@ void GridHelpersTest::moneyColumnFormat()
     amount.kind = debt.kind = ListColumn::Money;
     SetBCDFieldFormat(amount);
     SetFloatFieldFormat(debt);
-    QCOMPARE(amount.format(QVariant(5.0)), QStringLiteral("5,00 руб."));
-    QCOMPARE(debt.format(QVariant(-5.0)), QStringLiteral("-5,00 руб."));
+    QCOMPARE(amount.format(QVariant::fromValue(Money::fromKopecks(500))), QStringLiteral("5,00 руб."));
+    QCOMPARE(debt.format(QVariant::fromValue(Money::fromKopecks(-500))), QStringLiteral("-5,00 руб."));
     QCOMPARE(amount.format(QVariant()), QString());
     // The options reach a column when the format is set again.
     ShowCurrencyInGrid = false;
-    QCOMPARE(amount.format(QVariant(5.0)), QStringLiteral("5,00 руб."));
+    QCOMPARE(amount.format(QVariant::fromValue(Money::fromKopecks(500))), QStringLiteral("5,00 руб."));
     SetBCDFieldFormat(amount);
-    QCOMPARE(amount.format(QVariant(5.0)), QStringLiteral("5,00"));
+    QCOMPARE(amount.format(QVariant::fromValue(Money::fromKopecks(500))), QStringLiteral("5,00"));
 }
 
 void GridHelpersTest::disableEditControls()
