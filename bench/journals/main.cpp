@@ -80,7 +80,7 @@ int main(int argc, char *argv[])
         byId[p.id] = &p;
     for (int r : {0, list->rowCount() / 2, list->rowCount() - 1}) {
         const PlainRow *p = byId.at(list->id(r));
-        if (std::llround(list->field(r, QStringLiteral("debt")).toDouble() * 100) != std::llround(p->debt * 100)
+        if (list->field(r, QStringLiteral("debt")).value<Money>().kopecks() != std::llround(p->debt * 100)
             || list->field(r, QStringLiteral("garage_owner_name")).toString().toStdString() != p->ownerName)
             return differs("journals", "a row");
     }

@@ -3,6 +3,7 @@
 #include "catalogs/OrdersCatalogFrame.h"
 #include "core/base/Clock.h"
 #include "core/base/Dialogs.h"
+#include "core/base/MoneyVocabulary.h"
 #include "core/base/SqlFormat.h"
 #include "core/base/Vars.h"
 #include "core/db/DataModule.h"

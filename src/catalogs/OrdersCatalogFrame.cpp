@@ -6,32 +6,8 @@
 #include "core/base/Vars.h"
 #include "core/base/MoneyFormat.h"
 #include "core/db/DataModule.h"
+#include "core/db/PaymentsSql.h"
 #include "core/widgets/GridHelpers.h"
-
-namespace {
-// CASE over the codes, giving their captions (constants of the program).
-QString captionCase(const QString &column, const QStringList &names, const QString &alias)
-{
-    QString sql = QStringLiteral("  CASE %1\n").arg(column);
-    for (int i = 0; i < names.size(); ++i)
-        sql += QStringLiteral("    WHEN %1 THEN '%2'\n").arg(i + 1).arg(names[i]);
-    return sql + QStringLiteral("  END AS %1").arg(alias);
-}
-} // namespace
-
-const QStringList &OrderTypeNames()
-{
-    static const QStringList names{QStringLiteral("Приход"), QStringLiteral("Расход")};
-    return names;
-}
-
-const QStringList &OrderFreqNames()
-{
-    static const QStringList names{QStringLiteral("Разовый"),        QStringLiteral("Ежедневный"),  QStringLiteral("Еженедельный"),
-                                   QStringLiteral("Ежемесячный"),    QStringLiteral("Ежеквартальный"), QStringLiteral("Полугодовой"),
-                                   QStringLiteral("Ежегодный")};
-    return names;
-}
 
 QVector<ListColumn> TOrdersCatalogFrame::Columns() const
 {
@@ -55,9 +31,8 @@ QVector<ListColumn> TOrdersCatalogFrame::Columns() const
 
 QString TOrdersCatalogFrame::ListSelect() const
 {
-    return QStringLiteral("SELECT\n  co.*,\n") + captionCase(QStringLiteral("co.order_type_id"), OrderTypeNames(), QStringLiteral("order_type_name"))
-           + QStringLiteral(",\n") + captionCase(QStringLiteral("co.order_freq_id"), OrderFreqNames(), QStringLiteral("order_freq_name"))
-           + QStringLiteral("\nFROM tbl_catalog_orders co\nWHERE (co.id>0)");
+    return QStringLiteral("SELECT\n  co.*,\n  %1 AS order_type_name,\n  %2 AS order_freq_name\nFROM tbl_catalog_orders co\nWHERE (co.id>0)")
+        .arg(OrderTypeNameSql(QStringLiteral("co.order_type_id")), OrderFreqNameSql(QStringLiteral("co.order_freq_id")));
 }
 
 void TOrdersCatalogFrame::ExecuteSQL()

@@ -48,8 +48,3 @@ private:
 // "Будут удалены неоплаченные начисления: N на сумму S." for what an edit or
 // a delete of a charge would remove.
 QString UnpaidAccrualsText(const ChargeAccruals &unpaid);
-
-// Captions of the type codes (1, 2) and of the frequency codes (1 to 7), in
-// code order.
-const QStringList &OrderTypeNames();
-const QStringList &OrderFreqNames();

@@ -14,6 +14,7 @@
 #include "journals/GaragesJournalFrame.h"
 #include "journals/PaymentForms.h"
 #include "core/db/PaymentOperations.h"
+#include "core/db/PaymentsSql.h"
 
 #include <QAction>
 
@@ -46,10 +47,8 @@ TGaragesJournalPaymentsFrame::TGaragesJournalPaymentsFrame(QWidget *garageForm, 
     act_BalanceDec->setShortcut(QKeySequence(Qt::ControlModifier | Qt::KeypadModifier | Qt::Key_Minus));
     act_BalanceInc->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     act_BalanceDec->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    connect(act_RecPay, &QAction::triggered, this, &TGaragesJournalPaymentsFrame::PayExecute);
-    connect(act_RecUnPay, &QAction::triggered, this, &TGaragesJournalPaymentsFrame::UnPayExecute);
-    connect(act_BalanceInc, &QAction::triggered, this, [this] { BalanceExecute(false); });
-    connect(act_BalanceDec, &QAction::triggered, this, [this] { BalanceExecute(true); });
+    m_money = new TPaymentActions(this, {act_RecPay, act_RecUnPay, act_BalanceInc, act_BalanceDec}, QStringLiteral("GaragesJournalPayments"),
+                                  false, this);
     Build();
 }
 
@@ -61,11 +60,7 @@ QString TGaragesJournalPaymentsFrame::ListSelect() const
                           "  jp.dc AS dc,\n"
                           "  jp.order_id AS order_id,\n"
                           "  co.order_type_id AS order_type_id,\n"
-                          "  CASE\n"
-                          "    WHEN (jp.order_id=0)and(jp.pay_sum>0) THEN 'Пополнение баланса'\n"
-                          "    WHEN (jp.order_id=0)and(jp.pay_sum<0) THEN 'Списание с баланса'\n"
-                          "    ELSE co.name\n"
-                          "  END AS order_name,\n"
+                          "  %1 AS order_name,\n"
                           "  co.order_freq_id AS order_freq_id,\n"
                           "  jp.order_date AS order_date,\n"
                           "  jp.order_sum AS order_sum,\n"
@@ -80,7 +75,8 @@ QString TGaragesJournalPaymentsFrame::ListSelect() const
                           "LEFT OUTER JOIN\n"
                           "  tbl_catalog_garages cg ON (jp.garage_id=cg.id)\n"
                           "LEFT OUTER JOIN\n"
-                          "  tbl_catalog_orders co ON (jp.order_id=co.id)");
+                          "  tbl_catalog_orders co ON (jp.order_id=co.id)")
+        .arg(PaymentOrderNameSql(QStringLiteral("co.name")));
 }
 
 QVector<ListColumn> TGaragesJournalPaymentsFrame::Columns() const
@@ -152,22 +148,14 @@ QList<QAction *> TGaragesJournalPaymentsFrame::RecordPopupActions() const
 void TGaragesJournalPaymentsFrame::UpdateActions()
 {
     TGarageDetailListFrame::UpdateActions();
-    if (!act_RecPay)
+    if (!m_money)
         return;
     const bool editable = AccessLevel == 2 && EditMode == 1;
     const bool row = HasRow();
-    const int focused = Grid->focusedRow();
-    const bool paid = row && !Query->field(focused, QStringLiteral("pay_sum")).isNull();
-    // A top-up or write-off is corrected by another, never cancelled.
-    const bool balanceRow = row && Query->field(focused, QStringLiteral("order_id")).toLongLong() == 0;
+    const bool paid = row && !Query->field(Grid->focusedRow(), QStringLiteral("pay_sum")).isNull();
     const bool people = GarageHasOwner && GarageHasResponsible;
-    act_BalanceInc->setEnabled(editable && people);
-    act_BalanceDec->setEnabled(editable && people);
+    m_money->SetStates({editable, row, people, people});
     act_RecEdit->setEnabled(editable && row && !paid);
-    act_RecPay->setEnabled(editable && row && !paid && people);
-    act_RecPay->setVisible(editable && row && !paid);
-    act_RecUnPay->setEnabled(editable && row && paid && !balanceRow);
-    act_RecUnPay->setVisible(editable && row && paid);
 }
 
 std::unique_ptr<QDialog> TGaragesJournalPaymentsFrame::NewRecordForm(QWidget *owner)
@@ -175,8 +163,19 @@ std::unique_ptr<QDialog> TGaragesJournalPaymentsFrame::NewRecordForm(QWidget *ow
     return std::make_unique<TPaymentsEditRecForm>(owner, QStringLiteral("GaragesJournalPaymentsEditRecForm"), EditMode, CurrentID, false);
 }
 
-void TGaragesJournalPaymentsFrame::MoneyChanged()
+int TGaragesJournalPaymentsFrame::MoneyGarageId() const { return CurrentGarageID; }
+
+void TGaragesJournalPaymentsFrame::PrepareMoneyForm()
 {
+    Grid->setFocus();
+    SetCellSelect();
+}
+
+void TGaragesJournalPaymentsFrame::MoneyRequery(qint64 focusId)
+{
+    if (focusId != 0)
+        CurrentID = int(focusId);
+    ExecuteSQL();
     ReadGarageBalance(DB(), CurrentGarageID, &GarageBalance);
     GarageDebt = ReadGarageDebt(DB(), CurrentGarageID);
     if (GaragesJournalEditRecForm)
@@ -184,79 +183,4 @@ void TGaragesJournalPaymentsFrame::MoneyChanged()
     if (ViewHost())
         if (auto *journal = qobject_cast<TGaragesJournalFrame *>(ViewHost()->ActiveFrame()))
             journal->ExecuteSQL();
-}
-
-void TGaragesJournalPaymentsFrame::PayExecute()
-{
-    UpdateActions();
-    if (!act_RecPay->isEnabled())
-        return;
-    const int id = CurrentID;
-    Log(QStringLiteral("Pay record #%1 execute").arg(id));
-    Grid->setFocus();
-    SetCellSelect();
-    const int top = Grid->topRowIndex();
-    const int position = Grid->focusedRow();
-    const bool paid = TPaymentsPayForm(GarageForm(), QStringLiteral("GaragesJournalPaymentsPayForm"), id, false).exec() == 1;
-    // A refused form may have found the row changed: the list shows it as it is.
-    ExecuteSQL();
-    if (paid)
-        Grid->focusRow(std::min(position, Grid->recordCount() - 1));
-    MoneyChanged();
-    Grid->setTopRowIndex(top);
-    UpdateActions();
-    if (!paid)
-        return;
-    ShowMessageDialog(GarageForm(), mkInformation, QStringLiteral("Платёж успешно зачтён!"));
-    Log(QStringLiteral("Record #%1 was paid").arg(id));
-}
-
-void TGaragesJournalPaymentsFrame::UnPayExecute()
-{
-    UpdateActions();
-    if (!act_RecUnPay->isEnabled())
-        return;
-    const int id = CurrentID;
-    Log(QStringLiteral("Unpay record #%1 execute").arg(id));
-    Grid->setFocus();
-    SetCellSelect();
-    const int top = Grid->topRowIndex();
-    if (ShowQuestionDialog(GarageForm(), mkQuestion, QStringLiteral("Вы действительно хотите отменить оплату?")) != 1)
-        return;
-    const MoneyRefusal refusal = CancelPayment(DB(), id, Today(), CurrentUserID);
-    ExecuteSQL();
-    MoneyChanged();
-    Grid->setTopRowIndex(top);
-    UpdateActions();
-    if (refusal != MoneyRefusal::None) {
-        ShowMessageDialog(GarageForm(), mkWarning, CancelRefusalText(refusal));
-        return;
-    }
-    ShowMessageDialog(GarageForm(), mkInformation, QStringLiteral("Оплата успешно отменена!"));
-    Log(QStringLiteral("Record #%1 was unpaid").arg(id));
-}
-
-void TGaragesJournalPaymentsFrame::BalanceExecute(bool writeOff)
-{
-    QAction *action = writeOff ? act_BalanceDec : act_BalanceInc;
-    UpdateActions();
-    if (EditMode == 0 || !action->isEnabled())
-        return;
-    Log(writeOff ? QStringLiteral("Balance reduction execute") : QStringLiteral("Balance increase execute"));
-    SavedEditMode = EditMode;
-    EditMode = writeOff ? 2 : 1;
-    Grid->setFocus();
-    SetCellSelect();
-    TPaymentsBalanceForm form(GarageForm(), QStringLiteral("GaragesJournalPaymentsBalanceForm"), EditMode, CurrentGarageID, false);
-    const bool saved = form.exec() == 1;
-    EditMode = SavedEditMode;
-    if (!saved)
-        return;
-    // The new row is born paid: it is listed, and focused, only while paid rows are shown.
-    if (ShowFlag)
-        CurrentID = int(form.NewRowID);
-    ExecuteSQL();
-    MoneyChanged();
-    UpdateActions();
-    ShowMessageDialog(GarageForm(), mkInformation, QStringLiteral("Баланс успешно изменён!"));
 }

@@ -6,8 +6,9 @@
 // and debt and the garages journal in step with what was written.
 
 #include "journals/GarageDetailList.h"
+#include "journals/PaymentActions.h"
 
-class TGaragesJournalPaymentsFrame : public TGarageDetailListFrame
+class TGaragesJournalPaymentsFrame : public TGarageDetailListFrame, private TPaymentActions::Host
 {
     Q_OBJECT
 public:
@@ -30,10 +31,16 @@ protected:
     QList<QAction *> RecordPopupActions() const override;
 
 private:
-    void PayExecute();
-    void UnPayExecute();
-    void BalanceExecute(bool writeOff);
-    // The garage's balance and debt read again after a commit, shown by the
-    // garage form; the garages journal re-reads its rows.
-    void MoneyChanged();
+    TDataGrid *MoneyGrid() const override { return Grid; }
+    QWidget *MoneyDialogOwner() const override { return GarageForm(); }
+    void UpdateMoneyActions() override { UpdateActions(); }
+    void PrepareMoneyForm() override;
+    qint64 MoneyRowId() const override { return CurrentID; }
+    int MoneyGarageId() const override;
+    bool ShowsPaidRows() const override { return ShowFlag; }
+    // Also the garage's balance and debt read again after a commit, shown by
+    // the garage form; the garages journal re-reads its rows.
+    void MoneyRequery(qint64 focusId) override;
+
+    TPaymentActions *m_money = nullptr;
 };

@@ -9,6 +9,7 @@
 #include "core/base/Clock.h"
 #include "core/base/Dialogs.h"
 #include "core/base/Log.h"
+#include "core/base/MoneyVocabulary.h"
 #include "core/base/Vars.h"
 #include "core/db/DataModule.h"
 #include "core/widgets/GridHelpers.h"
@@ -291,7 +292,7 @@ TPaymentsBalanceForm::TPaymentsBalanceForm(QWidget *owner, const QString &name, 
 
 void TPaymentsBalanceForm::FormShow()
 {
-    setWindowTitle(m_mode == 1 ? QStringLiteral(" Пополнение баланса ") : QStringLiteral(" Списание с баланса "));
+    setWindowTitle(QLatin1Char(' ') + BalanceOperationName(m_mode != 1) + QLatin1Char(' '));
     LoadRecord(nullptr);
     DisableEditControls(this);
     if (m_chooseGarage)
@@ -356,7 +357,7 @@ TPaymentsEditRecForm::TPaymentsEditRecForm(QWidget *owner, const QString &name, 
     lb_OrderType = NewLabel(GroupBox, QStringLiteral("lb_OrderType"), QStringLiteral("Тип"));
     cb_OrderType = new QComboBox(GroupBox);
     cb_OrderType->setObjectName(QStringLiteral("cb_OrderType"));
-    cb_OrderType->addItems({QStringLiteral("Баланс"), QStringLiteral("Приход"), QStringLiteral("Расход")});
+    cb_OrderType->addItems(QStringList{BalanceTypeName()} + OrderTypeNames());
     lb_Name = NewLabel(GroupBox, QStringLiteral("lb_Name"), QStringLiteral("Наименование"));
     ed_Name = NewEdit(GroupBox, QStringLiteral("ed_Name"), 64);
     Fields->addRow(lb_OrderType, cb_OrderType);
@@ -370,9 +371,7 @@ TPaymentsEditRecForm::TPaymentsEditRecForm(QWidget *owner, const QString &name, 
     lb_OrderFreq = NewLabel(GroupBox, QStringLiteral("lb_OrderFreq"), QStringLiteral("Периодичность"));
     cb_OrderFreq = new QComboBox(GroupBox);
     cb_OrderFreq->setObjectName(QStringLiteral("cb_OrderFreq"));
-    cb_OrderFreq->addItems({QStringLiteral("Разовый"), QStringLiteral("Ежедневный"), QStringLiteral("Еженедельный"),
-                            QStringLiteral("Ежемесячный"), QStringLiteral("Ежеквартальный"), QStringLiteral("Полугодовой"),
-                            QStringLiteral("Ежегодный")});
+    cb_OrderFreq->addItems(OrderFreqNames());
     lb_PaySum = NewLabel(GroupBox, QStringLiteral("lb_PaySum"), QStringLiteral("Сумма оплаты"));
     ed_PaySum = NewMoneyEdit(GroupBox, QStringLiteral("ed_PaySum"), true);
     lb_PayRub = CurrencyLabel(GroupBox, QStringLiteral("lb_PayRub"));
@@ -413,9 +412,7 @@ void TPaymentsEditRecForm::LoadRecord(const Statement *row)
     const bool balanceRow = row->integer(QStringLiteral("order_id")) == 0;
     const Money orderSum = row->money(QStringLiteral("order_sum"));
     cb_OrderType->setCurrentIndex(balanceRow ? 0 : int(row->integer(QStringLiteral("order_type_id"))));
-    ed_Name->setText(!balanceRow          ? row->text(QStringLiteral("order_name"))
-                     : orderSum > Money() ? QStringLiteral("Пополнение баланса")
-                                          : QStringLiteral("Списание с баланса"));
+    ed_Name->setText(!balanceRow ? row->text(QStringLiteral("order_name")) : BalanceOperationName(orderSum <= Money()));
     if (cb_PayerName)
         cb_PayerName->addItem(PayerName(int(row->integer(QStringLiteral("garage_id")))));
     cb_OrderFreq->setCurrentIndex(balanceRow ? 0 : int(row->integer(QStringLiteral("order_freq_id"))) - 1);

@@ -113,10 +113,7 @@ void TPaymentsJournalFrame::BuildFrame()
                                QStringLiteral("Показывать погашенные платежи"), QKeySequence(Qt::CTRL | Qt::Key_H), QStringLiteral("view-hidden"));
     act_RecShowPay->setCheckable(true);
     act_RecShowPay->setShortcutContext(Qt::WindowShortcut);
-    connect(act_RecPay, &QAction::triggered, this, &TPaymentsJournalFrame::PayExecute);
-    connect(act_RecUnPay, &QAction::triggered, this, &TPaymentsJournalFrame::UnPayExecute);
-    connect(act_BalanceInc, &QAction::triggered, this, [this] { BalanceExecute(false); });
-    connect(act_BalanceDec, &QAction::triggered, this, [this] { BalanceExecute(true); });
+    m_money = new TPaymentActions(this, {act_RecPay, act_RecUnPay, act_BalanceInc, act_BalanceDec}, QStringLiteral("PaymentsJournal"), true, this);
     connect(act_RecShowPay, &QAction::triggered, this, &TPaymentsJournalFrame::ShowDelExecute);
 
     // Toolbar: view, edit | pay, cancel | top-up, write-off | print | search.
@@ -184,24 +181,15 @@ void TPaymentsJournalFrame::UpdateStatusBar(QStatusBar *statusBar)
 void TPaymentsJournalFrame::UpdatePaymentActions()
 {
     const bool row = HasCurrentRow();
-    const bool active = AccessLevel == 2 && row;
     const int r = row ? Grid->focusedRow() : -1;
-    const bool unpaid = row && MainQuery->field(r, QStringLiteral("pay_sum")).isNull();
     const int payer = row ? MainQuery->field(r, QStringLiteral("garage_id")).toInt() : -1;
     // The cooperative pays only what its balance covers; compared in kopecks.
     const bool covered = payer > 0
                          || (payer == 0
-                             && Money::fromDouble(MainQuery->field(r, QStringLiteral("order_sum")).toDouble())
-                                    <= Money::fromDouble(MainQuery->field(r, QStringLiteral("garage_balance")).toDouble()));
-    const bool balanceRow = row && MainQuery->field(r, QStringLiteral("order_id")).toLongLong() == 0;
-    act_RecPay->setVisible(active && unpaid);
-    act_RecPay->setEnabled(active && unpaid && covered);
-    // A top-up or write-off is corrected by another, never cancelled.
-    act_RecUnPay->setVisible(active && !unpaid);
-    act_RecUnPay->setEnabled(active && !unpaid && !balanceRow);
+                             && MainQuery->field(r, QStringLiteral("order_sum")).value<Money>()
+                                    <= MainQuery->field(r, QStringLiteral("garage_balance")).value<Money>());
+    m_money->SetStates({AccessLevel == 2, row, covered, true});
     tb_Sep4->setVisible(act_RecPay->isVisible() || act_RecUnPay->isVisible());
-    act_BalanceInc->setEnabled(AccessLevel == 2);
-    act_BalanceDec->setEnabled(AccessLevel == 2);
     act_RecShowPay->setChecked(ShowDeleted);
 }
 
@@ -214,86 +202,27 @@ void TPaymentsJournalFrame::CreateEditRecForm()
     TBaseJournalFrame::CreateEditRecForm();
 }
 
-void TPaymentsJournalFrame::PayExecute()
+QWidget *TPaymentsJournalFrame::MoneyDialogOwner() const { return OwnerForm(); }
+
+void TPaymentsJournalFrame::PrepareMoneyForm()
 {
-    UpdatePaymentActions();
-    if (!act_RecPay->isEnabled())
-        return;
-    const qint64 id = Grid->focusedId();
-    Log(QStringLiteral("Pay record #%1 execute").arg(id));
-    StatusHintsOff hintsOff;
     Grid->setFocus();
     SetCellSelect();
-    const int top = Grid->topRowIndex();
-    const int position = Grid->focusedRow();
-    const bool paid = TPaymentsPayForm(OwnerForm(), QStringLiteral("PaymentsJournalPayForm"), id, true).exec() == 1;
-    // A refused form may have found the row changed: the list shows it as it is.
-    CurrentRecordID = int(id);
-    ExecuteSQL();
-    if (paid && Grid->focusedId() != id)
-        Grid->focusRow(std::min(position, Grid->recordCount() - 1));
-    Grid->setTopRowIndex(top);
-    UpdatePaymentActions();
-    if (!paid)
-        return;
-    ShowMessageDialog(OwnerForm(), mkInformation, QStringLiteral("Платёж успешно зачтён!"));
-    Log(QStringLiteral("Record #%1 was paid").arg(id));
 }
 
-void TPaymentsJournalFrame::UnPayExecute()
-{
-    UpdatePaymentActions();
-    if (!act_RecUnPay->isEnabled())
-        return;
-    const qint64 id = Grid->focusedId();
-    Log(QStringLiteral("Unpay record #%1 execute").arg(id));
-    StatusHintsOff hintsOff;
-    Grid->setFocus();
-    SetCellSelect();
-    const int top = Grid->topRowIndex();
-    if (ShowQuestionDialog(OwnerForm(), mkQuestion, QStringLiteral("Вы действительно хотите отменить оплату?")) != 1)
-        return;
-    const MoneyRefusal refusal = CancelPayment(DB(), id, Today(), CurrentUserID);
-    CurrentRecordID = int(id);
-    ExecuteSQL();
-    Grid->setTopRowIndex(top);
-    UpdatePaymentActions();
-    if (refusal != MoneyRefusal::None) {
-        ShowMessageDialog(OwnerForm(), mkWarning, CancelRefusalText(refusal));
-        return;
-    }
-    ShowMessageDialog(OwnerForm(), mkInformation, QStringLiteral("Оплата успешно отменена!"));
-    Log(QStringLiteral("Record #%1 was unpaid").arg(id));
-}
+qint64 TPaymentsJournalFrame::MoneyRowId() const { return Grid->focusedId(); }
 
-void TPaymentsJournalFrame::BalanceExecute(bool writeOff)
+int TPaymentsJournalFrame::MoneyGarageId() const
 {
-    UpdatePaymentActions();
-    QAction *action = writeOff ? act_BalanceDec : act_BalanceInc;
-    if (!action->isEnabled())
-        return;
-    Log(writeOff ? QStringLiteral("Balance reduction execute") : QStringLiteral("Balance increase execute"));
     // The focused row's garage is chosen at first; none for the cooperative or an empty journal.
-    const int garageId = HasCurrentRow() ? qMax(0, MainQuery->field(Grid->focusedRow(), QStringLiteral("garage_id")).toInt()) : 0;
-    const std::uint8_t savedMode = EditMode;
-    EditMode = writeOff ? 2 : 1;
-    StatusHintsOff hintsOff;
-    Grid->setFocus();
-    SetCellSelect();
-    qint64 newRow = 0;
-    bool saved = false;
-    {
-        TPaymentsBalanceForm form(OwnerForm(), QStringLiteral("PaymentsJournalBalanceForm"), EditMode, garageId, true);
-        saved = form.exec() == 1;
-        newRow = form.NewRowID;
-    }
-    EditMode = savedMode;
-    if (!saved)
-        return;
-    // The new row is born paid: it is listed, and focused, only while paid rows are shown.
-    if (ShowDeleted)
-        CurrentRecordID = int(newRow);
+    return HasCurrentRow() ? qMax(0, MainQuery->field(Grid->focusedRow(), QStringLiteral("garage_id")).toInt()) : 0;
+}
+
+bool TPaymentsJournalFrame::ShowsPaidRows() const { return ShowDeleted; }
+
+void TPaymentsJournalFrame::MoneyRequery(qint64 focusId)
+{
+    if (focusId != 0)
+        CurrentRecordID = int(focusId);
     ExecuteSQL();
-    UpdatePaymentActions();
-    ShowMessageDialog(OwnerForm(), mkInformation, QStringLiteral("Баланс успешно изменён!"));
 }

@@ -7,8 +7,9 @@
 // chosen in the form. It adds and deletes nothing.
 
 #include "core/widgets/JournalFrame.h"
+#include "journals/PaymentActions.h"
 
-class TPaymentsJournalFrame : public TBaseJournalFrame
+class TPaymentsJournalFrame : public TBaseJournalFrame, private TPaymentActions::Host
 {
     Q_OBJECT
     TRELLUN_VIEW_SINGLETON(TPaymentsJournalFrame)
@@ -45,9 +46,17 @@ private:
     TPaymentsJournalFrame() : TBaseJournalFrame(QStringLiteral("PaymentsJournalFrame")) {}
     QAction *NewAction(const QString &name, const QString &caption, const QString &tooltip, const QString &status,
                        const QKeySequence &shortcut, const QString &icon);
-    void PayExecute();
-    void UnPayExecute();
-    void BalanceExecute(bool writeOff);
     // The top-up and write-off items of the context menu only over a row.
     void PopupShowing();
+
+    TDataGrid *MoneyGrid() const override { return Grid; }
+    QWidget *MoneyDialogOwner() const override;
+    void UpdateMoneyActions() override { UpdatePaymentActions(); }
+    void PrepareMoneyForm() override;
+    qint64 MoneyRowId() const override;
+    int MoneyGarageId() const override;
+    bool ShowsPaidRows() const override;
+    void MoneyRequery(qint64 focusId) override;
+
+    TPaymentActions *m_money = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "journals/PaymentsReportFrame.h"
 
 #include "catalogs/CatalogColumns.h"
+#include "core/base/MoneyVocabulary.h"
 #include "core/base/Vars.h"
 #include "core/db/DataModule.h"
 #include "core/widgets/GridHelpers.h"
@@ -217,7 +218,7 @@ static QString DistinctKeys(const QString &column, int from)
 void TPaymentsReportFrame::FillPaymentNameCombo()
 {
     cb_PaymentName->clear();
-    for (const QString &item : {QStringLiteral("Любой"), QStringLiteral("Пополнение баланса"), QStringLiteral("Списание с баланса")})
+    for (const QString &item : {QStringLiteral("Любой"), BalanceOperationName(false), BalanceOperationName(true)})
         cb_PaymentName->addItem(item, 0);
     // Every charge with rows, closed and deleted ones too.
     Statement q = DB().prepare(DistinctKeys(QStringLiteral("order_id"), 1)

@@ -246,8 +246,9 @@ void CatalogViewsTest::statusBarText()
     main->SetActions();
     QVERIFY(!main->act_RecEdit->isEnabled());
     QVERIFY(!main->act_RecDelete->isEnabled());
-    QVERIFY(frame->Grid->QTableView::model()->index(2, 2).data(Qt::ForegroundRole).isValid());
-    QVERIFY(!frame->Grid->QTableView::model()->index(1, 2).data(Qt::ForegroundRole).isValid());
+    const QColor grey = QPalette().color(QPalette::Disabled, QPalette::Text);
+    QCOMPARE(frame->Grid->cellTextColor(2, 2), grey);
+    QVERIFY(frame->Grid->cellTextColor(1, 2) != grey);
     main->act_Close->trigger();
     QCOMPARE(main->windowTitle(), QStringLiteral("Trellun"));
     QCOMPARE(main->StatusPanel1->text(), QString());

@@ -244,7 +244,8 @@ void AccrualTest::amountsRoundToKopecks()
     QCOMPARE(text, stored);
 }
 
-// Every discount on a spread of sums gives what Money::discounted gives.
+// Every discount on a spread of sums gives the discounted sum rounded to
+// kopecks, half away from zero.
 void AccrualTest::amountsAgreeWithMoney()
 {
     ProgramFolder program(kToday);
@@ -261,7 +262,7 @@ void AccrualTest::amountsAgreeWithMoney()
             const Money sum = Money::fromKopecks(kopecks);
             addCharge(db, ++id, Income, OneTime, DateToSQL(kToday), FormatFloat(QStringLiteral("0.00"), sum, QLocale::c()));
             addDiscount(db, 1, id, discount);
-            expected.insert(id, sum.discounted(discount));
+            expected.insert(id, Money::fromKopecks((kopecks * (100 - discount) + 50) / 100)); // positive sums: half up
         }
     }
     fixture.commit();

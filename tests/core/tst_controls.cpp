@@ -227,7 +227,6 @@ void ControlsTest::moneyFieldFormat()
     const Money value = Money::fromKopecks(kopecks);
     QCOMPARE(FormatMoneyField(GridMoneyFormat(), value), text);
     QCOMPARE(FormatMoneyForGrid(value), text);
-    QCOMPARE(FormatMoneyForGrid(value.toDouble()), text); // as the grid code still calls it
 }
 
 void ControlsTest::currencyDefaults()

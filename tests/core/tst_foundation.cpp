@@ -42,8 +42,8 @@ private slots:
     void scrambleKeepsOrRefuses();
     void unscrambleRefusesHandEditedText_data();
     void unscrambleRefusesHandEditedText();
-    void floatToSql_data();
-    void floatToSql();
+    void moneyToSql_data();
+    void moneyToSql();
     void shortDateParsing();
 };
 
@@ -462,22 +462,23 @@ void FoundationTest::unscrambleRefusesHandEditedText()
         QVERIFY_THROWS_EXCEPTION(std::invalid_argument, UnscramblePassword(text, mode));
 }
 
-void FoundationTest::floatToSql_data()
+void FoundationTest::moneyToSql_data()
 {
-    QTest::addColumn<double>("value");
+    QTest::addColumn<qint64>("kopecks");
     QTest::addColumn<QString>("text");
-    QTest::newRow("integer") << 1500.0 << "1500";
-    QTest::newRow("fraction") << 1234.5 << "1234.5";
-    QTest::newRow("tenth") << 0.1 << "0.1";
-    QTest::newRow("negative") << -20.25 << "-20.25";
+    QTest::newRow("integer") << qint64(150000) << "1500.00";
+    QTest::newRow("fraction") << qint64(123450) << "1234.50";
+    QTest::newRow("tenth") << qint64(10) << "0.10";
+    QTest::newRow("negative") << qint64(-2025) << "-20.25";
+    QTest::newRow("negative kopecks") << qint64(-7) << "-0.07";
 }
 
-void FoundationTest::floatToSql()
+void FoundationTest::moneyToSql()
 {
-    QFETCH(double, value);
+    QFETCH(qint64, kopecks);
     QFETCH(QString, text);
     const LocaleGuard russian(QLocale(QLocale::Russian, QLocale::Russia));
-    QCOMPARE(FloatToSQL(value), text);
+    QCOMPARE(MoneyToSQL(Money::fromKopecks(kopecks)), text);
     QCOMPARE(BoolToSQL(true), QStringLiteral("1"));
     QCOMPARE(BoolToSQL(false), QStringLiteral("0"));
 }

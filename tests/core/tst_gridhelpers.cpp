@@ -643,8 +643,9 @@ void GridHelpersTest::deletedRowsAndParameters()
     QCOMPARE(g.names(), (QStringList{"большая", "средняя"}));
     QVERIFY(g.list().isDeleted(0));
     QVERIFY(!g.list().isDeleted(1));
-    QVERIFY(g.at(0, 0).data(Qt::ForegroundRole).isValid());
-    QVERIFY(!g.at(1, 0).data(Qt::ForegroundRole).isValid());
+    const QColor grey = QPalette().color(QPalette::Disabled, QPalette::Text);
+    QCOMPARE(g.view.cellTextColor(0, 0), grey);
+    QVERIFY(g.view.cellTextColor(1, 0) != grey);
     QCOMPARE(g.list().sum(1).kopecks(), 7000);
 }
 
@@ -782,14 +783,14 @@ void GridHelpersTest::moneyColumnFormat()
     amount.kind = debt.kind = ListColumn::Money;
     SetBCDFieldFormat(amount);
     SetFloatFieldFormat(debt);
-    QCOMPARE(amount.format(QVariant(5.0)), QStringLiteral("5,00 руб."));
-    QCOMPARE(debt.format(QVariant(-5.0)), QStringLiteral("-5,00 руб."));
+    QCOMPARE(amount.format(QVariant::fromValue(Money::fromKopecks(500))), QStringLiteral("5,00 руб."));
+    QCOMPARE(debt.format(QVariant::fromValue(Money::fromKopecks(-500))), QStringLiteral("-5,00 руб."));
     QCOMPARE(amount.format(QVariant()), QString());
     // The options reach a column when the format is set again.
     ShowCurrencyInGrid = false;
-    QCOMPARE(amount.format(QVariant(5.0)), QStringLiteral("5,00 руб."));
+    QCOMPARE(amount.format(QVariant::fromValue(Money::fromKopecks(500))), QStringLiteral("5,00 руб."));
     SetBCDFieldFormat(amount);
-    QCOMPARE(amount.format(QVariant(5.0)), QStringLiteral("5,00"));
+    QCOMPARE(amount.format(QVariant::fromValue(Money::fromKopecks(500))), QStringLiteral("5,00"));
 }
 
 void GridHelpersTest::disableEditControls()

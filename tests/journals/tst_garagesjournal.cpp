@@ -178,12 +178,12 @@ void GaragesJournalTest::journalRows()
     ListModel *rows = journal->MainQuery;
     QCOMPARE(rows->rowCount(), 2); // neither the deleted garage nor the one without a type row
     const int g1 = rows->rowOfId(1), g2 = rows->rowOfId(2);
-    QCOMPARE(rows->field(g1, "balance").toDouble(), 150.5);
-    QCOMPARE(rows->field(g1, "debt").toDouble(), 120.25);
+    QCOMPARE(rows->field(g1, "balance").value<Money>(), Money::fromKopecks(15050));
+    QCOMPARE(rows->field(g1, "debt").value<Money>(), Money::fromKopecks(12025));
     QCOMPARE(rows->field(g1, "garage_type_name").toString(), QStringLiteral("Бокс"));
     QCOMPARE(rows->field(g1, "garage_owner_name").toString(), QStringLiteral("Иванов И.И."));
     QCOMPARE(rows->field(g1, "garage_responsible_name").toString(), QStringLiteral("Петров П.П."));
-    QCOMPARE(rows->field(g2, "debt").toDouble(), 0.0);
+    QCOMPARE(rows->field(g2, "debt").value<Money>(), Money());
     QCOMPARE(rows->field(g2, "garage_owner_name").toString(), QString());
     QCOMPARE(rows->field(g2, "garage_responsible_name").toString(), QString());
 

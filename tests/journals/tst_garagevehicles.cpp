@@ -266,8 +266,8 @@ void GarageVehiclesTest::endedLinkGreyReadOnlyOfferedAgain()
         const int ended = list->Query->rowOfId(1), active = list->Query->rowOfId(2);
         const int name = list->Query->columnByName("col_VehicleName");
         const QColor grey = QPalette().color(QPalette::Disabled, QPalette::Text);
-        QCOMPARE(list->Query->index(ended, name).data(Qt::ForegroundRole).value<QBrush>().color(), grey);
-        QVERIFY(list->Query->index(active, name).data(Qt::ForegroundRole).value<QBrush>().color() != grey);
+        QCOMPARE(list->Grid->cellTextColor(ended, name), grey);
+        QVERIFY(list->Grid->cellTextColor(active, name) != grey);
         // The vacating date shows once its column is chosen.
         list->findChild<QAction *>("act_ShowVehicleFinishDate")->trigger();
         const int finishColumn = list->Query->columnByName("col_VehicleFinishDate");

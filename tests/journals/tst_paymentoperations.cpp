@@ -10,6 +10,7 @@
 // to its output after each operation that committed.
 
 #include "core/db/Database.h"
+#include "core/base/SqlFormat.h"
 #include "core/db/PaymentOperations.h"
 #include "TestSupport.h"
 

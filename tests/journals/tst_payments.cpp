@@ -16,6 +16,7 @@
 #include "journals/GaragesJournalPaymentsList.h"
 #include "journals/Journals.h"
 #include "journals/PaymentForms.h"
+#include "core/base/SqlFormat.h"
 #include "core/db/PaymentOperations.h"
 #include "journals/PaymentsJournalFrame.h"
 #include "TestSupport.h"
@@ -219,8 +220,8 @@ void PaymentsTest::payInGarageForm()
     QVERIFY(logTexts().contains(QStringLiteral("frm_Payments: Record #%1 was paid").arg(garage)));
     // The garages journal shows the new balance and debt.
     ListModel *garages = TGaragesJournalFrame::GetInstance()->MainQuery;
-    QCOMPARE(Money::fromDouble(garages->field(garages->rowOfId(garage), "balance").toDouble()), Money::fromKopecks(balanceAfter));
-    QCOMPARE(garages->field(garages->rowOfId(garage), "debt").toDouble(), 0.0);
+    QCOMPARE(garages->field(garages->rowOfId(garage), "balance").value<Money>(), Money::fromKopecks(balanceAfter));
+    QCOMPARE(garages->field(garages->rowOfId(garage), "debt").value<Money>(), Money());
 }
 
 void PaymentsTest::payWarnings_data()
@@ -398,7 +399,7 @@ void PaymentsTest::topUpPayWriteOffLeaveZero()
         QCOMPARE(form->ed_Balance->Value(), Money());
     });
     QCOMPARE(scalar(*db, "SELECT balance = 0 FROM tbl_catalog_garages WHERE id=1"), 1);
-    QCOMPARE(TGaragesJournalFrame::GetInstance()->MainQuery->field(0, "balance").toDouble(), 0.0);
+    QCOMPARE(TGaragesJournalFrame::GetInstance()->MainQuery->field(0, "balance").value<Money>(), Money());
 }
 
 void PaymentsTest::shortBalanceRefusedAtSave()
@@ -472,8 +473,8 @@ void PaymentsTest::journalPayersAndCooperative()
     QCOMPARE(rows->field(rows->rowOfId(2), "garage_name").toString(), QStringLiteral("Г-2"));
     QCOMPARE(rows->field(rows->rowOfId(3), "garage_name").toString(), QStringLiteral("ГСК"));
     // What the garages paid; the cooperative's unpaid accrual takes nothing off.
-    QCOMPARE(rows->field(rows->rowOfId(3), "garage_balance").toDouble(), 100.0);
-    QCOMPARE(rows->field(rows->rowOfId(2), "garage_balance").toDouble(), 99.99);
+    QCOMPARE(rows->field(rows->rowOfId(3), "garage_balance").value<Money>(), Money::fromKopecks(10000));
+    QCOMPARE(rows->field(rows->rowOfId(2), "garage_balance").value<Money>(), Money::fromKopecks(9999));
     QVERIFY(!main->act_RecAdd->isEnabled());
     QVERIFY(!main->act_RecDelete->isEnabled());
 
@@ -514,7 +515,7 @@ void PaymentsTest::cooperativeBalanceThroughJournal()
              " (14, '2026-03-10', 0, 0, 6, '2026-03-10', 50, '', 0)");
     TPaymentsJournalFrame *journal = openPaymentsJournal();
     ListModel *rows = journal->MainQuery;
-    const auto cooperativeBalance = [&](qint64 id) { return Money::fromDouble(rows->field(rows->rowOfId(id), "garage_balance").toDouble()); };
+    const auto cooperativeBalance = [&](qint64 id) { return rows->field(rows->rowOfId(id), "garage_balance").value<Money>(); };
     const QList<qint64> before{10000, 5000, 0, 0, 0};
     for (int i = 0; i < 5; ++i) {
         const qint64 id = 10 + i;

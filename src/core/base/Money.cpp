@@ -81,12 +81,3 @@ bool Money::parse(const QString &text, const QString &point, Money *out)
     *out = Money(negative ? -k : k);
     return true;
 }
-
-Money Money::discounted(int percent) const
-{
-    const std::int64_t num = m_k * (100 - percent);
-    const std::int64_t q = num / 100, r = num % 100;
-    if (2 * (r < 0 ? -r : r) >= 100)
-        return Money(q + (num < 0 ? -1 : 1));
-    return Money(q);
-}

@@ -26,9 +26,6 @@ public:
     constexpr std::int64_t kopecks() const { return m_k; }
     double toDouble() const { return double(m_k) / 100.0; }
 
-    // The amount less a whole-percent discount, rounded half away from zero.
-    Money discounted(int percent) const;
-
     constexpr Money operator+(Money o) const { return Money(m_k + o.m_k); }
     constexpr Money operator-(Money o) const { return Money(m_k - o.m_k); }
     constexpr Money operator-() const { return Money(-m_k); }

@@ -237,11 +237,4 @@ QString FormatMoneyField(const MoneyFieldFormat &field, Money value, const QLoca
     return FormatFloat(QStringLiteral(",0.00"), value, locale) + field.suffix;
 }
 
-QString FormatMoneyField(const MoneyFieldFormat &field, double value, const QLocale &locale)
-{
-    return FormatMoneyField(field, Money::fromDouble(value), locale);
-}
-
 QString FormatMoneyForGrid(Money value) { return FormatMoneyField(GridMoneyFormat(), value); }
-
-QString FormatMoneyForGrid(double value) { return FormatMoneyForGrid(Money::fromDouble(value)); }

@@ -56,8 +56,3 @@ MoneyFieldFormat GridMoneyFormat();
 QString FormatMoneyField(const MoneyFieldFormat &field, Money value, const QLocale &locale = QLocale());
 // FormatMoneyField with the format the options give now.
 QString FormatMoneyForGrid(Money value);
-
-// For the grid code that still holds amounts as doubles read from the
-// database: rounded to kopecks, then formatted as above.
-QString FormatMoneyField(const MoneyFieldFormat &field, double value, const QLocale &locale = QLocale());
-QString FormatMoneyForGrid(double value);

@@ -5,8 +5,6 @@
 
 QString BoolToSQL(bool value) { return value ? QStringLiteral("1") : QStringLiteral("0"); }
 
-QString FloatToSQL(double value) { return QString::number(value, 'g', 15); }
-
 QString MoneyToSQL(Money value)
 {
     const std::int64_t k = value.kopecks();
@@ -16,6 +14,8 @@ QString MoneyToSQL(Money value)
         .arg(magnitude / 100)
         .arg(magnitude % 100, 2, 10, QLatin1Char('0'));
 }
+
+QString KopecksSql(const QString &column) { return QStringLiteral("CAST(ROUND(%1 * 100) AS INTEGER)").arg(column); }
 
 QString TrimSQLText(const QString &text)
 {

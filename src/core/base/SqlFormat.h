@@ -8,10 +8,11 @@
 
 // "1" or "0".
 QString BoolToSQL(bool value);
-// General format, up to 15 significant digits, "." as the decimal separator.
-QString FloatToSQL(double value);
 // An amount as an exact two-decimal literal: "1234.50", "-0.07".
 QString MoneyToSQL(Money value);
+// The whole kopecks of a numeric(10,2) column (or expression) as SQL, for
+// reads, sums and comparisons that never pass through a double.
+QString KopecksSql(const QString &column);
 // A typed text as it is stored: blanks and control characters removed at both ends.
 QString TrimSQLText(const QString &text);
 // yyyy-mm-dd: the stored form of every date.

@@ -44,7 +44,7 @@ const char *const kDueChargesSql =
 // Amount: the sum in whole kopecks times (100 - discount) gives hundredths of
 // a kopeck; ROUND is half away from zero and the division by 100.0 is exact
 // for the halves, so the stored amount is the discounted sum rounded to
-// kopecks exactly as Money::discounted does it.
+// kopecks half away from zero.
 //
 // Expense charge: the cooperative (garage 0) pays the full sum.
 // A bare column beside a single MAX() comes from the row that holds the
@@ -58,7 +58,7 @@ const char *const kPayersSql =
     "      co.id AS order_id,\n"
     "      cg.id AS garage_id,\n"
     "      jgo.id AS link_id,\n"
-    "      ROUND(ROUND(co.order_sum * 100) * (100 - IFNULL(cpo.discount, 0)) / 100.0) / 100.0 AS amount,\n"
+    "      ROUND(%1 * (100 - IFNULL(cpo.discount, 0)) / 100.0) / 100.0 AS amount,\n"
     "      MAX(cpo.id)\n"
     "    FROM\n"
     "      tbl_catalog_orders co CROSS JOIN tbl_catalog_garages cg\n"
@@ -180,7 +180,7 @@ AccrualResult AccrueDueCharges(Database &db, const QDate &today, int userId)
         }
     }
 
-    db.exec(QString::fromUtf8(kPayersSql));
+    db.exec(QString::fromUtf8(kPayersSql).arg(KopecksSql(QStringLiteral("co.order_sum"))));
     db.exec(QString::fromUtf8(kExistingSql));
     Statement accrual = db.prepare(QString::fromUtf8(kAccrualSql));
     accrual.bindDate(1, today).bindInt(2, userId).exec();

@@ -1,5 +1,6 @@
 #include "core/db/GarageRecords.h"
 
+#include "core/base/SqlFormat.h"
 #include "core/db/Database.h"
 
 namespace {
@@ -32,8 +33,7 @@ int NextGarageId(Database &db)
 
 bool ReadGarageBalance(Database &db, int garageId, Money *balance)
 {
-    Statement q = db.prepare(QStringLiteral("SELECT CAST(ROUND(balance * 100) AS INTEGER) AS kopecks\n"
-                                            "FROM tbl_catalog_garages\nWHERE id=?1"));
+    Statement q = db.prepare(QStringLiteral("SELECT %1 AS kopecks\nFROM tbl_catalog_garages\nWHERE id=?1").arg(KopecksSql(QStringLiteral("balance"))));
     q.bindInt(1, garageId);
     if (!q.step())
         return false;
@@ -43,8 +43,9 @@ bool ReadGarageBalance(Database &db, int garageId, Money *balance)
 
 Money ReadGarageDebt(Database &db, int garageId)
 {
-    Statement q = db.prepare(QStringLiteral("SELECT IFNULL(SUM(CAST(ROUND(order_sum * 100) AS INTEGER)), 0) AS kopecks\n"
-                                            "FROM tbl_journal_payments\nWHERE (NOT is_del)AND(garage_id=?1)"));
+    Statement q = db.prepare(QStringLiteral("SELECT IFNULL(SUM(%1), 0) AS kopecks\n"
+                                            "FROM tbl_journal_payments\nWHERE (NOT is_del)AND(garage_id=?1)")
+                                 .arg(KopecksSql(QStringLiteral("order_sum"))));
     q.bindInt(1, garageId);
     return q.step() ? Money::fromKopecks(q.integer(QStringLiteral("kopecks"))) : Money();
 }

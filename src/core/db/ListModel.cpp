@@ -7,10 +7,8 @@
 
 #include <sqlcipher/sqlite3.h>
 
-#include <QBrush>
 #include <QDateTime>
 #include <QLocale>
-#include <QPalette>
 #include <QSet>
 
 #include <cmath>
@@ -131,7 +129,10 @@ void listMatch(sqlite3_context *ctx, int argc, sqlite3_value **argv)
             if (it == m->formatted.end()) {
                 if (m->formatted.size() > 100000)
                     m->formatted.clear();
-                it = m->formatted.emplace(key, folded(ListModel::searchText(ListModel::typedValue(kind, storedValue(argv[i]))))).first;
+                const QVariant value = kind == ListColumn::Money
+                                           ? QVariant::fromValue(Money::fromKopecks(sqlite3_value_int64(argv[i])))
+                                           : ListModel::typedValue(kind, storedValue(argv[i]));
+                it = m->formatted.emplace(key, folded(ListModel::searchText(value))).first;
             }
             hay = &it->second;
         }
@@ -151,6 +152,7 @@ void ListModel::setColumns(QVector<ListColumn> columns)
     beginResetModel();
     m_columns = std::move(columns);
     mapColumns();
+    dropPages(); // money fields are read as kopecks: the pages follow the kinds
     endResetModel();
 }
 
@@ -165,8 +167,13 @@ int ListModel::columnByName(const QString &name) const
 void ListModel::mapColumns()
 {
     m_columnField.clear();
-    for (const auto &c : m_columns)
-        m_columnField.append(m_fieldIndex.value(c.field.toLower(), -1));
+    m_moneyFields.clear();
+    for (const auto &c : m_columns) {
+        const int f = m_fieldIndex.value(c.field.toLower(), -1);
+        m_columnField.append(f);
+        if (c.kind == ListColumn::Money && f >= 0 && !m_moneyFields.contains(f))
+            m_moneyFields.append(f);
+    }
     m_isDelField = m_fieldIndex.value(QStringLiteral("is_del"), -1);
 }
 
@@ -358,8 +365,12 @@ const ListModel::Page &ListModel::page(int index) const
         marks << QStringLiteral("?%1").arg(base + 1 + i);
     }
     if (count > 0) {
-        Statement q = m_db->prepare(QStringLiteral("SELECT * FROM (\n%1\n) WHERE %2 IN (%3)")
-                                        .arg(m_sql, quoted(m_keyField), marks.join(QLatin1Char(','))));
+        // A money field is read as whole kopecks, after the row's own columns.
+        QString kopecks;
+        for (int f : m_moneyFields)
+            kopecks += QStringLiteral(", ") + KopecksSql(quoted(m_fieldNames[f]));
+        Statement q = m_db->prepare(QStringLiteral("SELECT *%4 FROM (\n%1\n) WHERE %2 IN (%3)")
+                                        .arg(m_sql, quoted(m_keyField), marks.join(QLatin1Char(',')), kopecks));
         for (int i = 0; i < base; ++i)
             q.bind(i + 1, m_params[i]);
         for (int i = 0; i < count; ++i)
@@ -367,9 +378,15 @@ const ListModel::Page &ListModel::page(int index) const
         const int key = m_fieldIndex.value(m_keyField.toLower(), -1);
         while (q.step()) {
             const auto places = slot.equal_range(q.value(key).toLongLong());
-            for (auto at = places.first; at != places.second; ++at)
+            for (auto at = places.first; at != places.second; ++at) {
                 for (int f = 0; f < stride; ++f)
                     page.cells[qsizetype(*at) * stride + f] = q.value(f);
+                for (int k = 0; k < m_moneyFields.size(); ++k) {
+                    const QVariant v = q.value(stride + k);
+                    page.cells[qsizetype(*at) * stride + m_moneyFields[k]] =
+                        v.isNull() ? QVariant() : QVariant::fromValue(Money::fromKopecks(v.toLongLong()));
+                }
+            }
         }
     }
     return *m_pages.insert(index, page);
@@ -385,8 +402,6 @@ QVariant ListModel::typedValue(ListColumn::Kind kind, const QVariant &stored)
 {
     if (kind == ListColumn::Date)
         return stored.isNull() ? QVariant() : QVariant(SQLDateToDate(stored.toString()));
-    if (kind == ListColumn::Money)
-        return stored.isNull() ? QVariant() : QVariant(stored.toDouble());
     return stored;
 }
 
@@ -395,6 +410,8 @@ QString ListModel::searchText(const QVariant &v)
     if (!v.isValid() || v.isNull())
         return {};
     const QLocale locale;
+    if (v.metaType() == QMetaType::fromType<Money>())
+        return MoneyToText(v.value<Money>(), locale);
     switch (v.typeId()) {
     case QMetaType::Double:
     case QMetaType::Float:
@@ -421,7 +438,7 @@ QString ListModel::formatValue(const ListColumn &column, const QVariant &value)
         return {};
     switch (column.kind) {
     case ListColumn::Money:
-        return FormatMoneyForGrid(value.toDouble());
+        return FormatMoneyForGrid(value.value<Money>());
     case ListColumn::Date: {
         const QDate d = SQLDateToDate(value.toString());
         return d.isValid() ? QLocale().toString(d, QLocale::ShortFormat) : value.toString();
@@ -459,10 +476,8 @@ QVariant ListModel::data(const QModelIndex &index, int role) const
         return typedValue(m_columns[index.column()].kind, rawValue(index.row(), index.column()));
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(m_columns[index.column()].alignment);
-    case Qt::ForegroundRole:
-        if (isDeleted(index.row()))
-            return QPalette().brush(QPalette::Disabled, QPalette::Text);
-        return {};
+    case DeletedRole:
+        return isDeleted(index.row());
     default:
         return {};
     }
@@ -509,7 +524,7 @@ QVector<Money> ListModel::sums(const QVector<int> &columns) const
         if (!m_db || m_columnField.value(c, -1) < 0)
             continue;
         // Each amount rounded to kopecks first, so the total is exact.
-        terms << QStringLiteral("TOTAL(CAST(ROUND(%1 * 100) AS INTEGER))").arg(quoted(m_columns[c].field));
+        terms << QStringLiteral("IFNULL(SUM(%1), 0)").arg(KopecksSql(quoted(m_columns[c].field)));
         asked << i;
     }
     if (terms.isEmpty())
@@ -519,7 +534,7 @@ QVector<Money> ListModel::sums(const QVector<int> &columns) const
         q.bind(i + 1, m_params[i]);
     if (q.step())
         for (int k = 0; k < asked.size(); ++k) {
-            const Money m = Money::fromKopecks(std::llround(q.value(k).toDouble()));
+            const Money m = Money::fromKopecks(q.value(k).toLongLong());
             out[asked[k]] = m;
             m_sums.insert(columns[asked[k]], m);
         }
@@ -552,7 +567,8 @@ ListModel::Hit ListModel::find(const QString &text, int row, int from, const QVe
     for (int c : columns) {
         if (m_columnField.value(c, -1) < 0)
             continue;
-        args << quoted(m_columns[c].field);
+        const QString field = quoted(m_columns[c].field);
+        args << (m_columns[c].kind == ListColumn::Money ? KopecksSql(field) : field);
         context.kinds << m_columns[c].kind;
     }
     if (args.isEmpty())

@@ -42,9 +42,11 @@ class ListModel : public QAbstractTableModel
 {
     Q_OBJECT
 public:
-    // The value of a cell by its kind, for searching: a QDate for dates, a
-    // double for money, the stored value otherwise.
+    // The value of a cell by its kind, for searching: a QDate for dates, the
+    // stored value otherwise (Money for money).
     static constexpr int ValueRole = Qt::UserRole + 1;
+    // Whether the cell's row is deleted (isDeleted); the grid draws such rows grey.
+    static constexpr int DeletedRole = Qt::UserRole + 2;
     static constexpr int DefaultPageSize = 128;
 
     explicit ListModel(QObject *parent = nullptr);
@@ -85,7 +87,7 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
-    // Any result column of a row, shown or not.
+    // Any result column of a row, shown or not; the field of a money column as Money.
     QVariant field(int row, const QString &fieldName) const;
     // The stored value of a grid column's cell.
     QVariant rawValue(int row, int column) const;
@@ -96,8 +98,6 @@ public:
     Money sum(int column) const;
     QVector<Money> sums(const QVector<int> &columns) const;
     QString displayText(int row, int column) const;
-    QString keyField() const { return m_keyField; }
-    void setKeyField(const QString &f) { m_keyField = f; }
 
     // The first cell, in display order, whose value text contains `text`
     // ignoring case: row `row` from the entry `from` of `columns` on, then
@@ -141,7 +141,8 @@ private:
     QStringList m_fieldNames;
     QHash<QString, int> m_fieldIndex;
     QVector<int> m_columnField; // grid column -> result column, -1 when missing
-    QString m_keyField = QStringLiteral("id");
+    const QString m_keyField = QStringLiteral("id");
+    QVector<int> m_moneyFields; // result columns of the money grid columns, held as Money
     int m_isDelField = -1;
     int m_pageSize = DefaultPageSize;
     mutable QHash<int, Page> m_pages;

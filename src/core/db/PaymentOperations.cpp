@@ -2,6 +2,7 @@
 
 #include "core/base/SqlFormat.h"
 #include "core/db/Database.h"
+#include "core/db/GarageRecords.h"
 
 namespace {
 struct PaymentRow {
@@ -48,8 +49,6 @@ MoneyRefusal AddToGarageBalance(Database &db, int garageId, Money delta, const Q
 }
 } // namespace
 
-QString KopecksSql(const QString &column) { return QStringLiteral("CAST(ROUND(%1 * 100) AS INTEGER)").arg(column); }
-
 QString CooperativeBalanceKopecksSql()
 {
     return QStringLiteral("(IFNULL((SELECT SUM(%1) FROM tbl_journal_payments\n"
@@ -69,11 +68,10 @@ std::optional<Money> ReadPayerBalance(Database &db, int garageId)
 {
     if (garageId == 0)
         return ReadCooperativeBalance(db);
-    Statement q = db.prepare(QStringLiteral("SELECT %1 AS kopecks FROM tbl_catalog_garages WHERE id=?1").arg(KopecksSql(QStringLiteral("balance"))));
-    q.bindInt(1, garageId);
-    if (!q.step())
+    Money balance;
+    if (!ReadGarageBalance(db, garageId, &balance))
         return std::nullopt;
-    return Money::fromKopecks(q.integer(QStringLiteral("kopecks")));
+    return balance;
 }
 
 MoneyRefusal PayAccrual(Database &db, qint64 rowId, const QDate &payDate, PayMethod method, const QString &comment,

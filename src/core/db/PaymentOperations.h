@@ -30,9 +30,6 @@ enum class MoneyRefusal {
     OutOfRange,   // the amount, or the garage's balance after it, beyond what the column holds
 };
 
-// The kopecks of a numeric(10,2) column as SQL, for sums and comparisons.
-QString KopecksSql(const QString &column);
-
 // The cooperative's balance in kopecks as one SQL expression: what the
 // garages have paid for their accruals less what the cooperative has paid
 // out (its own paid rows). The payments journal's column and

@@ -8,13 +8,29 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 
 #include <cmath>
+
+// Draws the text of a deleted row in the palette's disabled text colour.
+class TDataGrid::RowDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (index.data(ListModel::DeletedRole).toBool())
+            option->palette.setBrush(QPalette::Text, QPalette().brush(QPalette::Disabled, QPalette::Text));
+    }
+};
 
 TDataGrid::TDataGrid(QWidget *parent) : QTableView(parent)
 {
     m_model = new ListModel(this);
     setModel(m_model);
+    m_delegate = new RowDelegate(this);
+    setItemDelegate(m_delegate);
     m_search = new IncrementalSearch(this, [this](int row) { focusRow(row); });
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -406,4 +422,12 @@ bool TDataGrid::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QTableView::eventFilter(watched, event);
+}
+
+QColor TDataGrid::cellTextColor(int row, int column) const
+{
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    m_delegate->initStyleOption(&option, m_model->index(row, column));
+    return option.palette.color(QPalette::Text);
 }

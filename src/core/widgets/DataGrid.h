@@ -8,6 +8,7 @@
 
 #include "core/db/ListModel.h"
 
+#include <QColor>
 #include <QTableView>
 
 class IncrementalSearch;
@@ -43,6 +44,8 @@ public:
     bool cellSelect() const;
 
     HitArea hitTest(const QPoint &gridPos) const;
+    // The colour a cell's text is drawn in: grey for a deleted row.
+    QColor cellTextColor(int row, int column) const;
 
     // Column layout: index among all columns (hidden included) and width.
     int columnPosition(int column) const;
@@ -79,11 +82,13 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    class RowDelegate;
     void fitVisibleRows();
     void fitColumns();
     void userResizedColumn(int column, int oldSize, int newSize);
     void updateSortIndicator();
     ListModel *m_model;
+    RowDelegate *m_delegate;
     QVector<int> m_widths; // stored widths by model column
     double m_scale = 1.0;  // shown width / stored width of the movable columns
     bool m_fitting = false;

@@ -49,7 +49,7 @@ void focusHit(QTableView *view, const QModelIndex &index)
 void setMoneyFormat(ListColumn &column)
 {
     column.format = [format = GridMoneyFormat()](const QVariant &v) {
-        return !v.isValid() || v.isNull() ? QString() : FormatMoneyField(format, v.toDouble());
+        return !v.isValid() || v.isNull() ? QString() : FormatMoneyField(format, v.value<Money>());
     };
 }
 } // namespace

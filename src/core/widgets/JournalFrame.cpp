@@ -1,6 +1,7 @@
 #include "core/widgets/JournalFrame.h"
 
 #include "core/base/Dialogs.h"
+#include "core/base/SqlFormat.h"
 #include "core/base/Vars.h"
 #include "core/db/PaymentOperations.h"
 #include "core/db/PaymentsSql.h"

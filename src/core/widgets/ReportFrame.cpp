@@ -1,6 +1,7 @@
 #include "core/widgets/ReportFrame.h"
 
 #include "core/base/Vars.h"
+#include "core/db/PaymentsSql.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -70,11 +71,7 @@ QString TBaseReportFrame::ReportSelect(TCurrentReport kind, const TReportFilter 
                                  "      (SELECT co.order_type_id FROM tbl_catalog_orders co WHERE co.id=jp.order_id)\n"
                                  "    ELSE 0\n"
                                  "  END AS order_type_id,\n"
-                                 "  IFNULL(CASE\n"
-                                 "    WHEN (jp.order_id>0) THEN\n"
-                                 "      (SELECT CASE co.order_type_id WHEN 1 THEN 'Приход' WHEN 2 THEN 'Расход' END\n"
-                                 "       FROM tbl_catalog_orders co WHERE co.id=jp.order_id)\n"
-                                 "  END, 'Баланс') AS order_type_name,\n"
+                                 "  %1 AS order_type_name,\n"
                                  "  jp.garage_id AS payer_id,\n"
                                  "  CASE\n"
                                  "    WHEN (jp.garage_id=0) THEN\n"
@@ -82,26 +79,8 @@ QString TBaseReportFrame::ReportSelect(TCurrentReport kind, const TReportFilter 
                                  "    ELSE (SELECT cg.name FROM tbl_catalog_garages cg WHERE cg.id=jp.garage_id)\n"
                                  "  END AS payer_name,\n"
                                  "  jp.order_id AS order_id,\n"
-                                 "  CASE\n"
-                                 "    WHEN (jp.order_id=0)AND(jp.pay_sum>0) THEN 'Пополнение баланса'\n"
-                                 "    WHEN (jp.order_id=0)AND(jp.pay_sum<0) THEN 'Списание с баланса'\n"
-                                 "    ELSE (SELECT co.name FROM tbl_catalog_orders co WHERE co.id=jp.order_id)\n"
-                                 "  END AS order_name,\n"
-                                 "  CASE\n"
-                                 "    WHEN (jp.order_id=0) THEN 'Разовый'\n"
-                                 "    ELSE IFNULL((SELECT\n"
-                                 "      CASE co.order_freq_id\n"
-                                 "        WHEN 1 THEN 'Разовый'\n"
-                                 "        WHEN 2 THEN 'Ежедневный'\n"
-                                 "        WHEN 3 THEN 'Еженедельный'\n"
-                                 "        WHEN 4 THEN 'Ежемесячный'\n"
-                                 "        WHEN 5 THEN 'Ежеквартальный'\n"
-                                 "        WHEN 6 THEN 'Полугодовой'\n"
-                                 "        WHEN 7 THEN 'Ежегодный'\n"
-                                 "        ELSE ''\n"
-                                 "      END\n"
-                                 "      FROM tbl_catalog_orders co WHERE co.id=jp.order_id), '')\n"
-                                 "  END AS order_freq_name,\n"
+                                 "  %2 AS order_name,\n"
+                                 "  %3 AS order_freq_name,\n"
                                  "  jp.order_date AS order_date,\n"
                                  "  jp.order_sum AS order_sum,\n"
                                  "  jp.pay_date AS pay_date,\n"
@@ -109,7 +88,12 @@ QString TBaseReportFrame::ReportSelect(TCurrentReport kind, const TReportFilter 
                                  "  jp.comment AS comment,\n"
                                  "  jp.is_del AS is_del\n"
                                  "FROM\n"
-                                 "  tbl_journal_payments jp");
+                                 "  tbl_journal_payments jp")
+                          .arg(PaymentTypeNameSql(QStringLiteral("(SELECT %1 FROM tbl_catalog_orders co WHERE co.id=jp.order_id)")
+                                                      .arg(OrderTypeNameSql(QStringLiteral("co.order_type_id")))),
+                               PaymentOrderNameSql(QStringLiteral("(SELECT co.name FROM tbl_catalog_orders co WHERE co.id=jp.order_id)")),
+                               PaymentFreqNameSql(QStringLiteral("(SELECT %1 FROM tbl_catalog_orders co WHERE co.id=jp.order_id)")
+                                                      .arg(OrderFreqNameSql(QStringLiteral("co.order_freq_id")))));
     if (!filter.isEmpty())
         sql += QStringLiteral("\nWHERE ") + filter.text();
     return sql;

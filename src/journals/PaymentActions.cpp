@@ -1,0 +1,127 @@
+#include "journals/PaymentActions.h"
+
+#include "core/base/Clock.h"
+#include "core/base/Dialogs.h"
+#include "core/base/Log.h"
+#include "core/base/Vars.h"
+#include "core/db/DataModule.h"
+#include "core/db/PaymentOperations.h"
+#include "core/widgets/DataGrid.h"
+#include "core/widgets/MainForm.h"
+#include "journals/PaymentForms.h"
+
+#include <QAction>
+#include <optional>
+
+TPaymentActions::TPaymentActions(Host *host, const Actions &actions, const QString &formPrefix, bool journal, QObject *parent)
+    : QObject(parent), m_host(host), m_actions(actions), m_formPrefix(formPrefix), m_journal(journal)
+{
+    connect(m_actions.pay, &QAction::triggered, this, &TPaymentActions::Pay);
+    connect(m_actions.unpay, &QAction::triggered, this, &TPaymentActions::UnPay);
+    connect(m_actions.balanceInc, &QAction::triggered, this, [this] { ChangeBalance(false); });
+    connect(m_actions.balanceDec, &QAction::triggered, this, [this] { ChangeBalance(true); });
+}
+
+void TPaymentActions::Log(const QString &event) const { WriteLog(parent()->objectName() + QStringLiteral(": ") + event); }
+
+void TPaymentActions::SetStates(const State &state)
+{
+    TDataGrid *grid = m_host->MoneyGrid();
+    const bool row = state.row;
+    const int focused = row ? grid->focusedRow() : -1;
+    const bool paid = row && !grid->model()->field(focused, QStringLiteral("pay_sum")).isNull();
+    const bool balanceRow = row && grid->model()->field(focused, QStringLiteral("order_id")).toLongLong() == 0;
+    const bool allowed = state.allowed && row;
+    m_actions.pay->setVisible(allowed && !paid);
+    m_actions.pay->setEnabled(allowed && !paid && state.payReady);
+    m_actions.unpay->setVisible(allowed && paid);
+    m_actions.unpay->setEnabled(allowed && paid && !balanceRow);
+    m_actions.balanceInc->setEnabled(state.allowed && state.balanceReady);
+    m_actions.balanceDec->setEnabled(state.allowed && state.balanceReady);
+}
+
+void TPaymentActions::Pay()
+{
+    TDataGrid *grid = m_host->MoneyGrid();
+    m_host->UpdateMoneyActions();
+    if (!m_actions.pay->isEnabled())
+        return;
+    const qint64 id = m_host->MoneyRowId();
+    Log(QStringLiteral("Pay record #%1 execute").arg(id));
+    std::optional<StatusHintsOff> hintsOff;
+    if (m_journal)
+        hintsOff.emplace();
+    m_host->PrepareMoneyForm();
+    const int top = grid->topRowIndex();
+    const int position = grid->focusedRow();
+    QWidget *owner = m_host->MoneyDialogOwner();
+    const bool paid = TPaymentsPayForm(owner, m_formPrefix + QStringLiteral("PayForm"), id, m_journal).exec() == 1;
+    // A refused form may have found the row changed: the list shows it as it is.
+    m_host->MoneyRequery(id);
+    if (paid && (!m_journal || grid->focusedId() != id))
+        grid->focusRow(std::min(position, grid->recordCount() - 1));
+    grid->setTopRowIndex(top);
+    m_host->UpdateMoneyActions();
+    if (!paid)
+        return;
+    ShowMessageDialog(owner, mkInformation, QStringLiteral("Платёж успешно зачтён!"));
+    Log(QStringLiteral("Record #%1 was paid").arg(id));
+}
+
+void TPaymentActions::UnPay()
+{
+    TDataGrid *grid = m_host->MoneyGrid();
+    m_host->UpdateMoneyActions();
+    if (!m_actions.unpay->isEnabled())
+        return;
+    const qint64 id = m_host->MoneyRowId();
+    Log(QStringLiteral("Unpay record #%1 execute").arg(id));
+    std::optional<StatusHintsOff> hintsOff;
+    if (m_journal)
+        hintsOff.emplace();
+    m_host->PrepareMoneyForm();
+    const int top = grid->topRowIndex();
+    QWidget *owner = m_host->MoneyDialogOwner();
+    if (ShowQuestionDialog(owner, mkQuestion, QStringLiteral("Вы действительно хотите отменить оплату?")) != 1)
+        return;
+    const MoneyRefusal refusal = CancelPayment(DB(), id, Today(), CurrentUserID);
+    m_host->MoneyRequery(id);
+    grid->setTopRowIndex(top);
+    m_host->UpdateMoneyActions();
+    if (refusal != MoneyRefusal::None) {
+        ShowMessageDialog(owner, mkWarning, CancelRefusalText(refusal));
+        return;
+    }
+    ShowMessageDialog(owner, mkInformation, QStringLiteral("Оплата успешно отменена!"));
+    Log(QStringLiteral("Record #%1 was unpaid").arg(id));
+}
+
+void TPaymentActions::ChangeBalance(bool writeOff)
+{
+    m_host->UpdateMoneyActions();
+    if (!(writeOff ? m_actions.balanceDec : m_actions.balanceInc)->isEnabled())
+        return;
+    Log(writeOff ? QStringLiteral("Balance reduction execute") : QStringLiteral("Balance increase execute"));
+    const int garageId = m_host->MoneyGarageId();
+    const std::uint8_t savedMode = EditMode;
+    EditMode = writeOff ? 2 : 1;
+    std::optional<StatusHintsOff> hintsOff;
+    if (m_journal)
+        hintsOff.emplace();
+    m_host->PrepareMoneyForm();
+    QWidget *owner = m_host->MoneyDialogOwner();
+    qint64 newRow = 0;
+    bool saved = false;
+    {
+        TPaymentsBalanceForm form(owner, m_formPrefix + QStringLiteral("BalanceForm"), EditMode, garageId, m_journal);
+        saved = form.exec() == 1;
+        newRow = form.NewRowID;
+    }
+    EditMode = savedMode;
+    if (!saved)
+        return;
+    // The new row is born paid: it is listed, and focused, only while paid rows are shown.
+    m_host->MoneyRequery(m_host->ShowsPaidRows() ? newRow : 0);
+    m_host->UpdateMoneyActions();
+    ShowMessageDialog(owner, mkInformation, QStringLiteral("Баланс успешно изменён!"));
+}

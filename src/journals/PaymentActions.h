@@ -1,0 +1,75 @@
+#pragma once
+// The money actions of a list of payment rows: pay the focused accrual,
+// cancel its payment, and top up or write off a garage's balance. One piece
+// serves the payments journal and the garage form's payments list: the host
+// creates the actions and tells the states, this runs the forms and the
+// operations and asks the host to read its rows again after each.
+
+#include <QObject>
+#include <QString>
+
+class QAction;
+class QWidget;
+class TDataGrid;
+
+class TPaymentActions : public QObject
+{
+    Q_OBJECT
+public:
+    // What the actions ask of the list they serve.
+    class Host
+    {
+    public:
+        virtual ~Host() = default;
+        // The grid of the rows.
+        virtual TDataGrid *MoneyGrid() const = 0;
+        // The parent of the forms and message boxes.
+        virtual QWidget *MoneyDialogOwner() const = 0;
+        // Sets the states of every action of the host, SetStates among them.
+        virtual void UpdateMoneyActions() = 0;
+        // Before a form or question opens: the grid takes the focus and
+        // leaves a search's cell selection.
+        virtual void PrepareMoneyForm() = 0;
+        // The row pay and cancel act on.
+        virtual qint64 MoneyRowId() const = 0;
+        // The garage a top-up or write-off form starts with (0: none chosen).
+        virtual int MoneyGarageId() const = 0;
+        virtual bool ShowsPaidRows() const = 0;
+        // Reads the rows again, focused on `focusId` when it is not 0, and
+        // whatever else shows the money that changed.
+        virtual void MoneyRequery(qint64 focusId) = 0;
+    };
+
+    struct Actions {
+        QAction *pay = nullptr, *unpay = nullptr, *balanceInc = nullptr, *balanceDec = nullptr;
+    };
+
+    // `parent` is the list: its object name heads the log lines. `formPrefix` starts the object names of the forms ("...PayForm",
+    // "...BalanceForm"). In the payments journal (`journal`) the forms show
+    // and choose the payer, the status hints are off while they are open,
+    // and a paid row that is still listed keeps the focus.
+    TPaymentActions(Host *host, const Actions &actions, const QString &formPrefix, bool journal, QObject *parent);
+
+    struct State {
+        bool allowed = false;      // money may be changed here now
+        bool row = false;          // a row is focused
+        bool payReady = false;     // what else paying the focused row needs
+        bool balanceReady = false; // what else a top-up or write-off needs
+    };
+    // Enabled and visible states by the focused row: pay shows for an unpaid
+    // row, cancel for a paid one (disabled on a top-up or write-off, which
+    // another operation corrects).
+    void SetStates(const State &state);
+
+private:
+    void Pay();
+    void UnPay();
+    void ChangeBalance(bool writeOff);
+    // A log line under the name of the list (the parent), as the list's own lines.
+    void Log(const QString &event) const;
+
+    Host *m_host;
+    Actions m_actions;
+    QString m_formPrefix;
+    bool m_journal;
+};
