@@ -7,7 +7,7 @@
 #include "core/db/DataModule.h"
 #include "core/db/PaymentOperations.h"
 #include "core/widgets/DataGrid.h"
-#include "core/widgets/MainForm.h"
+#include "core/widgets/ViewHost.h"
 #include "journals/PaymentForms.h"
 
 #include <QAction>
