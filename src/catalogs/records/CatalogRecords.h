@@ -18,6 +18,7 @@ struct GarageRecord {
     int garageTypeId = 0;
     Money balance; // written only when the garage is added
     QString comment;
+    bool operator==(const GarageRecord &) const = default;
 };
 
 std::optional<GarageRecord> ReadGarage(Database &db, int id);
@@ -30,6 +31,7 @@ struct VehicleRecord {
     QString brand;
     int ownerId = 0;
     QString comment;
+    bool operator==(const VehicleRecord &) const = default;
 };
 
 std::optional<VehicleRecord> ReadVehicle(Database &db, int id);
@@ -48,6 +50,7 @@ struct OwnerRecord {
     QString passIssue;
     int privilegeId = 0;
     QString comment;
+    bool operator==(const OwnerRecord &) const = default;
 };
 
 std::optional<OwnerRecord> ReadOwner(Database &db, int id);
@@ -66,6 +69,7 @@ struct GskRecord {
     int bossId = 0;
     int accountantId = 0;
     QString comment;
+    bool operator==(const GskRecord &) const = default;
 };
 
 std::optional<GskRecord> ReadGsk(Database &db);

@@ -61,7 +61,8 @@ ChargeSaveResult SaveCharge(Database &db, const ChargeRecord &charge, bool isNew
         }
     } else {
         Statement q = db.prepare(QStringLiteral("INSERT INTO tbl_catalog_orders\n"
-                                                "(id, dc, uc, du, uu, order_type_id, name, order_freq_id, order_date, order_sum, comment, is_del)\n"
+                                                "(id, dc, uc, du, uu, order_type_id, name, order_freq_id, order_date, order_sum,\n"
+                                                "comment, is_del)\n"
                                                 "VALUES (?1, ?2, ?3, NULL, NULL, ?4, ?5, ?6, ?7, ?8, ?9, 0)"));
         q.bindInt(1, charge.id).bindDate(2, today).bindInt(3, userId).bindInt(4, charge.orderTypeId);
         q.bindText(5, TrimSQLText(charge.name)).bindInt(6, charge.orderFreqId).bindDate(7, charge.orderDate);

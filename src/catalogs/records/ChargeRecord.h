@@ -19,6 +19,7 @@ struct ChargeRecord {
     QDate orderDate;               // invalid: none
     std::optional<Money> orderSum; // none: NULL
     QString comment;
+    bool operator==(const ChargeRecord &) const = default;
 };
 
 // The charge by id, deleted or not.

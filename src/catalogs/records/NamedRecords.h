@@ -14,6 +14,7 @@ struct NamedRecord {
     int id = 0;
     QString name;
     QString comment;
+    bool operator==(const NamedRecord &) const = default;
 };
 
 // The row of `table` by id, deleted or not.

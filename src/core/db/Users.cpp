@@ -94,7 +94,8 @@ void SaveUser(Database &db, const UserRecord &user, bool isNew, const QDate &tod
     const QString name = TrimSQLText(user.name);
     const QString comment = TrimSQLText(user.comment);
     if (isNew) {
-        Statement q = db.prepare(QStringLiteral("INSERT INTO tbl_catalog_users\n(id, dc, uc, du, uu, name, password, access_id, comment, is_del)\n"
+        Statement q = db.prepare(QStringLiteral("INSERT INTO tbl_catalog_users\n"
+                                                "(id, dc, uc, du, uu, name, password, access_id, comment, is_del)\n"
                                                 "VALUES (?1, ?2, ?3, NULL, NULL, ?4, ?5, ?6, ?7, 0)"));
         q.bindInt(1, user.id).bindDate(2, today).bindInt(3, userId).bindText(4, name).bindText(5, user.passwordHash);
         q.bindInt(6, user.accessId).bindText(7, comment).exec();

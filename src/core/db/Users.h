@@ -17,6 +17,7 @@ struct UserRecord {
     QString passwordHash; // empty on edit: the stored password stays
     int accessId = -1;    // 0 guest, 1 limited, 2 full
     QString comment;
+    bool operator==(const UserRecord &) const = default;
 };
 
 struct SignedInUser {

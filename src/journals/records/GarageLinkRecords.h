@@ -19,6 +19,7 @@ struct OwnerLinkRecord {
     int startMethodId = 0;
     QDate finishDate; // invalid: the link goes on
     QString comment;
+    bool operator==(const OwnerLinkRecord &) const = default;
 };
 
 std::optional<OwnerLinkRecord> ReadOwnerLink(Database &db, int id);
@@ -33,6 +34,7 @@ struct VehicleLinkRecord {
     QDate startDate;
     QDate finishDate; // invalid: the vehicle still stands there
     QString comment;
+    bool operator==(const VehicleLinkRecord &) const = default;
 };
 
 std::optional<VehicleLinkRecord> ReadVehicleLink(Database &db, int id);
