@@ -6,7 +6,6 @@
 #include "core/widgets/BusyCursor.h"
 #include "core/base/Clock.h"
 #include "core/base/Log.h"
-#include "core/base/SqlFormat.h"
 #include "core/base/Vars.h"
 #include "core/db/DataModule.h"
 #include "core/widgets/ViewHost.h"
@@ -109,37 +108,36 @@ TGSKCatalogEditRecForm::TGSKCatalogEditRecForm(QWidget *owner, int mode)
 
 void TGSKCatalogEditRecForm::FormShow()
 {
-    Statement q = DB().prepare(QStringLiteral("SELECT * FROM tbl_catalog_gsk WHERE id=1"));
-    const bool found = q.step();
-    if (!found && m_mode == 1) {
+    m_read = ReadGsk(DB());
+    if (!m_read && m_mode == 1) {
         // No details yet: the form adds them, and says so to the whole program.
         m_mode = 2;
         EditMode = 2;
     }
     setWindowTitle(ModeCaption(m_mode));
-    LoadRecord(found ? &q : nullptr);
+    ReadRecord();
     if (m_mode == 0)
         mem_Bank->setReadOnly(true);
     ApplyMode(ed_Name);
     UpdateLabels();
 }
 
-void TGSKCatalogEditRecForm::LoadRecord(const Statement *row)
+void TGSKCatalogEditRecForm::ReadRecord()
 {
-    if (row) {
-        ed_Name->setText(row->text(QStringLiteral("name")));
-        ed_Address->setText(row->text(QStringLiteral("address")));
-        ed_TelGor->setText(row->text(QStringLiteral("tel_gor")));
-        ed_TelMob->setText(row->text(QStringLiteral("tel_mob")));
-        ed_Email->setText(row->text(QStringLiteral("email")));
-        ed_INN->setText(row->text(QStringLiteral("inn")));
-        ed_KPP->setText(row->text(QStringLiteral("kpp")));
-        mem_Bank->setPlainText(row->text(QStringLiteral("bank")));
-        ed_Comment->setText(row->text(QStringLiteral("comment")));
+    if (m_read) {
+        ed_Name->setText(m_read->name);
+        ed_Address->setText(m_read->address);
+        ed_TelGor->setText(m_read->telGor);
+        ed_TelMob->setText(m_read->telMob);
+        ed_Email->setText(m_read->email);
+        ed_INN->setText(m_read->inn);
+        ed_KPP->setText(m_read->kpp);
+        mem_Bank->setPlainText(m_read->bank);
+        ed_Comment->setText(m_read->comment);
     }
-    BossLookup->Start(m_mode, row ? int(row->integer(QStringLiteral("boss_id"))) - 1 : -1);
-    AccountantLookup->Start(m_mode, row ? int(row->integer(QStringLiteral("accountant_id"))) - 1 : -1);
-    if (!row && m_mode == 0) {
+    BossLookup->Start(m_mode, m_read ? m_read->bossId - 1 : -1);
+    AccountantLookup->Start(m_mode, m_read ? m_read->accountantId - 1 : -1);
+    if (!m_read && m_mode == 0) {
         // Nothing to show: the lists stay as empty as the fields.
         BossLookup->ComboBox->clear();
         AccountantLookup->ComboBox->clear();
@@ -150,25 +148,19 @@ void TGSKCatalogEditRecForm::btn_SaveClick()
 {
     if (!CheckFields())
         return;
-    Statement q = DB().prepare(
-        m_mode == 1 ? QStringLiteral("UPDATE tbl_catalog_gsk SET\ndu=?1,\nuu=?2,\nname=?3,\naddress=?4,\ntel_gor=?5,\ntel_mob=?6,\n"
-                                     "email=?7,\ninn=?8,\nkpp=?9,\nbank=?10,\nboss_id=?11,\naccountant_id=?12,\ncomment=?13\nWHERE id=1")
-                    : QStringLiteral("INSERT INTO tbl_catalog_gsk VALUES (\n1, ?1, ?2, NULL, NULL,\n?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, "
-                                     "?12, ?13, 0)"));
-    q.bindDate(1, Today())
-        .bindInt(2, CurrentUserID)
-        .bindText(3, TrimSQLText(ed_Name->text()))
-        .bindText(4, TrimSQLText(ed_Address->text()))
-        .bindText(5, TrimSQLText(ed_TelGor->text()))
-        .bindText(6, TrimSQLText(ed_TelMob->text()))
-        .bindText(7, TrimSQLText(ed_Email->text()))
-        .bindText(8, TrimSQLText(ed_INN->text()))
-        .bindText(9, TrimSQLText(ed_KPP->text()))
-        .bindText(10, TrimSQLText(mem_Bank->toPlainText()))
-        .bindInt(11, BossLookup->SelectedId())
-        .bindInt(12, AccountantLookup->SelectedId())
-        .bindText(13, TrimSQLText(ed_Comment->text()))
-        .exec();
+    GskRecord gsk;
+    gsk.name = ed_Name->text();
+    gsk.address = ed_Address->text();
+    gsk.telGor = ed_TelGor->text();
+    gsk.telMob = ed_TelMob->text();
+    gsk.email = ed_Email->text();
+    gsk.inn = ed_INN->text();
+    gsk.kpp = ed_KPP->text();
+    gsk.bank = mem_Bank->toPlainText();
+    gsk.bossId = BossLookup->SelectedId();
+    gsk.accountantId = AccountantLookup->SelectedId();
+    gsk.comment = ed_Comment->text();
+    SaveGsk(DB(), gsk, m_mode == 2, Today(), CurrentUserID);
     Saved();
 }
 

@@ -2,6 +2,7 @@
 // The cooperative's own details: one row of tbl_catalog_gsk, always id 1,
 // added by the first save and edited from then on.
 
+#include "catalogs/records/CatalogRecords.h"
 #include "core/widgets/RecordEditForm.h"
 
 class QComboBox;
@@ -27,8 +28,12 @@ public:
 protected:
     // Reads row 1 itself: the details have no id to allocate or show.
     void FormShow() override;
-    void LoadRecord(const Statement *row) override;
+    // Fills the fields from the details read on show.
+    void ReadRecord() override;
     void btn_SaveClick() override;
+
+private:
+    std::optional<GskRecord> m_read;
 };
 
 // The main window's details command: shows the form (view mode below full

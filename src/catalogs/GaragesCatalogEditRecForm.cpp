@@ -4,7 +4,6 @@
 #include "catalogs/GaragesTypesCatalogFrame.h"
 #include "catalogs/LookupList.h"
 #include "core/base/Clock.h"
-#include "core/base/SqlFormat.h"
 #include "core/base/Vars.h"
 #include "core/db/DataModule.h"
 #include "core/db/GarageRecords.h"
@@ -36,32 +35,27 @@ TGaragesCatalogEditRecForm::TGaragesCatalogEditRecForm(QWidget *owner, int mode,
     Require(lb_GaragesTypes, QStringLiteral("Тип"), GarageTypeLookup->ComboBox, QStringLiteral("Тип машиноместа"));
 }
 
-void TGaragesCatalogEditRecForm::LoadRecord(const Statement *row)
+void TGaragesCatalogEditRecForm::ReadRecord()
 {
-    if (row) {
-        ed_Name->setText(row->text(QStringLiteral("name")));
-        ed_Comment->setText(row->text(QStringLiteral("comment")));
+    const std::optional<GarageRecord> garage = m_mode == 2 ? std::nullopt : ReadGarage(DB(), m_recordId);
+    if (garage) {
+        ed_Name->setText(garage->name);
+        ed_Comment->setText(garage->comment);
     }
-    GarageTypeLookup->Start(m_mode, row ? int(row->integer(QStringLiteral("garage_type_id"))) - 1 : -1);
+    GarageTypeLookup->Start(m_mode, garage ? garage->garageTypeId - 1 : -1);
 }
 
 int TGaragesCatalogEditRecForm::NextRecordId() const { return NextGarageId(DB()); }
+
+GarageRecord TGaragesCatalogEditRecForm::Record() const
+{
+    return {m_recordId, ed_Name->text(), GarageTypeLookup->SelectedId(), Money(), ed_Comment->text()};
+}
 
 void TGaragesCatalogEditRecForm::btn_SaveClick()
 {
     if (!CheckFields())
         return;
-    // The balance is left alone on edit; a new garage starts at 0.
-    Statement q = DB().prepare(m_mode == 1 ? QStringLiteral("UPDATE tbl_catalog_garages SET\ndu=?2,\nuu=?3,\nname=?4,\ngarage_type_id=?5,\n"
-                                                            "comment=?6\nWHERE id=?1")
-                                           : QStringLiteral("INSERT INTO tbl_catalog_garages VALUES (\n?1, ?2,\n?3, NULL, NULL,\n?4,\n?5,\n"
-                                                            "0, ?6, 0)"));
-    q.bindInt(1, m_recordId)
-        .bindDate(2, Today())
-        .bindInt(3, CurrentUserID)
-        .bindText(4, TrimSQLText(ed_Name->text()))
-        .bindInt(5, GarageTypeLookup->SelectedId())
-        .bindText(6, TrimSQLText(ed_Comment->text()))
-        .exec();
+    SaveGarage(DB(), Record(), m_mode == 2, Today(), CurrentUserID);
     Saved();
 }

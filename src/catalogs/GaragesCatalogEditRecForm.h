@@ -3,6 +3,7 @@
 // balance is shown nowhere here and never written: only money operations
 // change it.
 
+#include "catalogs/records/CatalogRecords.h"
 #include "core/widgets/RecordEditForm.h"
 
 class QComboBox;
@@ -22,8 +23,11 @@ public:
     QComboBox *cb_GarageTypeName;
 
 protected:
-    void LoadRecord(const Statement *row) override;
+    void ReadRecord() override;
+    // Writes the garage the form hands back (Record) once CheckFields passes.
     void btn_SaveClick() override;
+    // The garage as the fields hold it; a new garage starts at a balance of 0.
+    virtual GarageRecord Record() const;
     // The garages' own rule (NextGarageId), the same as the garages journal's.
     int NextRecordId() const override;
 };

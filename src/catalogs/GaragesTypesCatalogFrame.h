@@ -20,10 +20,7 @@ protected:
     QString ListSelect() const override { return QStringLiteral("SELECT * FROM tbl_catalog_garages_types cgt"); }
     QString ActiveRowsFilter() const override { return QStringLiteral("WHERE (NOT cgt.is_del)"); }
     std::unique_ptr<QDialog> NewEditForm(QWidget *owner, int mode, int recordId) override;
-    QString InUseCountSql() const override
-    {
-        return QStringLiteral("SELECT COUNT(1) AS cnt\nFROM tbl_catalog_garages\nWHERE (NOT is_del)AND(garage_type_id=?1)");
-    }
+    CatalogUse InUse() const override { return CatalogUse::GarageTypeInGarages; }
     QString InUseWarning() const override { return QStringLiteral("Запись используется в справочнике машиномест, удаление невозможно!"); }
 
 private:

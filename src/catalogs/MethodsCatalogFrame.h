@@ -20,10 +20,7 @@ protected:
     QString ListSelect() const override { return QStringLiteral("SELECT * FROM tbl_catalog_methods cm"); }
     QString ActiveRowsFilter() const override { return QStringLiteral("WHERE (NOT cm.is_del)"); }
     std::unique_ptr<QDialog> NewEditForm(QWidget *owner, int mode, int recordId) override;
-    QString InUseCountSql() const override
-    {
-        return QStringLiteral("SELECT COUNT(1) AS cnt\nFROM tbl_journal_garages_owners\nWHERE (NOT is_del)AND(start_method_id=?1)");
-    }
+    CatalogUse InUse() const override { return CatalogUse::MethodInOwnerLinks; }
     QString InUseWarning() const override { return QStringLiteral("Запись используется в журнале машиномест, удаление невозможно!"); }
 
 private:

@@ -4,7 +4,6 @@
 #include "core/base/Clock.h"
 #include "core/base/Dialogs.h"
 #include "core/base/MoneyVocabulary.h"
-#include "core/base/SqlFormat.h"
 #include "core/base/Vars.h"
 #include "core/db/DataModule.h"
 #include "core/widgets/KtCurrencyEdit.h"
@@ -84,16 +83,15 @@ std::optional<Money> TOrdersCatalogEditRecForm::Sum() const
     return ed_OrderSum->Value();
 }
 
-void TOrdersCatalogEditRecForm::LoadRecord(const Statement *row)
+void TOrdersCatalogEditRecForm::ReadRecord()
 {
-    if (row) {
-        cb_OrderType->setCurrentIndex(int(row->integer(QStringLiteral("order_type_id"))) - 1);
-        ed_Name->setText(row->text(QStringLiteral("name")));
-        cb_OrderFreq->setCurrentIndex(int(row->integer(QStringLiteral("order_freq_id"))) - 1);
-        dt_OrderDate->SetValue(row->isNull(QStringLiteral("order_date")) ? QVariant() : QVariant(row->date(QStringLiteral("order_date"))));
-        ed_OrderSum->SetValue(row->isNull(QStringLiteral("order_sum")) ? std::nullopt
-                                                                      : std::optional<Money>(row->money(QStringLiteral("order_sum"))));
-        ed_Comment->setText(row->text(QStringLiteral("comment")));
+    if (const std::optional<ChargeRecord> charge = m_mode == 2 ? std::nullopt : ReadCharge(DB(), m_recordId)) {
+        cb_OrderType->setCurrentIndex(charge->orderTypeId - 1);
+        ed_Name->setText(charge->name);
+        cb_OrderFreq->setCurrentIndex(charge->orderFreqId - 1);
+        dt_OrderDate->SetValue(DateValue(charge->orderDate));
+        ed_OrderSum->SetValue(charge->orderSum);
+        ed_Comment->setText(charge->comment);
         m_readType = cb_OrderType->currentIndex();
         m_readFreq = cb_OrderFreq->currentIndex();
         m_readDate = dt_OrderDate->Value();
@@ -121,48 +119,10 @@ bool TOrdersCatalogEditRecForm::TermsKept() const
            && dt_OrderDate->Value() == m_readDate && Sum() == m_readSum;
 }
 
-TOrdersCatalogEditRecForm::SaveResult TOrdersCatalogEditRecForm::SaveCharge(bool termsKept, const ChargeAccruals &unpaidAsked)
+ChargeRecord TOrdersCatalogEditRecForm::Record() const
 {
-    Database &db = DB();
-    Transaction transaction(db);
-    const QDate today = Today();
-    if (m_mode == 1) {
-        // Paid accruals may have come since the list was checked; money that
-        // was received is never dropped.
-        if (ReadChargeAccruals(db, m_recordId, true).count > 0)
-            return SaveResult::PaidAppeared;
-        if (termsKept) {
-            // The accruals stand as they are, and the date the accrual has moved on since stays.
-            Statement q = db.prepare(QStringLiteral("UPDATE tbl_catalog_orders SET\ndu=?1,\nuu=?2,\nname=?3,\ncomment=?4\nWHERE id=?5"));
-            q.bindDate(1, today).bindInt(2, CurrentUserID).bindText(3, TrimSQLText(ed_Name->text()));
-            q.bindText(4, TrimSQLText(ed_Comment->text())).bindInt(5, m_recordId).exec();
-        } else {
-            if (ReadChargeAccruals(db, m_recordId, false) != unpaidAsked)
-                return SaveResult::UnpaidChanged;
-            db.prepare(QStringLiteral("DELETE FROM tbl_journal_payments\nWHERE (NOT is_del)AND(order_id=?1)")).bindInt(1, m_recordId).exec();
-            Statement q = db.prepare(QStringLiteral("UPDATE tbl_catalog_orders SET\ndu=?1,\nuu=?2,\norder_type_id=?3,\nname=?4,\n"
-                                                    "order_freq_id=?5,\norder_date=?6,\norder_sum=?7,\ncomment=?8\nWHERE id=?9"));
-            q.bindDate(1, today).bindInt(2, CurrentUserID).bindInt(3, cb_OrderType->currentIndex() + 1);
-            q.bindText(4, TrimSQLText(ed_Name->text())).bindInt(5, cb_OrderFreq->currentIndex() + 1);
-            q.bindDate(6, dt_OrderDate->Value().toDate()).bindMoney(7, *Sum()).bindText(8, TrimSQLText(ed_Comment->text()));
-            q.bindInt(9, m_recordId).exec();
-        }
-    } else {
-        Statement q = db.prepare(QStringLiteral("INSERT INTO tbl_catalog_orders VALUES (\n?1, ?2, ?3, NULL, NULL,\n"
-                                                "?4, ?5, ?6, ?7, ?8, ?9, 0)"));
-        q.bindInt(1, m_recordId).bindDate(2, today).bindInt(3, CurrentUserID).bindInt(4, cb_OrderType->currentIndex() + 1);
-        q.bindText(5, TrimSQLText(ed_Name->text())).bindInt(6, cb_OrderFreq->currentIndex() + 1);
-        q.bindDate(7, dt_OrderDate->Value().toDate()).bindMoney(8, *Sum()).bindText(9, TrimSQLText(ed_Comment->text())).exec();
-    }
-    // Every privilege, deleted ones too, has a discount row for every charge.
-    Statement rows = db.prepare(QStringLiteral("INSERT INTO tbl_catalog_privileges_orders\n(dc, uc, privilege_id, order_id, discount)\n"
-                                               "SELECT ?1 AS dc, ?2 AS uc, cp.id AS privilege_id, ?3 AS order_id, 0 AS discount\n"
-                                               "FROM tbl_catalog_privileges cp\n"
-                                               "WHERE NOT EXISTS(SELECT * FROM tbl_catalog_privileges_orders cpo\n"
-                                               "  WHERE (cpo.privilege_id=cp.id)AND(cpo.order_id=?3))"));
-    rows.bindDate(1, today).bindInt(2, CurrentUserID).bindInt(3, m_recordId).exec();
-    transaction.commit();
-    return SaveResult::Saved;
+    return {m_recordId,         cb_OrderType->currentIndex() + 1, ed_Name->text(), cb_OrderFreq->currentIndex() + 1,
+            dt_OrderDate->Value().toDate(), Sum(),                ed_Comment->text()};
 }
 
 void TOrdersCatalogEditRecForm::btn_SaveClick()
@@ -170,8 +130,8 @@ void TOrdersCatalogEditRecForm::btn_SaveClick()
     if (!CheckFields())
         return;
     const bool termsKept = TermsKept();
-    SaveResult result = SaveResult::UnpaidChanged;
-    while (result == SaveResult::UnpaidChanged) {
+    ChargeSaveResult result = ChargeSaveResult::UnpaidChanged;
+    while (result == ChargeSaveResult::UnpaidChanged) {
         // The accruals that go are named before; asked again when an accrual
         // run has changed them while the question was open.
         ChargeAccruals unpaid;
@@ -181,9 +141,9 @@ void TOrdersCatalogEditRecForm::btn_SaveClick()
                 && ShowQuestionDialog(this, mkQuestion, UnpaidAccrualsText(unpaid) + QStringLiteral(" Продолжить?")) != 1)
                 return;
         }
-        result = SaveCharge(termsKept, unpaid);
+        result = SaveCharge(DB(), Record(), m_mode == 2, termsKept, unpaid, Today(), CurrentUserID);
     }
-    if (result == SaveResult::PaidAppeared) {
+    if (result == ChargeSaveResult::PaidAppeared) {
         ShowMessageDialog(this, mkWarning, QStringLiteral("Имеются оплаченные платежи, редактирование невозможно!"));
         return;
     }

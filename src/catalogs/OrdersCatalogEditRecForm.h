@@ -6,9 +6,9 @@
 // changes only the name or the comment keeps them. Every save gives each
 // privilege without a discount row for the charge a 0 % row.
 
+#include "catalogs/records/ChargeRecord.h"
 #include "core/widgets/RecordEditForm.h"
 #include "core/base/Money.h"
-#include "core/db/PaymentOperations.h"
 
 #include <QVariant>
 
@@ -32,17 +32,14 @@ public:
     TKtCurrencyEdit *ed_OrderSum;
 
 protected:
-    void LoadRecord(const Statement *row) override;
+    void ReadRecord() override;
     void btn_SaveClick() override;
     // The required fields, then a sum above zero.
     bool CheckFields() override;
 
 private:
-    enum class SaveResult { Saved, PaidAppeared, UnpaidChanged };
-    // Writes the charge. An edit is refused (nothing written) when a paid
-    // accrual has appeared since the form opened; one that drops the unpaid
-    // accruals also when they are no longer `unpaidAsked`.
-    SaveResult SaveCharge(bool termsKept, const ChargeAccruals &unpaidAsked);
+    // The charge as the fields hold it.
+    ChargeRecord Record() const;
     // Type, frequency, date and sum as they were read.
     bool TermsKept() const;
     std::optional<Money> Sum() const;

@@ -2,6 +2,7 @@
 
 #include "catalogs/CatalogColumns.h"
 #include "catalogs/OrdersCatalogEditRecForm.h"
+#include "catalogs/records/ChargeRecord.h"
 #include "core/base/Dialogs.h"
 #include "core/base/Vars.h"
 #include "core/base/MoneyFormat.h"
@@ -89,9 +90,7 @@ QString TOrdersCatalogFrame::DeleteQuestion(qint64 id)
 
 void TOrdersCatalogFrame::BeforeSoftDelete(qint64 id)
 {
-    Database &db = DB();
-    db.prepare(QStringLiteral("DELETE FROM tbl_journal_payments\nWHERE (NOT is_del)AND(order_id=?1)")).bindInt(1, id).exec();
-    db.prepare(QStringLiteral("DELETE FROM tbl_catalog_privileges_orders\nWHERE (order_id=?1)")).bindInt(1, id).exec();
+    DeleteChargeDetails(DB(), id);
 }
 
 QString UnpaidAccrualsText(const ChargeAccruals &unpaid)

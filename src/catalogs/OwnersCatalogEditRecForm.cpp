@@ -3,8 +3,8 @@
 #include "catalogs/LookupList.h"
 #include "catalogs/PrivilegesCatalogEditRecForm.h"
 #include "catalogs/PrivilegesCatalogFrame.h"
+#include "catalogs/records/CatalogRecords.h"
 #include "core/base/Clock.h"
-#include "core/base/SqlFormat.h"
 #include "core/base/Vars.h"
 #include "core/db/DataModule.h"
 #include "core/widgets/KtDateEdit.h"
@@ -79,48 +79,42 @@ TOwnersCatalogEditRecForm::TOwnersCatalogEditRecForm(QWidget *owner, int mode, i
     Require(lb_Privileges, QStringLiteral("Льгота"), PrivilegeLookup->ComboBox);
 }
 
-void TOwnersCatalogEditRecForm::LoadRecord(const Statement *row)
+void TOwnersCatalogEditRecForm::ReadRecord()
 {
-    if (row) {
-        ed_Name->setText(row->text(QStringLiteral("name")));
-        dt_BirthDate->SetValue(row->isNull(QStringLiteral("birth")) ? QVariant() : QVariant(row->date(QStringLiteral("birth"))));
-        ed_Address->setText(row->text(QStringLiteral("address")));
-        ed_TelHome->setText(row->text(QStringLiteral("tel_home")));
-        ed_TelMob->setText(row->text(QStringLiteral("tel_mob")));
-        ed_Email->setText(row->text(QStringLiteral("email")));
-        ed_PassNum->setText(row->text(QStringLiteral("pass_num")));
-        dt_PassDate->SetValue(row->isNull(QStringLiteral("pass_date")) ? QVariant() : QVariant(row->date(QStringLiteral("pass_date"))));
-        ed_PassIssue->setText(row->text(QStringLiteral("pass_issue")));
-        ed_Comment->setText(row->text(QStringLiteral("comment")));
+    const std::optional<OwnerRecord> owner = m_mode == 2 ? std::nullopt : ReadOwner(DB(), m_recordId);
+    if (owner) {
+        ed_Name->setText(owner->name);
+        dt_BirthDate->SetValue(DateValue(owner->birth));
+        ed_Address->setText(owner->address);
+        ed_TelHome->setText(owner->telHome);
+        ed_TelMob->setText(owner->telMob);
+        ed_Email->setText(owner->email);
+        ed_PassNum->setText(owner->passNum);
+        dt_PassDate->SetValue(DateValue(owner->passDate));
+        ed_PassIssue->setText(owner->passIssue);
+        ed_Comment->setText(owner->comment);
     }
-    PrivilegeLookup->Start(m_mode, row ? int(row->integer(QStringLiteral("privilege_id"))) - 1 : -1);
+    PrivilegeLookup->Start(m_mode, owner ? owner->privilegeId - 1 : -1);
 }
 
 void TOwnersCatalogEditRecForm::btn_SaveClick()
 {
     if (!CheckFields())
         return;
-    Statement q = DB().prepare(
-        m_mode == 1 ? QStringLiteral("UPDATE tbl_catalog_owners SET\ndu=?2,\nuu=?3,\nname=?4,\nbirth=?5,\naddress=?6,\ntel_home=?7,\n"
-                                     "tel_mob=?8,\nemail=?9,\npass_num=?10,\npass_date=?11,\npass_issue=?12,\nprivilege_id=?13,\n"
-                                     "comment=?14\nWHERE id=?1")
-                    : QStringLiteral("INSERT INTO tbl_catalog_owners VALUES (\n?1, ?2, ?3, NULL, NULL,\n?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, "
-                                     "?12, ?13, ?14, 0)"));
-    // A blank date edit gives an invalid date, bound as NULL.
-    q.bindInt(1, m_recordId)
-        .bindDate(2, Today())
-        .bindInt(3, CurrentUserID)
-        .bindText(4, TrimSQLText(ed_Name->text()))
-        .bindDate(5, dt_BirthDate->Value().toDate())
-        .bindText(6, TrimSQLText(ed_Address->text()))
-        .bindText(7, TrimSQLText(ed_TelHome->text()))
-        .bindText(8, TrimSQLText(ed_TelMob->text()))
-        .bindText(9, TrimSQLText(ed_Email->text()))
-        .bindText(10, TrimSQLText(ed_PassNum->text()))
-        .bindDate(11, dt_PassDate->Value().toDate())
-        .bindText(12, TrimSQLText(ed_PassIssue->text()))
-        .bindInt(13, PrivilegeLookup->SelectedId())
-        .bindText(14, TrimSQLText(ed_Comment->text()))
-        .exec();
+    // A blank date edit gives an invalid date, written as NULL.
+    OwnerRecord owner;
+    owner.id = m_recordId;
+    owner.name = ed_Name->text();
+    owner.birth = dt_BirthDate->Value().toDate();
+    owner.address = ed_Address->text();
+    owner.telHome = ed_TelHome->text();
+    owner.telMob = ed_TelMob->text();
+    owner.email = ed_Email->text();
+    owner.passNum = ed_PassNum->text();
+    owner.passDate = dt_PassDate->Value().toDate();
+    owner.passIssue = ed_PassIssue->text();
+    owner.privilegeId = PrivilegeLookup->SelectedId();
+    owner.comment = ed_Comment->text();
+    SaveOwner(DB(), owner, m_mode == 2, Today(), CurrentUserID);
     Saved();
 }

@@ -24,6 +24,6 @@ public:
     QComboBox *cb_PrivilegeName;
 
 protected:
-    void LoadRecord(const Statement *row) override;
+    void ReadRecord() override;
     void btn_SaveClick() override;
 };

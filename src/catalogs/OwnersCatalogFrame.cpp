@@ -2,6 +2,7 @@
 
 #include "catalogs/CatalogColumns.h"
 #include "catalogs/OwnersCatalogEditRecForm.h"
+#include "catalogs/records/NamedRecords.h"
 #include "core/base/Dialogs.h"
 #include "core/base/Vars.h"
 #include "core/db/DataModule.h"
@@ -46,14 +47,9 @@ void TOwnersCatalogFrame::DeleteRecExecute()
     if (AccessLevel < 2 || !GetDeleteRecEnabled())
         return;
     const qint64 id = Grid->focusedId();
-    const auto count = [id](const QString &sql) {
-        Statement q = DB().prepare(sql);
-        q.bindInt(1, id);
-        return q.step() ? q.integer(QStringLiteral("cnt")) : 0;
-    };
     // Both counts are taken before either is looked at.
-    const qint64 links = count(QStringLiteral("SELECT COUNT(1) AS cnt\nFROM tbl_journal_garages_owners\nWHERE (NOT is_del)AND(owner_id=?1)"));
-    const qint64 vehicles = count(QStringLiteral("SELECT COUNT(1) AS cnt\nFROM tbl_catalog_vehicles\nWHERE (NOT is_del)AND(owner_id=?1)"));
+    const qint64 links = CountCatalogUses(DB(), CatalogUse::OwnerInOwnerLinks, id);
+    const qint64 vehicles = CountCatalogUses(DB(), CatalogUse::OwnerInVehicles, id);
     if (links > 0) {
         ShowMessageDialog(OwnerForm(), mkWarning, QStringLiteral("Запись используется в журнале машиномест, удаление невозможно!"));
         return;

@@ -56,13 +56,6 @@ public:
             model->setData(index, value, Qt::EditRole);
     }
 };
-
-struct DiscountRow {
-    qint64 rowId;
-    qint64 orderId;
-    QString name;
-    int discount;
-};
 } // namespace
 
 TPrivilegesCatalogEditRecForm::TPrivilegesCatalogEditRecForm(QWidget *owner, int mode, int recordId)
@@ -114,31 +107,16 @@ bool TPrivilegesCatalogEditRecForm::eventFilter(QObject *watched, QEvent *event)
 
 void TPrivilegesCatalogEditRecForm::LoadDetails()
 {
-    QVector<DiscountRow> rows;
-    Database &db = DB();
-    if (m_mode == 2) {
-        Statement q = db.prepare(QStringLiteral("SELECT co.id AS order_id, co.name AS order_name\n"
-                                                "FROM tbl_catalog_orders co\n"
-                                                "WHERE (co.order_type_id=1)AND(NOT co.is_del)"));
-        while (q.step())
-            rows.append({0, q.integer(QStringLiteral("order_id")), q.text(QStringLiteral("order_name")), 0});
-    } else {
-        Statement q = db.prepare(QStringLiteral("SELECT\ncpo.id AS id,\ncpo.order_id AS order_id,\nco.name AS order_name,\n"
-                                                "cpo.discount AS discount\nFROM\ntbl_catalog_privileges_orders cpo\nINNER JOIN\n"
-                                                "tbl_catalog_orders co ON co.id=cpo.order_id\nWHERE\ncpo.privilege_id=?1"));
-        q.bindInt(1, m_recordId);
-        while (q.step())
-            rows.append({q.integer(QStringLiteral("id")), q.integer(QStringLiteral("order_id")), q.text(QStringLiteral("order_name")),
-                         int(q.integer(QStringLiteral("discount")))});
-    }
+    QVector<DiscountRow> rows = m_mode == 2 ? NewPrivilegeDiscounts(DB()) : ReadPrivilegeDiscounts(DB(), m_recordId);
     QCollator collator;
-    std::stable_sort(rows.begin(), rows.end(), [&](const DiscountRow &a, const DiscountRow &b) { return collator.compare(a.name, b.name) < 0; });
+    std::stable_sort(rows.begin(), rows.end(),
+                     [&](const DiscountRow &a, const DiscountRow &b) { return collator.compare(a.orderName, b.orderName) < 0; });
 
     m_loading = true;
     Grid->setRowCount(int(rows.size()));
     const bool view = m_mode == 0;
     for (int r = 0; r < rows.size(); ++r) {
-        auto *name = new QTableWidgetItem(rows[r].name);
+        auto *name = new QTableWidgetItem(rows[r].orderName);
         name->setFlags(Qt::ItemIsEnabled);
         name->setData(OrderIdRole, rows[r].orderId);
         name->setData(RowIdRole, rows[r].rowId);
@@ -180,24 +158,14 @@ void TPrivilegesCatalogEditRecForm::fld_DiscountChange(QTableWidgetItem *item)
     }
 }
 
-void TPrivilegesCatalogEditRecForm::SaveDetails(Database &db)
+void TPrivilegesCatalogEditRecForm::SaveRecord(const NamedRecord &record)
 {
-    Statement insert = db.prepare(QStringLiteral("INSERT INTO tbl_catalog_privileges_orders\n"
-                                                 "(dc, uc, privilege_id, order_id, discount)\nVALUES (?1, ?2, ?3, ?4, ?5)"));
-    Statement update = db.prepare(QStringLiteral("UPDATE tbl_catalog_privileges_orders SET\ndu=?1,\nuu=?2,\n"
-                                                 "discount=?3\nWHERE id=?4"));
+    QVector<DiscountRow> discounts;
     for (int r = 0; r < Grid->rowCount(); ++r) {
         const QTableWidgetItem *name = Grid->item(r, 0);
         const QTableWidgetItem *discount = Grid->item(r, 1);
-        const int value = std::clamp(discount->data(Qt::EditRole).toInt(), 0, 100);
-        const qint64 rowId = name->data(RowIdRole).toLongLong();
-        if (rowId == 0) {
-            insert.bindDate(1, Today()).bindInt(2, CurrentUserID).bindInt(3, m_recordId);
-            insert.bindInt(4, name->data(OrderIdRole).toLongLong()).bindInt(5, value).exec();
-            insert.reset();
-        } else if (discount->data(ChangedRole).toBool()) {
-            update.bindDate(1, Today()).bindInt(2, CurrentUserID).bindInt(3, value).bindInt(4, rowId).exec();
-            update.reset();
-        }
+        discounts.append({name->data(RowIdRole).toLongLong(), name->data(OrderIdRole).toLongLong(), name->text(),
+                          std::clamp(discount->data(Qt::EditRole).toInt(), 0, 100), discount->data(ChangedRole).toBool()});
     }
+    SavePrivilege(DB(), record, discounts, m_mode == 2, Today(), CurrentUserID);
 }

@@ -24,7 +24,8 @@ protected:
     // Add: a 0 % row for every income charge that is not deleted. Edit and
     // view: every discount row of the privilege, whatever its charge.
     void LoadDetails() override;
-    void SaveDetails(Database &db) override;
+    // The privilege with its discount rows, those of the grid clamped to 0..100.
+    void SaveRecord(const NamedRecord &record) override;
     // Keys typed in the grid look a charge up by its name; while the form
     // edits, digits and a minus type the discount instead.
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -22,10 +22,7 @@ protected:
     QString ActiveRowsFilter() const override { return QStringLiteral("WHERE (NOT cp.is_del)"); }
     std::unique_ptr<QDialog> NewEditForm(QWidget *owner, int mode, int recordId) override;
     // The discount rows stay with a deleted privilege.
-    QString InUseCountSql() const override
-    {
-        return QStringLiteral("SELECT COUNT(1) AS cnt\nFROM tbl_catalog_owners\nWHERE (NOT is_del)AND(privilege_id=?1)");
-    }
+    CatalogUse InUse() const override { return CatalogUse::PrivilegeInOwners; }
     QString InUseWarning() const override { return QStringLiteral("Запись используется в справочнике владельцев, удаление невозможно!"); }
 
 private:

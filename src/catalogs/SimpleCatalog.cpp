@@ -3,7 +3,6 @@
 #include "core/base/Clock.h"
 #include "core/db/DataModule.h"
 #include "core/base/Dialogs.h"
-#include "core/base/SqlFormat.h"
 #include "core/base/Vars.h"
 
 #include <QFormLayout>
@@ -15,9 +14,7 @@ void TSimpleCatalogFrame::DeleteRecExecute()
 {
     if (AccessLevel < 2 || !GetDeleteRecEnabled())
         return;
-    Statement q = DB().prepare(InUseCountSql());
-    q.bindInt(1, Grid->focusedId());
-    if (q.step() && q.integer(QStringLiteral("cnt")) > 0) {
+    if (CountCatalogUses(DB(), InUse(), Grid->focusedId()) > 0) {
         ShowMessageDialog(OwnerForm(), mkWarning, InUseWarning());
         return;
     }
@@ -39,11 +36,11 @@ TSimpleCatalogEditRecForm::TSimpleCatalogEditRecForm(const QString &name, const 
     Require(lb_Name, QStringLiteral("Наименование"), ed_Name);
 }
 
-void TSimpleCatalogEditRecForm::LoadRecord(const Statement *row)
+void TSimpleCatalogEditRecForm::ReadRecord()
 {
-    if (row) {
-        ed_Name->setText(row->text(QStringLiteral("name")));
-        ed_Comment->setText(row->text(QStringLiteral("comment")));
+    if (const std::optional<NamedRecord> record = m_mode == 2 ? std::nullopt : ReadNamedRecord(DB(), m_table, m_recordId)) {
+        ed_Name->setText(record->name);
+        ed_Comment->setText(record->comment);
     }
     LoadDetails();
 }
@@ -52,18 +49,11 @@ void TSimpleCatalogEditRecForm::btn_SaveClick()
 {
     if (!CheckFields())
         return;
-    Database &db = DB();
-    const QString name = TrimSQLText(ed_Name->text());
-    const QString comment = TrimSQLText(ed_Comment->text());
-    Transaction transaction(db);
-    if (m_mode == 1) {
-        Statement q = db.prepare(QStringLiteral("UPDATE %1 SET \ndu=?1,\nuu=?2,\nname=?3,\ncomment=?4\nWHERE id=?5").arg(m_table));
-        q.bindDate(1, Today()).bindInt(2, CurrentUserID).bindText(3, name).bindText(4, comment).bindInt(5, m_recordId).exec();
-    } else {
-        Statement q = db.prepare(QStringLiteral("INSERT INTO %1 VALUES (\n?1, ?2,\n?3, NULL, NULL,\n?4,\n?5, 0)").arg(m_table));
-        q.bindInt(1, m_recordId).bindDate(2, Today()).bindInt(3, CurrentUserID).bindText(4, name).bindText(5, comment).exec();
-    }
-    SaveDetails(db);
-    transaction.commit();
+    SaveRecord({m_recordId, ed_Name->text(), ed_Comment->text()});
     Saved();
+}
+
+void TSimpleCatalogEditRecForm::SaveRecord(const NamedRecord &record)
+{
+    SaveNamedRecord(DB(), m_table, record, m_mode == 2, Today(), CurrentUserID);
 }

@@ -3,10 +3,9 @@
 // types): the list that refuses to delete a row still in use, and the edit
 // form that adds, edits or shows one row.
 
+#include "catalogs/records/NamedRecords.h"
 #include "core/widgets/RecordEditForm.h"
 #include "core/widgets/CatalogFrame.h"
-
-class Database;
 
 class TSimpleCatalogFrame : public TBaseCatalogFrame
 {
@@ -16,8 +15,8 @@ public:
 
 protected:
     using TBaseCatalogFrame::TBaseCatalogFrame;
-    // Counts the rows in use that point to the record (parameter ?1: its id).
-    virtual QString InUseCountSql() const = 0;
+    // The rows in use that point to the record and keep it.
+    virtual CatalogUse InUse() const = 0;
     virtual QString InUseWarning() const = 0;
 };
 
@@ -33,12 +32,12 @@ protected:
     TSimpleCatalogEditRecForm(const QString &name, const QString &groupCaption, const QString &table, QWidget *owner,
                               int mode, int recordId);
 
-    // A form with rows of its own beside the record: they are loaded once the
-    // record id is known (also in add mode) and saved in the transaction that
-    // writes the record.
+    // A form with rows of its own beside the record loads them once the
+    // record id is known (also in add mode), and saves them with the record
+    // in one transaction.
     virtual void LoadDetails() {}
-    virtual void SaveDetails(Database &db) { Q_UNUSED(db); }
+    virtual void SaveRecord(const NamedRecord &record);
 
-    void LoadRecord(const Statement *row) override;
+    void ReadRecord() override;
     void btn_SaveClick() override;
 };

@@ -3,8 +3,8 @@
 #include "catalogs/LookupList.h"
 #include "catalogs/OwnersCatalogEditRecForm.h"
 #include "catalogs/OwnersCatalogFrame.h"
+#include "catalogs/records/CatalogRecords.h"
 #include "core/base/Clock.h"
-#include "core/base/SqlFormat.h"
 #include "core/base/Vars.h"
 #include "core/db/DataModule.h"
 #include "core/widgets/TextLimit.h"
@@ -42,31 +42,22 @@ TVehiclesCatalogEditRecForm::TVehiclesCatalogEditRecForm(QWidget *owner, int mod
     Require(lb_OwnerName, QStringLiteral("Владелец"), OwnerLookup->ComboBox);
 }
 
-void TVehiclesCatalogEditRecForm::LoadRecord(const Statement *row)
+void TVehiclesCatalogEditRecForm::ReadRecord()
 {
-    if (row) {
-        ed_Name->setText(row->text(QStringLiteral("name")));
-        ed_Brand->setText(row->text(QStringLiteral("brand")));
-        ed_Comment->setText(row->text(QStringLiteral("comment")));
+    const std::optional<VehicleRecord> vehicle = m_mode == 2 ? std::nullopt : ReadVehicle(DB(), m_recordId);
+    if (vehicle) {
+        ed_Name->setText(vehicle->name);
+        ed_Brand->setText(vehicle->brand);
+        ed_Comment->setText(vehicle->comment);
     }
-    OwnerLookup->Start(m_mode, row ? int(row->integer(QStringLiteral("owner_id"))) - 1 : -1);
+    OwnerLookup->Start(m_mode, vehicle ? vehicle->ownerId - 1 : -1);
 }
 
 void TVehiclesCatalogEditRecForm::btn_SaveClick()
 {
     if (!CheckFields())
         return;
-    Statement q = DB().prepare(m_mode == 1 ? QStringLiteral("UPDATE tbl_catalog_vehicles SET\ndu=?2,\nuu=?3,\nname=?4,\nbrand=?5,\n"
-                                                            "owner_id=?6,\ncomment=?7\nWHERE id=?1")
-                                           : QStringLiteral("INSERT INTO tbl_catalog_vehicles VALUES (\n?1, ?2,\n?3, NULL, NULL,\n?4,\n?5,\n"
-                                                            "?6,\n?7, 0)"));
-    q.bindInt(1, m_recordId)
-        .bindDate(2, Today())
-        .bindInt(3, CurrentUserID)
-        .bindText(4, TrimSQLText(ed_Name->text()))
-        .bindText(5, TrimSQLText(ed_Brand->text()))
-        .bindInt(6, OwnerLookup->SelectedId())
-        .bindText(7, TrimSQLText(ed_Comment->text()))
-        .exec();
+    const VehicleRecord vehicle{m_recordId, ed_Name->text(), ed_Brand->text(), OwnerLookup->SelectedId(), ed_Comment->text()};
+    SaveVehicle(DB(), vehicle, m_mode == 2, Today(), CurrentUserID);
     Saved();
 }

@@ -20,6 +20,6 @@ public:
     QComboBox *cb_OwnerName;
 
 protected:
-    void LoadRecord(const Statement *row) override;
+    void ReadRecord() override;
     void btn_SaveClick() override;
 };

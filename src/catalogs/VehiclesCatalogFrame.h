@@ -30,10 +30,7 @@ protected:
     std::unique_ptr<QDialog> NewEditForm(QWidget *owner, int mode, int recordId) override;
     // Refused while the vehicle stands in a garage; a link whose finish date
     // is set is marked deleted and does not count.
-    QString InUseCountSql() const override
-    {
-        return QStringLiteral("SELECT COUNT(1) AS cnt\nFROM tbl_journal_garages_vehicles\nWHERE (NOT is_del)AND(vehicle_id=?1)");
-    }
+    CatalogUse InUse() const override { return CatalogUse::VehicleInVehicleLinks; }
     QString InUseWarning() const override { return QStringLiteral("Запись используется в журнале машиномест, удаление невозможно!"); }
 
 private:

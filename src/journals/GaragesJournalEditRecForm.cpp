@@ -1,10 +1,8 @@
 #include "journals/GaragesJournalEditRecForm.h"
 
 #include "catalogs/LookupList.h"
-#include "core/base/Clock.h"
 #include "core/base/Dialogs.h"
 #include "core/base/IniFile.h"
-#include "core/base/SqlFormat.h"
 #include "core/base/Vars.h"
 #include "core/db/DataModule.h"
 #include "core/widgets/KtCurrencyEdit.h"
@@ -108,13 +106,7 @@ void TGaragesJournalEditRecForm::FormShow()
     const IniFile ini(IniFilePath);
     PageControl->setCurrentIndex(qBound(0, ini.readInteger(kEditSection, QStringLiteral("Open_Tab"), 0), PageControl->count() - 1));
     setWindowTitle(ModeCaption(m_mode));
-    if (m_mode == 2) {
-        LoadRecord(nullptr);
-    } else {
-        Statement q = DB().prepare(QStringLiteral("SELECT * FROM tbl_catalog_garages WHERE id=?1"));
-        q.bindInt(1, m_recordId);
-        LoadRecord(q.step() ? &q : nullptr);
-    }
+    ReadRecord();
     ApplyMode(ed_Name);
     UpdateLabels();
     const QString currency = (UseSystemCurrency ? QLocale().currencySymbol() : CustomCurrency).trimmed();
@@ -123,17 +115,13 @@ void TGaragesJournalEditRecForm::FormShow()
     setWindowTitle(windowTitle() + QStringLiteral(" #%1").arg(m_recordId));
 }
 
-void TGaragesJournalEditRecForm::LoadRecord(const Statement *row)
+void TGaragesJournalEditRecForm::ReadRecord()
 {
+    TGaragesCatalogEditRecForm::ReadRecord();
     GarageBalance = Money();
     GarageDebt = Money();
-    if (row) {
-        ed_Name->setText(row->text(QStringLiteral("name")));
-        ed_Comment->setText(row->text(QStringLiteral("comment")));
-        ReadGarageBalance(DB(), m_recordId, &GarageBalance);
+    if (m_mode != 2 && ReadGarageBalance(DB(), m_recordId, &GarageBalance))
         GarageDebt = ReadGarageDebt(DB(), m_recordId);
-    }
-    GarageTypeLookup->Start(m_mode, row ? int(row->integer(QStringLiteral("garage_type_id"))) - 1 : -1);
     ShowMoney();
 }
 
@@ -174,25 +162,16 @@ bool TGaragesJournalEditRecForm::CheckGarageOwners()
     return true;
 }
 
-void TGaragesJournalEditRecForm::btn_SaveClick()
+bool TGaragesJournalEditRecForm::CheckFields()
 {
-    if (!CheckFields() || !CheckGarageOwners())
-        return;
-    // The balance is written only with a new garage; money operations change it afterwards.
-    Statement q = DB().prepare(m_mode == 1 ? QStringLiteral("UPDATE tbl_catalog_garages SET \ndu=?2,\nuu=?3,\nname=?4,\n"
-                                                            "garage_type_id=?5,\ncomment=?6\nWHERE id=?1")
-                                           : QStringLiteral("INSERT INTO tbl_catalog_garages VALUES (\n?1, ?2,\n?3, NULL, NULL,\n"
-                                                            "?4,\n?5,\n?7,\n?6, 0)"));
-    q.bindInt(1, m_recordId)
-        .bindDate(2, Today())
-        .bindInt(3, CurrentUserID)
-        .bindText(4, TrimSQLText(ed_Name->text()))
-        .bindInt(5, GarageTypeLookup->SelectedId())
-        .bindText(6, TrimSQLText(ed_Comment->text()));
-    if (m_mode == 2)
-        q.bindMoney(7, GarageBalance);
-    q.exec();
-    Saved();
+    return TGaragesCatalogEditRecForm::CheckFields() && CheckGarageOwners();
+}
+
+GarageRecord TGaragesJournalEditRecForm::Record() const
+{
+    GarageRecord garage = TGaragesCatalogEditRecForm::Record();
+    garage.balance = GarageBalance;
+    return garage;
 }
 
 void TGaragesJournalEditRecForm::reject()

@@ -43,8 +43,12 @@ public:
 
 protected:
     void FormShow() override;
-    void LoadRecord(const Statement *row) override;
-    void btn_SaveClick() override;
+    // The garage's fields, then its money as it stands now.
+    void ReadRecord() override;
+    // The garage's fields, then the owner-and-responsible rule.
+    bool CheckFields() override;
+    // A new garage is written with the balance its money operations have given it so far.
+    GarageRecord Record() const override;
 
 private:
     // True when saving or leaving may go on.

@@ -6,12 +6,11 @@
 #include "catalogs/OwnersCatalogEditRecForm.h"
 #include "catalogs/OwnersCatalogFrame.h"
 #include "core/base/Clock.h"
-#include "core/base/SqlFormat.h"
 #include "core/base/Vars.h"
 #include "core/db/DataModule.h"
 #include "core/widgets/KtDateEdit.h"
-#include "core/db/GarageRecords.h"
 #include "journals/GarageState.h"
+#include "journals/records/GarageLinkRecords.h"
 #include "journals/GaragesJournalOwnersList.h"
 
 #include <QCheckBox>
@@ -76,19 +75,20 @@ TGaragesJournalOwnersEditRecForm::TGaragesJournalOwnersEditRecForm(QWidget *owne
     Require(lb_MethodName, QStringLiteral("Способ приобретения"), MethodLookup->ComboBox);
 }
 
-void TGaragesJournalOwnersEditRecForm::LoadRecord(const Statement *row)
+void TGaragesJournalOwnersEditRecForm::ReadRecord()
 {
-    if (row) {
-        cbx_IsOwner->setChecked(row->boolean(QStringLiteral("is_owner")));
-        cbx_IsResponsible->setChecked(row->boolean(QStringLiteral("is_responsible")));
-        if (!row->isNull(QStringLiteral("start_date")))
-            dt_StartDate->SetValue(row->date(QStringLiteral("start_date")));
-        if (!row->isNull(QStringLiteral("finish_date")))
-            dt_FinishDate->SetValue(row->date(QStringLiteral("finish_date")));
-        ed_Comment->setText(row->text(QStringLiteral("comment")));
+    const std::optional<OwnerLinkRecord> link = m_mode == 2 ? std::nullopt : ReadOwnerLink(DB(), m_recordId);
+    if (link) {
+        cbx_IsOwner->setChecked(link->isOwner);
+        cbx_IsResponsible->setChecked(link->isResponsible);
+        if (link->startDate.isValid())
+            dt_StartDate->SetValue(link->startDate);
+        if (link->finishDate.isValid())
+            dt_FinishDate->SetValue(link->finishDate);
+        ed_Comment->setText(link->comment);
     }
-    OwnerLookup->Start(m_mode, row ? int(row->integer(QStringLiteral("owner_id"))) - 1 : -1);
-    MethodLookup->Start(m_mode, row ? int(row->integer(QStringLiteral("start_method_id"))) - 1 : -1);
+    OwnerLookup->Start(m_mode, link ? link->ownerId - 1 : -1);
+    MethodLookup->Start(m_mode, link ? link->startMethodId - 1 : -1);
 }
 
 void TGaragesJournalOwnersEditRecForm::btn_SaveClick()
@@ -96,38 +96,17 @@ void TGaragesJournalOwnersEditRecForm::btn_SaveClick()
     if (!CheckFields()
         || !CheckDateOrder(dt_StartDate, dt_FinishDate, QStringLiteral("Дата расторжения не может быть раньше даты приобретения!")))
         return;
-    Database &db = DB();
-    const QDate today = Today();
-    const QVariant finish = dt_FinishDate->Value();
-    {
-        // A mark checked here is taken from the links that carry it, with the save.
-        Transaction transaction(db);
-        if (cbx_IsOwner->isChecked())
-            ClearGarageLinkMark(db, CurrentGarageID, GarageLinkMark::Owner, m_recordId, today, CurrentUserID);
-        if (cbx_IsResponsible->isChecked())
-            ClearGarageLinkMark(db, CurrentGarageID, GarageLinkMark::Responsible, m_recordId, today, CurrentUserID);
-        // A link saved with a finish date has ended (is_del 1).
-        Statement q = db.prepare(m_mode == 1 ? QStringLiteral("UPDATE tbl_journal_garages_owners SET \ndu=?2,\nuu=?3,\n"
-                                                              "owner_id=?5,\nis_owner=?6,\nis_responsible=?7,\nstart_date=?8,\n"
-                                                              "start_method_id=?9,\nfinish_date=?10, is_del=?12,\ncomment=?11\n"
-                                                              "WHERE id=?1")
-                                             : QStringLiteral("INSERT INTO tbl_journal_garages_owners VALUES (\n?1, ?2,\n"
-                                                              "?3, NULL, NULL,\n?4,\n?5,\n?6,\n?7,\n?8,\n?9,\n?10,\n?11,\n?12)"));
-        q.bindInt(1, m_recordId)
-            .bindDate(2, today)
-            .bindInt(3, CurrentUserID)
-            .bindInt(4, CurrentGarageID)
-            .bindInt(5, OwnerLookup->SelectedId())
-            .bindBool(6, cbx_IsOwner->isChecked())
-            .bindBool(7, cbx_IsResponsible->isChecked())
-            .bindDate(8, dt_StartDate->Value().toDate())
-            .bindInt(9, MethodLookup->SelectedId())
-            .bindDate(10, finish.toDate())
-            .bindText(11, TrimSQLText(ed_Comment->text()))
-            .bindBool(12, !finish.isNull())
-            .exec();
-        transaction.commit();
-    }
+    OwnerLinkRecord link;
+    link.id = m_recordId;
+    link.garageId = CurrentGarageID;
+    link.ownerId = OwnerLookup->SelectedId();
+    link.isOwner = cbx_IsOwner->isChecked();
+    link.isResponsible = cbx_IsResponsible->isChecked();
+    link.startDate = dt_StartDate->Value().toDate();
+    link.startMethodId = MethodLookup->SelectedId();
+    link.finishDate = dt_FinishDate->Value().toDate();
+    link.comment = ed_Comment->text();
+    SaveOwnerLink(DB(), link, m_mode == 2, Today(), CurrentUserID);
     if (OwnersFrame)
         OwnersFrame->CurrentID = m_recordId;
     const int saved = CurrentRecordID;

@@ -30,6 +30,6 @@ public:
     TGaragesJournalOwnersFrame *OwnersFrame;
 
 protected:
-    void LoadRecord(const Statement *row) override;
+    void ReadRecord() override;
     void btn_SaveClick() override;
 };

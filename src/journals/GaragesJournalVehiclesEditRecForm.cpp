@@ -4,11 +4,11 @@
 #include "catalogs/VehiclesCatalogEditRecForm.h"
 #include "catalogs/VehiclesCatalogFrame.h"
 #include "core/base/Clock.h"
-#include "core/base/SqlFormat.h"
 #include "core/base/Vars.h"
 #include "core/db/DataModule.h"
 #include "core/widgets/KtDateEdit.h"
 #include "journals/GarageState.h"
+#include "journals/records/GarageLinkRecords.h"
 #include "journals/GaragesJournalVehiclesList.h"
 
 #include <QComboBox>
@@ -51,16 +51,17 @@ TGaragesJournalVehiclesEditRecForm::TGaragesJournalVehiclesEditRecForm(QWidget *
     Require(lb_StartDate, QStringLiteral("Дата постановки"), dt_StartDate);
 }
 
-void TGaragesJournalVehiclesEditRecForm::LoadRecord(const Statement *row)
+void TGaragesJournalVehiclesEditRecForm::ReadRecord()
 {
-    if (row) {
-        if (!row->isNull(QStringLiteral("start_date")))
-            dt_StartDate->SetValue(row->date(QStringLiteral("start_date")));
-        if (!row->isNull(QStringLiteral("finish_date")))
-            dt_FinishDate->SetValue(row->date(QStringLiteral("finish_date")));
-        ed_Comment->setText(row->text(QStringLiteral("comment")));
+    const std::optional<VehicleLinkRecord> link = m_mode == 2 ? std::nullopt : ReadVehicleLink(DB(), m_recordId);
+    if (link) {
+        if (link->startDate.isValid())
+            dt_StartDate->SetValue(link->startDate);
+        if (link->finishDate.isValid())
+            dt_FinishDate->SetValue(link->finishDate);
+        ed_Comment->setText(link->comment);
     }
-    VehicleLookup->Start(m_mode, row ? int(row->integer(QStringLiteral("vehicle_id"))) - 1 : -1);
+    VehicleLookup->Start(m_mode, link ? link->vehicleId - 1 : -1);
 }
 
 void TGaragesJournalVehiclesEditRecForm::btn_SaveClick()
@@ -68,23 +69,13 @@ void TGaragesJournalVehiclesEditRecForm::btn_SaveClick()
     if (!CheckFields()
         || !CheckDateOrder(dt_StartDate, dt_FinishDate, QStringLiteral("Дата освобождения не может быть раньше даты постановки!")))
         return;
-    // A link saved with a vacating date has ended (is_del 1).
-    const QVariant finish = dt_FinishDate->Value();
-    Statement q = DB().prepare(m_mode == 1 ? QStringLiteral("UPDATE tbl_journal_garages_vehicles SET \ndu=?2,\nuu=?3,\n"
-                                                            "vehicle_id=?5,\nstart_date=?6,\nfinish_date=?7, is_del=?9,\n"
-                                                            "comment=?8\nWHERE id=?1")
-                                           : QStringLiteral("INSERT INTO tbl_journal_garages_vehicles VALUES (\n?1, ?2,\n"
-                                                            "?3, NULL, NULL,\n?5,\n?4,\n?6,\n?7,\n?8,\n?9)"));
-    q.bindInt(1, m_recordId)
-        .bindDate(2, Today())
-        .bindInt(3, CurrentUserID)
-        .bindInt(4, CurrentGarageID)
-        .bindInt(5, VehicleLookup->SelectedId())
-        .bindDate(6, dt_StartDate->Value().toDate())
-        .bindDate(7, finish.toDate())
-        .bindText(8, TrimSQLText(ed_Comment->text()))
-        .bindBool(9, !finish.isNull())
-        .exec();
+    const VehicleLinkRecord link{m_recordId,
+                                 CurrentGarageID,
+                                 VehicleLookup->SelectedId(),
+                                 dt_StartDate->Value().toDate(),
+                                 dt_FinishDate->Value().toDate(),
+                                 ed_Comment->text()};
+    SaveVehicleLink(DB(), link, m_mode == 2, Today(), CurrentUserID);
     if (VehiclesFrame)
         VehiclesFrame->CurrentID = m_recordId;
     const int saved = CurrentRecordID;

@@ -26,6 +26,6 @@ public:
     TGaragesJournalVehiclesFrame *VehiclesFrame;
 
 protected:
-    void LoadRecord(const Statement *row) override;
+    void ReadRecord() override;
     void btn_SaveClick() override;
 };

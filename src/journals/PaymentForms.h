@@ -12,6 +12,7 @@
 class QComboBox;
 class TLookupList;
 class QRadioButton;
+class Statement;
 class TKtCurrencyEdit;
 class TKtDateEdit;
 
@@ -52,7 +53,7 @@ public:
 
 protected:
     void FormShow() override;
-    void LoadRecord(const Statement *row) override;
+    void LoadRecord(const Statement *row);
     bool CheckFields() override;
     void btn_SaveClick() override;
 
@@ -85,7 +86,7 @@ public:
 
 protected:
     void FormShow() override;
-    void LoadRecord(const Statement *row) override;
+    void LoadRecord(const Statement *row);
     bool CheckFields() override;
     void btn_SaveClick() override;
 
@@ -110,7 +111,7 @@ public:
 
 protected:
     void FormShow() override;
-    void LoadRecord(const Statement *row) override;
+    void LoadRecord(const Statement *row);
     void btn_SaveClick() override;
 };
 

@@ -88,28 +88,24 @@ void TPaymentsReportEditRecForm::FormShow()
 {
     TReportFilter byId;
     byId.add(QStringLiteral("(jp.id=?)"), {m_recordId});
-    Statement q = DB().prepare(TBaseReportFrame::ReportSelect(TCurrentReport::Payments, byId));
-    q.bind(1, byId.values.value(0));
-    LoadRecord(q.step() ? &q : nullptr);
+    if (const auto payment = ReadPaymentReportRecord(DB(), TBaseReportFrame::ReportSelect(TCurrentReport::Payments, byId),
+                                                     byId.values.value(0)))
+        ShowRecord(*payment);
     ApplyMode(btn_Cancel);
     setWindowTitle(ModeCaption(0) + QStringLiteral(" #%1").arg(m_recordId));
 }
 
-void TPaymentsReportEditRecForm::LoadRecord(const Statement *row)
+void TPaymentsReportEditRecForm::ShowRecord(const PaymentReportRecord &payment)
 {
-    if (!row)
-        return;
-    auto money = [row](const QString &name) { return row->isNull(name) ? std::optional<Money>() : row->money(name); };
-    auto date = [row](const QString &name) { return row->isNull(name) ? QVariant() : QVariant(row->date(name)); };
-    cb_OrderType->addItem(row->text(QStringLiteral("order_type_name")));
-    cb_PayerName->addItem(row->text(QStringLiteral("payer_name")));
-    cb_OrderFreq->addItem(row->text(QStringLiteral("order_freq_name")));
-    ed_Name->setText(row->text(QStringLiteral("order_name")));
-    dt_OrderDate->SetValue(date(QStringLiteral("order_date")));
-    ed_OrderSum->SetValue(money(QStringLiteral("order_sum")));
-    dt_PayDate->SetValue(date(QStringLiteral("pay_date")));
-    ed_PaySum->SetValue(money(QStringLiteral("pay_sum")));
-    ed_Comment->setText(row->text(QStringLiteral("comment")));
+    cb_OrderType->addItem(payment.orderTypeName);
+    cb_PayerName->addItem(payment.payerName);
+    cb_OrderFreq->addItem(payment.orderFreqName);
+    ed_Name->setText(payment.orderName);
+    dt_OrderDate->SetValue(DateValue(payment.orderDate));
+    ed_OrderSum->SetValue(payment.orderSum);
+    dt_PayDate->SetValue(DateValue(payment.payDate));
+    ed_PaySum->SetValue(payment.paySum);
+    ed_Comment->setText(payment.comment);
     const QString currency = (UseSystemCurrency ? locale().currencySymbol() : CustomCurrency).trimmed();
     lb_OrderRub->setText(currency);
     lb_PayRub->setText(currency);

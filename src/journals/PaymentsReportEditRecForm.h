@@ -3,6 +3,7 @@
 // payer, frequency, accrual date and amount, pay date and comment.
 
 #include "core/widgets/RecordEditForm.h"
+#include "journals/records/PaymentReportRecord.h"
 
 class QComboBox;
 class QLineEdit;
@@ -25,6 +26,8 @@ public:
 protected:
     // Reads the row through the report's own SELECT, narrowed to the id.
     void FormShow() override;
-    void LoadRecord(const Statement *row) override;
     void btn_SaveClick() override {}
+
+private:
+    void ShowRecord(const PaymentReportRecord &payment);
 };

@@ -1,6 +1,6 @@
 #pragma once
 // The schema of a new database file: 13 tables and 3 views, in this order,
-// with the columns in their stored order (forms insert rows by position).
+// with the columns in their stored order.
 
 #include <QString>
 

@@ -78,3 +78,41 @@ bool IsLastFullAccessUser(Database &db, int id)
     const bool fullAccess = q.step() && q.integer(QStringLiteral("cnt")) > 0;
     return fullAccess && CountActiveFullAccessUsers(db, id) == 0 && CountActiveUsers(db, id) > 0;
 }
+
+std::optional<UserRecord> ReadUser(Database &db, int id)
+{
+    Statement q = db.prepare(QStringLiteral("SELECT name, access_id, comment\nFROM tbl_catalog_users\nWHERE id=?1"));
+    q.bindInt(1, id);
+    if (!q.step())
+        return std::nullopt;
+    return UserRecord{id, q.text(QStringLiteral("name")), QString(), int(q.integer(QStringLiteral("access_id"))),
+                      q.text(QStringLiteral("comment"))};
+}
+
+void SaveUser(Database &db, const UserRecord &user, bool isNew, const QDate &today, int userId)
+{
+    const QString name = TrimSQLText(user.name);
+    const QString comment = TrimSQLText(user.comment);
+    if (isNew) {
+        Statement q = db.prepare(QStringLiteral("INSERT INTO tbl_catalog_users\n"
+                                                "(id, dc, uc, du, uu, name, password, access_id, comment, is_del)\n"
+                                                "VALUES (?1, ?2, ?3, NULL, NULL, ?4, ?5, ?6, ?7, 0)"));
+        q.bindInt(1, user.id).bindDate(2, today).bindInt(3, userId).bindText(4, name).bindText(5, user.passwordHash);
+        q.bindInt(6, user.accessId).bindText(7, comment).exec();
+        return;
+    }
+    const bool newPassword = !user.passwordHash.isEmpty();
+    Statement q = db.prepare(newPassword ? QStringLiteral("UPDATE tbl_catalog_users SET\ndu=?1,\nuu=?2,\nname=?3,\n"
+                                                          "access_id=?4,\ncomment=?5,\npassword=?7\nWHERE id=?6")
+                                         : QStringLiteral("UPDATE tbl_catalog_users SET\ndu=?1,\nuu=?2,\nname=?3,\n"
+                                                          "access_id=?4,\ncomment=?5\nWHERE id=?6"));
+    q.bindDate(1, today).bindInt(2, userId).bindText(3, name).bindInt(4, user.accessId).bindText(5, comment).bindInt(6, user.id);
+    if (newPassword)
+        q.bindText(7, user.passwordHash);
+    q.exec();
+}
+
+Statement UserNameRows(Database &db)
+{
+    return db.prepare(QStringLiteral("SELECT id, name, is_del FROM tbl_catalog_users ORDER BY id"));
+}

@@ -2,10 +2,23 @@
 // The users of tbl_catalog_users as the sign-in and the users catalog need
 // them. Every value is a bound parameter; errors are DbError.
 
+#include <QDate>
 #include <QString>
 #include <optional>
 
 class Database;
+class Statement;
+
+// One row of tbl_catalog_users as its form shows and saves it. The stored
+// password is never read back; `passwordHash` is what a save writes.
+struct UserRecord {
+    int id = 0;
+    QString name;
+    QString passwordHash; // empty on edit: the stored password stays
+    int accessId = -1;    // 0 guest, 1 limited, 2 full
+    QString comment;
+    bool operator==(const UserRecord &) const = default;
+};
 
 struct SignedInUser {
     int id = 0;
@@ -30,3 +43,10 @@ std::optional<SignedInUser> SignInUserById(Database &db, int id, const QString &
 // Whether the user is the only active one with full access while other
 // active users exist: removing that access would leave nobody to manage them.
 bool IsLastFullAccessUser(Database &db, int id);
+
+// The user by id, deleted or not; no password.
+std::optional<UserRecord> ReadUser(Database &db, int id);
+// Adds the user (isNew) or updates it; texts are trimmed.
+void SaveUser(Database &db, const UserRecord &user, bool isNew, const QDate &today, int userId);
+// Every user, deleted ones too, as rows of id, name and is_del in id order.
+Statement UserNameRows(Database &db);

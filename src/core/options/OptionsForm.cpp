@@ -221,7 +221,7 @@ void TOptionsForm::FormShow()
 
 void TOptionsForm::FillUsersCombo(int selectId)
 {
-    Statement rows = DB().prepare(QStringLiteral("SELECT id, name, is_del FROM tbl_catalog_users ORDER BY id"));
+    Statement rows = UserNameRows(DB());
     FillRecordCombo(cb_AutoLogonUser, rows, selectId);
 }
 

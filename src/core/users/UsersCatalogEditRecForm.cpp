@@ -2,7 +2,6 @@
 
 #include "core/base/Clock.h"
 #include "core/base/Dialogs.h"
-#include "core/base/SqlFormat.h"
 #include "core/base/UserPasswords.h"
 #include "core/base/Vars.h"
 #include "core/db/DataModule.h"
@@ -56,18 +55,18 @@ TUsersCatalogEditRecForm::TUsersCatalogEditRecForm(QWidget *owner, int mode, int
     connect(cb_Access, &QComboBox::currentIndexChanged, this, &TUsersCatalogEditRecForm::UpdateLabels);
 }
 
-void TUsersCatalogEditRecForm::LoadRecord(const Statement *row)
+void TUsersCatalogEditRecForm::ReadRecord()
 {
     // The first user with full access must be able to manage the others.
     if (m_mode == 2 && CountActiveFullAccessUsers(DB()) == 0) {
         cb_Access->setCurrentIndex(2);
         SetControlEnabled(cb_Access, false);
     }
-    if (row) {
-        ed_Name->setText(row->text(QStringLiteral("name")));
-        m_storedAccess = int(row->integer(QStringLiteral("access_id")));
+    if (const std::optional<UserRecord> user = m_mode == 2 ? std::nullopt : ReadUser(DB(), m_recordId)) {
+        ed_Name->setText(user->name);
+        m_storedAccess = user->accessId;
         cb_Access->setCurrentIndex(m_storedAccess >= 0 && m_storedAccess <= 2 ? m_storedAccess : -1);
-        ed_Comment->setText(row->text(QStringLiteral("comment")));
+        ed_Comment->setText(user->comment);
     }
     if (m_mode == 1)
         ed_Password->setPlaceholderText(QStringLiteral("без изменений"));
@@ -130,26 +129,10 @@ void TUsersCatalogEditRecForm::btn_SaveClick()
 {
     if (!CheckFields())
         return;
-    Database &db = DB();
-    const QString name = TrimSQLText(ed_Name->text());
-    const QString comment = TrimSQLText(ed_Comment->text());
-    const int access = cb_Access->currentIndex();
     // An empty box on edit keeps the stored password.
     const bool newPassword = m_mode == 2 || !ed_Password->text().isEmpty();
-    const QString password = newPassword ? HashUserPassword(ed_Password->text()) : QString();
-    if (m_mode == 1) {
-        Statement q = db.prepare(newPassword ? QStringLiteral("UPDATE tbl_catalog_users SET\ndu=?1,\nuu=?2,\nname=?3,\n"
-                                                              "access_id=?4,\ncomment=?5,\npassword=?7\nWHERE id=?6")
-                                             : QStringLiteral("UPDATE tbl_catalog_users SET\ndu=?1,\nuu=?2,\nname=?3,\n"
-                                                              "access_id=?4,\ncomment=?5\nWHERE id=?6"));
-        q.bindDate(1, Today()).bindInt(2, CurrentUserID).bindText(3, name).bindInt(4, access).bindText(5, comment).bindInt(6, m_recordId);
-        if (newPassword)
-            q.bindText(7, password);
-        q.exec();
-    } else {
-        Statement q = db.prepare(QStringLiteral("INSERT INTO tbl_catalog_users VALUES (\n?1, ?2,\n?3, NULL, NULL,\n?4,\n?5,\n?6,\n?7, 0)"));
-        q.bindInt(1, m_recordId).bindDate(2, Today()).bindInt(3, CurrentUserID).bindText(4, name).bindText(5, password);
-        q.bindInt(6, access).bindText(7, comment).exec();
-    }
+    const UserRecord user{m_recordId, ed_Name->text(), newPassword ? HashUserPassword(ed_Password->text()) : QString(),
+                          cb_Access->currentIndex(), ed_Comment->text()};
+    SaveUser(DB(), user, m_mode == 2, Today(), CurrentUserID);
     Saved();
 }

@@ -19,7 +19,7 @@ public:
     QComboBox *cb_Access;
 
 protected:
-    void LoadRecord(const Statement *row) override;
+    void ReadRecord() override;
     // The password's mark follows the access level, so the marks are set here
     // rather than by required fields.
     void UpdateLabels() override;

@@ -4,6 +4,7 @@
 #include "core/base/Log.h"
 #include "core/base/Vars.h"
 #include "core/db/DataModule.h"
+#include "core/db/Records.h"
 #include "core/widgets/GridHelpers.h"
 #include "core/widgets/KtCurrencyEdit.h"
 #include "core/widgets/KtDateEdit.h"
@@ -77,14 +78,9 @@ void TRecordEditForm::showEvent(QShowEvent *event)
 void TRecordEditForm::FormShow()
 {
     setWindowTitle(ModeCaption(m_mode));
-    if (m_mode == 2) {
+    if (m_mode == 2)
         m_recordId = NextRecordId();
-        LoadRecord(nullptr);
-    } else {
-        Statement q = DB().prepare(QStringLiteral("SELECT * FROM %1 WHERE id=?1").arg(m_table));
-        q.bindInt(1, m_recordId);
-        LoadRecord(q.step() ? &q : nullptr);
-    }
+    ReadRecord();
     ApplyMode(Fields->itemAt(0, QFormLayout::FieldRole)->widget());
     UpdateLabels();
     setWindowTitle(windowTitle() + QStringLiteral(" #%1").arg(m_recordId));
@@ -97,11 +93,7 @@ QString TRecordEditForm::ModeCaption(int mode)
                        : QStringLiteral("Просмотр записи");
 }
 
-int TRecordEditForm::NextRecordId() const
-{
-    Statement q = DB().prepare(QStringLiteral("SELECT IFNULL(MAX(id), 0) AS last_id\nFROM %1").arg(m_table));
-    return q.step() ? int(q.integer(QStringLiteral("last_id"))) + 1 : 1;
-}
+int TRecordEditForm::NextRecordId() const { return NextTableId(DB(), m_table); }
 
 void TRecordEditForm::ApplyMode(QWidget *first)
 {

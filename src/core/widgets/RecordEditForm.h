@@ -12,7 +12,6 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class Statement;
 class TKtDateEdit;
 
 class TRecordEditForm : public QDialog
@@ -32,13 +31,15 @@ protected:
 
     void showEvent(QShowEvent *event) override;
     // Fills the form; runs once, when it is first shown. The caption by mode;
-    // in add mode the next id, else the record read by id (soft-deleted rows
-    // included: it need not be in any list); then the mode applied with the
-    // field of the first row focused, the marks, and " #id" on the caption.
+    // in add mode the next id, then the record (ReadRecord); then the mode
+    // applied with the field of the first row focused, the marks, and " #id"
+    // on the caption.
     virtual void FormShow();
-    // Fills the fields from the record's row; row is null in add mode and
-    // when the record is not found. Lookup lists are started here.
-    virtual void LoadRecord(const Statement *row) = 0;
+    // Outside add mode reads the record by id (soft-deleted rows included: it
+    // need not be in any list) and fills the fields from it; the fields stay
+    // empty in add mode and when the record is not found. Lookup lists are
+    // started here.
+    virtual void ReadRecord() {}
     virtual void btn_SaveClick() = 0;
     // The save's validation: fails at once in view mode, else at the first
     // empty required field, in the order they were made required.
@@ -70,6 +71,8 @@ protected:
     static QLineEdit *NewEdit(QWidget *parent, const QString &name, int maxChars);
     // A named date edit, empty at first, taking dates from `minDate` to 2100-12-31.
     static TKtDateEdit *NewDateEdit(QWidget *parent, const QString &name, const QDate &minDate = QDate(1980, 1, 1));
+    // A record's date as a date edit's value: an invalid date is none.
+    static QVariant DateValue(const QDate &date) { return date.isValid() ? QVariant(date) : QVariant(); }
 
     QFormLayout *Fields;
     const QString m_table;
