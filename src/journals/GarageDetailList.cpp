@@ -1,6 +1,5 @@
 #include "journals/GarageDetailList.h"
 
-#include "catalogs/CatalogColumns.h"
 #include "core/base/BusyCursor.h"
 #include "core/base/Clock.h"
 #include "core/base/Dialogs.h"
@@ -159,40 +158,6 @@ void TGarageDetailListFrame::Build()
     Grid->setCellSelect(false);
     ApplyWrapInCell();
     UpdateActions();
-}
-
-ListColumn TGarageDetailListFrame::Column(const char *name, const char *field, const QString &caption, const QString &altCaption,
-                                          int width, int minWidth, const char *iniName, ListColumn::Kind kind)
-{
-    ListColumn c = CatalogColumn(QLatin1String(name), QLatin1String(field), caption, altCaption, width, minWidth, QLatin1String(iniName));
-    c.kind = kind;
-    if (kind == ListColumn::Date)
-        c.alignment = Qt::AlignCenter;
-    return c;
-}
-
-ListColumn TGarageDetailListFrame::IdColumn(const char *name)
-{
-    ListColumn id = Column(name, "id", QStringLiteral("Код"), {}, 44, 44, "", ListColumn::Integer);
-    id.fixed = true;
-    id.alignment = Qt::AlignRight | Qt::AlignVCenter;
-    return id;
-}
-
-ListColumn TGarageDetailListFrame::DcColumn(const char *name)
-{
-    ListColumn dc = Column(name, "dc", QStringLiteral("Дата созд."), QStringLiteral("Дата создания"), 60, 60, "", ListColumn::Date);
-    dc.fixed = true;
-    dc.visible = false;
-    return dc;
-}
-
-ListColumn TGarageDetailListFrame::IsDelColumn(const char *name)
-{
-    ListColumn isDel = Column(name, "is_del", {}, {}, 0, 0, "", ListColumn::Bool);
-    isDel.fixed = true;
-    isDel.visible = false;
-    return isDel;
 }
 
 namespace {

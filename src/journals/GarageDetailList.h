@@ -74,14 +74,6 @@ protected:
     virtual QString ListSelect() const = 0;
     virtual QString ListSelectEnd() const { return {}; }
     virtual QVector<ListColumn> Columns() const = 0;
-    // A column the lists share the shape of: one placed and sized by its
-    // settings keys (dates centred), or the fixed code, creation-date (hidden)
-    // and is_del (hidden, always last) columns.
-    static ListColumn Column(const char *name, const char *field, const QString &caption, const QString &altCaption, int width,
-                             int minWidth, const char *iniName, ListColumn::Kind kind = ListColumn::Text);
-    static ListColumn IdColumn(const char *name);
-    static ListColumn DcColumn(const char *name);
-    static ListColumn IsDelColumn(const char *name);
     // The "Колонки" submenu: (column, ini name, caption) of each toggled column,
     // and the toggle's object name where it is not "act_Show" + the ini name's
     // parts run together.

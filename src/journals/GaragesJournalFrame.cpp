@@ -1,6 +1,5 @@
 #include "journals/GaragesJournalFrame.h"
 
-#include "catalogs/CatalogColumns.h"
 #include "core/base/Vars.h"
 #include "core/db/DataModule.h"
 #include "core/widgets/GridHelpers.h"
@@ -10,20 +9,17 @@
 
 QVector<ListColumn> TGaragesJournalFrame::Columns() const
 {
-    ListColumn name = CatalogColumn(QStringLiteral("col_Name"), QStringLiteral("name"), QStringLiteral("Машиноместо"), {}, 128, 64,
+    ListColumn name = GridColumn(QStringLiteral("col_Name"), QStringLiteral("name"), QStringLiteral("Машиноместо"), {}, 128, 64,
                                     QStringLiteral("Name"));
     const auto money = [](const QString &column, const QString &field, const QString &caption, const QString &ini) {
-        ListColumn c = CatalogColumn(column, field, caption, {}, 70, 0, ini);
-        c.kind = ListColumn::Money;
-        c.alignment = Qt::AlignRight | Qt::AlignVCenter;
-        return c;
+        return GridColumn(column, field, caption, {}, 70, 0, ini, ListColumn::Money);
     };
     return FrameColumns({name,
-                         CatalogColumn(QStringLiteral("col_GarageTypeName"), QStringLiteral("garage_type_name"), QStringLiteral("Тип"),
+                         GridColumn(QStringLiteral("col_GarageTypeName"), QStringLiteral("garage_type_name"), QStringLiteral("Тип"),
                                        QStringLiteral("Тип машиноместа"), 128, 0, QStringLiteral("Garage_Type_Name")),
-                         CatalogColumn(QStringLiteral("col_GarageOwnerName"), QStringLiteral("garage_owner_name"), QStringLiteral("Владелец"),
+                         GridColumn(QStringLiteral("col_GarageOwnerName"), QStringLiteral("garage_owner_name"), QStringLiteral("Владелец"),
                                        {}, 128, 0, QStringLiteral("Garage_Owner_Name")),
-                         CatalogColumn(QStringLiteral("col_GarageResponsibleName"), QStringLiteral("garage_responsible_name"),
+                         GridColumn(QStringLiteral("col_GarageResponsibleName"), QStringLiteral("garage_responsible_name"),
                                        QStringLiteral("Ответственный"), {}, 128, 0, QStringLiteral("Garage_Responsible_Name")),
                          money(QStringLiteral("col_Balance"), QStringLiteral("balance"), QStringLiteral("Баланс"), QStringLiteral("Garage_Balance")),
                          money(QStringLiteral("col_Debt"), QStringLiteral("debt"), QStringLiteral("Долг"), QStringLiteral("Garage_Debt"))});

@@ -1,6 +1,5 @@
 #include "journals/PaymentsJournalFrame.h"
 
-#include "catalogs/CatalogColumns.h"
 #include "core/base/Clock.h"
 #include "core/base/Dialogs.h"
 #include "core/base/Log.h"
@@ -17,38 +16,24 @@
 #include <QMenu>
 #include <QToolBar>
 
-namespace {
-ListColumn JournalColumn(const char *name, const char *field, const QString &caption, const QString &alt, int width, int minWidth,
-                         const char *ini, ListColumn::Kind kind = ListColumn::Text)
-{
-    ListColumn c = CatalogColumn(QLatin1String(name), QLatin1String(field), caption, alt, width, minWidth, QLatin1String(ini));
-    c.kind = kind;
-    if (kind == ListColumn::Date)
-        c.alignment = Qt::AlignCenter;
-    if (kind == ListColumn::Money)
-        c.alignment = Qt::AlignRight | Qt::AlignVCenter;
-    return c;
-}
-} // namespace
-
 QVector<ListColumn> TPaymentsJournalFrame::Columns() const
 {
     QVector<ListColumn> columns = FrameColumns(
-        {JournalColumn("col_OrderTypeName", "order_type_name", QStringLiteral("Тип"), QStringLiteral("Тип платежа"), 44, 44, "Order_Type"),
-         JournalColumn("col_Name", "order_name", QStringLiteral("Наименование"), QStringLiteral("Наименование платежа"), 128, 64, "Name"),
-         JournalColumn("col_OrderFreqName", "order_freq_name", QStringLiteral("Периодичность"), QStringLiteral("Периодичность платежа"),
-                       48, 48, "Order_Freq"),
-         JournalColumn("col_GarageName", "garage_name", QStringLiteral("Плательщик"), {}, 128, 64, "Payer_Name"),
-         JournalColumn("col_GarageBalance", "garage_balance", QStringLiteral("Баланс"), QStringLiteral("Баланс плательщика"), 70, 64,
-                       "Payer_Balance", ListColumn::Money),
-         JournalColumn("col_OrderDate", "order_date", QStringLiteral("Дата плат."), QStringLiteral("Дата платежа"), 64, 64, "Order_Date",
-                       ListColumn::Date),
-         JournalColumn("col_OrderSum", "order_sum", QStringLiteral("Сумма плат."), QStringLiteral("Сумма платежа"), 90, 64, "Order_Sum",
-                       ListColumn::Money),
-         JournalColumn("col_PayDate", "pay_date", QStringLiteral("Дата опл."), QStringLiteral("Дата оплаты"), 64, 64, "Pay_Date",
-                       ListColumn::Date),
-         JournalColumn("col_PaySum", "pay_sum", QStringLiteral("Сумма опл."), QStringLiteral("Сумма оплаты"), 90, 64, "Pay_Sum",
-                       ListColumn::Money)});
+        {GridColumn("col_OrderTypeName", "order_type_name", QStringLiteral("Тип"), QStringLiteral("Тип платежа"), 44, 44, "Order_Type"),
+         GridColumn("col_Name", "order_name", QStringLiteral("Наименование"), QStringLiteral("Наименование платежа"), 128, 64, "Name"),
+         GridColumn("col_OrderFreqName", "order_freq_name", QStringLiteral("Периодичность"), QStringLiteral("Периодичность платежа"),
+                    48, 48, "Order_Freq"),
+         GridColumn("col_GarageName", "garage_name", QStringLiteral("Плательщик"), {}, 128, 64, "Payer_Name"),
+         GridColumn("col_GarageBalance", "garage_balance", QStringLiteral("Баланс"), QStringLiteral("Баланс плательщика"), 70, 64,
+                    "Payer_Balance", ListColumn::Money),
+         GridColumn("col_OrderDate", "order_date", QStringLiteral("Дата плат."), QStringLiteral("Дата платежа"), 64, 64, "Order_Date",
+                    ListColumn::Date),
+         GridColumn("col_OrderSum", "order_sum", QStringLiteral("Сумма плат."), QStringLiteral("Сумма платежа"), 90, 64, "Order_Sum",
+                    ListColumn::Money),
+         GridColumn("col_PayDate", "pay_date", QStringLiteral("Дата опл."), QStringLiteral("Дата оплаты"), 64, 64, "Pay_Date",
+                    ListColumn::Date),
+         GridColumn("col_PaySum", "pay_sum", QStringLiteral("Сумма опл."), QStringLiteral("Сумма оплаты"), 90, 64, "Pay_Sum",
+                    ListColumn::Money)});
     for (ListColumn &c : columns)
         if (c.name == QLatin1String("col_Comment"))
             c.width = 72;
@@ -80,7 +65,7 @@ QVector<FrameItem> TPaymentsJournalFrame::PopupItems() const
 }
 
 QAction *TPaymentsJournalFrame::NewAction(const QString &name, const QString &caption, const QString &tooltip, const QString &status,
-                                          const QKeySequence &shortcut, const QString &icon)
+                                       const QKeySequence &shortcut, const QString &icon)
 {
     auto *action = new QAction(caption, this);
     action->setObjectName(name);
@@ -98,19 +83,19 @@ void TPaymentsJournalFrame::BuildFrame()
 {
     TBaseJournalFrame::BuildFrame();
     act_RecPay = NewAction(QStringLiteral("act_RecPay"), QStringLiteral("&Оплатить..."), QStringLiteral("Оплатить"),
-                           QStringLiteral("Зачесть текущий платёж"), QKeySequence(Qt::CTRL | Qt::Key_Backspace), QStringLiteral("wallet-open"));
+                        QStringLiteral("Зачесть текущий платёж"), QKeySequence(Qt::CTRL | Qt::Key_Backspace), QStringLiteral("wallet-open"));
     act_RecUnPay = NewAction(QStringLiteral("act_RecUnPay"), QStringLiteral("О&тменить платёж"), QStringLiteral("Отменить платёж"),
-                             QStringLiteral("Отменить оплату текущего платежа"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Backspace),
-                             QStringLiteral("edit-undo"));
+                          QStringLiteral("Отменить оплату текущего платежа"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Backspace),
+                          QStringLiteral("edit-undo"));
     act_BalanceInc = NewAction(QStringLiteral("act_BalanceInc"), QStringLiteral("&Пополнить баланс"), QStringLiteral("Пополнить баланс"),
-                               QStringLiteral("Пополнить баланс машиноместа"), QKeySequence(Qt::ControlModifier | Qt::KeypadModifier | Qt::Key_Plus),
-                               QStringLiteral("list-add"));
+                            QStringLiteral("Пополнить баланс машиноместа"), QKeySequence(Qt::ControlModifier | Qt::KeypadModifier | Qt::Key_Plus),
+                            QStringLiteral("list-add"));
     act_BalanceDec = NewAction(QStringLiteral("act_BalanceDec"), QStringLiteral("&Списать с баланса"), QStringLiteral("Списать с баланса"),
-                               QStringLiteral("Списать сумму с баланса машиноместа"),
-                               QKeySequence(Qt::ControlModifier | Qt::KeypadModifier | Qt::Key_Minus), QStringLiteral("list-remove"));
+                            QStringLiteral("Списать сумму с баланса машиноместа"),
+                            QKeySequence(Qt::ControlModifier | Qt::KeypadModifier | Qt::Key_Minus), QStringLiteral("list-remove"));
     // The main window gives up its Ctrl+H while this view is open (one action per key).
     act_RecShowPay = NewAction(QStringLiteral("act_RecShowPay"), QStringLiteral("Опл&аченные"), QStringLiteral("Показывать оплаченные"),
-                               QStringLiteral("Показывать погашенные платежи"), QKeySequence(Qt::CTRL | Qt::Key_H), QStringLiteral("view-hidden"));
+                            QStringLiteral("Показывать погашенные платежи"), QKeySequence(Qt::CTRL | Qt::Key_H), QStringLiteral("view-hidden"));
     act_RecShowPay->setCheckable(true);
     act_RecShowPay->setShortcutContext(Qt::WindowShortcut);
     connect(act_RecPay, &QAction::triggered, this, &TPaymentsJournalFrame::PayExecute);
@@ -190,9 +175,9 @@ void TPaymentsJournalFrame::UpdatePaymentActions()
     const int payer = row ? MainQuery->field(r, QStringLiteral("garage_id")).toInt() : -1;
     // The cooperative pays only what its balance covers; compared in kopecks.
     const bool covered = payer > 0
-                         || (payer == 0
-                             && Money::fromDouble(MainQuery->field(r, QStringLiteral("order_sum")).toDouble())
-                                    <= Money::fromDouble(MainQuery->field(r, QStringLiteral("garage_balance")).toDouble()));
+                      || (payer == 0
+                          && Money::fromDouble(MainQuery->field(r, QStringLiteral("order_sum")).toDouble())
+                                 <= Money::fromDouble(MainQuery->field(r, QStringLiteral("garage_balance")).toDouble()));
     const bool balanceRow = row && MainQuery->field(r, QStringLiteral("order_id")).toLongLong() == 0;
     act_RecPay->setVisible(active && unpaid);
     act_RecPay->setEnabled(active && unpaid && covered);

@@ -1,6 +1,5 @@
 #include "journals/PaymentsReportFrame.h"
 
-#include "catalogs/CatalogColumns.h"
 #include "core/base/Vars.h"
 #include "core/db/DataModule.h"
 #include "core/widgets/GridHelpers.h"
@@ -23,14 +22,9 @@ namespace {
 ListColumn column(const QString &name, const QString &field, const QString &caption, const QString &altCaption,
                   const QString &iniName, int width, int minWidth, ListColumn::Kind kind = ListColumn::Text)
 {
-    ListColumn c = CatalogColumn(name, field, caption, altCaption, width, minWidth, iniName);
-    c.kind = kind;
-    if (kind == ListColumn::Date)
-        c.alignment = Qt::AlignCenter;
-    if (kind == ListColumn::Money) {
-        c.alignment = Qt::AlignRight | Qt::AlignVCenter;
-        c.footerSum = true;
-    }
+    // The money columns show their totals under them.
+    ListColumn c = GridColumn(name, field, caption, altCaption, width, minWidth, iniName, kind);
+    c.footerSum = kind == ListColumn::Money;
     return c;
 }
 

@@ -4,7 +4,6 @@
 // payments while the cooperative's details are not filled in, narrowed by
 // conditions whose values are bound, and reset when it opens again.
 
-#include "catalogs/CatalogColumns.h"
 #include "core/widgets/Application.h"
 #include "core/widgets/JournalFrame.h"
 #include "core/widgets/MainForm.h"
@@ -21,8 +20,8 @@
 namespace {
 QVector<ListColumn> PayerColumns()
 {
-    return TBaseViewFrame::FrameColumns({CatalogColumn(QStringLiteral("col_Payer"), QStringLiteral("payer"), QStringLiteral("Плательщик"),
-                                                       {}, 128, 0, QStringLiteral("Payer"))});
+    return FrameColumns({GridColumn(QStringLiteral("col_Payer"), QStringLiteral("payer"), QStringLiteral("Плательщик"), {}, 128, 0,
+                                    QStringLiteral("Payer"))});
 }
 } // namespace
 

@@ -5,8 +5,6 @@
 #include "core/db/PaymentOperations.h"
 #include "core/db/PaymentsSql.h"
 
-int JournalFocusedRowIndex = -1;
-
 QVector<FrameItem> TBaseJournalFrame::PopupItems() const
 {
     return {FrameItem::RecView,   FrameItem::RecEdit,     FrameItem::RecPrint,     FrameItem::Separator,
@@ -107,10 +105,4 @@ void TBaseJournalFrame::DeleteRecExecute()
     }
     Log(QStringLiteral("Delete record %1 execute").arg(Grid->focusedId()));
     ShowMessageDialog(OwnerForm(), mkWarning, QStringLiteral("Удаление записи невозможно!"));
-}
-
-void TBaseJournalFrame::UpdateStatusBar(QStatusBar *statusBar)
-{
-    TBaseViewFrame::UpdateStatusBar(statusBar);
-    JournalFocusedRowIndex = Grid->recordCount() > 0 ? Grid->focusedRow() : -1;
 }

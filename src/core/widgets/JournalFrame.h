@@ -9,9 +9,6 @@
 
 enum class TCurrentJournal { None, Garages, Payments };
 
-// Position of the focused row of the last journal whose status bar was updated.
-extern int JournalFocusedRowIndex;
-
 class TBaseJournalFrame : public TBaseViewFrame
 {
     Q_OBJECT
@@ -25,7 +22,6 @@ public:
     // other journal refuses with a warning.
     void DeleteRecExecute() override;
     bool GetAddRecEnabled() const override { return true; }
-    void UpdateStatusBar(QStatusBar *statusBar) override;
     using TBaseViewFrame::SetCellSelect;
 
     // The list SELECT of a journal kind (empty for None), without the filter

@@ -8,7 +8,6 @@
 #include <QVBoxLayout>
 
 TReportFilter ReportFilter;
-int ReportFocusedRowIndex = -1;
 
 TBaseReportFrame::TBaseReportFrame(const QString &name, QWidget *parent) : TBaseViewFrame(name, parent)
 {
@@ -128,7 +127,6 @@ void TBaseReportFrame::ExecuteSQL()
 void TBaseReportFrame::UpdateStatusBar(QStatusBar *statusBar)
 {
     TBaseViewFrame::UpdateStatusBar(statusBar);
-    ReportFocusedRowIndex = Grid->recordCount() > 0 ? Grid->focusedRow() : -1;
     // A report has no deleted rows to hide: it always shows them all.
     if (statusBar)
         if (auto *panel = statusBar->findChild<QLabel *>(QStringLiteral("StatusPanel1")))

@@ -33,8 +33,6 @@ struct TReportFilter {
 };
 
 extern TReportFilter ReportFilter;
-// Position of the focused row of the last report whose status bar was updated.
-extern int ReportFocusedRowIndex;
 
 class TBaseReportFrame : public TBaseViewFrame
 {

@@ -34,49 +34,6 @@ TBaseViewFrame::TBaseViewFrame(const QString &name, QWidget *parent) : QWidget(p
 
 TBaseViewFrame::~TBaseViewFrame() = default;
 
-QVector<ListColumn> TBaseViewFrame::FrameColumns(const QVector<ListColumn> &own)
-{
-    QVector<ListColumn> cols;
-    ListColumn id;
-    id.name = QStringLiteral("col_ID");
-    id.field = QStringLiteral("id");
-    id.caption = QStringLiteral("Код");
-    id.kind = ListColumn::Integer;
-    id.visible = false;
-    id.width = id.minWidth = 44;
-    id.fixed = true;
-    id.alignment = Qt::AlignRight | Qt::AlignVCenter;
-    cols << id;
-    ListColumn dc;
-    dc.name = QStringLiteral("col_DC");
-    dc.field = QStringLiteral("dc");
-    dc.caption = QStringLiteral("Дата созд.");
-    dc.altCaption = QStringLiteral("Дата создания");
-    dc.kind = ListColumn::Date;
-    dc.visible = false;
-    dc.width = dc.minWidth = 60;
-    dc.fixed = true;
-    dc.alignment = Qt::AlignCenter;
-    cols << dc;
-    cols += own;
-    ListColumn comment;
-    comment.name = QStringLiteral("col_Comment");
-    comment.field = QStringLiteral("comment");
-    comment.caption = QStringLiteral("Примечание");
-    comment.width = 128;
-    comment.minWidth = 72;
-    comment.iniName = QStringLiteral("Comment");
-    cols << comment;
-    ListColumn isDel;
-    isDel.name = QStringLiteral("col_IsDel");
-    isDel.field = QStringLiteral("is_del");
-    isDel.kind = ListColumn::Bool;
-    isDel.visible = false;
-    isDel.fixed = true;
-    cols << isDel;
-    return cols;
-}
-
 void TBaseViewFrame::Log(const QString &event) const { WriteLog(objectName() + QStringLiteral(": ") + event); }
 
 void TBaseViewFrame::BuildFrame()
@@ -102,7 +59,6 @@ void TBaseViewFrame::BuildFrame()
     panelLayout->setContentsMargins(1, 1, 1, 1);
     Grid = new TDataGrid(panel);
     Grid->setObjectName(QStringLiteral("Grid"));
-    GridView = Grid;
     MainQuery = Grid->model();
     panelLayout->addWidget(Grid);
     layout->addWidget(panel, 1);

@@ -6,6 +6,7 @@
 // derive from it.
 
 #include "core/widgets/DataGrid.h"
+#include "core/widgets/ListColumns.h"
 #include "core/widgets/Printing.h"
 
 #include <QVariant>
@@ -138,7 +139,6 @@ public:
     void SetHosted(bool hosted) { m_hosted = hosted; }
 
     TDataGrid *Grid = nullptr;
-    TDataGrid *GridView = nullptr; // the grid's table view: one object here
     ListModel *MainQuery = nullptr; // the rows of the list query
     QToolBar *ToolBar = nullptr;
     QMenu *GridPopupMenu = nullptr;
@@ -148,9 +148,6 @@ public:
     bool HasCurrentRow() const;
     bool CurrentRowDeleted() const;
 
-    // The columns every view has: id and creation date (hidden, fixed), the
-    // view's own, the comment, and the is-deleted flag (hidden, always last).
-    static QVector<ListColumn> FrameColumns(const QVector<ListColumn> &own);
     // Runs once right after construction: settings, first query, first row.
     void AfterConstruction();
 
