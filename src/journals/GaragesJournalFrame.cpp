@@ -4,8 +4,45 @@
 #include "core/db/DataModule.h"
 #include "core/widgets/GridHelpers.h"
 #include "core/db/GarageRecords.h"
+#include "core/db/PaymentOperations.h"
 #include "journals/GarageState.h"
 #include "journals/GaragesJournalEditRecForm.h"
+
+QString TGaragesJournalFrame::JournalSelect(bool showDeleted)
+{
+    // The debt is the sum of the garage's unpaid accruals, added in whole
+    // kopecks; top-ups and write-offs are stored paid and never count.
+    QString sql = QStringLiteral("SELECT\n"
+                                 "  cg.id AS id,\n"
+                                 "  cg.dc AS dc,\n"
+                                 "  cg.name AS name,\n"
+                                 "  cg.garage_type_id AS garage_type_id,\n"
+                                 "  cg.balance AS balance,\n"
+                                 "  IFNULL((\n"
+                                 "    SELECT\n"
+                                 "      SUM(%1)\n"
+                                 "    FROM\n"
+                                 "      tbl_journal_payments jp\n"
+                                 "    WHERE\n"
+                                 "      (NOT jp.is_del)AND(jp.garage_id=cg.id)), 0) / 100.0 AS debt,\n")
+                      .arg(KopecksSql(QStringLiteral("jp.order_sum")))
+                  + QStringLiteral("  cg.comment AS comment,\n"
+                                 "  cg.is_del AS is_del,\n"
+                                 "  cgt.name AS garage_type_name,\n"
+                                 "  IFNULL(gon.garage_owner_name, '') AS garage_owner_name,\n"
+                                 "  IFNULL(grn.garage_responsible_name, '') AS garage_responsible_name\n"
+                                 "FROM\n"
+                                 "  tbl_catalog_garages cg\n"
+                                 "INNER JOIN\n"
+                                 "  tbl_catalog_garages_types cgt ON cgt.id=cg.garage_type_id\n"
+                                 "LEFT OUTER JOIN\n"
+                                 "  v_garages_owners_names gon ON gon.garage_id=cg.id\n"
+                                 "LEFT OUTER JOIN\n"
+                                 "  v_garages_responsibles_names grn ON grn.garage_id=cg.id");
+    if (!showDeleted)
+        sql += QStringLiteral("\nWHERE (NOT cg.is_del)");
+    return sql;
+}
 
 QVector<ListColumn> TGaragesJournalFrame::Columns() const
 {

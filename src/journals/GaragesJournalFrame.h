@@ -20,7 +20,11 @@ public:
     void CreateEditRecForm() override;
     void ExecuteSQL() override;
 
+    // The journal's SELECT, with the deleted garages or without.
+    static QString JournalSelect(bool showDeleted);
+
 protected:
+    QString ListSelect(bool showDeleted) const override { return JournalSelect(showDeleted); }
     // Refused while the garage has owners or vehicles, a balance or a debt.
     QString DeleteRefusal(qint64 id) override;
     QVector<ListColumn> Columns() const override;

@@ -9,12 +9,41 @@
 #include "core/widgets/MainForm.h"
 #include "journals/PaymentForms.h"
 #include "core/db/PaymentOperations.h"
+#include "core/db/PaymentsSql.h"
 
 #include <QAction>
 #include <QCursor>
 #include <QItemSelectionModel>
 #include <QMenu>
 #include <QToolBar>
+
+QString TPaymentsJournalFrame::JournalSelect(bool showDeleted)
+{
+    // Plain outer joins, so that the engine merges this SELECT into the
+    // list's id and page reads. The payer's balance: the garage's, or the
+    // cooperative's (PaymentOperations.h).
+    QString sql = QStringLiteral("SELECT\n"
+                                 "  jp.id AS id,\n"
+                                 "  jp.dc AS dc,\n")
+                  + PaymentTypeNameColumn() + QStringLiteral("  jp.garage_id AS garage_id,\n") + PaymentPayerNameLookupColumn(QStringLiteral("garage_name"))
+                  + QStringLiteral("  CASE\n"
+                                   "    WHEN (jp.garage_id=0) THEN %1 / 100.0\n"
+                                   "    ELSE cg.balance * 1.0\n"
+                                   "  END AS garage_balance,\n")
+                        .arg(CooperativeBalanceKopecksSql())
+                  + PaymentOrderColumns()
+                  + QStringLiteral("  jp.order_date AS order_date,\n"
+                                   "  jp.order_sum AS order_sum,\n"
+                                   "  jp.pay_date AS pay_date,\n"
+                                   "  jp.pay_sum AS pay_sum,\n"
+                                   "  jp.pay_method AS pay_method,\n"
+                                   "  jp.comment AS comment,\n"
+                                   "  jp.is_del AS is_del\n")
+                  + PaymentsPlainFrom();
+    if (!showDeleted)
+        sql += QStringLiteral("\nWHERE (NOT jp.is_del)");
+    return sql;
+}
 
 QVector<ListColumn> TPaymentsJournalFrame::Columns() const
 {

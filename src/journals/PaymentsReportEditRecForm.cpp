@@ -4,7 +4,7 @@
 #include "core/widgets/KtCurrencyEdit.h"
 #include "core/widgets/KtDateEdit.h"
 #include "core/db/DataModule.h"
-#include "core/widgets/ReportFrame.h"
+#include "journals/PaymentsReportFrame.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -88,7 +88,7 @@ void TPaymentsReportEditRecForm::FormShow()
 {
     TReportFilter byId;
     byId.add(QStringLiteral("(jp.id=?)"), {m_recordId});
-    Statement q = DB().prepare(TBaseReportFrame::ReportSelect(TCurrentReport::Payments, byId));
+    Statement q = DB().prepare(TPaymentsReportFrame::ReportSelect(byId));
     q.bind(1, byId.values.value(0));
     LoadRecord(q.step() ? &q : nullptr);
     ApplyMode(btn_Cancel);

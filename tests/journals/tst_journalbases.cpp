@@ -8,6 +8,8 @@
 #include "core/widgets/JournalFrame.h"
 #include "core/widgets/MainForm.h"
 #include "core/widgets/ReportFrame.h"
+#include "journals/PaymentsJournalFrame.h"
+#include "journals/PaymentsReportFrame.h"
 #include "TestSupport.h"
 
 #include <QAction>
@@ -41,6 +43,7 @@ protected:
         return columns;
     }
     QString IniSection() const override { return QStringLiteral("Payments_Like"); }
+    QString ListSelect(bool showDeleted) const override { return TPaymentsJournalFrame::JournalSelect(showDeleted); }
 
 private:
     PaymentsLikeJournal() : TBaseJournalFrame(QStringLiteral("PaymentsLikeJournal")) {}
@@ -62,6 +65,7 @@ protected:
         return columns;
     }
     QString IniSection() const override { return QStringLiteral("Report_Like"); }
+    QString ListSelect(const TReportFilter &filter) const override { return TPaymentsReportFrame::ReportSelect(filter); }
 
 private:
     PaymentsLikeReport() : TBaseReportFrame(QStringLiteral("PaymentsLikeReport")) {}
