@@ -103,7 +103,7 @@ QVector<ListColumn> TGaragesJournalOwnersFrame::Columns() const
             IsDelColumn("col_OwnerIsDel")};
 }
 
-QVector<TGarageDetailListFrame::Toggle> TGaragesJournalOwnersFrame::Toggles() const
+QVector<TGarageDetailListFrame::OptionalColumn> TGaragesJournalOwnersFrame::OptionalColumns() const
 {
     return {{QStringLiteral("col_OwnerID"), QStringLiteral("Owner_ID"), QStringLiteral("Код")},
             {QStringLiteral("col_OwnerBirth"), QStringLiteral("Owner_Birth"), QStringLiteral("Дата рождения")},

@@ -107,11 +107,13 @@ QVector<ListColumn> TGaragesJournalPaymentsFrame::Columns() const
             IsDelColumn("col_IsDel")};
 }
 
-QVector<TGarageDetailListFrame::Toggle> TGaragesJournalPaymentsFrame::Toggles() const
+QVector<TGarageDetailListFrame::OptionalColumn> TGaragesJournalPaymentsFrame::OptionalColumns() const
 {
     return {{QStringLiteral("col_PaymentID"), QStringLiteral("Payment_ID"), QStringLiteral("Код")},
-            {QStringLiteral("col_PayDate"), QStringLiteral("Pay_Date"), QStringLiteral("Дата оплаты"), QStringLiteral("act_ShowPaymentPayDate")},
-            {QStringLiteral("col_PaySum"), QStringLiteral("Pay_Sum"), QStringLiteral("Сумма оплаты"), QStringLiteral("act_ShowPaymentPaySum")},
+            {QStringLiteral("col_PayDate"), QStringLiteral("Pay_Date"), QStringLiteral("Дата оплаты"), false,
+             QStringLiteral("act_ShowPaymentPayDate")},
+            {QStringLiteral("col_PaySum"), QStringLiteral("Pay_Sum"), QStringLiteral("Сумма оплаты"), false,
+             QStringLiteral("act_ShowPaymentPaySum")},
             {QStringLiteral("col_PaymentComment"), QStringLiteral("Payment_Comment"), QStringLiteral("Примечание")}};
 }
 

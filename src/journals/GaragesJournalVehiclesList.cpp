@@ -67,7 +67,7 @@ QVector<ListColumn> TGaragesJournalVehiclesFrame::Columns() const
             IsDelColumn("col_VehicleIsDel")};
 }
 
-QVector<TGarageDetailListFrame::Toggle> TGaragesJournalVehiclesFrame::Toggles() const
+QVector<TGarageDetailListFrame::OptionalColumn> TGaragesJournalVehiclesFrame::OptionalColumns() const
 {
     return {{QStringLiteral("col_VehicleID"), QStringLiteral("Vehicle_ID"), QStringLiteral("Код")},
             {QStringLiteral("col_VehicleStartDate"), QStringLiteral("Vehicle_Start_Date"), QStringLiteral("Дата приобретения")},
