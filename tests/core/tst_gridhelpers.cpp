@@ -1,7 +1,8 @@
 // The search dialog and the search in a grid, the list model (SQL sort and
 // collation, pages, sums, locate), the grid's own behaviour (column widths,
-// incremental search, context menu), the sort keys in the settings file,
-// money columns, view mode and the parent form.
+// incremental search, context menu), the list component's context menu,
+// the sort keys in the settings file, money columns, view mode and the
+// parent form.
 
 #include "core/widgets/GridHelpers.h"
 #include "core/base/IniFile.h"
