@@ -63,9 +63,7 @@ int main(int argc, char *argv[])
                 .arg(rows)
                 .arg(Garages));
 
-    const QByteArray sql = (TBaseJournalFrame::JournalSelect(TCurrentJournal::Garages)
-                            + TBaseJournalFrame::JournalSelectEnd(TCurrentJournal::Garages, false))
-                               .toUtf8();
+    const QByteArray sql = TGaragesJournalFrame::JournalSelect(false).toUtf8();
     std::vector<PlainRow> plain;
     const double limit = bestPlainRead(db, sql, plain, plainRow);
 

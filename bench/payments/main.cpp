@@ -80,9 +80,7 @@ int main(int argc, char *argv[])
         "CASE WHEN i % 2 = 1 THEN (i % 997) + 0.25 END, CASE WHEN i % 2 = 1 THEN 0 END, 'Платёж ' || i, i % 2 FROM n")
                 .arg(rows));
 
-    const QByteArray sql = (TBaseJournalFrame::JournalSelect(TCurrentJournal::Payments)
-                            + TBaseJournalFrame::JournalSelectEnd(TCurrentJournal::Payments, true))
-                               .toUtf8();
+    const QByteArray sql = TPaymentsJournalFrame::JournalSelect(true).toUtf8();
     std::vector<PlainRow> plain;
     const double limit = bestPlainRead(db, sql, plain, plainRow);
 

@@ -88,7 +88,7 @@ int main(int argc, char *argv[])
     // The limit: the report's SELECT without a filter.
     std::vector<PlainRow> plain;
     const double limit =
-        bestPlainRead(db, TBaseReportFrame::ReportSelect(TCurrentReport::Payments, {}).toUtf8(), plain, plainRow);
+        bestPlainRead(db, TPaymentsReportFrame::ReportSelect({}).toUtf8(), plain, plainRow);
 
     TPaymentsReportFrame *report = nullptr;
     const double open = FrameBench::openBestOfTwo<TPaymentsReportFrame>(report, 1200, 800, [](auto *f) { return f; });

@@ -100,11 +100,15 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     Timer->start();
 
     // Action states follow the state of the program between events, as an
-    // idle-time update would; the work is cheap (no database access).
+    // idle-time update would; the work is cheap (no database access). It
+    // waits while a form of the view is open, up to the re-query after it:
+    // between the form's close and that re-query the view still focuses the
+    // old row, and the update would take its id as CurrentRecordID in place
+    // of the record the form saved.
     auto *idle = new QTimer(this);
     idle->setInterval(150);
     connect(idle, &QTimer::timeout, this, [this] {
-        if (!QApplication::activeModalWidget())
+        if (!QApplication::activeModalWidget() && m_hintsOff == 0)
             SetActions();
     });
     idle->start();

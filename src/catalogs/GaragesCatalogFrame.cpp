@@ -1,6 +1,5 @@
 #include "catalogs/GaragesCatalogFrame.h"
 
-#include "catalogs/CatalogColumns.h"
 #include "catalogs/GaragesCatalogEditRecForm.h"
 #include "core/db/DataModule.h"
 #include "core/db/GarageRecords.h"
@@ -8,7 +7,7 @@
 QVector<ListColumn> TGaragesCatalogFrame::Columns() const
 {
     return BaseColumns(QStringLiteral("Машиноместо"),
-                       {CatalogColumn(QStringLiteral("col_GaragesTypesName"), QStringLiteral("garage_type_name"), QStringLiteral("Тип"),
+                       {GridColumn(QStringLiteral("col_GaragesTypesName"), QStringLiteral("garage_type_name"), QStringLiteral("Тип"),
                                       QStringLiteral("Тип машиноместа"), 128, 64, QStringLiteral("Garage_Type_Name"))});
 }
 

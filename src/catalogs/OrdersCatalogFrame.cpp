@@ -1,6 +1,5 @@
 #include "catalogs/OrdersCatalogFrame.h"
 
-#include "catalogs/CatalogColumns.h"
 #include "catalogs/OrdersCatalogEditRecForm.h"
 #include "catalogs/records/ChargeRecord.h"
 #include "core/base/Dialogs.h"
@@ -12,20 +11,16 @@
 
 QVector<ListColumn> TOrdersCatalogFrame::Columns() const
 {
-    ListColumn freq = CatalogColumn(QStringLiteral("col_FreqName"), QStringLiteral("order_freq_name"), QStringLiteral("Периодичность"),
+    ListColumn freq = GridColumn(QStringLiteral("col_FreqName"), QStringLiteral("order_freq_name"), QStringLiteral("Периодичность"),
                                     QStringLiteral("Периодичность платежа"), 128, 48, QStringLiteral("Freq_Name"));
-    ListColumn date = CatalogColumn(QStringLiteral("col_OrderDate"), QStringLiteral("order_date"), QStringLiteral("Дата плат."),
-                                    QStringLiteral("Дата платежа"), 80, 64, QStringLiteral("Order_Date"));
-    date.kind = ListColumn::Date;
-    date.alignment = Qt::AlignCenter;
-    ListColumn sum = CatalogColumn(QStringLiteral("col_OrderSum"), QStringLiteral("order_sum"), QStringLiteral("Сумма плат."),
-                                   QStringLiteral("Сумма платежа"), 90, 64, QStringLiteral("Order_Sum"));
-    sum.kind = ListColumn::Money;
-    sum.alignment = Qt::AlignRight | Qt::AlignVCenter;
+    ListColumn date = GridColumn(QStringLiteral("col_OrderDate"), QStringLiteral("order_date"), QStringLiteral("Дата плат."),
+                                    QStringLiteral("Дата платежа"), 80, 64, QStringLiteral("Order_Date"), ListColumn::Date);
+    ListColumn sum = GridColumn(QStringLiteral("col_OrderSum"), QStringLiteral("order_sum"), QStringLiteral("Сумма плат."),
+                                   QStringLiteral("Сумма платежа"), 90, 64, QStringLiteral("Order_Sum"), ListColumn::Money);
     SetBCDFieldFormat(sum);
     QVector<ListColumn> cols = BaseColumns(QStringLiteral("Наименование"), {freq, date, sum});
     cols[2].altCaption = QStringLiteral("Наименование платежа");
-    cols.insert(2, CatalogColumn(QStringLiteral("col_TypeName"), QStringLiteral("order_type_name"), QStringLiteral("Тип"),
+    cols.insert(2, GridColumn(QStringLiteral("col_TypeName"), QStringLiteral("order_type_name"), QStringLiteral("Тип"),
                                  QStringLiteral("Тип платежа"), 64, 44, QStringLiteral("Type_Name")));
     return cols;
 }

@@ -1,6 +1,5 @@
 #include "catalogs/OwnersCatalogFrame.h"
 
-#include "catalogs/CatalogColumns.h"
 #include "catalogs/OwnersCatalogEditRecForm.h"
 #include "catalogs/records/NamedRecords.h"
 #include "core/base/Dialogs.h"
@@ -9,14 +8,12 @@
 
 QVector<ListColumn> TOwnersCatalogFrame::Columns() const
 {
-    ListColumn birth = CatalogColumn(QStringLiteral("col_Birth"), QStringLiteral("birth"), QStringLiteral("Дата рожд."), QString(), 64, 64,
-                                     QStringLiteral("Birth"));
-    birth.kind = ListColumn::Date;
-    birth.alignment = Qt::AlignCenter;
+    ListColumn birth = GridColumn(QStringLiteral("col_Birth"), QStringLiteral("birth"), QStringLiteral("Дата рожд."), QString(), 64, 64,
+                                  QStringLiteral("Birth"), ListColumn::Date);
     const auto column = [](const char *name, const char *field, const QString &caption, const QString &altCaption, int width,
                            int minWidth, const char *iniName) {
-        return CatalogColumn(QString::fromLatin1(name), QString::fromLatin1(field), caption, altCaption, width, minWidth,
-                             QString::fromLatin1(iniName));
+        return GridColumn(QString::fromLatin1(name), QString::fromLatin1(field), caption, altCaption, width, minWidth,
+                          QString::fromLatin1(iniName));
     };
     return BaseColumns(QStringLiteral("Фамилия И.О."),
                        {birth, column("col_Address", "address", QStringLiteral("Адрес дом."), QStringLiteral("Адрес домашний"), 128, 64, "Address"),

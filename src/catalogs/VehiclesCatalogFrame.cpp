@@ -1,14 +1,13 @@
 #include "catalogs/VehiclesCatalogFrame.h"
 
-#include "catalogs/CatalogColumns.h"
 #include "catalogs/VehiclesCatalogEditRecForm.h"
 
 QVector<ListColumn> TVehiclesCatalogFrame::Columns() const
 {
     QVector<ListColumn> cols = BaseColumns(
         QStringLiteral("Гос.номер"),
-        {CatalogColumn(QStringLiteral("col_Brand"), QStringLiteral("brand"), QStringLiteral("Марка"), QString(), 128, 64, QStringLiteral("Brand")),
-         CatalogColumn(QStringLiteral("col_OwnerName"), QStringLiteral("owner_name"), QStringLiteral("Владелец"), QString(), 128, 64,
+        {GridColumn(QStringLiteral("col_Brand"), QStringLiteral("brand"), QStringLiteral("Марка"), QString(), 128, 64, QStringLiteral("Brand")),
+         GridColumn(QStringLiteral("col_OwnerName"), QStringLiteral("owner_name"), QStringLiteral("Владелец"), QString(), 128, 64,
                        QStringLiteral("Owner_Name"))});
     for (ListColumn &c : cols)
         if (c.name == QLatin1String("col_Name")) {

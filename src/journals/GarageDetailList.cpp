@@ -1,29 +1,20 @@
 #include "journals/GarageDetailList.h"
 
-#include "catalogs/CatalogColumns.h"
-#include "core/widgets/BusyCursor.h"
-#include "core/base/Clock.h"
 #include "core/base/Dialogs.h"
-#include "core/base/IniFile.h"
 #include "core/base/Log.h"
 #include "core/base/Vars.h"
 #include "core/db/DataModule.h"
 #include "core/widgets/GridHelpers.h"
 #include "core/widgets/ViewHost.h"
-#include "core/widgets/SearchDialog.h"
 #include "journals/GarageState.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QIcon>
-#include <QMenu>
-#include <QToolBar>
-#include <QVBoxLayout>
 
 TGarageDetailListFrame::TGarageDetailListFrame(const Names &names, QWidget *garageForm, QWidget *parent)
-    : QWidget(parent), m_names(names), m_garageForm(garageForm)
+    : TListFrame(names.frameName, parent), m_names(names), m_garageForm(garageForm)
 {
-    setObjectName(names.frameName);
 }
 
 TGarageDetailListFrame::~TGarageDetailListFrame()
@@ -31,8 +22,6 @@ TGarageDetailListFrame::~TGarageDetailListFrame()
     if (Grid)
         WriteIniFile();
 }
-
-void TGarageDetailListFrame::Log(const QString &event) const { WriteLog(objectName() + QStringLiteral(": ") + event); }
 
 QAction *TGarageDetailListFrame::NewAction(const QString &name, const QString &caption, const QString &shortcut, const QString &icon)
 {
@@ -50,20 +39,6 @@ QAction *TGarageDetailListFrame::NewAction(const QString &name, const QString &c
 
 void TGarageDetailListFrame::Build()
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    ToolBar = new QToolBar(this);
-    ToolBar->setObjectName(QStringLiteral("ToolBar"));
-    ToolBar->setIconSize(QSize(16, 16));
-    layout->addWidget(ToolBar);
-    Grid = new TDataGrid(this);
-    Grid->setObjectName(QStringLiteral("Grid"));
-    Query = Grid->model();
-    Grid->setColumns(Columns());
-    Grid->setIncrementalSearchColumn(Query->columnByName(m_names.nameColumn));
-    layout->addWidget(Grid, 1);
-
     // Ctrl+Enter is also the keypad's Enter.
     if (m_names.addAndDelete)
         act_RecAdd = NewAction(QStringLiteral("act_RecAdd"), QStringLiteral("&Создать..."), QStringLiteral("Ctrl+Ins"), QStringLiteral("document-new"));
@@ -96,50 +71,24 @@ void TGarageDetailListFrame::Build()
     if (act_RecInfo)
         connect(act_RecInfo, &QAction::triggered, this, &TGarageDetailListFrame::InfoExecute);
     connect(act_RecPrint, &QAction::triggered, this, &TGarageDetailListFrame::PrintRecExecute);
-    connect(act_CatalogPrint, &QAction::triggered, this, &TGarageDetailListFrame::PrintListExecute);
+    connect(act_CatalogPrint, &QAction::triggered, this, &TGarageDetailListFrame::PrintTableExecute);
     connect(act_RecSearch, &QAction::triggered, this, &TGarageDetailListFrame::SearchRecExecute);
     connect(act_RecSearchNext, &QAction::triggered, this, &TGarageDetailListFrame::SearchNextRecExecute);
     connect(act_RecShow, &QAction::triggered, this, &TGarageDetailListFrame::ShowExecute);
     connect(act_RecWrapInCell, &QAction::triggered, this, &TGarageDetailListFrame::WrapInCellExecute);
 
-    for (const Toggle &t : Toggles()) {
-        auto *action = new QAction(t.caption, this);
-        action->setObjectName(!t.action.isEmpty() ? t.action
-                                                  : QStringLiteral("act_Show") + t.iniName.split(QLatin1Char('_')).join(QString()));
-        action->setCheckable(true);
-        connect(action, &QAction::triggered, this, &TGarageDetailListFrame::SetColumnsVisible);
-        m_toggles.append({t, action});
-    }
-
-    for (QAction *action : ToolBarActions()) {
-        if (action)
-            ToolBar->addAction(action);
-        else
-            ToolBar->addSeparator();
-    }
-    PopupMenu = new QMenu(this);
-    PopupMenu->setObjectName(QStringLiteral("PopupMenu"));
-    auto *columns = new QMenu(QStringLiteral("Колонки"), PopupMenu);
-    columns->setObjectName(QStringLiteral("pm_ShowColumns"));
-    for (const auto &t : m_toggles)
-        columns->addAction(t.second);
-    for (QAction *action : PopupActions()) {
-        if (action)
-            PopupMenu->addAction(action);
-        else
-            PopupMenu->addSeparator();
-    }
-    // The "Колонки" submenu goes before the last group (wrap and show).
-    PopupMenu->insertMenu(act_RecWrapInCell, columns);
-    PopupMenu->insertSeparator(act_RecWrapInCell);
-
-    connect(Grid, &TDataGrid::contextMenuAt, this, &TGarageDetailListFrame::ShowPopup);
-    connect(Grid, &TDataGrid::rowDoubleClicked, this, &TGarageDetailListFrame::GridDoubleClick);
-    connect(Grid, &TDataGrid::keyPressed, this, &TGarageDetailListFrame::SetCellSelect);
-    connect(Grid->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
-        SetCellSelect();
-        UpdateActions();
-    });
+    const QVector<QPair<FrameItem, QAction *>> table{
+        {FrameItem::RecAdd, act_RecAdd},         {FrameItem::RecView, act_RecView},
+        {FrameItem::RecEdit, act_RecEdit},       {FrameItem::RecDelete, act_RecDelete},
+        {FrameItem::RecSearch, act_RecSearch},   {FrameItem::RecSearchNext, act_RecSearchNext},
+        {FrameItem::RecPrint, act_RecPrint},     {FrameItem::CatalogPrint, act_CatalogPrint},
+        {FrameItem::RecShowDel, act_RecShow},    {FrameItem::RecWrapInCell, act_RecWrapInCell}};
+    for (const auto &entry : table)
+        SetListAction(entry.first, entry.second);
+    BuildList({QStringLiteral("PopupMenu"), false});
+    Query = Grid->model();
+    PopupMenu = m_popupMenu;
+    Grid->setIncrementalSearchColumn(Query->columnByName(m_names.nameColumn));
 
     // Leaving the list ends the cell selection a search left.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
@@ -147,52 +96,12 @@ void TGarageDetailListFrame::Build()
             SetCellSelect();
     });
 
-    CellSelectActive = false;
-    ReadIniFile();
     FocusedRowIndex = 0;
     CurrentID = 0;
     ShowFlag = ShowDeleted;
     act_RecShow->setChecked(ShowFlag);
     ListSearchText.clear();
-    ExecuteSQL();
-    Grid->focusRow(0);
-    Grid->setCellSelect(false);
-    ApplyWrapInCell();
-    UpdateActions();
-}
-
-ListColumn TGarageDetailListFrame::Column(const char *name, const char *field, const QString &caption, const QString &altCaption,
-                                          int width, int minWidth, const char *iniName, ListColumn::Kind kind)
-{
-    ListColumn c = CatalogColumn(QLatin1String(name), QLatin1String(field), caption, altCaption, width, minWidth, QLatin1String(iniName));
-    c.kind = kind;
-    if (kind == ListColumn::Date)
-        c.alignment = Qt::AlignCenter;
-    return c;
-}
-
-ListColumn TGarageDetailListFrame::IdColumn(const char *name)
-{
-    ListColumn id = Column(name, "id", QStringLiteral("Код"), {}, 44, 44, "", ListColumn::Integer);
-    id.fixed = true;
-    id.alignment = Qt::AlignRight | Qt::AlignVCenter;
-    return id;
-}
-
-ListColumn TGarageDetailListFrame::DcColumn(const char *name)
-{
-    ListColumn dc = Column(name, "dc", QStringLiteral("Дата созд."), QStringLiteral("Дата создания"), 60, 60, "", ListColumn::Date);
-    dc.fixed = true;
-    dc.visible = false;
-    return dc;
-}
-
-ListColumn TGarageDetailListFrame::IsDelColumn(const char *name)
-{
-    ListColumn isDel = Column(name, "is_del", {}, {}, 0, 0, "", ListColumn::Bool);
-    isDel.fixed = true;
-    isDel.visible = false;
-    return isDel;
+    OpenList();
 }
 
 namespace {
@@ -223,23 +132,14 @@ QList<QAction *> TGarageDetailListFrame::RecordPopupActions() const
     return {act_RecView, act_RecEdit, act_RecDelete, act_RecInfo, act_RecPrint};
 }
 
-bool TGarageDetailListFrame::HasRow() const { return Grid->recordCount() > 0 && Grid->focusedRow() >= 0; }
-
-bool TGarageDetailListFrame::FocusedRowLive() const { return HasRow() && !Query->isDeleted(Grid->focusedRow()); }
-
 void TGarageDetailListFrame::ExecuteSQL()
 {
-    BusyCursor busy;
     const int wanted = CurrentID; // the focus moves while the rows are replaced
-    Grid->beginUpdate();
     QString sql = ListSelect() + QStringLiteral("\nWHERE\n(%1.garage_id=?1)").arg(m_names.alias);
     if (!ShowFlag)
         sql += QStringLiteral("\nAND(NOT %1.is_del)").arg(m_names.alias);
     sql += ListSelectEnd();
-    Query->setQuery(DB(), sql, {CurrentGarageID});
-    if (!Grid->focusId(wanted))
-        Grid->focusRow(0);
-    Grid->endUpdate();
+    LoadRows(sql, {CurrentGarageID}, wanted);
     UpdateActions();
 }
 
@@ -258,16 +158,6 @@ void TGarageDetailListFrame::UpdateActions()
         act_RecDelete->setEnabled(editable && FocusedRowLive());
     act_RecSearchNext->setEnabled(HasRow() && !ListSearchText.isEmpty());
     act_RecWrapInCell->setChecked(WrapInCell);
-}
-
-void TGarageDetailListFrame::ApplyWrapInCell() { Grid->setWrapInCell(WrapInCell); }
-
-void TGarageDetailListFrame::SetCellSelect()
-{
-    if (CellSelectActive) {
-        Grid->setCellSelect(false);
-        CellSelectActive = false;
-    }
 }
 
 void TGarageDetailListFrame::OpenRecordForm(int mode, const QString &logEvent)
@@ -326,22 +216,15 @@ void TGarageDetailListFrame::DeleteRecExecute()
     UpdateActions();
     if (!act_RecDelete || !act_RecDelete->isEnabled())
         return;
-    const qint64 id = Grid->focusedId();
-    const int focused = Grid->focusedRow();
-    Log(QStringLiteral("Delete record %1 execute").arg(id));
-    SetCellSelect();
-    const int top = Grid->topRowIndex();
-    if (!ConfirmSoftDelete(m_garageForm, TableName(), id, QStringLiteral("Вы действительно хотите удалить текущую запись?"),
-                           [this, id] { return DeleteRefusal(id); }))
-        return;
-    ExecuteSQL();
-    Grid->setTopRowIndex(top);
-    Grid->focusRow(focused < Grid->recordCount() ? focused : Grid->recordCount() - 1);
+    SoftDeleteRow(TableName());
+}
+
+void TGarageDetailListFrame::RowDeleted(qint64 id)
+{
     UpdateActions();
     if (ViewHost())
         ViewHost()->SetActions();
     Log(QStringLiteral("Record %1 deleted").arg(id));
-    ShowMessageDialog(m_garageForm, mkInformation, QStringLiteral("Запись успешно удалена!"));
 }
 
 void TGarageDetailListFrame::InfoExecute()
@@ -364,53 +247,13 @@ void TGarageDetailListFrame::InfoExecute()
     Grid->setTopRowIndex(top);
 }
 
-void TGarageDetailListFrame::SearchRecExecute()
-{
-    Log(QStringLiteral("Search record execute"));
-    Grid->setFocus();
-    // The list keeps a search text of its own; the main window's view keeps its own.
-    const QString viewText = SearchText;
-    SearchText = ListSearchText;
-    if (TSearchDialogForm::Execute(m_garageForm) == 1)
-        SearchInGrid(m_garageForm, Grid, SearchText);
-    ListSearchText = SearchText;
-    SearchText = viewText;
-    UpdateActions();
-}
+QString TGarageDetailListFrame::PrintTitle() const { return m_names.printTitle + QString::number(CurrentGarageID); }
 
-void TGarageDetailListFrame::SearchNextRecExecute()
+QString TGarageDetailListFrame::PrintJobName(bool card) const
 {
-    Log(QStringLiteral("Search next record execute"));
-    SearchInGrid(m_garageForm, Grid, ListSearchText);
-}
-
-void TGarageDetailListFrame::PrintListExecute()
-{
-    Log(QStringLiteral("Print list execute"));
-    Grid->setFocus();
-    SetCellSelect();
-    const QString title = m_names.printTitle + QString::number(CurrentGarageID);
+    Q_UNUSED(card);
     const QString caption = ViewHost() ? ViewHost()->HostWindow()->windowTitle() : QStringLiteral("Trellun");
-    if (!PrintTable(GridTablePrintData(Grid, title), caption + m_names.printSuffix + QString::number(CurrentGarageID), m_garageForm))
-        return;
-    Log(QStringLiteral("List was printed"));
-}
-
-void TGarageDetailListFrame::PrintRecExecute()
-{
-    UpdateActions();
-    if (!HasRow())
-        return;
-    const int id = CurrentID;
-    Log(QStringLiteral("Print record %1 execute").arg(id));
-    Grid->setFocus();
-    SetCellSelect();
-    const QString record = QStringLiteral("%1 - Запись #%2").arg(CurrentGarageID).arg(id);
-    const QString caption = ViewHost() ? ViewHost()->HostWindow()->windowTitle() : QStringLiteral("Trellun");
-    if (!PrintCard(GridCardPrintData(Grid, Grid->focusedRow(), m_names.printTitle + record), caption + m_names.printSuffix + record,
-                   m_garageForm))
-        return;
-    Log(QStringLiteral("Record %1 was printed").arg(id));
+    return caption + m_names.printSuffix + QString::number(CurrentGarageID);
 }
 
 void TGarageDetailListFrame::ShowExecute()
@@ -418,54 +261,4 @@ void TGarageDetailListFrame::ShowExecute()
     ShowFlag = !ShowFlag;
     act_RecShow->setChecked(ShowFlag);
     ExecuteSQL();
-}
-
-void TGarageDetailListFrame::WrapInCellExecute()
-{
-    WrapInCell = !WrapInCell;
-    ApplyWrapInCell();
-    UpdateActions();
-}
-
-void TGarageDetailListFrame::ShowPopup(const QPoint &gridPos)
-{
-    UpdateActions();
-    const auto hit = Grid->hitTest(gridPos);
-    const bool onHeader = hit == TDataGrid::HitColumnHeader || hit == TDataGrid::HitIndicatorHeader;
-    const bool onRow = hit == TDataGrid::HitDataCell || hit == TDataGrid::HitRowIndicator;
-    const QList<QAction *> record = RecordPopupActions();
-    if (act_RecAdd)
-        act_RecAdd->setVisible(!onHeader);
-    for (QAction *action : record)
-        if (action)
-            action->setVisible(onRow);
-    PopupMenu->exec(Grid->mapToGlobal(gridPos));
-    if (act_RecAdd)
-        act_RecAdd->setVisible(true);
-    for (QAction *action : record)
-        if (action)
-            action->setVisible(true);
-}
-
-QVector<GridToggle> TGarageDetailListFrame::GridToggles() const
-{
-    QVector<GridToggle> toggles;
-    for (const auto &t : m_toggles)
-        toggles.append({t.first.column, t.first.iniName, false, t.second});
-    return toggles;
-}
-
-void TGarageDetailListFrame::SetColumnsVisible() { ShowToggledColumns(Grid, GridToggles()); }
-
-void TGarageDetailListFrame::ReadIniFile()
-{
-    IniFile ini(IniFilePath);
-    ReadGridLayout(ini, m_names.iniSection, Grid, GridToggles());
-    SetColumnsVisible();
-}
-
-void TGarageDetailListFrame::WriteIniFile()
-{
-    IniFile ini(IniFilePath);
-    WriteGridLayout(ini, m_names.iniSection, Grid, GridToggles());
 }

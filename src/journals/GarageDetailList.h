@@ -4,23 +4,18 @@
 // belong to the garage CurrentGarageID, read through the list model; the
 // list's own toolbar, context menu and actions (not the main window's);
 // the record form it opens, with EditMode saved and put back around it; a
-// show flag for rows whose is_del is set; a search text of its own; the two
-// prints; wrapping; and the grid layout in a settings section of its own.
-// A list states its names, columns, SELECT and record form and adds its own
-// actions; everything else is here.
+// show flag for rows whose is_del is set; and a search text of its own. The
+// grid, menus, toggles, search, prints, wrap, settings and delete are the
+// list component's. A list states its names, columns, SELECT and record
+// form and adds its own actions; everything else is here.
 
-#include "core/widgets/ViewFrame.h"
+#include "core/widgets/ListFrame.h"
 
 #include <QDialog>
-#include <QWidget>
 #include <cstdint>
 #include <memory>
 
-class QAction;
-class QMenu;
-class QToolBar;
-
-class TGarageDetailListFrame : public QWidget
+class TGarageDetailListFrame : public TListFrame
 {
     Q_OBJECT
 public:
@@ -40,9 +35,7 @@ public:
 
     ~TGarageDetailListFrame() override;
 
-    TDataGrid *Grid = nullptr;
     ListModel *Query = nullptr;
-    QToolBar *ToolBar = nullptr;
     QMenu *PopupMenu = nullptr;
     QAction *act_RecAdd = nullptr, *act_RecView = nullptr, *act_RecEdit = nullptr, *act_RecDelete = nullptr,
             *act_RecInfo = nullptr, *act_RecPrint = nullptr, *act_CatalogPrint = nullptr, *act_RecSearch = nullptr,
@@ -56,14 +49,12 @@ public:
     std::uint8_t SavedEditMode = 0;
 
     // Re-reads the garage's rows and returns to CurrentID.
-    void ExecuteSQL();
+    void ExecuteSQL() override;
     // Enables the actions by the garage form's mode and the focused row.
-    virtual void UpdateActions();
-    // Rows grow to their wrapped text while WrapInCell is set.
-    void ApplyWrapInCell();
-    void SetCellSelect();
-    bool HasRow() const;
-    bool FocusedRowLive() const;
+    void UpdateActions() override;
+    void GridDoubleClick() override;
+    bool HasRow() const { return HasCurrentRow(); }
+    bool FocusedRowLive() const { return HasCurrentRow() && !CurrentRowDeleted(); }
 
 protected:
     TGarageDetailListFrame(const Names &names, QWidget *garageForm, QWidget *parent);
@@ -73,23 +64,7 @@ protected:
     // the show flag is on, then ListSelectEnd.
     virtual QString ListSelect() const = 0;
     virtual QString ListSelectEnd() const { return {}; }
-    virtual QVector<ListColumn> Columns() const = 0;
-    // A column the lists share the shape of: one placed and sized by its
-    // settings keys (dates centred), or the fixed code, creation-date (hidden)
-    // and is_del (hidden, always last) columns.
-    static ListColumn Column(const char *name, const char *field, const QString &caption, const QString &altCaption, int width,
-                             int minWidth, const char *iniName, ListColumn::Kind kind = ListColumn::Text);
-    static ListColumn IdColumn(const char *name);
-    static ListColumn DcColumn(const char *name);
-    static ListColumn IsDelColumn(const char *name);
-    // The "Колонки" submenu: (column, ini name, caption) of each toggled column,
-    // and the toggle's object name where it is not "act_Show" + the ini name's
-    // parts run together.
-    struct Toggle {
-        QString column, iniName, caption;
-        QString action = {};
-    };
-    virtual QVector<Toggle> Toggles() const = 0;
+    QString IniSection() const override { return m_names.iniSection; }
     // The record form for EditMode, reading the focused row in modes 0 and 1.
     virtual std::unique_ptr<QDialog> NewRecordForm(QWidget *owner) = 0;
     // The form act_RecInfo opens for the focused row (the record the link
@@ -101,16 +76,20 @@ protected:
         Q_UNUSED(row);
         return nullptr;
     }
-    // Why the row may not be deleted now (empty: it may be). Asked before the
-    // delete question and again inside the delete's transaction.
-    virtual QString DeleteRefusal(qint64 id) { Q_UNUSED(id); return {}; }
     // The table a delete updates.
     virtual QString TableName() const = 0;
     // The toolbar's and the context menu's actions in order (nullptr: a
     // separator), and the record items the menu shows only over a row.
-    virtual QList<QAction *> ToolBarActions() const;
-    virtual QList<QAction *> PopupActions() const;
-    virtual QList<QAction *> RecordPopupActions() const;
+    QList<QAction *> ToolBarActions() const override;
+    QList<QAction *> PopupActions() const override;
+    QList<QAction *> RecordPopupActions() const override;
+    QWidget *OwnerForm() const override { return m_garageForm; }
+    QString &OwnSearchText() override { return ListSearchText; }
+    int CurrentRecord() const override { return CurrentID; }
+    QString ListKind() const override { return QStringLiteral("list"); }
+    QString PrintTitle() const override;
+    QString PrintJobName(bool card) const override;
+    void RowDeleted(qint64 id) override;
 
     // Builds the grid, the actions and menus, reads the settings and the
     // rows. Run at the end of the list's own constructor.
@@ -120,7 +99,6 @@ protected:
     // Opens the record form in `mode` (kept 0 in a view-only garage form),
     // EditMode saved and put back, and re-queries afterwards.
     void OpenRecordForm(int mode, const QString &logEvent);
-    void Log(const QString &event) const;
     QWidget *GarageForm() const { return m_garageForm; }
 
     const Names m_names;
@@ -131,19 +109,7 @@ private:
     void EditRecExecute();
     void DeleteRecExecute();
     void InfoExecute();
-    void SearchRecExecute();
-    void SearchNextRecExecute();
-    void PrintListExecute();
-    void PrintRecExecute();
     void ShowExecute();
-    void WrapInCellExecute();
-    void GridDoubleClick();
-    void ShowPopup(const QPoint &gridPos);
-    void ReadIniFile();
-    void WriteIniFile();
-    void SetColumnsVisible();
-    QVector<GridToggle> GridToggles() const;
 
     QWidget *m_garageForm;
-    QVector<QPair<Toggle, QAction *>> m_toggles;
 };

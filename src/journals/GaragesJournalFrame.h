@@ -20,9 +20,14 @@ public:
     void CreateEditRecForm() override;
     void ExecuteSQL() override;
 
+    // The journal's SELECT, with the deleted garages or without.
+    static QString JournalSelect(bool showDeleted);
+
 protected:
+    QString ListSelect(bool showDeleted) const override { return JournalSelect(showDeleted); }
     // Refused while the garage has owners or vehicles, a balance or a debt.
     QString DeleteRefusal(qint64 id) override;
+    QString DeletedTable() const override { return QStringLiteral("tbl_catalog_garages"); }
     QVector<ListColumn> Columns() const override;
     QVector<OptionalColumn> OptionalColumns() const override;
     QString IniSection() const override { return QStringLiteral("Garages_Journal"); }

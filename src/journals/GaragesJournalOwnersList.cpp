@@ -73,13 +73,13 @@ QVector<ListColumn> TGaragesJournalOwnersFrame::Columns() const
 {
     const auto column = [](const char *name, const char *field, const QString &caption, const QString &alt, int width,
                            const char *ini, ListColumn::Kind kind = ListColumn::Text) {
-        return Column(name, field, caption, alt, width, 0, ini, kind);
+        return GridColumn(name, field, caption, alt, width, 0, ini, kind);
     };
     ListColumn isOwner = column("col_OwnerYesOwner", "owner_yes_owner", QStringLiteral("Хоз."), QStringLiteral("Хозяин"), 26, "Owner_Is_Owner");
     ListColumn isResponsible = column("col_OwnerYesResponsible", "owner_yes_responsible", QStringLiteral("Отв."),
                                       QStringLiteral("Ответственный"), 26, "Owner_Is_Responsible");
     isOwner.alignment = isResponsible.alignment = Qt::AlignCenter;
-    return {IdColumn("col_OwnerID"),
+    return {IdColumn("col_OwnerID", true),
             DcColumn("col_OwnerDC"),
             column("col_OwnerName", "owner_name", QStringLiteral("Фамилия И.О."), {}, 128, "Owner_Name"),
             column("col_OwnerBirth", "owner_birth", QStringLiteral("Дата рожд."), QStringLiteral("Дата рождения"), 64, "Owner_Birth",
@@ -103,7 +103,7 @@ QVector<ListColumn> TGaragesJournalOwnersFrame::Columns() const
             IsDelColumn("col_OwnerIsDel")};
 }
 
-QVector<TGarageDetailListFrame::Toggle> TGaragesJournalOwnersFrame::Toggles() const
+QVector<TGarageDetailListFrame::OptionalColumn> TGaragesJournalOwnersFrame::OptionalColumns() const
 {
     return {{QStringLiteral("col_OwnerID"), QStringLiteral("Owner_ID"), QStringLiteral("Код")},
             {QStringLiteral("col_OwnerBirth"), QStringLiteral("Owner_Birth"), QStringLiteral("Дата рождения")},

@@ -1,6 +1,5 @@
 #include "journals/GaragesJournalPaymentsList.h"
 
-#include "catalogs/CatalogColumns.h"
 #include "core/base/Clock.h"
 #include "core/base/Dialogs.h"
 #include "core/base/Log.h"
@@ -83,28 +82,13 @@ QVector<ListColumn> TGaragesJournalPaymentsFrame::Columns() const
 {
     const auto column = [](const char *name, const char *field, const QString &caption, const QString &alt, int width, int minWidth,
                            const char *ini, ListColumn::Kind kind = ListColumn::Text) {
-        ListColumn c = CatalogColumn(QLatin1String(name), QLatin1String(field), caption, alt, width, minWidth, QLatin1String(ini));
-        c.kind = kind;
-        if (kind == ListColumn::Date)
-            c.alignment = Qt::AlignCenter;
-        if (kind == ListColumn::Money) {
-            c.alignment = Qt::AlignRight | Qt::AlignVCenter;
+        ListColumn c = GridColumn(name, field, caption, alt, width, minWidth, ini, kind);
+        if (kind == ListColumn::Money)
             SetBCDFieldFormat(c);
-        }
         return c;
     };
-    ListColumn id = column("col_PaymentID", "id", QStringLiteral("Код"), {}, 44, 44, "", ListColumn::Integer);
-    id.fixed = true;
-    id.visible = false;
-    id.alignment = Qt::AlignRight | Qt::AlignVCenter;
-    ListColumn dc = column("col_PaymentDC", "dc", QStringLiteral("Дата созд."), QStringLiteral("Дата создания"), 60, 60, "", ListColumn::Date);
-    dc.fixed = true;
-    dc.visible = false;
-    ListColumn isDel = column("col_IsDel", "is_del", {}, {}, 0, 0, "", ListColumn::Bool);
-    isDel.fixed = true;
-    isDel.visible = false;
-    return {id,
-            dc,
+    return {IdColumn("col_PaymentID"),
+            DcColumn("col_PaymentDC"),
             column("col_PaymentName", "order_name", QStringLiteral("Наименование"), QStringLiteral("Наименование платежа"), 128, 64,
                    "Payment_Name"),
             column("col_OrderDate", "order_date", QStringLiteral("Дата плат."), QStringLiteral("Дата платежа"), 64, 64, "Order_Date",
@@ -116,14 +100,16 @@ QVector<ListColumn> TGaragesJournalPaymentsFrame::Columns() const
             column("col_PaySum", "pay_sum", QStringLiteral("Сумма опл."), QStringLiteral("Сумма оплаты"), 90, 64, "Pay_Sum",
                    ListColumn::Money),
             column("col_PaymentComment", "comment", QStringLiteral("Примечание"), {}, 72, 72, "Payment_Comment"),
-            isDel};
+            IsDelColumn("col_IsDel")};
 }
 
-QVector<TGarageDetailListFrame::Toggle> TGaragesJournalPaymentsFrame::Toggles() const
+QVector<TGarageDetailListFrame::OptionalColumn> TGaragesJournalPaymentsFrame::OptionalColumns() const
 {
     return {{QStringLiteral("col_PaymentID"), QStringLiteral("Payment_ID"), QStringLiteral("Код")},
-            {QStringLiteral("col_PayDate"), QStringLiteral("Pay_Date"), QStringLiteral("Дата оплаты"), QStringLiteral("act_ShowPaymentPayDate")},
-            {QStringLiteral("col_PaySum"), QStringLiteral("Pay_Sum"), QStringLiteral("Сумма оплаты"), QStringLiteral("act_ShowPaymentPaySum")},
+            {QStringLiteral("col_PayDate"), QStringLiteral("Pay_Date"), QStringLiteral("Дата оплаты"), false,
+             QStringLiteral("act_ShowPaymentPayDate")},
+            {QStringLiteral("col_PaySum"), QStringLiteral("Pay_Sum"), QStringLiteral("Сумма оплаты"), false,
+             QStringLiteral("act_ShowPaymentPaySum")},
             {QStringLiteral("col_PaymentComment"), QStringLiteral("Payment_Comment"), QStringLiteral("Примечание")}};
 }
 

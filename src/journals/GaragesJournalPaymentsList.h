@@ -23,7 +23,7 @@ public:
 protected:
     QString ListSelect() const override;
     QVector<ListColumn> Columns() const override;
-    QVector<Toggle> Toggles() const override;
+    QVector<OptionalColumn> OptionalColumns() const override;
     std::unique_ptr<QDialog> NewRecordForm(QWidget *owner) override;
     QString TableName() const override { return QStringLiteral("tbl_journal_payments"); }
     QList<QAction *> ToolBarActions() const override;

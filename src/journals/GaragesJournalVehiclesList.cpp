@@ -53,21 +53,21 @@ QString TGaragesJournalVehiclesFrame::ListSelect() const
 
 QVector<ListColumn> TGaragesJournalVehiclesFrame::Columns() const
 {
-    return {IdColumn("col_VehicleID"),
+    return {IdColumn("col_VehicleID", true),
             DcColumn("col_VehicleDC"),
-            Column("col_VehicleName", "vehicle_name", QStringLiteral("Гос.номер"), QStringLiteral("Государственный номер"), 72, 72,
-                   "Vehicle_Name"),
-            Column("col_VehicleBrand", "vehicle_brand", QStringLiteral("Марка"), {}, 128, 64, "Vehicle_Brand"),
-            Column("col_VehicleOwnerName", "vehicle_owner_name", QStringLiteral("Владелец"), {}, 128, 64, "Vehicle_Owner_Name"),
-            Column("col_VehicleStartDate", "vehicle_start_date", QStringLiteral("Дата пост."), QStringLiteral("Дата постановки"), 64, 64,
-                   "Vehicle_Start_Date", ListColumn::Date),
-            Column("col_VehicleFinishDate", "vehicle_finish_date", QStringLiteral("Дата освоб."), QStringLiteral("Дата освобождения"), 64,
-                   64, "Vehicle_Finish_Date", ListColumn::Date),
-            Column("col_VehicleComment", "vehicle_comment", QStringLiteral("Примечание"), {}, 72, 72, "Vehicle_Comment"),
+            GridColumn("col_VehicleName", "vehicle_name", QStringLiteral("Гос.номер"), QStringLiteral("Государственный номер"), 72, 72,
+                       "Vehicle_Name"),
+            GridColumn("col_VehicleBrand", "vehicle_brand", QStringLiteral("Марка"), {}, 128, 64, "Vehicle_Brand"),
+            GridColumn("col_VehicleOwnerName", "vehicle_owner_name", QStringLiteral("Владелец"), {}, 128, 64, "Vehicle_Owner_Name"),
+            GridColumn("col_VehicleStartDate", "vehicle_start_date", QStringLiteral("Дата пост."), QStringLiteral("Дата постановки"), 64, 64,
+                       "Vehicle_Start_Date", ListColumn::Date),
+            GridColumn("col_VehicleFinishDate", "vehicle_finish_date", QStringLiteral("Дата освоб."), QStringLiteral("Дата освобождения"), 64,
+                       64, "Vehicle_Finish_Date", ListColumn::Date),
+            GridColumn("col_VehicleComment", "vehicle_comment", QStringLiteral("Примечание"), {}, 72, 72, "Vehicle_Comment"),
             IsDelColumn("col_VehicleIsDel")};
 }
 
-QVector<TGarageDetailListFrame::Toggle> TGaragesJournalVehiclesFrame::Toggles() const
+QVector<TGarageDetailListFrame::OptionalColumn> TGaragesJournalVehiclesFrame::OptionalColumns() const
 {
     return {{QStringLiteral("col_VehicleID"), QStringLiteral("Vehicle_ID"), QStringLiteral("Код")},
             {QStringLiteral("col_VehicleStartDate"), QStringLiteral("Vehicle_Start_Date"), QStringLiteral("Дата приобретения")},

@@ -15,7 +15,7 @@ public:
 protected:
     QString ListSelect() const override;
     QVector<ListColumn> Columns() const override;
-    QVector<Toggle> Toggles() const override;
+    QVector<OptionalColumn> OptionalColumns() const override;
     std::unique_ptr<QDialog> NewRecordForm(QWidget *owner) override;
     // The link's vehicle.
     std::unique_ptr<QDialog> NewInfoForm(QWidget *owner, int mode, int row) override;

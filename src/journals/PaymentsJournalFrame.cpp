@@ -1,15 +1,16 @@
 #include "journals/PaymentsJournalFrame.h"
 
-#include "catalogs/CatalogColumns.h"
 #include "core/base/Clock.h"
 #include "core/base/Dialogs.h"
 #include "core/base/Log.h"
+#include "core/base/SqlFormat.h"
 #include "core/base/Vars.h"
 #include "core/db/DataModule.h"
 #include "core/widgets/GridHelpers.h"
 #include "core/widgets/ViewHost.h"
 #include "journals/PaymentForms.h"
 #include "core/db/PaymentOperations.h"
+#include "core/db/PaymentsSql.h"
 
 #include <QAction>
 #include <QCursor>
@@ -17,38 +18,52 @@
 #include <QMenu>
 #include <QToolBar>
 
-namespace {
-ListColumn JournalColumn(const char *name, const char *field, const QString &caption, const QString &alt, int width, int minWidth,
-                         const char *ini, ListColumn::Kind kind = ListColumn::Text)
+QString TPaymentsJournalFrame::JournalSelect(bool showDeleted)
 {
-    ListColumn c = CatalogColumn(QLatin1String(name), QLatin1String(field), caption, alt, width, minWidth, QLatin1String(ini));
-    c.kind = kind;
-    if (kind == ListColumn::Date)
-        c.alignment = Qt::AlignCenter;
-    if (kind == ListColumn::Money)
-        c.alignment = Qt::AlignRight | Qt::AlignVCenter;
-    return c;
+    // Plain outer joins, so that the engine merges this SELECT into the
+    // list's id and page reads. The payer's balance: the garage's, or the
+    // cooperative's (PaymentOperations.h).
+    QString sql = QStringLiteral("SELECT\n"
+                                 "  jp.id AS id,\n"
+                                 "  jp.dc AS dc,\n")
+                  + PaymentTypeNameColumn() + QStringLiteral("  jp.garage_id AS garage_id,\n") + PaymentPayerNameLookupColumn(QStringLiteral("garage_name"))
+                  + QStringLiteral("  CASE\n"
+                                   "    WHEN (jp.garage_id=0) THEN %1 / 100.0\n"
+                                   "    ELSE cg.balance * 1.0\n"
+                                   "  END AS garage_balance,\n")
+                        .arg(CooperativeBalanceKopecksSql())
+                  + PaymentOrderColumns()
+                  + QStringLiteral("  jp.order_date AS order_date,\n"
+                                   "  jp.order_sum AS order_sum,\n"
+                                   "  jp.pay_date AS pay_date,\n"
+                                   "  jp.pay_sum AS pay_sum,\n"
+                                   "  jp.pay_method AS pay_method,\n"
+                                   "  jp.comment AS comment,\n"
+                                   "  jp.is_del AS is_del\n")
+                  + PaymentsPlainFrom();
+    if (!showDeleted)
+        sql += QStringLiteral("\nWHERE (NOT jp.is_del)");
+    return sql;
 }
-} // namespace
 
 QVector<ListColumn> TPaymentsJournalFrame::Columns() const
 {
     QVector<ListColumn> columns = FrameColumns(
-        {JournalColumn("col_OrderTypeName", "order_type_name", QStringLiteral("Тип"), QStringLiteral("Тип платежа"), 44, 44, "Order_Type"),
-         JournalColumn("col_Name", "order_name", QStringLiteral("Наименование"), QStringLiteral("Наименование платежа"), 128, 64, "Name"),
-         JournalColumn("col_OrderFreqName", "order_freq_name", QStringLiteral("Периодичность"), QStringLiteral("Периодичность платежа"),
-                       48, 48, "Order_Freq"),
-         JournalColumn("col_GarageName", "garage_name", QStringLiteral("Плательщик"), {}, 128, 64, "Payer_Name"),
-         JournalColumn("col_GarageBalance", "garage_balance", QStringLiteral("Баланс"), QStringLiteral("Баланс плательщика"), 70, 64,
-                       "Payer_Balance", ListColumn::Money),
-         JournalColumn("col_OrderDate", "order_date", QStringLiteral("Дата плат."), QStringLiteral("Дата платежа"), 64, 64, "Order_Date",
-                       ListColumn::Date),
-         JournalColumn("col_OrderSum", "order_sum", QStringLiteral("Сумма плат."), QStringLiteral("Сумма платежа"), 90, 64, "Order_Sum",
-                       ListColumn::Money),
-         JournalColumn("col_PayDate", "pay_date", QStringLiteral("Дата опл."), QStringLiteral("Дата оплаты"), 64, 64, "Pay_Date",
-                       ListColumn::Date),
-         JournalColumn("col_PaySum", "pay_sum", QStringLiteral("Сумма опл."), QStringLiteral("Сумма оплаты"), 90, 64, "Pay_Sum",
-                       ListColumn::Money)});
+        {GridColumn("col_OrderTypeName", "order_type_name", QStringLiteral("Тип"), QStringLiteral("Тип платежа"), 44, 44, "Order_Type"),
+         GridColumn("col_Name", "order_name", QStringLiteral("Наименование"), QStringLiteral("Наименование платежа"), 128, 64, "Name"),
+         GridColumn("col_OrderFreqName", "order_freq_name", QStringLiteral("Периодичность"), QStringLiteral("Периодичность платежа"),
+                    48, 48, "Order_Freq"),
+         GridColumn("col_GarageName", "garage_name", QStringLiteral("Плательщик"), {}, 128, 64, "Payer_Name"),
+         GridColumn("col_GarageBalance", "garage_balance", QStringLiteral("Баланс"), QStringLiteral("Баланс плательщика"), 70, 64,
+                    "Payer_Balance", ListColumn::Money),
+         GridColumn("col_OrderDate", "order_date", QStringLiteral("Дата плат."), QStringLiteral("Дата платежа"), 64, 64, "Order_Date",
+                    ListColumn::Date),
+         GridColumn("col_OrderSum", "order_sum", QStringLiteral("Сумма плат."), QStringLiteral("Сумма платежа"), 90, 64, "Order_Sum",
+                    ListColumn::Money),
+         GridColumn("col_PayDate", "pay_date", QStringLiteral("Дата опл."), QStringLiteral("Дата оплаты"), 64, 64, "Pay_Date",
+                    ListColumn::Date),
+         GridColumn("col_PaySum", "pay_sum", QStringLiteral("Сумма опл."), QStringLiteral("Сумма оплаты"), 90, 64, "Pay_Sum",
+                    ListColumn::Money)});
     for (ListColumn &c : columns)
         if (c.name == QLatin1String("col_Comment"))
             c.width = 72;
@@ -80,7 +95,7 @@ QVector<FrameItem> TPaymentsJournalFrame::PopupItems() const
 }
 
 QAction *TPaymentsJournalFrame::NewAction(const QString &name, const QString &caption, const QString &tooltip, const QString &status,
-                                          const QKeySequence &shortcut, const QString &icon)
+                                       const QKeySequence &shortcut, const QString &icon)
 {
     auto *action = new QAction(caption, this);
     action->setObjectName(name);
@@ -98,19 +113,19 @@ void TPaymentsJournalFrame::BuildFrame()
 {
     TBaseJournalFrame::BuildFrame();
     act_RecPay = NewAction(QStringLiteral("act_RecPay"), QStringLiteral("&Оплатить..."), QStringLiteral("Оплатить"),
-                           QStringLiteral("Зачесть текущий платёж"), QKeySequence(Qt::CTRL | Qt::Key_Backspace), QStringLiteral("wallet-open"));
+                        QStringLiteral("Зачесть текущий платёж"), QKeySequence(Qt::CTRL | Qt::Key_Backspace), QStringLiteral("wallet-open"));
     act_RecUnPay = NewAction(QStringLiteral("act_RecUnPay"), QStringLiteral("О&тменить платёж"), QStringLiteral("Отменить платёж"),
-                             QStringLiteral("Отменить оплату текущего платежа"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Backspace),
-                             QStringLiteral("edit-undo"));
+                          QStringLiteral("Отменить оплату текущего платежа"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Backspace),
+                          QStringLiteral("edit-undo"));
     act_BalanceInc = NewAction(QStringLiteral("act_BalanceInc"), QStringLiteral("&Пополнить баланс"), QStringLiteral("Пополнить баланс"),
-                               QStringLiteral("Пополнить баланс машиноместа"), QKeySequence(Qt::ControlModifier | Qt::KeypadModifier | Qt::Key_Plus),
-                               QStringLiteral("list-add"));
+                            QStringLiteral("Пополнить баланс машиноместа"), QKeySequence(Qt::ControlModifier | Qt::KeypadModifier | Qt::Key_Plus),
+                            QStringLiteral("list-add"));
     act_BalanceDec = NewAction(QStringLiteral("act_BalanceDec"), QStringLiteral("&Списать с баланса"), QStringLiteral("Списать с баланса"),
-                               QStringLiteral("Списать сумму с баланса машиноместа"),
-                               QKeySequence(Qt::ControlModifier | Qt::KeypadModifier | Qt::Key_Minus), QStringLiteral("list-remove"));
+                            QStringLiteral("Списать сумму с баланса машиноместа"),
+                            QKeySequence(Qt::ControlModifier | Qt::KeypadModifier | Qt::Key_Minus), QStringLiteral("list-remove"));
     // The main window gives up its Ctrl+H while this view is open (one action per key).
     act_RecShowPay = NewAction(QStringLiteral("act_RecShowPay"), QStringLiteral("Опл&аченные"), QStringLiteral("Показывать оплаченные"),
-                               QStringLiteral("Показывать погашенные платежи"), QKeySequence(Qt::CTRL | Qt::Key_H), QStringLiteral("view-hidden"));
+                            QStringLiteral("Показывать погашенные платежи"), QKeySequence(Qt::CTRL | Qt::Key_H), QStringLiteral("view-hidden"));
     act_RecShowPay->setCheckable(true);
     act_RecShowPay->setShortcutContext(Qt::WindowShortcut);
     m_money = new TPaymentActions(this, {act_RecPay, act_RecUnPay, act_BalanceInc, act_BalanceDec}, QStringLiteral("PaymentsJournal"), true, this);

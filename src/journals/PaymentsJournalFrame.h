@@ -27,6 +27,9 @@ public:
     void ShowDelExecute() override;
     void UpdateStatusBar(QStatusBar *statusBar) override;
 
+    // The journal's SELECT, with the rows whose is_del is set or without.
+    static QString JournalSelect(bool showDeleted);
+
     // Enabled and visible states of the money actions by the focused row.
     void UpdatePaymentActions();
 
@@ -35,6 +38,7 @@ public:
     QAction *tb_Sep4 = nullptr;
 
 protected:
+    QString ListSelect(bool showDeleted) const override { return JournalSelect(showDeleted); }
     QVector<ListColumn> Columns() const override;
     QVector<OptionalColumn> OptionalColumns() const override;
     QString IniSection() const override { return QStringLiteral("Payments_Journal"); }

@@ -4,7 +4,7 @@
 #include "core/widgets/KtCurrencyEdit.h"
 #include "core/widgets/KtDateEdit.h"
 #include "core/db/DataModule.h"
-#include "core/widgets/ReportFrame.h"
+#include "journals/PaymentsReportFrame.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -88,7 +88,7 @@ void TPaymentsReportEditRecForm::FormShow()
 {
     TReportFilter byId;
     byId.add(QStringLiteral("(jp.id=?)"), {m_recordId});
-    if (const auto payment = ReadPaymentReportRecord(DB(), TBaseReportFrame::ReportSelect(TCurrentReport::Payments, byId),
+    if (const auto payment = ReadPaymentReportRecord(DB(), TPaymentsReportFrame::ReportSelect(byId),
                                                      byId.values.value(0)))
         ShowRecord(*payment);
     ApplyMode(btn_Cancel);

@@ -1,7 +1,7 @@
 #include "journals/PaymentsReportFrame.h"
 
-#include "catalogs/CatalogColumns.h"
 #include "core/base/MoneyVocabulary.h"
+#include "core/db/PaymentsSql.h"
 #include "core/base/Vars.h"
 #include "core/db/DataModule.h"
 #include "core/widgets/GridHelpers.h"
@@ -24,14 +24,9 @@ namespace {
 ListColumn column(const QString &name, const QString &field, const QString &caption, const QString &altCaption,
                   const QString &iniName, int width, int minWidth, ListColumn::Kind kind = ListColumn::Text)
 {
-    ListColumn c = CatalogColumn(name, field, caption, altCaption, width, minWidth, iniName);
-    c.kind = kind;
-    if (kind == ListColumn::Date)
-        c.alignment = Qt::AlignCenter;
-    if (kind == ListColumn::Money) {
-        c.alignment = Qt::AlignRight | Qt::AlignVCenter;
-        c.footerSum = true;
-    }
+    // The money columns show their totals under them.
+    ListColumn c = GridColumn(name, field, caption, altCaption, width, minWidth, iniName, kind);
+    c.footerSum = kind == ListColumn::Money;
     return c;
 }
 
@@ -78,6 +73,50 @@ QWidget *filterPanel(QWidget *box, const QString &name, int width)
 } // namespace
 
 TPaymentsReportFrame::TPaymentsReportFrame() : TBaseReportFrame(QStringLiteral("PaymentsReportFrame")) {}
+
+QString TPaymentsReportFrame::ReportSelect(const TReportFilter &filter)
+{
+    // The payer's and the charge's texts come from correlated subqueries on
+    // their keys, so the engine merges this SELECT into the list's own reads
+    // and looks them up only for the rows it shows: reading the ids or
+    // summing the amounts scans the payments alone. The cooperative is named
+    // from its details row when there is one, else "ГСК". Conditions of
+    // ReportFilter are written against jp.
+    QString sql = QStringLiteral("SELECT\n"
+                                 "  jp.id AS id,\n"
+                                 "  jp.dc AS dc,\n"
+                                 "  CASE\n"
+                                 "    WHEN (jp.order_id>0) THEN\n"
+                                 "      (SELECT co.order_type_id FROM tbl_catalog_orders co WHERE co.id=jp.order_id)\n"
+                                 "    ELSE 0\n"
+                                 "  END AS order_type_id,\n"
+                                 "  %1 AS order_type_name,\n"
+                                 "  jp.garage_id AS payer_id,\n"
+                                 "  CASE\n"
+                                 "    WHEN (jp.garage_id=0) THEN\n"
+                                 "      IFNULL((SELECT cgsk.name FROM tbl_catalog_gsk cgsk WHERE cgsk.id=1), 'ГСК')\n"
+                                 "    ELSE (SELECT cg.name FROM tbl_catalog_garages cg WHERE cg.id=jp.garage_id)\n"
+                                 "  END AS payer_name,\n"
+                                 "  jp.order_id AS order_id,\n"
+                                 "  %2 AS order_name,\n"
+                                 "  %3 AS order_freq_name,\n"
+                                 "  jp.order_date AS order_date,\n"
+                                 "  jp.order_sum AS order_sum,\n"
+                                 "  jp.pay_date AS pay_date,\n"
+                                 "  jp.pay_sum AS pay_sum,\n"
+                                 "  jp.comment AS comment,\n"
+                                 "  jp.is_del AS is_del\n"
+                                 "FROM\n"
+                                 "  tbl_journal_payments jp")
+                          .arg(PaymentTypeNameSql(QStringLiteral("(SELECT %1 FROM tbl_catalog_orders co WHERE co.id=jp.order_id)")
+                                                      .arg(OrderTypeNameSql(QStringLiteral("co.order_type_id")))),
+                               PaymentOrderNameSql(QStringLiteral("(SELECT co.name FROM tbl_catalog_orders co WHERE co.id=jp.order_id)")),
+                               PaymentFreqNameSql(QStringLiteral("(SELECT %1 FROM tbl_catalog_orders co WHERE co.id=jp.order_id)")
+                                                      .arg(OrderFreqNameSql(QStringLiteral("co.order_freq_id")))));
+    if (!filter.isEmpty())
+        sql += QStringLiteral("\nWHERE ") + filter.text();
+    return sql;
+}
 
 QVector<ListColumn> TPaymentsReportFrame::Columns() const
 {

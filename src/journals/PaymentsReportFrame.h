@@ -36,6 +36,8 @@ public:
         int height = 0;
     };
     static FilterLayout ArrangeFilterPanels(int width);
+    // The report's SELECT narrowed by `filter`, whose conditions are written against jp.
+    static QString ReportSelect(const TReportFilter &filter);
 
     // The totals shown: accrued and paid amounts of the listed rows.
     Money OrdersTotal() const { return m_ordersTotal; }
@@ -49,6 +51,7 @@ public:
     QAction *act_ShowOrderTypeName = nullptr;
 
 protected:
+    QString ListSelect(const TReportFilter &filter) const override { return ReportSelect(filter); }
     QVector<ListColumn> Columns() const override;
     QVector<OptionalColumn> OptionalColumns() const override;
     QString IniSection() const override { return QStringLiteral("Payments_Report"); }

@@ -1,7 +1,8 @@
 // The search dialog and the search in a grid, the list model (SQL sort and
 // collation, pages, sums, locate), the grid's own behaviour (column widths,
-// incremental search, context menu), the sort keys in the settings file,
-// money columns, view mode and the parent form.
+// incremental search, context menu), the list component's context menu,
+// the sort keys in the settings file, money columns, view mode and the
+// parent form.
 
 #include "core/widgets/GridHelpers.h"
 #include "core/base/IniFile.h"
@@ -10,6 +11,7 @@
 #include "core/db/ListModel.h"
 #include "core/db/Database.h"
 #include "core/widgets/DataGrid.h"
+#include "core/widgets/ListFrame.h"
 #include "core/widgets/SearchDialog.h"
 #include "TestSupport.h"
 
@@ -20,6 +22,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -91,6 +94,49 @@ struct ListGrid {
 };
 using Grid = ListGrid;
 
+// A list with actions of its own (as the garage form's lists have): add,
+// view, one more record item and wrap; its menu leaves the "Колонки"
+// submenu to the list.
+class OwnActionsList : public TListFrame
+{
+public:
+    QAction *add = new QAction(QStringLiteral("add"), this), *view = new QAction(QStringLiteral("view"), this),
+            *extra = new QAction(QStringLiteral("extra"), this), *wrap = new QAction(QStringLiteral("wrap"), this);
+
+    OwnActionsList() : TListFrame(QStringLiteral("OwnActionsList"), nullptr)
+    {
+        SetListAction(FrameItem::RecAdd, add);
+        SetListAction(FrameItem::RecView, view);
+        SetListAction(FrameItem::RecWrapInCell, wrap);
+        BuildList({QStringLiteral("PopupMenu"), false});
+    }
+    void ExecuteSQL() override {}
+
+protected:
+    QVector<ListColumn> Columns() const override
+    {
+        return {IdColumn(QStringLiteral("col_ID"), true), GridColumn(QStringLiteral("col_Name"), QStringLiteral("name"),
+                                                                     QStringLiteral("Имя"), {}, 128, 64, QStringLiteral("Name"))};
+    }
+    QVector<OptionalColumn> OptionalColumns() const override
+    {
+        return {{QStringLiteral("col_ID"), QStringLiteral("ID"), QStringLiteral("Код")}};
+    }
+    QString IniSection() const override { return QStringLiteral("Own"); }
+    QList<QAction *> ToolBarActions() const override { return {add, view}; }
+    QList<QAction *> PopupActions() const override { return {add, view, extra, nullptr, wrap}; }
+    QList<QAction *> RecordPopupActions() const override { return TListFrame::RecordPopupActions() << extra; }
+    QString &OwnSearchText() override { return m_search; }
+    int CurrentRecord() const override { return 0; }
+    QString ListKind() const override { return QStringLiteral("list"); }
+    QString PrintTitle() const override { return {}; }
+    QString PrintJobName(bool) const override { return {}; }
+    void RowDeleted(qint64) override {}
+
+private:
+    QString m_search;
+};
+
 // "1d,0a" -> column 1 descending, then column 0 ascending.
 SortColumns parseSort(const QString &keys)
 {
@@ -146,6 +192,8 @@ private slots:
     void contextMenuEverywhere_data();
     void contextMenuEverywhere();
 
+    void listMenuByRegion_data();
+    void listMenuByRegion();
     void moneyColumnFormat();
     void disableEditControls();
     void setControlEnabledGreysText();
@@ -773,6 +821,78 @@ void GridHelpersTest::contextMenuEverywhere()
     QApplication::sendEvent(target, &event);
     QCOMPARE(spy.count(), 1);
     QCOMPARE(int(g.view.hitTest(spy[0][0].toPoint())), area);
+}
+
+void GridHelpersTest::listMenuByRegion_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<bool>("addShown");
+    QTest::addColumn<bool>("recordItemsShown");
+    QTest::newRow("data cell") << "cell" << true << true;
+    QTest::newRow("column header") << "header" << false << false;
+    QTest::newRow("corner") << "corner" << false << false;
+    QTest::newRow("row indicator") << "indicator" << true << true;
+}
+
+void GridHelpersTest::listMenuByRegion()
+{
+    QFETCH(QString, where);
+    QFETCH(bool, addShown);
+    QFETCH(bool, recordItemsShown);
+    Database db;
+    db.open(QStringLiteral(":memory:"));
+    db.exec(QStringLiteral("CREATE TABLE t (id integer PRIMARY KEY, name text)"));
+    db.exec(QStringLiteral("INSERT INTO t VALUES (1, 'Иванов')"));
+    OwnActionsList list;
+    list.Grid->model()->setQuery(db, QStringLiteral("SELECT * FROM t"));
+    list.resize(600, 300);
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+
+    // The "Колонки" submenu goes before the wrap item, after a separator.
+    auto *menu = list.findChild<QMenu *>(QStringLiteral("PopupMenu"));
+    QVERIFY(menu);
+    QStringList items;
+    for (const QAction *a : menu->actions())
+        items << (a->isSeparator() ? QStringLiteral("-") : a->menu() ? a->menu()->objectName() : a->text());
+    QCOMPARE(items, (QStringList{"add", "view", "extra", "-", "pm_ShowColumns", "-", "wrap"}));
+
+    TDataGrid *grid = list.Grid;
+    QWidget *target = grid->viewport();
+    QPoint pos = grid->visualRect(grid->model()->index(0, 1)).center();
+    if (where == "header") {
+        target = grid->horizontalHeader()->viewport();
+        pos = QPoint(grid->horizontalHeader()->sectionViewportPosition(1) + 5, 5);
+    } else if (where == "indicator") {
+        target = grid->verticalHeader()->viewport();
+        pos = QPoint(3, grid->verticalHeader()->sectionViewportPosition(0) + 3);
+    } else if (where == "corner") {
+        target = grid->findChild<QAbstractButton *>();
+        pos = QPoint(3, 3);
+    }
+    QVERIFY(target);
+    bool opened = false, add = false, view = false, extra = false;
+    auto *poll = new QTimer;
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, [&, poll] {
+        if (auto *popup = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+            poll->stop();
+            poll->deleteLater();
+            opened = true;
+            add = list.add->isVisible();
+            view = list.view->isVisible();
+            extra = list.extra->isVisible();
+            popup->close();
+        }
+    });
+    poll->start();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, pos, target->mapToGlobal(pos));
+    QApplication::sendEvent(target, &event);
+    QVERIFY(opened);
+    QCOMPARE(add, addShown);
+    QCOMPARE(view, recordItemsShown);
+    QCOMPARE(extra, recordItemsShown);
+    QVERIFY(list.add->isVisible() && list.view->isVisible() && list.extra->isVisible()); // shown again once closed
 }
 
 void GridHelpersTest::moneyColumnFormat()

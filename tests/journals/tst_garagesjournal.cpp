@@ -19,6 +19,7 @@
 #include "journals/GaragesJournalFrame.h"
 #include "journals/GaragesJournalOwnersEditRecForm.h"
 #include "journals/GaragesJournalOwnersList.h"
+#include "journals/PaymentsJournalFrame.h"
 #include "journals/Journals.h"
 #include "TestSupport.h"
 
@@ -718,10 +719,9 @@ void GaragesJournalTest::debtReadFromIndex()
             steps << q.text("detail");
         return steps.join(QLatin1Char('\n'));
     };
-    const QString garages = plan(TBaseJournalFrame::JournalSelect(TCurrentJournal::Garages));
+    const QString garages = plan(TGaragesJournalFrame::JournalSelect(true));
     QVERIFY2(garages.contains("COVERING INDEX idx_journal_payments_garage_sums"), qPrintable(garages));
-    const QString payments = plan(TBaseJournalFrame::JournalSelect(TCurrentJournal::Payments)
-                                  + TBaseJournalFrame::JournalSelectEnd(TCurrentJournal::Payments, false));
+    const QString payments = plan(TPaymentsJournalFrame::JournalSelect(false));
     // Both sums of the cooperative's balance are of paid rows.
     QVERIFY2(payments.count("COVERING INDEX idx_journal_payments_paid_sums") == 2, qPrintable(payments));
 }

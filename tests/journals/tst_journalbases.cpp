@@ -4,11 +4,12 @@
 // payments while the cooperative's details are not filled in, narrowed by
 // conditions whose values are bound, and reset when it opens again.
 
-#include "catalogs/CatalogColumns.h"
 #include "app/Application.h"
 #include "core/widgets/JournalFrame.h"
 #include "app/MainForm.h"
 #include "core/widgets/ReportFrame.h"
+#include "journals/PaymentsJournalFrame.h"
+#include "journals/PaymentsReportFrame.h"
 #include "TestSupport.h"
 
 #include <QAction>
@@ -21,8 +22,8 @@
 namespace {
 QVector<ListColumn> PayerColumns()
 {
-    return TBaseViewFrame::FrameColumns({CatalogColumn(QStringLiteral("col_Payer"), QStringLiteral("payer"), QStringLiteral("Плательщик"),
-                                                       {}, 128, 0, QStringLiteral("Payer"))});
+    return FrameColumns({GridColumn(QStringLiteral("col_Payer"), QStringLiteral("payer"), QStringLiteral("Плательщик"), {}, 128, 0,
+                                    QStringLiteral("Payer"))});
 }
 } // namespace
 
@@ -42,6 +43,7 @@ protected:
         return columns;
     }
     QString IniSection() const override { return QStringLiteral("Payments_Like"); }
+    QString ListSelect(bool showDeleted) const override { return TPaymentsJournalFrame::JournalSelect(showDeleted); }
 
 private:
     PaymentsLikeJournal() : TBaseJournalFrame(QStringLiteral("PaymentsLikeJournal")) {}
@@ -63,6 +65,7 @@ protected:
         return columns;
     }
     QString IniSection() const override { return QStringLiteral("Report_Like"); }
+    QString ListSelect(const TReportFilter &filter) const override { return TPaymentsReportFrame::ReportSelect(filter); }
 
 private:
     PaymentsLikeReport() : TBaseReportFrame(QStringLiteral("PaymentsLikeReport")) {}

@@ -643,8 +643,7 @@ void PaymentsTest::journalSelectMergesIntoListReads()
 {
     // The list reads the journal's ids and its pages through its SELECT: the
     // engine merges it into them, so neither computes the whole journal.
-    const QString select = TBaseJournalFrame::JournalSelect(TCurrentJournal::Payments)
-                           + TBaseJournalFrame::JournalSelectEnd(TCurrentJournal::Payments, false);
+    const QString select = TPaymentsJournalFrame::JournalSelect(false);
     const auto plan = [this](const QString &sql) {
         Statement q = db->prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + sql);
         QStringList steps;

@@ -3,21 +3,12 @@
 #include "core/db/DataModule.h"
 #include "core/base/Vars.h"
 
-#include <QHeaderView>
-#include <QStatusBar>
-
-int CatalogFocusedRowIndex = -1;
 
 QVector<ListColumn> TBaseCatalogFrame::BaseColumns(const QString &nameCaption, const QVector<ListColumn> &own)
 {
-    ListColumn name;
-    name.name = QStringLiteral("col_Name");
-    name.field = QStringLiteral("name");
-    name.caption = nameCaption;
-    name.width = 128;
-    name.minWidth = 64;
-    name.iniName = QStringLiteral("Name");
-    return FrameColumns(QVector<ListColumn>{name} + own);
+    return FrameColumns(QVector<ListColumn>{GridColumn(QStringLiteral("col_Name"), QStringLiteral("name"), nameCaption, {}, 128, 64,
+                                                       QStringLiteral("Name"))}
+                        + own);
 }
 
 QVector<FrameItem> TBaseCatalogFrame::PopupItems() const
@@ -52,10 +43,4 @@ void TBaseCatalogFrame::DeleteRecExecute()
 void TBaseCatalogFrame::SoftDelete()
 {
     SoftDeleteRow(TableName(), [this](qint64 id) { BeforeSoftDelete(id); });
-}
-
-void TBaseCatalogFrame::UpdateStatusBar(QStatusBar *statusBar)
-{
-    TBaseViewFrame::UpdateStatusBar(statusBar);
-    CatalogFocusedRowIndex = Grid->recordCount() > 0 ? Grid->focusedRow() : -1;
 }

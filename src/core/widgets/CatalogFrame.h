@@ -10,16 +10,12 @@
 
 enum class TCurrentCatalog { None, Methods, Privileges, Owners, Garages, GaragesTypes, Vehicles, Orders, Users, GSK };
 
-// Position of the focused row of the last catalog whose status bar was updated.
-extern int CatalogFocusedRowIndex;
-
 class TBaseCatalogFrame : public TBaseViewFrame
 {
     Q_OBJECT
 public:
     ViewKind GetViewKind() const override { return CatalogView; }
     virtual TCurrentCatalog GetCurrentCatalog() const { return TCurrentCatalog::None; }
-    TCurrentCatalog CurrentCatalog() const { return GetCurrentCatalog(); }
 
     // Shows the catalog's edit form for EditMode and CurrentRecordID, then
     // re-queries (also after a cancel or a view).
@@ -28,7 +24,6 @@ public:
     void DeleteRecExecute() override;
 
     bool GetAddRecEnabled() const override { return true; }
-    void UpdateStatusBar(QStatusBar *statusBar) override;
 
     // The base columns: id, creation date, name, comment, is-deleted; derived
     // frames insert theirs between name and comment.

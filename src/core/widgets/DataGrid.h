@@ -38,7 +38,6 @@ public:
     void setTopRowIndex(int displayRow);
 
     void setWrapInCell(bool on);
-    bool wrapInCell() const { return m_wrap; }
     // Single-cell selection, as a search leaves the grid.
     void setCellSelect(bool on);
     bool cellSelect() const;

@@ -1,16 +1,12 @@
 #pragma once
 // The base of the journal views: the garages journal (one row per garage
 // with its balance, debt, owner and responsible person) and the payments
-// journal (every accrual and balance operation with its payer). It chooses
-// its SELECT by the journal's kind; a journal's own frame adds its columns,
-// edit form and delete checks.
+// journal (every accrual and balance operation with its payer). A journal's
+// own frame adds its SELECT, columns, edit form and delete checks.
 
 #include "core/widgets/ViewFrame.h"
 
 enum class TCurrentJournal { None, Garages, Payments };
-
-// Position of the focused row of the last journal whose status bar was updated.
-extern int JournalFocusedRowIndex;
 
 class TBaseJournalFrame : public TBaseViewFrame
 {
@@ -21,20 +17,23 @@ public:
     TCurrentJournal CurrentJournal() const { return GetCurrentJournal(); }
 
     void ExecuteSQL() override;
-    // The garages journal soft-deletes the garage after the question; any
-    // other journal refuses with a warning.
+    // A journal with a DeletedTable soft-deletes the row after the question;
+    // any other refuses with a warning.
     void DeleteRecExecute() override;
     bool GetAddRecEnabled() const override { return true; }
-    void UpdateStatusBar(QStatusBar *statusBar) override;
     using TBaseViewFrame::SetCellSelect;
-
-    // The list SELECT of a journal kind (empty for None), without the filter
-    // of rows whose is_del is set; and that filter with the closing lines.
-    static QString JournalSelect(TCurrentJournal kind);
-    static QString JournalSelectEnd(TCurrentJournal kind, bool showDeleted);
 
 protected:
     using TBaseViewFrame::TBaseViewFrame;
+    // The table whose row a delete soft-deletes; empty: the journal refuses deletes.
+    virtual QString DeletedTable() const { return {}; }
+    // The journal's list SELECT, the rows whose is_del is set left out
+    // unless `showDeleted`; empty: the journal lists nothing.
+    virtual QString ListSelect(bool showDeleted) const
+    {
+        Q_UNUSED(showDeleted);
+        return {};
+    }
     QVector<ListColumn> Columns() const override { return FrameColumns({}); }
     QVector<FrameItem> PopupItems() const override;
 };

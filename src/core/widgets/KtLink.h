@@ -17,7 +17,6 @@ public:
     void SetURL(const QString &url) { FURL = url; }
 
     QColor LinkColor() const { return FLinkColor; }
-    void SetLinkColor(const QColor &color) { FLinkColor = color; }
     QColor ALinkColor() const { return FALinkColor; }
     void SetALinkColor(const QColor &color) { FALinkColor = color; }
     QColor VLinkColor() const { return FVLinkColor; }

@@ -1,7 +1,6 @@
 #include "core/widgets/ReportFrame.h"
 
 #include "core/base/Vars.h"
-#include "core/db/PaymentsSql.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -9,7 +8,6 @@
 #include <QVBoxLayout>
 
 TReportFilter ReportFilter;
-int ReportFocusedRowIndex = -1;
 
 TBaseReportFrame::TBaseReportFrame(const QString &name, QWidget *parent) : TBaseViewFrame(name, parent)
 {
@@ -53,55 +51,9 @@ QVector<FrameItem> TBaseReportFrame::PopupItems() const
             FrameItem::ShowColumns, FrameItem::Separator, FrameItem::RecWrapInCell};
 }
 
-QString TBaseReportFrame::ReportSelect(TCurrentReport kind, const TReportFilter &filter)
-{
-    if (kind != TCurrentReport::Payments)
-        return {};
-    // The payer's and the charge's texts come from correlated subqueries on
-    // their keys, so the engine merges this SELECT into the list's own reads
-    // and looks them up only for the rows it shows: reading the ids or
-    // summing the amounts scans the payments alone. The cooperative is named
-    // from its details row when there is one, else "ГСК". Conditions of
-    // ReportFilter are written against jp.
-    QString sql = QStringLiteral("SELECT\n"
-                                 "  jp.id AS id,\n"
-                                 "  jp.dc AS dc,\n"
-                                 "  CASE\n"
-                                 "    WHEN (jp.order_id>0) THEN\n"
-                                 "      (SELECT co.order_type_id FROM tbl_catalog_orders co WHERE co.id=jp.order_id)\n"
-                                 "    ELSE 0\n"
-                                 "  END AS order_type_id,\n"
-                                 "  %1 AS order_type_name,\n"
-                                 "  jp.garage_id AS payer_id,\n"
-                                 "  CASE\n"
-                                 "    WHEN (jp.garage_id=0) THEN\n"
-                                 "      IFNULL((SELECT cgsk.name FROM tbl_catalog_gsk cgsk WHERE cgsk.id=1), 'ГСК')\n"
-                                 "    ELSE (SELECT cg.name FROM tbl_catalog_garages cg WHERE cg.id=jp.garage_id)\n"
-                                 "  END AS payer_name,\n"
-                                 "  jp.order_id AS order_id,\n"
-                                 "  %2 AS order_name,\n"
-                                 "  %3 AS order_freq_name,\n"
-                                 "  jp.order_date AS order_date,\n"
-                                 "  jp.order_sum AS order_sum,\n"
-                                 "  jp.pay_date AS pay_date,\n"
-                                 "  jp.pay_sum AS pay_sum,\n"
-                                 "  jp.comment AS comment,\n"
-                                 "  jp.is_del AS is_del\n"
-                                 "FROM\n"
-                                 "  tbl_journal_payments jp")
-                          .arg(PaymentTypeNameSql(QStringLiteral("(SELECT %1 FROM tbl_catalog_orders co WHERE co.id=jp.order_id)")
-                                                      .arg(OrderTypeNameSql(QStringLiteral("co.order_type_id")))),
-                               PaymentOrderNameSql(QStringLiteral("(SELECT co.name FROM tbl_catalog_orders co WHERE co.id=jp.order_id)")),
-                               PaymentFreqNameSql(QStringLiteral("(SELECT %1 FROM tbl_catalog_orders co WHERE co.id=jp.order_id)")
-                                                      .arg(OrderFreqNameSql(QStringLiteral("co.order_freq_id")))));
-    if (!filter.isEmpty())
-        sql += QStringLiteral("\nWHERE ") + filter.text();
-    return sql;
-}
-
 void TBaseReportFrame::ExecuteSQL()
 {
-    const QString sql = ReportSelect(CurrentReport(), ReportFilter);
+    const QString sql = ListSelect(ReportFilter);
     if (sql.isEmpty()) {
         MainQuery->clear();
         return;
@@ -112,7 +64,6 @@ void TBaseReportFrame::ExecuteSQL()
 void TBaseReportFrame::UpdateStatusBar(QStatusBar *statusBar)
 {
     TBaseViewFrame::UpdateStatusBar(statusBar);
-    ReportFocusedRowIndex = Grid->recordCount() > 0 ? Grid->focusedRow() : -1;
     // A report has no deleted rows to hide: it always shows them all.
     if (statusBar)
         if (auto *panel = statusBar->findChild<QLabel *>(QStringLiteral("StatusPanel1")))

@@ -33,8 +33,6 @@ struct TReportFilter {
 };
 
 extern TReportFilter ReportFilter;
-// Position of the focused row of the last report whose status bar was updated.
-extern int ReportFocusedRowIndex;
 
 class TBaseReportFrame : public TBaseViewFrame
 {
@@ -58,9 +56,6 @@ public:
     void UpdateStatusBar(QStatusBar *statusBar) override;
     QVector<FrameItem> RecordCommands() const override;
 
-    // The report's SELECT for a kind (empty for None), narrowed by `filter`.
-    static QString ReportSelect(TCurrentReport kind, const TReportFilter &filter);
-
     QLabel *TotalPanel = nullptr;
     QGroupBox *FilterGroupBox = nullptr;
 
@@ -68,6 +63,12 @@ protected:
     // A newly opened report, also one opened again, starts unfiltered.
     explicit TBaseReportFrame(const QString &name, QWidget *parent = nullptr);
     void BuildFrame() override;
+    // The report's SELECT narrowed by `filter`; empty: the report lists nothing.
+    virtual QString ListSelect(const TReportFilter &filter) const
+    {
+        Q_UNUSED(filter);
+        return {};
+    }
     QVector<ListColumn> Columns() const override { return FrameColumns({}); }
     QVector<FrameItem> ToolBarItems() const override;
     QVector<FrameItem> PopupItems() const override;

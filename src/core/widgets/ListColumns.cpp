@@ -1,0 +1,54 @@
+#include "core/widgets/ListColumns.h"
+
+ListColumn GridColumn(const QString &name, const QString &field, const QString &caption, const QString &altCaption, int width,
+                      int minWidth, const QString &iniName, ListColumn::Kind kind)
+{
+    ListColumn c;
+    c.name = name;
+    c.field = field;
+    c.caption = caption;
+    c.altCaption = altCaption;
+    c.width = width;
+    c.minWidth = minWidth;
+    c.iniName = iniName;
+    c.kind = kind;
+    if (kind == ListColumn::Date)
+        c.alignment = Qt::AlignCenter;
+    if (kind == ListColumn::Money)
+        c.alignment = Qt::AlignRight | Qt::AlignVCenter;
+    return c;
+}
+
+ListColumn IdColumn(const QString &name, bool shown)
+{
+    ListColumn id = GridColumn(name, QStringLiteral("id"), QStringLiteral("Код"), {}, 44, 44, {}, ListColumn::Integer);
+    id.fixed = true;
+    id.visible = shown;
+    id.alignment = Qt::AlignRight | Qt::AlignVCenter;
+    return id;
+}
+
+ListColumn DcColumn(const QString &name)
+{
+    ListColumn dc = GridColumn(name, QStringLiteral("dc"), QStringLiteral("Дата созд."), QStringLiteral("Дата создания"), 60, 60, {},
+                               ListColumn::Date);
+    dc.fixed = true;
+    dc.visible = false;
+    return dc;
+}
+
+ListColumn IsDelColumn(const QString &name)
+{
+    ListColumn isDel = GridColumn(name, QStringLiteral("is_del"), {}, {}, 0, 0, {}, ListColumn::Bool);
+    isDel.fixed = true;
+    isDel.visible = false;
+    return isDel;
+}
+
+QVector<ListColumn> FrameColumns(const QVector<ListColumn> &own)
+{
+    return QVector<ListColumn>{IdColumn(QStringLiteral("col_ID")), DcColumn(QStringLiteral("col_DC"))} + own
+           + QVector<ListColumn>{GridColumn(QStringLiteral("col_Comment"), QStringLiteral("comment"), QStringLiteral("Примечание"), {}, 128, 72,
+                                            QStringLiteral("Comment")),
+                                 IsDelColumn(QStringLiteral("col_IsDel"))};
+}

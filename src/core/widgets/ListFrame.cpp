@@ -1,0 +1,392 @@
+#include "core/widgets/ListFrame.h"
+
+#include "core/widgets/BusyCursor.h"
+#include "core/base/Clock.h"
+#include "core/base/Dialogs.h"
+#include "core/base/IniFile.h"
+#include "core/base/Log.h"
+#include "core/base/Vars.h"
+#include "core/db/DataModule.h"
+#include "core/widgets/GridHelpers.h"
+#include "core/widgets/SearchDialog.h"
+
+#include <QAction>
+#include <QFrame>
+#include <QMenu>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+TListFrame::TListFrame(const QString &name, QWidget *parent) : QWidget(parent) { setObjectName(name); }
+
+TListFrame::~TListFrame() = default;
+
+void TListFrame::Log(const QString &event) const { WriteLog(objectName() + QStringLiteral(": ") + event); }
+
+void TListFrame::BuildList(const ListLook &look)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    ToolBar = new QToolBar(this);
+    ToolBar->setObjectName(QStringLiteral("ToolBar"));
+    ToolBar->setIconSize(QSize(16, 16));
+    if (look.framed)
+        ToolBar->setFixedHeight(24);
+    layout->addWidget(ToolBar);
+
+    QWidget *gridParent = this;
+    QVBoxLayout *gridLayout = layout;
+    if (look.framed) {
+        auto *panel = new QFrame(this);
+        panel->setObjectName(QStringLiteral("GridPanel"));
+        panel->setFrameShape(QFrame::StyledPanel);
+        gridLayout = new QVBoxLayout(panel);
+        gridLayout->setContentsMargins(1, 1, 1, 1);
+        layout->addWidget(panel, 1);
+        gridParent = panel;
+    }
+    Grid = new TDataGrid(gridParent);
+    Grid->setObjectName(QStringLiteral("Grid"));
+    gridLayout->addWidget(Grid, look.framed ? 0 : 1);
+    Grid->setColumns(Columns());
+
+    for (const OptionalColumn &t : ToggledColumns()) {
+        auto *action = new QAction(t.caption, this);
+        action->setObjectName(!t.action.isEmpty() ? t.action
+                                                  : QStringLiteral("act_Show") + t.iniName.split(QLatin1Char('_')).join(QString()));
+        action->setCheckable(true);
+        action->setChecked(t.defaultShown);
+        if (look.framed) {
+            const QString hint =
+                QStringLiteral("Настроить отображение колонки \"%1\"").arg(t.hintCaption.isEmpty() ? t.caption : t.hintCaption);
+            action->setToolTip(hint);
+            action->setStatusTip(hint);
+        }
+        connect(action, &QAction::triggered, this, [this] { SetColumnsVisible(); });
+        m_toggles.append({t, action});
+    }
+
+    for (QAction *action : ToolBarActions()) {
+        if (action)
+            ToolBar->addAction(action);
+        else
+            ToolBar->addSeparator();
+    }
+
+    m_popupMenu = new QMenu(this);
+    m_popupMenu->setObjectName(look.popupName);
+    m_columnsMenu = new QMenu(QStringLiteral("Колонки"), m_popupMenu);
+    m_columnsMenu->setObjectName(QStringLiteral("pm_ShowColumns"));
+    if (look.framed)
+        m_columnsMenu->menuAction()->setStatusTip(QStringLiteral("Настроить отображаемые в таблице колонки"));
+    for (const auto &t : m_toggles)
+        m_columnsMenu->addAction(t.second);
+    const QList<QAction *> popup = PopupActions();
+    for (QAction *action : popup) {
+        if (action)
+            m_popupMenu->addAction(action);
+        else
+            m_popupMenu->addSeparator();
+    }
+    if (!popup.contains(m_columnsMenu->menuAction())) {
+        QAction *wrap = ListAction(FrameItem::RecWrapInCell);
+        m_popupMenu->insertMenu(wrap, m_columnsMenu);
+        m_popupMenu->insertSeparator(wrap);
+    }
+
+    connect(Grid, &TDataGrid::contextMenuAt, this, &TListFrame::ShowPopup);
+    connect(Grid, &TDataGrid::rowDoubleClicked, this, [this] { GridDoubleClick(); });
+    connect(Grid, &TDataGrid::keyPressed, this, [this] { SetCellSelect(); });
+    connect(Grid->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
+        SetCellSelect();
+        UpdateActions();
+    });
+}
+
+void TListFrame::OpenList()
+{
+    CellSelectActive = false;
+    ReadIniFile();
+    ExecuteSQL();
+    Grid->focusRow(0);
+    Grid->setCellSelect(false);
+    ApplyWrapInCell();
+    UpdateActions();
+}
+
+QList<QAction *> TListFrame::RecordPopupActions() const
+{
+    QList<QAction *> actions;
+    for (FrameItem item : {FrameItem::RecView, FrameItem::RecEdit, FrameItem::RecDelete, FrameItem::RecPrint})
+        if (QAction *action = ListAction(item))
+            actions << action;
+    return actions;
+}
+
+void TListFrame::ShowPopup(const QPoint &gridPos)
+{
+    UpdateActions();
+    const auto hit = Grid->hitTest(gridPos);
+    const bool onHeader = hit == TDataGrid::HitColumnHeader || hit == TDataGrid::HitIndicatorHeader;
+    const bool onRow = hit == TDataGrid::HitDataCell || hit == TDataGrid::HitRowIndicator;
+    // Add is offered anywhere but on a header; the record items only on a row.
+    QVector<QPair<QAction *, bool>> shown;
+    if (QAction *add = ListAction(FrameItem::RecAdd))
+        shown.append({add, !onHeader});
+    for (QAction *action : RecordPopupActions())
+        if (action)
+            shown.append({action, onRow});
+    const QList<QAction *> items = m_popupMenu->actions();
+    for (const auto &s : shown)
+        if (items.contains(s.first))
+            s.first->setVisible(s.second);
+    m_popupMenu->exec(Grid->mapToGlobal(gridPos));
+    for (const auto &s : shown)
+        s.first->setVisible(true);
+}
+
+bool TListFrame::HasCurrentRow() const { return Grid && Grid->recordCount() > 0 && Grid->focusedRow() >= 0; }
+
+bool TListFrame::CurrentRowDeleted() const { return HasCurrentRow() && Grid->model()->isDeleted(Grid->focusedRow()); }
+
+void TListFrame::SetCellSelect()
+{
+    if (CellSelectActive) {
+        Grid->setCellSelect(false);
+        CellSelectActive = false;
+    }
+}
+
+void TListFrame::ApplyWrapInCell() { Grid->setWrapInCell(WrapInCell); }
+
+QWidget *TListFrame::OwnerForm() const { return GetParentForm(const_cast<TListFrame *>(this)); }
+
+void TListFrame::LoadRows(const QString &selectSql, const QVector<QVariant> &params, qint64 focusId)
+{
+    BusyCursor busy;
+    Grid->beginUpdate();
+    Grid->model()->setQuery(DB(), selectSql, params);
+    if (!Grid->focusId(focusId))
+        Grid->focusRow(0);
+    Grid->endUpdate();
+}
+
+bool TListFrame::SoftDeleteRow(const QString &table, const std::function<void(qint64)> &beforeUpdate)
+{
+    const qint64 id = Grid->focusedId();
+    const int focused = Grid->focusedRow();
+    Log(QStringLiteral("Delete record %1 execute").arg(id));
+    SetCellSelect();
+    const int top = Grid->topRowIndex();
+    if (!ConfirmSoftDelete(OwnerForm(), table, id, DeleteQuestion(id), [this, id] { return DeleteRefusal(id); },
+                           [&beforeUpdate, id] {
+                               if (beforeUpdate)
+                                   beforeUpdate(id);
+                           }))
+        return false;
+    ExecuteSQL();
+    Grid->setTopRowIndex(top);
+    Grid->focusRow(focused < Grid->recordCount() ? focused : Grid->recordCount() - 1);
+    RowDeleted(id);
+    ShowMessageDialog(OwnerForm(), mkInformation, QStringLiteral("Запись успешно удалена!"));
+    return true;
+}
+
+QVector<GridToggle> TListFrame::Toggles() const
+{
+    QVector<GridToggle> toggles;
+    for (const auto &t : m_toggles)
+        toggles.append({t.first.column, t.first.iniName, t.first.defaultShown, t.second});
+    return toggles;
+}
+
+void TListFrame::SetColumnsVisible() { ShowToggledColumns(Grid, Toggles()); }
+
+void TListFrame::ReadIniFile()
+{
+    IniFile ini(IniFilePath);
+    ReadGridLayout(ini, IniSection(), Grid, Toggles());
+    SetColumnsVisible();
+}
+
+void TListFrame::WriteIniFile()
+{
+    IniFile ini(IniFilePath);
+    WriteGridLayout(ini, IniSection(), Grid, Toggles());
+}
+
+void TListFrame::SearchRecExecute()
+{
+    Log(QStringLiteral("Search record execute"));
+    Grid->setFocus();
+    // A list with a search text of its own lends it to the dialog, which
+    // edits the program's SearchText, and gives the program's back after.
+    QString &text = OwnSearchText();
+    const QString programText = SearchText;
+    SearchText = text;
+    if (TSearchDialogForm::Execute(OwnerForm()) == 1)
+        SearchInGrid(OwnerForm(), Grid, SearchText);
+    if (&text != &SearchText) {
+        text = SearchText;
+        SearchText = programText;
+    }
+    UpdateActions();
+}
+
+void TListFrame::SearchNextRecExecute()
+{
+    Log(QStringLiteral("Search next record execute"));
+    SearchInGrid(OwnerForm(), Grid, OwnSearchText());
+}
+
+void TListFrame::WrapInCellExecute()
+{
+    WrapInCell = !WrapInCell;
+    ApplyWrapInCell();
+    UpdateActions();
+}
+
+void TListFrame::PrintTableExecute()
+{
+    const QString kind = ListKind();
+    Log(QStringLiteral("Print %1 execute").arg(kind));
+    Grid->setFocus();
+    SetCellSelect();
+    if (!PrintTable(GridTablePrintData(Grid, PrintTitle()), PrintJobName(false), OwnerForm()))
+        return;
+    Log(kind.left(1).toUpper() + kind.mid(1) + QStringLiteral(" was printed"));
+}
+
+void TListFrame::PrintRecExecute()
+{
+    UpdateActions();
+    if (!HasCurrentRow())
+        return;
+    const int id = CurrentRecord();
+    Log(QStringLiteral("Print record %1 execute").arg(id));
+    Grid->setFocus();
+    SetCellSelect();
+    const QString record = QStringLiteral(" - Запись #%1").arg(id);
+    if (!PrintCard(GridCardPrintData(Grid, Grid->focusedRow(), PrintTitle() + record), PrintJobName(true) + record, OwnerForm()))
+        return;
+    Log(QStringLiteral("Record %1 was printed").arg(id));
+}
+
+void ReadGridLayout(IniFile &ini, const QString &section, TDataGrid *grid, const QVector<GridToggle> &toggles)
+{
+    for (const GridToggle &t : toggles)
+        t.action->setChecked(ini.readBool(section, QStringLiteral("Show_Column_") + t.iniName, t.defaultShown));
+    const auto &cols = grid->model()->columns();
+    for (int c = 0; c < cols.size(); ++c)
+        if (!cols[c].fixed && !cols[c].iniName.isEmpty()) {
+            const int pos = ini.readInteger(section, QStringLiteral("Position_Column_") + cols[c].iniName, grid->columnPosition(c));
+            grid->moveColumnTo(c, pos); // a position past the last column is ignored
+        }
+    for (int c = 0; c < cols.size(); ++c)
+        if (!cols[c].fixed && !cols[c].iniName.isEmpty()) {
+            const int w = ini.readInteger(section, QStringLiteral("Width_Column_") + cols[c].iniName, cols[c].width);
+            if (w > 0 && w < 10000)
+                grid->setStoredColumnWidth(c, w);
+        }
+    LoadGridSortFromIni(ini, grid, section);
+}
+
+void WriteGridLayout(IniFile &ini, const QString &section, TDataGrid *grid, const QVector<GridToggle> &toggles)
+{
+    for (const GridToggle &t : toggles)
+        ini.writeBool(section, QStringLiteral("Show_Column_") + t.iniName, t.action->isChecked());
+    const auto &cols = grid->model()->columns();
+    for (int c = 0; c < cols.size(); ++c)
+        if (!cols[c].fixed && !cols[c].iniName.isEmpty())
+            ini.writeInteger(section, QStringLiteral("Position_Column_") + cols[c].iniName, grid->columnPosition(c));
+    for (int c = 0; c < cols.size(); ++c)
+        if (!cols[c].fixed && !cols[c].iniName.isEmpty())
+            ini.writeInteger(section, QStringLiteral("Width_Column_") + cols[c].iniName, grid->storedColumnWidth(c));
+    SaveGridSortToIni(ini, grid, section);
+}
+
+void ShowToggledColumns(TDataGrid *grid, const QVector<GridToggle> &toggles)
+{
+    for (const GridToggle &t : toggles) {
+        const int c = grid->model()->columnByName(t.column);
+        if (c >= 0)
+            grid->setColumnVisible(c, t.action->isChecked());
+    }
+}
+
+namespace {
+// The hidden is-deleted column, which neither print shows.
+int IsDeletedColumn(const ListModel &model)
+{
+    const auto &cols = model.columns();
+    for (int c = 0; c < cols.size(); ++c)
+        if (cols[c].field == QLatin1String("is_del"))
+            return c;
+    return -1;
+}
+} // namespace
+
+PrintTableData GridTablePrintData(const TDataGrid *grid, const QString &title)
+{
+    PrintTableData data;
+    data.title = title;
+    const ListModel *model = grid->model();
+    const int isDel = IsDeletedColumn(*model);
+    QVector<int> shown;
+    for (int c : grid->columnsInDisplayOrder())
+        if (c != isDel && !grid->isColumnHidden(c))
+            shown.append(c);
+    const auto &cols = model->columns();
+    for (int c : shown) {
+        data.captions << (cols[c].altCaption.isEmpty() ? cols[c].caption : cols[c].altCaption);
+        data.widths << grid->columnWidth(c);
+        data.alignments << cols[c].alignment;
+    }
+    // Every row in display order; the model reads them page by page.
+    for (int r = 0; r < model->rowCount(); ++r) {
+        QStringList row;
+        for (int c : shown)
+            row << model->displayText(r, c);
+        data.rows.append(row);
+    }
+    return data;
+}
+
+PrintCardData GridCardPrintData(const TDataGrid *grid, int row, const QString &title)
+{
+    PrintCardData data;
+    data.title = title;
+    const ListModel *model = grid->model();
+    const int isDel = IsDeletedColumn(*model);
+    const auto &cols = model->columns();
+    for (int c : grid->columnsInDisplayOrder())
+        if (c != isDel)
+            data.rows.append({cols[c].altCaption.isEmpty() ? cols[c].caption : cols[c].altCaption, model->displayText(row, c)});
+    return data;
+}
+
+
+bool ConfirmSoftDelete(QWidget *owner, const QString &table, qint64 id, const QString &question,
+                       const std::function<QString()> &refusal, const std::function<void()> &beforeUpdate)
+{
+    QString refused = refusal();
+    if (refused.isEmpty()) {
+        if (ShowQuestionDialog(owner, mkQuestion, question) != 1)
+            return false;
+        Database &db = DB();
+        Transaction transaction(db);
+        refused = refusal();
+        if (refused.isEmpty()) {
+            if (beforeUpdate)
+                beforeUpdate();
+            Statement upd = db.prepare(QStringLiteral("UPDATE %1 SET\ndu=?1,\nuu=?2,\nis_del=1\nWHERE id=?3").arg(table));
+            upd.bindDate(1, Today()).bindInt(2, CurrentUserID).bindInt(3, id).exec();
+            transaction.commit();
+        }
+    }
+    // Shown once the transaction has ended.
+    if (!refused.isEmpty())
+        ShowMessageDialog(owner, mkWarning, refused);
+    return refused.isEmpty();
+}
