@@ -4,6 +4,7 @@
 #include "core/widgets/BusyCursor.h"
 #include "core/base/Clock.h"
 #include "core/db/DataModule.h"
+#include "core/db/Records.h"
 #include "core/db/Users.h"
 #include "core/base/Dialogs.h"
 #include "core/base/IniFile.h"
@@ -452,17 +453,11 @@ void TMainForm::act_CloseExecute()
     SetActions();
 }
 
-int TMainForm::QueryCount(const QString &sql)
-{
-    Statement q = DB().prepare(sql);
-    return q.step() ? int(q.integer(QStringLiteral("cnt"))) : 0;
-}
-
 bool TMainForm::IsGSKInfo()
 {
     // A failure only means the details are offered for filling.
     try {
-        return QueryCount(QStringLiteral("SELECT COUNT(1) AS cnt\nFROM tbl_catalog_gsk\nWHERE (NOT is_del)")) > 0;
+        return HasCooperativeDetails(DB());
     } catch (const DbError &) {
         return false;
     }

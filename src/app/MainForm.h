@@ -104,7 +104,6 @@ private:
     void act_HelpExecute();
     void act_AboutExecute();
     void HideWebBrowser();
-    int QueryCount(const QString &sql);
 
     TBaseViewFrame *FActiveFrame = nullptr;
     // Shortcuts of the window's actions that the open view's own actions

@@ -7,6 +7,7 @@
 #include "core/base/Log.h"
 #include "core/base/Vars.h"
 #include "core/db/DataModule.h"
+#include "core/db/Records.h"
 #include "core/widgets/GridHelpers.h"
 #include "core/widgets/SearchDialog.h"
 
@@ -380,8 +381,7 @@ bool ConfirmSoftDelete(QWidget *owner, const QString &table, qint64 id, const QS
         if (refused.isEmpty()) {
             if (beforeUpdate)
                 beforeUpdate();
-            Statement upd = db.prepare(QStringLiteral("UPDATE %1 SET\ndu=?1,\nuu=?2,\nis_del=1\nWHERE id=?3").arg(table));
-            upd.bindDate(1, Today()).bindInt(2, CurrentUserID).bindInt(3, id).exec();
+            SoftDeleteRecord(db, table, id, Today(), CurrentUserID);
             transaction.commit();
         }
     }
