@@ -16,6 +16,7 @@
 #include "core/widgets/KtCurrencyEdit.h"
 #include "core/widgets/KtDateEdit.h"
 #include "core/db/PaymentOperations.h"
+#include "journals/records/PaymentRecords.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -83,16 +84,6 @@ const QString kOneGarage = QStringLiteral("SELECT id, name, is_del FROM tbl_cata
 const QString kCooperative = QStringLiteral("SELECT 1 AS id, ?1 AS name, 0 AS is_del");
 } // namespace
 
-QString PayerName(int garageId)
-{
-    Statement q = DB().prepare(garageId == 0
-                                   ? QStringLiteral("SELECT IFNULL((SELECT name FROM tbl_catalog_gsk WHERE id=1), 'ГСК') AS name")
-                                   : QStringLiteral("SELECT IFNULL((SELECT name FROM tbl_catalog_garages WHERE id=?1), '') AS name"));
-    if (garageId != 0)
-        q.bindInt(1, garageId);
-    return q.step() ? q.text(QStringLiteral("name")) : QString();
-}
-
 QString BalanceRangeText()
 {
     return QStringLiteral("Сумма операции и баланс машиноместа не могут превышать 99 999 999,99 по модулю!");
@@ -135,11 +126,8 @@ TPaymentRowForm::TPaymentRowForm(const QString &name, const QString &groupCaptio
 TPaymentsPayForm::TPaymentsPayForm(QWidget *owner, const QString &name, qint64 rowId, bool journal)
     : TPaymentRowForm(name, QStringLiteral(" Зачесть платёж "), owner, 1, rowId), m_journal(journal)
 {
-    {
-        Statement q = DB().prepare(QStringLiteral("SELECT garage_id FROM tbl_journal_payments WHERE id=?1"));
-        q.bindInt(1, rowId);
-        m_garageId = q.step() ? int(q.integer(QStringLiteral("garage_id"))) : 0;
-    }
+    if (const std::optional<PaymentRecord> row = ReadPaymentRecord(DB(), rowId))
+        m_garageId = row->garageId;
     lb_OrderName = NewLabel(GroupBox, QStringLiteral("lb_OrderName"), QStringLiteral("Наименование"));
     OrderLookup = NewViewLookup(this, GroupBox, LookupCatalog::Of<TOrdersCatalogFrame, TOrdersCatalogEditRecForm>(),
                                 QStringLiteral("SELECT id, name, is_del FROM tbl_catalog_orders WHERE id=?1"), QStringLiteral("Order"));
@@ -169,9 +157,8 @@ TPaymentsPayForm::TPaymentsPayForm(QWidget *owner, const QString &name, qint64 r
 
 void TPaymentsPayForm::FormShow()
 {
-    Statement q = DB().prepare(QStringLiteral("SELECT * FROM tbl_journal_payments WHERE id=?1"));
-    q.bindInt(1, m_recordId);
-    LoadRecord(q.step() ? &q : nullptr);
+    if (const std::optional<PaymentRecord> row = ReadPaymentRecord(DB(), m_recordId))
+        LoadRecord(*row);
     DisableEditControls(this);
     dt_PayDate->setEnabled(true);
     dt_PayDate->SetValue(Today());
@@ -187,27 +174,22 @@ void TPaymentsPayForm::FormShow()
     dt_PayDate->setFocus();
 }
 
-void TPaymentsPayForm::LoadRecord(const Statement *row)
+void TPaymentsPayForm::LoadRecord(const PaymentRecord &row)
 {
-    if (!row)
-        return;
-    m_orderId = row->integer(QStringLiteral("order_id"));
-    const QDate orderDate = row->date(QStringLiteral("order_date"));
-    m_orderSum = Money::fromKopecks(0);
-    if (!row->isNull(QStringLiteral("order_sum")))
-        m_orderSum = row->money(QStringLiteral("order_sum"));
+    m_orderId = row.orderId;
+    m_orderSum = row.orderSum.value_or(Money::fromKopecks(0));
     OrderLookup->SetFillQuery(QStringLiteral("SELECT id, name, is_del FROM tbl_catalog_orders WHERE id=?1"), {m_orderId});
     OrderLookup->Start(1, int(m_orderId) - 1);
     if (m_garageId == 0) {
-        PayerLookup->SetFillQuery(kCooperative, {PayerName(0)});
+        PayerLookup->SetFillQuery(kCooperative, {ReadPayerName(DB(), 0)});
         PayerLookup->Start(1, 0);
     } else {
         PayerLookup->SetFillQuery(kOneGarage, {m_garageId});
         PayerLookup->Start(1, m_garageId - 1);
     }
-    dt_OrderDate->SetValue(orderDate.isValid() ? QVariant(orderDate) : QVariant());
+    dt_OrderDate->SetValue(row.orderDate.isValid() ? QVariant(row.orderDate) : QVariant());
     ed_OrderSum->SetValue(m_orderSum);
-    ed_Comment->setText(row->text(QStringLiteral("comment")));
+    ed_Comment->setText(row.comment);
 }
 
 void TPaymentsPayForm::OfferBalance()
@@ -389,13 +371,8 @@ TPaymentsEditRecForm::TPaymentsEditRecForm(QWidget *owner, const QString &name, 
 void TPaymentsEditRecForm::FormShow()
 {
     setWindowTitle(ModeCaption(m_mode));
-    Statement q = DB().prepare(QStringLiteral("SELECT jp.*, co.name AS order_name, co.order_type_id AS order_type_id,\n"
-                                              "  co.order_freq_id AS order_freq_id\n"
-                                              "FROM tbl_journal_payments jp\n"
-                                              "LEFT OUTER JOIN tbl_catalog_orders co ON co.id=jp.order_id\n"
-                                              "WHERE jp.id=?1"));
-    q.bindInt(1, m_recordId);
-    LoadRecord(q.step() ? &q : nullptr);
+    if (const std::optional<PaymentRecord> row = ReadPaymentRecord(DB(), m_recordId))
+        LoadRecord(*row);
     DisableEditControls(this);
     if (m_mode != 0)
         ed_Comment->setEnabled(true);
@@ -405,29 +382,20 @@ void TPaymentsEditRecForm::FormShow()
     setWindowTitle(windowTitle() + QStringLiteral(" #%1").arg(m_recordId));
 }
 
-void TPaymentsEditRecForm::LoadRecord(const Statement *row)
+void TPaymentsEditRecForm::LoadRecord(const PaymentRecord &row)
 {
-    if (!row)
-        return;
-    const bool balanceRow = row->integer(QStringLiteral("order_id")) == 0;
-    const Money orderSum = row->money(QStringLiteral("order_sum"));
-    cb_OrderType->setCurrentIndex(balanceRow ? 0 : int(row->integer(QStringLiteral("order_type_id"))));
-    ed_Name->setText(!balanceRow ? row->text(QStringLiteral("order_name")) : BalanceOperationName(orderSum <= Money()));
+    const bool balanceRow = row.orderId == 0;
+    cb_OrderType->setCurrentIndex(balanceRow ? 0 : row.orderTypeId);
+    ed_Name->setText(!balanceRow ? row.orderName : BalanceOperationName(row.orderSum.value_or(Money()) <= Money()));
     if (cb_PayerName)
-        cb_PayerName->addItem(PayerName(int(row->integer(QStringLiteral("garage_id")))));
-    cb_OrderFreq->setCurrentIndex(balanceRow ? 0 : int(row->integer(QStringLiteral("order_freq_id"))) - 1);
-    const auto dateOf = [row](const char *column) {
-        const QDate d = row->date(QLatin1String(column));
-        return d.isValid() ? QVariant(d) : QVariant();
-    };
-    const auto moneyOf = [row](const char *column) {
-        return row->isNull(QLatin1String(column)) ? std::optional<Money>() : row->money(QLatin1String(column));
-    };
-    dt_OrderDate->SetValue(dateOf("order_date"));
-    ed_OrderSum->SetValue(moneyOf("order_sum"));
-    dt_PayDate->SetValue(dateOf("pay_date"));
-    ed_PaySum->SetValue(moneyOf("pay_sum"));
-    ed_Comment->setText(row->text(QStringLiteral("comment")));
+        cb_PayerName->addItem(ReadPayerName(DB(), row.garageId));
+    cb_OrderFreq->setCurrentIndex(balanceRow ? 0 : row.orderFreqId - 1);
+    const auto dateOf = [](const QDate &d) { return d.isValid() ? QVariant(d) : QVariant(); };
+    dt_OrderDate->SetValue(dateOf(row.orderDate));
+    ed_OrderSum->SetValue(row.orderSum);
+    dt_PayDate->SetValue(dateOf(row.payDate));
+    ed_PaySum->SetValue(row.paySum);
+    ed_Comment->setText(row.comment);
 }
 
 void TPaymentsEditRecForm::btn_SaveClick()

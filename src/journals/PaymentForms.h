@@ -13,6 +13,7 @@ class QComboBox;
 class TLookupList;
 class QRadioButton;
 class Statement;
+struct PaymentRecord;
 class TKtCurrencyEdit;
 class TKtDateEdit;
 
@@ -53,7 +54,7 @@ public:
 
 protected:
     void FormShow() override;
-    void LoadRecord(const Statement *row);
+    void LoadRecord(const PaymentRecord &row);
     bool CheckFields() override;
     void btn_SaveClick() override;
 
@@ -111,13 +112,9 @@ public:
 
 protected:
     void FormShow() override;
-    void LoadRecord(const Statement *row);
+    void LoadRecord(const PaymentRecord &row);
     void btn_SaveClick() override;
 };
-
-// What a payer is called: the garage's name, or the cooperative's from its
-// details ("ГСК" before they are filled in).
-QString PayerName(int garageId);
 
 // The warning for an amount or a balance beyond what the column holds.
 QString BalanceRangeText();

@@ -7,9 +7,11 @@
 #include "catalogs/records/ChargeRecord.h"
 #include "catalogs/records/NamedRecords.h"
 #include "core/db/Database.h"
+#include "core/db/Records.h"
 #include "core/db/Schema.h"
 #include "core/db/Users.h"
 #include "journals/records/GarageLinkRecords.h"
+#include "journals/records/PaymentRecords.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -54,6 +56,7 @@ void SaveChargeWhole(Database &db, const ChargeRecord &charge, bool isNew, const
 } // namespace
 
 Q_DECLARE_METATYPE(RecordCheck)
+Q_DECLARE_METATYPE(std::optional<PaymentRecord>)
 
 class RecordsTest : public QObject
 {
@@ -64,6 +67,11 @@ private slots:
     void roundTrip_data();
     void roundTrip();
     void stampsAndKeptColumns();
+    void paymentRecord_data();
+    void paymentRecord();
+    void payerName_data();
+    void payerName();
+    void cooperativeDetails();
 
 private:
     std::unique_ptr<QTemporaryDir> dir;
@@ -186,6 +194,78 @@ void RecordsTest::stampsAndKeptColumns()
     SaveVehicle(*db, {1, QStringLiteral("А2"), QStringLiteral("Лада"), 1, QString()}, false, editDay, 9);
     QCOMPARE(stamps(), (QStringList{QStringLiteral("2026-03-15"), QStringLiteral("7"), QStringLiteral("2026-03-18"), QStringLiteral("9"),
                                     QStringLiteral("0")}));
+    // A soft delete stamps du and uu too and keeps dc and uc.
+    SoftDeleteRecord(*db, QStringLiteral("tbl_catalog_vehicles"), 1, editDay.addDays(1), 4);
+    QCOMPARE(stamps(), (QStringList{QStringLiteral("2026-03-15"), QStringLiteral("7"), QStringLiteral("2026-03-19"), QStringLiteral("4"),
+                                    QStringLiteral("1")}));
+}
+
+void RecordsTest::paymentRecord_data()
+{
+    QTest::addColumn<qint64>("id");
+    QTest::addColumn<std::optional<PaymentRecord>>("expected");
+    const PaymentRecord accrual{10, 5, 4, QStringLiteral("Свет"), 2, 3, QDate(2026, 1, 31), Money::fromKopecks(123456),
+                                QDate(2026, 2, 1), Money::fromKopecks(123456), QStringLiteral("наличными")};
+    QTest::newRow("paid accrual with its charge, deleted") << qint64(10) << std::optional(accrual);
+    const PaymentRecord balance{11, 0, 0, QString(), 0, 0, QDate(), Money::fromKopecks(-50), QDate(), std::nullopt, QString()};
+    QTest::newRow("balance row, no charge") << qint64(11) << std::optional(balance);
+    QTest::newRow("missing") << qint64(12) << std::optional<PaymentRecord>();
+}
+
+void RecordsTest::paymentRecord()
+{
+    QFETCH(qint64, id);
+    QFETCH(std::optional<PaymentRecord>, expected);
+    SaveChargeWhole(*db, {4, 2, QStringLiteral("Свет"), 3, QDate(2026, 1, 1), Money::fromKopecks(100), QString()}, true, kToday, kUser);
+    const QString insert = QStringLiteral("INSERT INTO tbl_journal_payments (id, garage_id, order_id, order_date, order_sum, pay_date,\n"
+                                          "pay_sum, comment, is_del, dc, uc) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)");
+    db->prepare(insert)
+        .bindInt(1, 10)
+        .bindInt(2, 5)
+        .bindInt(3, 4)
+        .bindDate(4, QDate(2026, 1, 31))
+        .bindMoney(5, Money::fromKopecks(123456))
+        .bindDate(6, QDate(2026, 2, 1))
+        .bindMoney(7, Money::fromKopecks(123456))
+        .bindText(8, QStringLiteral("наличными"))
+        .bindBool(9, true)
+        .bindDate(10, kToday)
+        .bindInt(11, kUser)
+        .exec();
+    Statement balance = db->prepare(insert);
+    balance.bindInt(1, 11).bindInt(2, 0).bindInt(3, 0).bindDate(4, QDate()).bindMoney(5, Money::fromKopecks(-50));
+    balance.bindDate(6, QDate()).bindBool(9, false).bindDate(10, kToday).bindInt(11, kUser).exec();
+    QVERIFY(ReadPaymentRecord(*db, id) == expected);
+}
+
+void RecordsTest::payerName_data()
+{
+    QTest::addColumn<bool>("details");
+    QTest::addColumn<int>("garageId");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("garage") << true << 5 << QStringLiteral("A-5");
+    QTest::newRow("cooperative") << true << 0 << QStringLiteral("ГСК «Мотор»");
+    QTest::newRow("cooperative before its details") << false << 0 << QStringLiteral("ГСК");
+}
+
+void RecordsTest::payerName()
+{
+    QFETCH(bool, details);
+    QFETCH(int, garageId);
+    QFETCH(QString, expected);
+    SaveGarage(*db, {5, QStringLiteral("A-5"), 1, Money(), QString()}, true, kToday, kUser);
+    if (details)
+        SaveGsk(*db, {QStringLiteral("ГСК «Мотор»"), {}, {}, {}, {}, {}, {}, {}, 0, 0, {}}, true, kToday, kUser);
+    QCOMPARE(ReadPayerName(*db, garageId), expected);
+}
+
+void RecordsTest::cooperativeDetails()
+{
+    QVERIFY(!HasCooperativeDetails(*db));
+    SaveGsk(*db, {QStringLiteral("ГСК"), {}, {}, {}, {}, {}, {}, {}, 0, 0, {}}, true, kToday, kUser);
+    QVERIFY(HasCooperativeDetails(*db));
+    SoftDeleteRecord(*db, QStringLiteral("tbl_catalog_gsk"), 1, kToday, kUser);
+    QVERIFY(!HasCooperativeDetails(*db));
 }
 
 QTEST_GUILESS_MAIN(RecordsTest)

@@ -1,0 +1,34 @@
+#pragma once
+// One row of the payments journal as the pay form and the payment's own
+// form show it, and the name of whoever pays it.
+
+#include "core/base/Money.h"
+
+#include <QDate>
+#include <QString>
+#include <optional>
+
+class Database;
+
+struct PaymentRecord {
+    qint64 id = 0;
+    int garageId = 0;   // 0: the cooperative pays
+    qint64 orderId = 0; // 0: a top-up or write-off of a balance
+    // The charge's; empty and 0 for a balance row.
+    QString orderName;
+    int orderTypeId = 0;
+    int orderFreqId = 0;
+    QDate orderDate; // invalid: none
+    std::optional<Money> orderSum;
+    QDate payDate; // invalid: not paid
+    std::optional<Money> paySum;
+    QString comment;
+    bool operator==(const PaymentRecord &) const = default;
+};
+
+// The row by id, deleted or not.
+std::optional<PaymentRecord> ReadPaymentRecord(Database &db, qint64 id);
+
+// What a payer is called: the garage's name, or the cooperative's from its
+// details ("ГСК" before they are filled in).
+QString ReadPayerName(Database &db, int garageId);
