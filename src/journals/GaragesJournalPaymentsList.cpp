@@ -11,6 +11,7 @@
 #include "journals/GarageState.h"
 #include "journals/GaragesJournalEditRecForm.h"
 #include "journals/GaragesJournalFrame.h"
+#include "journals/PaymentColumns.h"
 #include "journals/PaymentForms.h"
 #include "core/db/PaymentOperations.h"
 #include "core/db/PaymentsSql.h"
@@ -80,27 +81,17 @@ QString TGaragesJournalPaymentsFrame::ListSelect() const
 
 QVector<ListColumn> TGaragesJournalPaymentsFrame::Columns() const
 {
-    const auto column = [](const char *name, const char *field, const QString &caption, const QString &alt, int width, int minWidth,
-                           const char *ini, ListColumn::Kind kind = ListColumn::Text) {
-        ListColumn c = GridColumn(name, field, caption, alt, width, minWidth, ini, kind);
-        if (kind == ListColumn::Money)
+    QVector<ListColumn> columns = QVector<ListColumn>{IdColumn("col_PaymentID"), DcColumn("col_PaymentDC"),
+                                                      GridColumn("col_PaymentName", "order_name", QStringLiteral("Наименование"),
+                                                                 QStringLiteral("Наименование платежа"), 128, 64, "Payment_Name")}
+                                  + PaymentDateSumColumns()
+                                  + QVector<ListColumn>{GridColumn("col_PaymentComment", "comment", QStringLiteral("Примечание"), {}, 72, 72,
+                                                                   "Payment_Comment"),
+                                                        IsDelColumn("col_IsDel")};
+    for (ListColumn &c : columns)
+        if (c.kind == ListColumn::Money)
             SetBCDFieldFormat(c);
-        return c;
-    };
-    return {IdColumn("col_PaymentID"),
-            DcColumn("col_PaymentDC"),
-            column("col_PaymentName", "order_name", QStringLiteral("Наименование"), QStringLiteral("Наименование платежа"), 128, 64,
-                   "Payment_Name"),
-            column("col_OrderDate", "order_date", QStringLiteral("Дата плат."), QStringLiteral("Дата платежа"), 64, 64, "Order_Date",
-                   ListColumn::Date),
-            column("col_OrderSum", "order_sum", QStringLiteral("Сумма плат."), QStringLiteral("Сумма платежа"), 90, 64, "Order_Sum",
-                   ListColumn::Money),
-            column("col_PayDate", "pay_date", QStringLiteral("Дата опл."), QStringLiteral("Дата оплаты"), 64, 64, "Pay_Date",
-                   ListColumn::Date),
-            column("col_PaySum", "pay_sum", QStringLiteral("Сумма опл."), QStringLiteral("Сумма оплаты"), 90, 64, "Pay_Sum",
-                   ListColumn::Money),
-            column("col_PaymentComment", "comment", QStringLiteral("Примечание"), {}, 72, 72, "Payment_Comment"),
-            IsDelColumn("col_IsDel")};
+    return columns;
 }
 
 QVector<TGarageDetailListFrame::OptionalColumn> TGaragesJournalPaymentsFrame::OptionalColumns() const

@@ -8,6 +8,7 @@
 #include "core/db/DataModule.h"
 #include "core/widgets/GridHelpers.h"
 #include "core/widgets/ViewHost.h"
+#include "journals/PaymentColumns.h"
 #include "journals/PaymentForms.h"
 #include "core/db/PaymentOperations.h"
 #include "core/db/PaymentsSql.h"
@@ -49,21 +50,14 @@ QString TPaymentsJournalFrame::JournalSelect(bool showDeleted)
 QVector<ListColumn> TPaymentsJournalFrame::Columns() const
 {
     QVector<ListColumn> columns = FrameColumns(
-        {GridColumn("col_OrderTypeName", "order_type_name", QStringLiteral("Тип"), QStringLiteral("Тип платежа"), 44, 44, "Order_Type"),
+        QVector<ListColumn>{GridColumn("col_OrderTypeName", "order_type_name", QStringLiteral("Тип"), QStringLiteral("Тип платежа"), 44, 44, "Order_Type"),
          GridColumn("col_Name", "order_name", QStringLiteral("Наименование"), QStringLiteral("Наименование платежа"), 128, 64, "Name"),
          GridColumn("col_OrderFreqName", "order_freq_name", QStringLiteral("Периодичность"), QStringLiteral("Периодичность платежа"),
                     48, 48, "Order_Freq"),
          GridColumn("col_GarageName", "garage_name", QStringLiteral("Плательщик"), {}, 128, 64, "Payer_Name"),
          GridColumn("col_GarageBalance", "garage_balance", QStringLiteral("Баланс"), QStringLiteral("Баланс плательщика"), 70, 64,
-                    "Payer_Balance", ListColumn::Money),
-         GridColumn("col_OrderDate", "order_date", QStringLiteral("Дата плат."), QStringLiteral("Дата платежа"), 64, 64, "Order_Date",
-                    ListColumn::Date),
-         GridColumn("col_OrderSum", "order_sum", QStringLiteral("Сумма плат."), QStringLiteral("Сумма платежа"), 90, 64, "Order_Sum",
-                    ListColumn::Money),
-         GridColumn("col_PayDate", "pay_date", QStringLiteral("Дата опл."), QStringLiteral("Дата оплаты"), 64, 64, "Pay_Date",
-                    ListColumn::Date),
-         GridColumn("col_PaySum", "pay_sum", QStringLiteral("Сумма опл."), QStringLiteral("Сумма оплаты"), 90, 64, "Pay_Sum",
-                    ListColumn::Money)});
+                    "Payer_Balance", ListColumn::Money)}
+        + PaymentDateSumColumns());
     for (ListColumn &c : columns)
         if (c.name == QLatin1String("col_Comment"))
             c.width = 72;
