@@ -119,7 +119,7 @@ public:
     }
     ~FrameBench() { CloseLogFile(false); }
 
-    Database &db() { return module->Connection(); }
+    Database &db() { return module->connection(); }
 
     // Opening a frame, best of two: the open one closed first (not timed),
     // then the frame made, sized, shown and `painted` drawn.

@@ -119,7 +119,7 @@ int main(int argc, char *argv[])
     const double limit = bestPlainRead(db, sql, plain, plainRow);
     std::sort(plain.begin(), plain.end(), sortsBefore);
 
-    TDataGrid grid;
+    DataGrid grid;
     grid.setColumns({column("col_ID", "id", "Код", ListColumn::Integer, 60),
                      column("col_DC", "dc", "Дата созд.", ListColumn::Date, 70),
                      column("col_OrderTypeName", "order_type_name", "Тип", ListColumn::Text, 60),

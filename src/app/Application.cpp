@@ -12,7 +12,7 @@
 #include <QTranslator>
 #include <exception>
 
-TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
+Application::Application(int &argc, char **argv) : QApplication(argc, argv)
 {
     QLocale::setDefault(ProgramLocale(QLocale::system()));
     InstallQtTranslations(this);
@@ -22,10 +22,10 @@ TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
                                + QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
                                                            QStandardPaths::LocateDirectory));
     QIcon::setThemeName(QString::fromLatin1(kIconTheme));
-    setStyle(new TProgramStyle);
+    setStyle(new ProgramStyle);
 }
 
-QPixmap TProgramStyle::generatedIconPixmap(QIcon::Mode mode, const QPixmap &pixmap, const QStyleOption *option) const
+QPixmap ProgramStyle::generatedIconPixmap(QIcon::Mode mode, const QPixmap &pixmap, const QStyleOption *option) const
 {
     const QPixmap generated = QProxyStyle::generatedIconPixmap(mode, pixmap, option);
     if (mode != QIcon::Disabled)
@@ -39,7 +39,7 @@ QPixmap TProgramStyle::generatedIconPixmap(QIcon::Mode mode, const QPixmap &pixm
     return faded;
 }
 
-bool TApplication::notify(QObject *receiver, QEvent *event)
+bool Application::notify(QObject *receiver, QEvent *event)
 {
     try {
         return QApplication::notify(receiver, event);

@@ -8,18 +8,18 @@
 #include <QLocale>
 #include <QProxyStyle>
 
-class TApplication : public QApplication
+class Application : public QApplication
 {
     Q_OBJECT
 public:
-    TApplication(int &argc, char **argv);
+    Application(int &argc, char **argv);
     bool notify(QObject *receiver, QEvent *event) override;
 };
 
 // The program's look: the platform's style, except that a disabled picture
 // is faded as well as greyed. The theme's pictures are grey already, so
 // greying alone left a disabled tool button looking like an enabled one.
-class TProgramStyle : public QProxyStyle
+class ProgramStyle : public QProxyStyle
 {
     Q_OBJECT
 public:

@@ -19,7 +19,7 @@ bool RunDBBackup(const BackupTargetChooser &askTarget, QObject *owner)
     WriteLog(QStringLiteral("MainForm: DB Backup execute"));
     if (!MainDataModule)
         return false;
-    if (!MainDataModule->Backup(target)) {
+    if (!MainDataModule->backup(target)) {
         ShowMessageDialog(owner, mkWarning, QStringLiteral("Неверное имя файла!"));
         return false;
     }

@@ -56,7 +56,7 @@ TMainForm::SaveDialogFunction TMainForm::SetSaveDBDialog(SaveDialogFunction f)
 TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
 {
     MainForm = this;
-    SetViewHost(this);
+    SetCurrentViewHost(this);
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Trellun"));
     setMinimumSize(500, 375);
@@ -120,8 +120,8 @@ TMainForm::~TMainForm()
 {
     if (MainForm == this)
         MainForm = nullptr;
-    if (ViewHost() == this)
-        SetViewHost(nullptr);
+    if (CurrentViewHost() == this)
+        SetCurrentViewHost(nullptr);
 }
 
 QAction *TMainForm::MakeAction(const QString &name, const QString &caption, const QString &tooltip, const QString &status,
@@ -247,9 +247,9 @@ void TMainForm::RunRecordAction(QAction *action, void (TBaseViewFrame::*op)())
     // must not run what the access level or the view does not allow, and an
     // action of a view that was closed does nothing.
     SetActions();
-    if (!FActiveFrame || !action->isEnabled())
+    if (!m_activeFrame || !action->isEnabled())
         return;
-    (FActiveFrame->*op)();
+    (m_activeFrame->*op)();
     SetActions();
 }
 
@@ -281,7 +281,7 @@ void TMainForm::BindRecordActions()
 
 void TMainForm::SetActions()
 {
-    TBaseViewFrame *v = FActiveFrame;
+    TBaseViewFrame *v = m_activeFrame;
     const bool full = AccessLevel == 2;
     const bool limited = AccessLevel >= 1;
     // A command the open view does not carry stays disabled.
@@ -308,7 +308,7 @@ void TMainForm::SetActions()
     mm_Journals->menuAction()->setEnabled(limited);
     act_ChangeUser->setEnabled(UsersCount > 1);
     act_Close->setEnabled(v != nullptr || BrowserFrame->IsPageShown());
-    for (const TViewDeclaration &view : m_views.Views())
+    for (const ViewDeclaration &view : m_views.views())
         if (QAction *a = Command(view.command))
             a->setEnabled(AccessLevel >= view.minAccessLevel);
     for (QAction *a : std::as_const(m_commands))
@@ -324,25 +324,25 @@ QAction *TMainForm::Command(const QString &name) const
     return findChild<QAction *>(name, Qt::FindDirectChildrenOnly);
 }
 
-QMenu *TMainForm::Menu(TViewMenu menu) const
+QMenu *TMainForm::Menu(ViewMenu menu) const
 {
     switch (menu) {
-    case TViewMenu::Catalogs:
+    case ViewMenu::Catalogs:
         return mm_Catalogs;
-    case TViewMenu::Journals:
+    case ViewMenu::Journals:
         return mm_Journals;
-    case TViewMenu::Reports:
+    case ViewMenu::Reports:
         return mm_Reports;
     }
     return nullptr;
 }
 
-void TMainForm::PlaceInMenu(const TViewDeclaration &view, QAction *action)
+void TMainForm::PlaceInMenu(const ViewDeclaration &view, QAction *action)
 {
     QMenu *menu = Menu(view.menu);
     QAction *before = m_menuEnds.value(menu);
     for (QAction *placed : menu->actions()) {
-        const TViewDeclaration *other = placed == action ? nullptr : m_views.Find(placed->objectName());
+        const ViewDeclaration *other = placed == action ? nullptr : m_views.find(placed->objectName());
         if (other && other->menuPosition > view.menuPosition) {
             before = placed;
             break;
@@ -351,16 +351,16 @@ void TMainForm::PlaceInMenu(const TViewDeclaration &view, QAction *action)
     menu->insertAction(before, action);
 }
 
-void TMainForm::DeclareView(const TViewDeclaration &view)
+void TMainForm::declareView(const ViewDeclaration &view)
 {
     QAction *action = Command(view.command);
     Q_ASSERT(action);
-    const bool added = m_views.Declare(view);
+    const bool added = m_views.declare(view);
     PlaceInMenu(view, action);
     if (added)
         connect(action, &QAction::triggered, this, [this, action] {
             SetActions();
-            const TViewDeclaration *declared = m_views.Find(action->objectName());
+            const ViewDeclaration *declared = m_views.find(action->objectName());
             if (!action->isEnabled() || !declared)
                 return;
             LastFrame = declared->lastFrameCode;
@@ -369,7 +369,7 @@ void TMainForm::DeclareView(const TViewDeclaration &view)
     SetActions();
 }
 
-void TMainForm::DeclareCommand(const QString &command, std::function<void()> execute)
+void TMainForm::declareCommand(const QString &command, std::function<void()> execute)
 {
     QAction *action = Command(command);
     Q_ASSERT(action);
@@ -380,7 +380,7 @@ void TMainForm::DeclareCommand(const QString &command, std::function<void()> exe
 
 bool TMainForm::OpenViewByCode(int lastFrameCode)
 {
-    const TViewDeclaration *view = m_views.FindByCode(lastFrameCode);
+    const ViewDeclaration *view = m_views.findByCode(lastFrameCode);
     if (!view)
         return false;
     Command(view->command)->trigger();
@@ -396,7 +396,7 @@ void TMainForm::OpenView(const FrameFactory &factory)
     BrowserFrame->hide();
     WriteLog(frame->objectName() + QStringLiteral(": Activate"));
     setWindowTitle(windowTitle() + QStringLiteral(" - ") + frame->GetTitle());
-    FActiveFrame = frame;
+    m_activeFrame = frame;
     frame->SetHosted(true);
     // A key that two actions of one window claim fires neither: the view's
     // own action takes it while the view is open.
@@ -416,11 +416,11 @@ void TMainForm::OpenView(const FrameFactory &factory)
 
 void TMainForm::CloseView()
 {
-    if (!FActiveFrame)
+    if (!m_activeFrame)
         return;
-    TBaseViewFrame *frame = FActiveFrame;
+    TBaseViewFrame *frame = m_activeFrame;
     WriteLog(frame->objectName() + QStringLiteral(": Deactivate"));
-    FActiveFrame = nullptr;
+    m_activeFrame = nullptr;
     for (auto it = m_lentShortcuts.cbegin(); it != m_lentShortcuts.cend(); ++it)
         it.key()->setShortcuts(it.value());
     m_lentShortcuts.clear();
@@ -539,7 +539,7 @@ void TMainForm::FormActivate()
         act_CatalogGSK->trigger();
     UsersCount = GetUsersCount();
     SetActions();
-    if (OpenLastFrame && m_views.ReopensAtStart(LastFrame, AccessLevel))
+    if (OpenLastFrame && m_views.reopensAtStart(LastFrame, AccessLevel))
         OpenViewByCode(LastFrame);
 }
 
@@ -630,9 +630,9 @@ bool TMainForm::act_ExitExecute()
         && ShowQuestionDialog(this, mkQuestion, QStringLiteral("Вы действительно хотите выйти из программы?")) != 1)
         return false;
     WriteWindowPlacement();
-    if (FActiveFrame) {
-        TBaseViewFrame *frame = FActiveFrame;
-        FActiveFrame = nullptr;
+    if (m_activeFrame) {
+        TBaseViewFrame *frame = m_activeFrame;
+        m_activeFrame = nullptr;
         frame->DestroyFrame();
     }
     WriteLog(objectName() + QStringLiteral(": Exit executed"));
@@ -659,14 +659,14 @@ bool TMainForm::event(QEvent *event)
     return QMainWindow::event(event);
 }
 
-void TMainForm::BeginStatusHintsOff()
+void TMainForm::beginStatusHintsOff()
 {
     ++m_hintsOff;
     StatusPanel0->clear();
     statusBar()->clearMessage();
 }
 
-void TMainForm::EndStatusHintsOff() { --m_hintsOff; }
+void TMainForm::endStatusHintsOff() { --m_hintsOff; }
 
 void TMainForm::act_DBBackupExecute()
 {
@@ -697,9 +697,9 @@ void TMainForm::act_OptionsExecute()
         form.exec();
     }
     // Money formats and the rows shown may have changed.
-    if (FActiveFrame) {
+    if (m_activeFrame) {
         BusyCursor busy;
-        FActiveFrame->ExecuteSQL();
+        m_activeFrame->ExecuteSQL();
     }
     SetActions();
 }

@@ -19,7 +19,7 @@ class QTimer;
 class TBaseViewFrame;
 class TBrowserFrame;
 
-class TMainForm : public QMainWindow, public TViewHost
+class TMainForm : public QMainWindow, public ViewHost
 {
     Q_OBJECT
 public:
@@ -31,7 +31,7 @@ public:
     void SetActions() override;
     // Does nothing while a run is already in progress.
     void CheckOrders() override;
-    QWidget *HostWindow() override { return this; }
+    QWidget *hostWindow() override { return this; }
     bool IsGSKInfo();
     int GetUsersCount();
     int GetRootUsersCount();
@@ -46,14 +46,14 @@ public:
     // The command goes into its menu by position and, when its access rule
     // allows, sets LastFrame to the view's code and opens the frame the
     // factory returns. Commands nobody declared stay disabled.
-    void DeclareView(const TViewDeclaration &view) override;
-    void DeclareCommand(const QString &command, std::function<void()> execute) override;
-    const TViewRegistry &Views() const { return m_views; }
+    void declareView(const ViewDeclaration &view) override;
+    void declareCommand(const QString &command, std::function<void()> execute) override;
+    const ViewRegistry &Views() const { return m_views; }
     // Opens the view of a LastFrame code, when one is declared.
     bool OpenViewByCode(int lastFrameCode);
     void OpenView(const FrameFactory &factory);
     void CloseView();
-    TBaseViewFrame *ActiveFrame() const override { return FActiveFrame; }
+    TBaseViewFrame *activeFrame() const override { return m_activeFrame; }
 
     // The exit action; returns true when the program is ending.
     bool act_ExitExecute();
@@ -76,8 +76,8 @@ public:
 
 protected:
     bool event(QEvent *event) override;
-    void BeginStatusHintsOff() override;
-    void EndStatusHintsOff() override;
+    void beginStatusHintsOff() override;
+    void endStatusHintsOff() override;
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
@@ -87,8 +87,8 @@ private:
     void CreateActions();
     void CreateMenus();
     QAction *Command(const QString &name) const;
-    QMenu *Menu(TViewMenu menu) const;
-    void PlaceInMenu(const TViewDeclaration &view, QAction *action);
+    QMenu *Menu(ViewMenu menu) const;
+    void PlaceInMenu(const ViewDeclaration &view, QAction *action);
     void BindRecordActions();
     void RunRecordAction(QAction *action, void (TBaseViewFrame::*op)());
     void FormFirstShow();
@@ -105,11 +105,11 @@ private:
     void act_AboutExecute();
     void HideWebBrowser();
 
-    TBaseViewFrame *FActiveFrame = nullptr;
+    TBaseViewFrame *m_activeFrame = nullptr;
     // Shortcuts of the window's actions that the open view's own actions
     // use; given back when the view closes.
     QHash<QAction *, QList<QKeySequence>> m_lentShortcuts;
-    TViewRegistry m_views;
+    ViewRegistry m_views;
     // Subsystem commands that are not views, once declared.
     QSet<QAction *> m_commands;
     // Where the views of each menu end (the details command follows the catalogs).

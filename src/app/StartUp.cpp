@@ -34,7 +34,7 @@ Database &OpenDatabaseOrEnd()
             CloseLogFile(false);
             EndProgram(1);
         }
-        MainDataModule->SetEnteredPassword(form.ed_Password->text());
+        MainDataModule->setEnteredPassword(form.ed_Password->text());
     }
 }
 

@@ -14,7 +14,7 @@
 int main(int argc, char *argv[])
 {
     PreferRussianOverBareLocale();
-    TApplication app(argc, argv);
+    Application app(argc, argv);
     InstallMessageDialogs();
     // Before InitializeVars: a second copy must leave the first one's log alone.
     QLockFile::LockError lockError = QLockFile::NoError;

@@ -1,6 +1,6 @@
 #pragma once
 // Declares the catalog views and the details command to the main window.
 
-class TViewHost;
+class ViewHost;
 
-void RegisterCatalogViews(TViewHost *host);
+void RegisterCatalogViews(ViewHost *host);

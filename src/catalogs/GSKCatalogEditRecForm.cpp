@@ -23,7 +23,7 @@
 namespace {
 constexpr int kBankChars = 1024;
 
-QLineEdit *newDigitsEdit(QWidget *parent, const char *name, int digits)
+QLineEdit *NewDigitsEdit(QWidget *parent, const char *name, int digits)
 {
     auto *edit = new QLineEdit(parent);
     edit->setObjectName(QString::fromLatin1(name));
@@ -31,9 +31,9 @@ QLineEdit *newDigitsEdit(QWidget *parent, const char *name, int digits)
     return edit;
 }
 
-TLookupList *newOwnerLookup(QWidget *host, QWidget *parent)
+TLookupList *NewOwnerLookup(QWidget *host, QWidget *parent)
 {
-    auto *lookup = new TLookupList(host, LookupCatalog::Of<TOwnersCatalogFrame, TOwnersCatalogEditRecForm>(),
+    auto *lookup = new TLookupList(host, LookupCatalog::of<TOwnersCatalogFrame, TOwnersCatalogEditRecForm>(),
                                    QStringLiteral("SELECT * FROM tbl_catalog_owners"), TLookupList::AddEditView, parent);
     return lookup;
 }
@@ -56,9 +56,9 @@ TGSKCatalogEditRecForm::TGSKCatalogEditRecForm(QWidget *owner, int mode)
     lb_Email = NewLabel(GroupBox, QStringLiteral("lb_Email"), QStringLiteral("Эл.почта"));
     ed_Email = NewEdit(GroupBox, QStringLiteral("ed_Email"), 64);
     lb_INN = NewLabel(GroupBox, QStringLiteral("lb_INN"), QStringLiteral("ИНН"));
-    ed_INN = newDigitsEdit(GroupBox, "ed_INN", 10);
+    ed_INN = NewDigitsEdit(GroupBox, "ed_INN", 10);
     lb_KPP = NewLabel(GroupBox, QStringLiteral("lb_KPP"), QStringLiteral("КПП"));
-    ed_KPP = newDigitsEdit(GroupBox, "ed_KPP", 9);
+    ed_KPP = NewDigitsEdit(GroupBox, "ed_KPP", 9);
     lb_Bank = NewLabel(GroupBox, QStringLiteral("lb_Bank"), QStringLiteral("Банковские реквизиты"));
     mem_Bank = new QPlainTextEdit(GroupBox);
     mem_Bank->setObjectName(QStringLiteral("mem_Bank"));
@@ -66,35 +66,35 @@ TGSKCatalogEditRecForm::TGSKCatalogEditRecForm(QWidget *owner, int mode)
     mem_Bank->setTabChangesFocus(true);
     mem_Bank->setFixedHeight(mem_Bank->fontMetrics().lineSpacing() * 4 + 12);
     lb_BossName = NewLabel(GroupBox, QStringLiteral("lb_BossName"), QStringLiteral("Председатель*"));
-    BossLookup = newOwnerLookup(this, GroupBox);
+    BossLookup = NewOwnerLookup(this, GroupBox);
     BossLookup->SetNames(QStringLiteral("cb_BossName"), QStringLiteral("Boss"));
     cb_BossName = BossLookup->ComboBox;
     lb_AccountantName = NewLabel(GroupBox, QStringLiteral("lb_AccountantName"), QStringLiteral("Бухгалтер*"));
-    AccountantLookup = newOwnerLookup(this, GroupBox);
+    AccountantLookup = NewOwnerLookup(this, GroupBox);
     AccountantLookup->SetNames(QStringLiteral("cb_AccountantName"), QStringLiteral("Accountant"));
     cb_AccountantName = AccountantLookup->ComboBox;
     lb_Comment = NewLabel(GroupBox, QStringLiteral("lb_Comment"), QStringLiteral("Примечание"));
     ed_Comment = NewEdit(GroupBox, QStringLiteral("ed_Comment"), 256);
 
-    Fields->addRow(lb_Name, ed_Name);
-    Fields->addRow(lb_Address, ed_Address);
-    Fields->addRow(lb_TelGor, ed_TelGor);
-    Fields->addRow(lb_TelMob, ed_TelMob);
-    Fields->addRow(lb_Email, ed_Email);
-    Fields->addRow(lb_INN, ed_INN);
-    Fields->addRow(lb_KPP, ed_KPP);
-    Fields->addRow(lb_Bank, mem_Bank);
-    Fields->addRow(lb_BossName, BossLookup);
-    Fields->addRow(lb_AccountantName, AccountantLookup);
-    Fields->addRow(lb_Comment, ed_Comment);
+    m_fields->addRow(lb_Name, ed_Name);
+    m_fields->addRow(lb_Address, ed_Address);
+    m_fields->addRow(lb_TelGor, ed_TelGor);
+    m_fields->addRow(lb_TelMob, ed_TelMob);
+    m_fields->addRow(lb_Email, ed_Email);
+    m_fields->addRow(lb_INN, ed_INN);
+    m_fields->addRow(lb_KPP, ed_KPP);
+    m_fields->addRow(lb_Bank, mem_Bank);
+    m_fields->addRow(lb_BossName, BossLookup);
+    m_fields->addRow(lb_AccountantName, AccountantLookup);
+    m_fields->addRow(lb_Comment, ed_Comment);
     Require(lb_Name, QStringLiteral("Наименование"), ed_Name);
     Require(lb_BossName, QStringLiteral("Председатель"), BossLookup->ComboBox);
     Require(lb_AccountantName, QStringLiteral("Бухгалтер"), AccountantLookup->ComboBox);
 
     // One owner may be chairman and accountant at once: a nested owner form
     // that saved may have renamed the one the other list shows.
-    connect(BossLookup, &TLookupList::recordsChanged, AccountantLookup, &TLookupList::Refill);
-    connect(AccountantLookup, &TLookupList::recordsChanged, BossLookup, &TLookupList::Refill);
+    connect(BossLookup, &TLookupList::RecordsChanged, AccountantLookup, &TLookupList::Refill);
+    connect(AccountantLookup, &TLookupList::RecordsChanged, BossLookup, &TLookupList::Refill);
     // The memo has no length limit of its own: cut what goes past it.
     connect(mem_Bank, &QPlainTextEdit::textChanged, this, [this] {
         const QString text = mem_Bank->toPlainText();
@@ -164,17 +164,17 @@ void TGSKCatalogEditRecForm::btn_SaveClick()
     Saved();
 }
 
-void act_CatalogGSKExecute(TViewHost *host)
+void act_CatalogGSKExecute(ViewHost *host)
 {
     LastFrame = 9;
-    WriteLog(host->HostWindow()->objectName() + QStringLiteral(": GSK information execute"));
+    WriteLog(host->hostWindow()->objectName() + QStringLiteral(": GSK information execute"));
     EditMode = AccessLevel == 2 ? 1 : 0;
     {
         StatusHintsOff hintsOff;
-        TGSKCatalogEditRecForm form(host->HostWindow(), EditMode);
+        TGSKCatalogEditRecForm form(host->hostWindow(), EditMode);
         form.exec();
     }
-    if (TBaseViewFrame *view = host->ActiveFrame()) {
+    if (TBaseViewFrame *view = host->activeFrame()) {
         BusyCursor busy;
         view->ExecuteSQL();
     }

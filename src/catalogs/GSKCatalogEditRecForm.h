@@ -9,7 +9,7 @@ class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
 class TLookupList;
-class TViewHost;
+class ViewHost;
 
 class TGSKCatalogEditRecForm : public TRecordEditForm
 {
@@ -38,4 +38,4 @@ private:
 
 // The main window's details command: shows the form (view mode below full
 // access), then refreshes the hosted view so that changed names show.
-void act_CatalogGSKExecute(TViewHost *host);
+void act_CatalogGSKExecute(ViewHost *host);

@@ -22,15 +22,15 @@ TGaragesCatalogEditRecForm::TGaragesCatalogEditRecForm(QWidget *owner, int mode,
     ed_Name = NewEdit(GroupBox, QStringLiteral("ed_Name"), 64);
     ed_Name->setMinimumWidth(320);
     lb_GaragesTypes = NewLabel(GroupBox, QStringLiteral("lb_GaragesTypes"), QStringLiteral("Тип*"));
-    GarageTypeLookup = new TLookupList(this, LookupCatalog::Of<TGaragesTypesCatalogFrame, TGaragesTypesCatalogEditRecForm>(),
+    GarageTypeLookup = new TLookupList(this, LookupCatalog::of<TGaragesTypesCatalogFrame, TGaragesTypesCatalogEditRecForm>(),
                                        QStringLiteral("SELECT * FROM tbl_catalog_garages_types"), TLookupList::AddEditView, GroupBox);
     GarageTypeLookup->SetNames(QStringLiteral("cb_GarageTypeName"), QStringLiteral("GarageType"));
     cb_GarageTypeName = GarageTypeLookup->ComboBox;
     lb_Comment = NewLabel(GroupBox, QStringLiteral("lb_Comment"), QStringLiteral("Примечание"));
     ed_Comment = NewEdit(GroupBox, QStringLiteral("ed_Comment"), 256);
-    Fields->addRow(lb_Name, ed_Name);
-    Fields->addRow(lb_GaragesTypes, GarageTypeLookup);
-    Fields->addRow(lb_Comment, ed_Comment);
+    m_fields->addRow(lb_Name, ed_Name);
+    m_fields->addRow(lb_GaragesTypes, GarageTypeLookup);
+    m_fields->addRow(lb_Comment, ed_Comment);
     Require(lb_Name, QStringLiteral("Машиноместо"), ed_Name);
     Require(lb_GaragesTypes, QStringLiteral("Тип"), GarageTypeLookup->ComboBox, QStringLiteral("Тип машиноместа"));
 }

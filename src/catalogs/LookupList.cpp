@@ -143,7 +143,7 @@ void TLookupList::Add()
         // The nested form names the record it saved in CurrentRecordID.
         Fill(CurrentRecordID - 1);
         UpdateButtons();
-        emit recordsChanged();
+        emit RecordsChanged();
     }
 }
 
@@ -158,7 +158,7 @@ void TLookupList::Open()
     if (RunNested(edit ? 1 : 0, id)) {
         Fill(id - 1);
         UpdateButtons();
-        emit recordsChanged();
+        emit RecordsChanged();
     }
 }
 

@@ -25,7 +25,7 @@ struct LookupCatalog {
     // mode: 0 view, 1 edit, 2 add; recordId: the record shown in modes 0 and 1.
     std::function<std::unique_ptr<QDialog>(QWidget *owner, int mode, int recordId)> newForm;
 
-    template <class Frame, class Form> static LookupCatalog Of()
+    template <class Frame, class Form> static LookupCatalog of()
     {
         return {[] { return static_cast<TBaseViewFrame *>(Frame::GetInstance()); },
                 [](QWidget *owner, int mode, int recordId) -> std::unique_ptr<QDialog> {
@@ -87,7 +87,7 @@ signals:
     void changed();
     // A nested form saved a record of the catalog: a host with another list
     // of the same catalog refills it.
-    void recordsChanged();
+    void RecordsChanged();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

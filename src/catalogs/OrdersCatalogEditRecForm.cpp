@@ -18,7 +18,7 @@
 #include <QLineEdit>
 
 namespace {
-QComboBox *fixedList(const QString &name, const QStringList &items, QWidget *parent)
+QComboBox *FixedList(const QString &name, const QStringList &items, QWidget *parent)
 {
     auto *c = new QComboBox(parent);
     c->setObjectName(name);
@@ -33,12 +33,12 @@ TOrdersCatalogEditRecForm::TOrdersCatalogEditRecForm(QWidget *owner, int mode, i
                       QStringLiteral("tbl_catalog_orders"), owner, mode, recordId)
 {
     lb_Type = NewLabel(GroupBox, QStringLiteral("lb_Type"), QStringLiteral("Тип*"));
-    cb_OrderType = fixedList(QStringLiteral("cb_OrderType"), OrderTypeNames(), GroupBox);
+    cb_OrderType = FixedList(QStringLiteral("cb_OrderType"), OrderTypeNames(), GroupBox);
     lb_Name = NewLabel(GroupBox, QStringLiteral("lb_Name"), QStringLiteral("Наименование*"));
     ed_Name = NewEdit(GroupBox, QStringLiteral("ed_Name"), 64);
     ed_Name->setMinimumWidth(320);
     lb_Freq = NewLabel(GroupBox, QStringLiteral("lb_Freq"), QStringLiteral("Периодичность*"));
-    cb_OrderFreq = fixedList(QStringLiteral("cb_OrderFreq"), OrderFreqNames(), GroupBox);
+    cb_OrderFreq = FixedList(QStringLiteral("cb_OrderFreq"), OrderFreqNames(), GroupBox);
     lb_OrderDate = NewLabel(GroupBox, QStringLiteral("lb_OrderDate"), QStringLiteral("Дата платежа*"));
     dt_OrderDate = new TKtDateEdit(GroupBox);
     dt_OrderDate->setObjectName(QStringLiteral("dt_OrderDate"));
@@ -60,12 +60,12 @@ TOrdersCatalogEditRecForm::TOrdersCatalogEditRecForm(QWidget *owner, int mode, i
     sumRow->addWidget(ed_OrderSum);
     sumRow->addWidget(lb_Rub);
     sumRow->addStretch();
-    Fields->addRow(lb_Type, cb_OrderType);
-    Fields->addRow(lb_Name, ed_Name);
-    Fields->addRow(lb_Freq, cb_OrderFreq);
-    Fields->addRow(lb_OrderDate, dateRow);
-    Fields->addRow(lb_OrderSum, sumRow);
-    Fields->addRow(lb_Comment, ed_Comment);
+    m_fields->addRow(lb_Type, cb_OrderType);
+    m_fields->addRow(lb_Name, ed_Name);
+    m_fields->addRow(lb_Freq, cb_OrderFreq);
+    m_fields->addRow(lb_OrderDate, dateRow);
+    m_fields->addRow(lb_OrderSum, sumRow);
+    m_fields->addRow(lb_Comment, ed_Comment);
     setTabOrder(cb_OrderType, ed_Name);
     setTabOrder(ed_Name, cb_OrderFreq);
     setTabOrder(cb_OrderFreq, dt_OrderDate);
@@ -149,6 +149,6 @@ void TOrdersCatalogEditRecForm::btn_SaveClick()
     }
     Saved();
     // The saved charge may already be due.
-    if (ViewHost())
-        ViewHost()->CheckOrders();
+    if (CurrentViewHost())
+        CurrentViewHost()->CheckOrders();
 }

@@ -16,7 +16,7 @@
 #include <QLineEdit>
 
 namespace {
-TKtDateEdit *newDateEdit(QWidget *parent, const char *name)
+TKtDateEdit *NewWideRangeDateEdit(QWidget *parent, const char *name)
 {
     auto *edit = new TKtDateEdit(parent);
     edit->setObjectName(QString::fromLatin1(name));
@@ -34,7 +34,7 @@ TOwnersCatalogEditRecForm::TOwnersCatalogEditRecForm(QWidget *owner, int mode, i
     ed_Name = NewEdit(GroupBox, QStringLiteral("ed_Name"), 64);
     ed_Name->setMinimumWidth(320);
     lb_BirthDate = NewLabel(GroupBox, QStringLiteral("lb_BirthDate"), QStringLiteral("Дата рождения"));
-    dt_BirthDate = newDateEdit(GroupBox, "dt_BirthDate");
+    dt_BirthDate = NewWideRangeDateEdit(GroupBox, "dt_BirthDate");
     lb_Address = NewLabel(GroupBox, QStringLiteral("lb_Address"), QStringLiteral("Адрес дом."));
     ed_Address = NewEdit(GroupBox, QStringLiteral("ed_Address"), 128);
     lb_TelHome = NewLabel(GroupBox, QStringLiteral("lb_TelHome"), QStringLiteral("Телефон дом."));
@@ -51,7 +51,7 @@ TOwnersCatalogEditRecForm::TOwnersCatalogEditRecForm(QWidget *owner, int mode, i
     lb_PassNum = NewLabel(PassportGroupBox, QStringLiteral("lb_PassNum"), QStringLiteral("Серия, номер"));
     ed_PassNum = NewEdit(PassportGroupBox, QStringLiteral("ed_PassNum"), 12);
     lb_PassDate = NewLabel(PassportGroupBox, QStringLiteral("lb_PassDate"), QStringLiteral("Дата выдачи"));
-    dt_PassDate = newDateEdit(PassportGroupBox, "dt_PassDate");
+    dt_PassDate = NewWideRangeDateEdit(PassportGroupBox, "dt_PassDate");
     lb_PassIssue = NewLabel(PassportGroupBox, QStringLiteral("lb_PassIssue"), QStringLiteral("Кем выдан"));
     ed_PassIssue = NewEdit(PassportGroupBox, QStringLiteral("ed_PassIssue"), 128);
     passport->addRow(lb_PassNum, ed_PassNum);
@@ -59,22 +59,22 @@ TOwnersCatalogEditRecForm::TOwnersCatalogEditRecForm(QWidget *owner, int mode, i
     passport->addRow(lb_PassIssue, ed_PassIssue);
 
     lb_Privileges = NewLabel(GroupBox, QStringLiteral("lb_Privileges"), QStringLiteral("Льгота*"));
-    PrivilegeLookup = new TLookupList(this, LookupCatalog::Of<TPrivilegesCatalogFrame, TPrivilegesCatalogEditRecForm>(),
+    PrivilegeLookup = new TLookupList(this, LookupCatalog::of<TPrivilegesCatalogFrame, TPrivilegesCatalogEditRecForm>(),
                                       QStringLiteral("SELECT * FROM tbl_catalog_privileges"), TLookupList::AddEditView, GroupBox);
     PrivilegeLookup->SetNames(QStringLiteral("cb_PrivilegeName"), QStringLiteral("Privilege"));
     cb_PrivilegeName = PrivilegeLookup->ComboBox;
     lb_Comment = NewLabel(GroupBox, QStringLiteral("lb_Comment"), QStringLiteral("Примечание"));
     ed_Comment = NewEdit(GroupBox, QStringLiteral("ed_Comment"), 256);
 
-    Fields->addRow(lb_Name, ed_Name);
-    Fields->addRow(lb_BirthDate, dt_BirthDate);
-    Fields->addRow(lb_Address, ed_Address);
-    Fields->addRow(lb_TelHome, ed_TelHome);
-    Fields->addRow(lb_TelMob, ed_TelMob);
-    Fields->addRow(lb_Email, ed_Email);
-    Fields->addRow(PassportGroupBox);
-    Fields->addRow(lb_Privileges, PrivilegeLookup);
-    Fields->addRow(lb_Comment, ed_Comment);
+    m_fields->addRow(lb_Name, ed_Name);
+    m_fields->addRow(lb_BirthDate, dt_BirthDate);
+    m_fields->addRow(lb_Address, ed_Address);
+    m_fields->addRow(lb_TelHome, ed_TelHome);
+    m_fields->addRow(lb_TelMob, ed_TelMob);
+    m_fields->addRow(lb_Email, ed_Email);
+    m_fields->addRow(PassportGroupBox);
+    m_fields->addRow(lb_Privileges, PrivilegeLookup);
+    m_fields->addRow(lb_Comment, ed_Comment);
     Require(lb_Name, QStringLiteral("Фамилия И.О."), ed_Name);
     Require(lb_Privileges, QStringLiteral("Льгота"), PrivilegeLookup->ComboBox);
 }

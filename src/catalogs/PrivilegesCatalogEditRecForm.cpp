@@ -83,7 +83,7 @@ TPrivilegesCatalogEditRecForm::TPrivilegesCatalogEditRecForm(QWidget *owner, int
     auto *gridRow = new QHBoxLayout;
     gridRow->addWidget(Grid);
     gridRow->addWidget(lb_Percent, 0, Qt::AlignTop);
-    Fields->insertRow(1, lb_Discount, gridRow);
+    m_fields->insertRow(1, lb_Discount, gridRow);
     setTabOrder(ed_Name, Grid);
     setTabOrder(Grid, ed_Comment);
     connect(Grid, &QTableWidget::itemChanged, this, &TPrivilegesCatalogEditRecForm::fld_DiscountChange);
@@ -97,7 +97,7 @@ bool TPrivilegesCatalogEditRecForm::eventFilter(QObject *watched, QEvent *event)
     if (watched == Grid && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         const QString typed = key->text();
-        const bool discountKey = m_mode != 0 && IncrementalSearch::IsTypingKey(key)
+        const bool discountKey = m_mode != 0 && IncrementalSearch::isTypingKey(key)
                                  && (typed.at(0).isDigit() || typed.at(0) == QLatin1Char('-'));
         if (!discountKey && m_search->keyPress(key))
             return true;

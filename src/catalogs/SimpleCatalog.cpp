@@ -30,8 +30,8 @@ TSimpleCatalogEditRecForm::TSimpleCatalogEditRecForm(const QString &name, const 
     ed_Name->setMinimumWidth(320);
     lb_Comment = NewLabel(GroupBox, QStringLiteral("lb_Comment"), QStringLiteral("Примечание"));
     ed_Comment = NewEdit(GroupBox, QStringLiteral("ed_Comment"), 256);
-    Fields->addRow(lb_Name, ed_Name);
-    Fields->addRow(lb_Comment, ed_Comment);
+    m_fields->addRow(lb_Name, ed_Name);
+    m_fields->addRow(lb_Comment, ed_Comment);
     setTabOrder(ed_Name, ed_Comment);
     Require(lb_Name, QStringLiteral("Наименование"), ed_Name);
 }

@@ -27,16 +27,16 @@ TVehiclesCatalogEditRecForm::TVehiclesCatalogEditRecForm(QWidget *owner, int mod
     ed_Brand->setObjectName(QStringLiteral("ed_Brand"));
     DropControlChars(ed_Brand);
     lb_OwnerName = NewLabel(GroupBox, QStringLiteral("lb_OwnerName"), QStringLiteral("Владелец*"));
-    OwnerLookup = new TLookupList(this, LookupCatalog::Of<TOwnersCatalogFrame, TOwnersCatalogEditRecForm>(),
+    OwnerLookup = new TLookupList(this, LookupCatalog::of<TOwnersCatalogFrame, TOwnersCatalogEditRecForm>(),
                                   QStringLiteral("SELECT * FROM tbl_catalog_owners"), TLookupList::AddEditView, GroupBox);
     OwnerLookup->SetNames(QStringLiteral("cb_OwnerName"), QStringLiteral("Owner"));
     cb_OwnerName = OwnerLookup->ComboBox;
     lb_Comment = NewLabel(GroupBox, QStringLiteral("lb_Comment"), QStringLiteral("Примечание"));
     ed_Comment = NewEdit(GroupBox, QStringLiteral("ed_Comment"), 256);
-    Fields->addRow(lb_Name, ed_Name);
-    Fields->addRow(lb_Brand, ed_Brand);
-    Fields->addRow(lb_OwnerName, OwnerLookup);
-    Fields->addRow(lb_Comment, ed_Comment);
+    m_fields->addRow(lb_Name, ed_Name);
+    m_fields->addRow(lb_Brand, ed_Brand);
+    m_fields->addRow(lb_OwnerName, OwnerLookup);
+    m_fields->addRow(lb_Comment, ed_Comment);
     Require(lb_Name, QStringLiteral("Гос.номер"), ed_Name);
     Require(lb_Brand, QStringLiteral("Марка"), ed_Brand);
     Require(lb_OwnerName, QStringLiteral("Владелец"), OwnerLookup->ComboBox);

@@ -222,8 +222,8 @@ void TGarageDetailListFrame::DeleteRecExecute()
 void TGarageDetailListFrame::RowDeleted(qint64 id)
 {
     UpdateActions();
-    if (ViewHost())
-        ViewHost()->SetActions();
+    if (CurrentViewHost())
+        CurrentViewHost()->SetActions();
     Log(QStringLiteral("Record %1 deleted").arg(id));
 }
 
@@ -252,7 +252,7 @@ QString TGarageDetailListFrame::PrintTitle() const { return m_names.printTitle +
 QString TGarageDetailListFrame::PrintJobName(bool card) const
 {
     Q_UNUSED(card);
-    const QString caption = ViewHost() ? ViewHost()->HostWindow()->windowTitle() : QStringLiteral("Trellun");
+    const QString caption = CurrentViewHost() ? CurrentViewHost()->hostWindow()->windowTitle() : QStringLiteral("Trellun");
     return caption + m_names.printSuffix + QString::number(CurrentGarageID);
 }
 

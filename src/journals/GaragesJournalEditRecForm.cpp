@@ -77,7 +77,7 @@ TGaragesJournalEditRecForm::TGaragesJournalEditRecForm(QWidget *owner, int mode,
     for (QWidget *w : std::initializer_list<QWidget *>{lb_Debt, ed_Debt, lb_RubDebt})
         money->addWidget(w);
     money->addStretch();
-    Fields->addRow(money);
+    m_fields->addRow(money);
 
     PageControl = new QTabWidget(this);
     PageControl->setObjectName(QStringLiteral("PageControl"));
@@ -185,8 +185,8 @@ void TGaragesJournalEditRecForm::done(int result)
 {
     if (m_mode == 2 && result != 1)
         DeleteAbandonedGarageRows(DB(), CurrentGarageID);
-    else if (ViewHost())
-        ViewHost()->CheckOrders();
+    else if (CurrentViewHost())
+        CurrentViewHost()->CheckOrders();
     IniFile ini(IniFilePath);
     ini.writeInteger(kEditSection, QStringLiteral("Open_Tab"), PageControl->currentIndex());
     TGaragesCatalogEditRecForm::done(result);

@@ -37,7 +37,7 @@ TGaragesJournalOwnersEditRecForm::TGaragesJournalOwnersEditRecForm(QWidget *owne
 {
     lb_OwnerName = NewLabel(GroupBox, QStringLiteral("lb_OwnerName"), QStringLiteral("Фамилия И.О.*"));
     // Adding a link offers only the owners without an active link to this garage.
-    OwnerLookup = new TLookupList(this, LookupCatalog::Of<TOwnersCatalogFrame, TOwnersCatalogEditRecForm>(),
+    OwnerLookup = new TLookupList(this, LookupCatalog::of<TOwnersCatalogFrame, TOwnersCatalogEditRecForm>(),
                                   QStringLiteral("SELECT\n  cow.*\nFROM tbl_catalog_owners cow"), TLookupList::AddEditView, GroupBox);
     if (mode == 2)
         OwnerLookup->SetFillQuery(QStringLiteral("SELECT\n  cow.*\nFROM tbl_catalog_owners cow\n"
@@ -54,7 +54,7 @@ TGaragesJournalOwnersEditRecForm::TGaragesJournalOwnersEditRecForm(QWidget *owne
     lb_StartDate = NewLabel(GroupBox, QStringLiteral("lb_StartDate"), QStringLiteral("Дата приобретения*"));
     dt_StartDate = NewDateEdit(GroupBox, QStringLiteral("dt_StartDate"));
     lb_MethodName = NewLabel(GroupBox, QStringLiteral("lb_MethodName"), QStringLiteral("Способ приобретения*"));
-    MethodLookup = new TLookupList(this, LookupCatalog::Of<TMethodsCatalogFrame, TMethodsCatalogEditRecForm>(),
+    MethodLookup = new TLookupList(this, LookupCatalog::of<TMethodsCatalogFrame, TMethodsCatalogEditRecForm>(),
                                    QStringLiteral("SELECT * FROM tbl_catalog_methods"), TLookupList::AddEditView, GroupBox);
     MethodLookup->SetNames(QStringLiteral("cb_MethodName"), QStringLiteral("Method"));
     cb_MethodName = MethodLookup->ComboBox;
@@ -63,13 +63,13 @@ TGaragesJournalOwnersEditRecForm::TGaragesJournalOwnersEditRecForm(QWidget *owne
     lb_Comment = NewLabel(GroupBox, QStringLiteral("lb_Comment"), QStringLiteral("Примечание"));
     ed_Comment = NewEdit(GroupBox, QStringLiteral("ed_Comment"), 256);
     ed_Comment->setMinimumWidth(320);
-    Fields->addRow(lb_OwnerName, OwnerLookup);
-    Fields->addRow(lb_IsOwner, cbx_IsOwner);
-    Fields->addRow(lb_IsResponsible, cbx_IsResponsible);
-    Fields->addRow(lb_StartDate, dt_StartDate);
-    Fields->addRow(lb_MethodName, MethodLookup);
-    Fields->addRow(lb_FinishDate, dt_FinishDate);
-    Fields->addRow(lb_Comment, ed_Comment);
+    m_fields->addRow(lb_OwnerName, OwnerLookup);
+    m_fields->addRow(lb_IsOwner, cbx_IsOwner);
+    m_fields->addRow(lb_IsResponsible, cbx_IsResponsible);
+    m_fields->addRow(lb_StartDate, dt_StartDate);
+    m_fields->addRow(lb_MethodName, MethodLookup);
+    m_fields->addRow(lb_FinishDate, dt_FinishDate);
+    m_fields->addRow(lb_Comment, ed_Comment);
     Require(lb_OwnerName, QStringLiteral("Фамилия И.О."), OwnerLookup->ComboBox);
     Require(lb_StartDate, QStringLiteral("Дата приобретения"), dt_StartDate);
     Require(lb_MethodName, QStringLiteral("Способ приобретения"), MethodLookup->ComboBox);

@@ -47,7 +47,7 @@ TGaragesJournalPaymentsFrame::TGaragesJournalPaymentsFrame(QWidget *garageForm, 
     act_BalanceDec->setShortcut(QKeySequence(Qt::ControlModifier | Qt::KeypadModifier | Qt::Key_Minus));
     act_BalanceInc->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     act_BalanceDec->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    m_money = new TPaymentActions(this, {act_RecPay, act_RecUnPay, act_BalanceInc, act_BalanceDec}, QStringLiteral("GaragesJournalPayments"),
+    m_money = new PaymentActions(this, {act_RecPay, act_RecUnPay, act_BalanceInc, act_BalanceDec}, QStringLiteral("GaragesJournalPayments"),
                                   false, this);
     Build();
 }
@@ -131,7 +131,7 @@ void TGaragesJournalPaymentsFrame::UpdateActions()
     const bool row = HasRow();
     const bool paid = row && !Query->field(Grid->focusedRow(), QStringLiteral("pay_sum")).isNull();
     const bool people = GarageHasOwner && GarageHasResponsible;
-    m_money->SetStates({editable, row, people, people});
+    m_money->setStates({editable, row, people, people});
     act_RecEdit->setEnabled(editable && row && !paid);
 }
 
@@ -140,15 +140,15 @@ std::unique_ptr<QDialog> TGaragesJournalPaymentsFrame::NewRecordForm(QWidget *ow
     return std::make_unique<TPaymentsEditRecForm>(owner, QStringLiteral("GaragesJournalPaymentsEditRecForm"), EditMode, CurrentID, false);
 }
 
-int TGaragesJournalPaymentsFrame::MoneyGarageId() const { return CurrentGarageID; }
+int TGaragesJournalPaymentsFrame::moneyGarageId() const { return CurrentGarageID; }
 
-void TGaragesJournalPaymentsFrame::PrepareMoneyForm()
+void TGaragesJournalPaymentsFrame::prepareMoneyForm()
 {
     Grid->setFocus();
     SetCellSelect();
 }
 
-void TGaragesJournalPaymentsFrame::MoneyRequery(qint64 focusId)
+void TGaragesJournalPaymentsFrame::moneyRequery(qint64 focusId)
 {
     if (focusId != 0)
         CurrentID = int(focusId);
@@ -157,7 +157,7 @@ void TGaragesJournalPaymentsFrame::MoneyRequery(qint64 focusId)
     GarageDebt = ReadGarageDebt(DB(), CurrentGarageID);
     if (GaragesJournalEditRecForm)
         GaragesJournalEditRecForm->ShowMoney();
-    if (ViewHost())
-        if (auto *journal = qobject_cast<TGaragesJournalFrame *>(ViewHost()->ActiveFrame()))
+    if (CurrentViewHost())
+        if (auto *journal = qobject_cast<TGaragesJournalFrame *>(CurrentViewHost()->activeFrame()))
             journal->ExecuteSQL();
 }

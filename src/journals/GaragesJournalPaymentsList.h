@@ -8,7 +8,7 @@
 #include "journals/GarageDetailList.h"
 #include "journals/PaymentActions.h"
 
-class TGaragesJournalPaymentsFrame : public TGarageDetailListFrame, private TPaymentActions::Host
+class TGaragesJournalPaymentsFrame : public TGarageDetailListFrame, private PaymentActions::Host
 {
     Q_OBJECT
 public:
@@ -31,16 +31,16 @@ protected:
     QList<QAction *> RecordPopupActions() const override;
 
 private:
-    TDataGrid *MoneyGrid() const override { return Grid; }
-    QWidget *MoneyDialogOwner() const override { return GarageForm(); }
-    void UpdateMoneyActions() override { UpdateActions(); }
-    void PrepareMoneyForm() override;
-    qint64 MoneyRowId() const override { return CurrentID; }
-    int MoneyGarageId() const override;
-    bool ShowsPaidRows() const override { return ShowFlag; }
+    DataGrid *moneyGrid() const override { return Grid; }
+    QWidget *moneyDialogOwner() const override { return GarageForm(); }
+    void updateMoneyActions() override { UpdateActions(); }
+    void prepareMoneyForm() override;
+    qint64 moneyRowId() const override { return CurrentID; }
+    int moneyGarageId() const override;
+    bool showsPaidRows() const override { return ShowFlag; }
     // Also the garage's balance and debt read again after a commit, shown by
     // the garage form; the garages journal re-reads its rows.
-    void MoneyRequery(qint64 focusId) override;
+    void moneyRequery(qint64 focusId) override;
 
-    TPaymentActions *m_money = nullptr;
+    PaymentActions *m_money = nullptr;
 };

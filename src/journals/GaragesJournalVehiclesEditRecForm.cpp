@@ -24,7 +24,7 @@ TGaragesJournalVehiclesEditRecForm::TGaragesJournalVehiclesEditRecForm(QWidget *
       VehiclesFrame(vehiclesFrame)
 {
     lb_VehicleName = NewLabel(GroupBox, QStringLiteral("lb_VehicleName"), QStringLiteral("Гос.номер*"));
-    VehicleLookup = new TLookupList(this, LookupCatalog::Of<TVehiclesCatalogFrame, TVehiclesCatalogEditRecForm>(),
+    VehicleLookup = new TLookupList(this, LookupCatalog::of<TVehiclesCatalogFrame, TVehiclesCatalogEditRecForm>(),
                                     QStringLiteral("SELECT\n  cv.*\nFROM tbl_catalog_vehicles cv"), TLookupList::AddEditView, GroupBox);
     // Adding a link offers only the vehicles not standing in this garage now;
     // a vehicle standing in another garage is offered all the same.
@@ -43,10 +43,10 @@ TGaragesJournalVehiclesEditRecForm::TGaragesJournalVehiclesEditRecForm(QWidget *
     lb_Comment = NewLabel(GroupBox, QStringLiteral("lb_Comment"), QStringLiteral("Примечание"));
     ed_Comment = NewEdit(GroupBox, QStringLiteral("ed_Comment"), 256);
     ed_Comment->setMinimumWidth(320);
-    Fields->addRow(lb_VehicleName, VehicleLookup);
-    Fields->addRow(lb_StartDate, dt_StartDate);
-    Fields->addRow(lb_FinishDate, dt_FinishDate);
-    Fields->addRow(lb_Comment, ed_Comment);
+    m_fields->addRow(lb_VehicleName, VehicleLookup);
+    m_fields->addRow(lb_StartDate, dt_StartDate);
+    m_fields->addRow(lb_FinishDate, dt_FinishDate);
+    m_fields->addRow(lb_Comment, ed_Comment);
     Require(lb_VehicleName, QStringLiteral("Гос.номер"), VehicleLookup->ComboBox);
     Require(lb_StartDate, QStringLiteral("Дата постановки"), dt_StartDate);
 }

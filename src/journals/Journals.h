@@ -1,6 +1,6 @@
 #pragma once
 // Declares the journal and report views to the main window.
 
-class TViewHost;
+class ViewHost;
 
-void RegisterJournalViews(TViewHost *host);
+void RegisterJournalViews(ViewHost *host);

@@ -13,20 +13,20 @@
 #include <QAction>
 #include <optional>
 
-TPaymentActions::TPaymentActions(Host *host, const Actions &actions, const QString &formPrefix, bool journal, QObject *parent)
+PaymentActions::PaymentActions(Host *host, const Actions &actions, const QString &formPrefix, bool journal, QObject *parent)
     : QObject(parent), m_host(host), m_actions(actions), m_formPrefix(formPrefix), m_journal(journal)
 {
-    connect(m_actions.pay, &QAction::triggered, this, &TPaymentActions::Pay);
-    connect(m_actions.unpay, &QAction::triggered, this, &TPaymentActions::UnPay);
-    connect(m_actions.balanceInc, &QAction::triggered, this, [this] { ChangeBalance(false); });
-    connect(m_actions.balanceDec, &QAction::triggered, this, [this] { ChangeBalance(true); });
+    connect(m_actions.pay, &QAction::triggered, this, &PaymentActions::pay);
+    connect(m_actions.unpay, &QAction::triggered, this, &PaymentActions::unPay);
+    connect(m_actions.balanceInc, &QAction::triggered, this, [this] { changeBalance(false); });
+    connect(m_actions.balanceDec, &QAction::triggered, this, [this] { changeBalance(true); });
 }
 
-void TPaymentActions::Log(const QString &event) const { WriteLog(parent()->objectName() + QStringLiteral(": ") + event); }
+void PaymentActions::log(const QString &event) const { WriteLog(parent()->objectName() + QStringLiteral(": ") + event); }
 
-void TPaymentActions::SetStates(const State &state)
+void PaymentActions::setStates(const State &state)
 {
-    TDataGrid *grid = m_host->MoneyGrid();
+    DataGrid *grid = m_host->moneyGrid();
     const bool row = state.row;
     const int focused = row ? grid->focusedRow() : -1;
     const bool paid = row && !grid->model()->field(focused, QStringLiteral("pay_sum")).isNull();
@@ -40,76 +40,76 @@ void TPaymentActions::SetStates(const State &state)
     m_actions.balanceDec->setEnabled(state.allowed && state.balanceReady);
 }
 
-void TPaymentActions::Pay()
+void PaymentActions::pay()
 {
-    TDataGrid *grid = m_host->MoneyGrid();
-    m_host->UpdateMoneyActions();
+    DataGrid *grid = m_host->moneyGrid();
+    m_host->updateMoneyActions();
     if (!m_actions.pay->isEnabled())
         return;
-    const qint64 id = m_host->MoneyRowId();
-    Log(QStringLiteral("Pay record #%1 execute").arg(id));
+    const qint64 id = m_host->moneyRowId();
+    log(QStringLiteral("Pay record #%1 execute").arg(id));
     std::optional<StatusHintsOff> hintsOff;
     if (m_journal)
         hintsOff.emplace();
-    m_host->PrepareMoneyForm();
+    m_host->prepareMoneyForm();
     const int top = grid->topRowIndex();
     const int position = grid->focusedRow();
-    QWidget *owner = m_host->MoneyDialogOwner();
+    QWidget *owner = m_host->moneyDialogOwner();
     const bool paid = TPaymentsPayForm(owner, m_formPrefix + QStringLiteral("PayForm"), id, m_journal).exec() == 1;
     // A refused form may have found the row changed: the list shows it as it is.
-    m_host->MoneyRequery(id);
+    m_host->moneyRequery(id);
     if (paid && (!m_journal || grid->focusedId() != id))
         grid->focusRow(std::min(position, grid->recordCount() - 1));
     grid->setTopRowIndex(top);
-    m_host->UpdateMoneyActions();
+    m_host->updateMoneyActions();
     if (!paid)
         return;
     ShowMessageDialog(owner, mkInformation, QStringLiteral("Платёж успешно зачтён!"));
-    Log(QStringLiteral("Record #%1 was paid").arg(id));
+    log(QStringLiteral("Record #%1 was paid").arg(id));
 }
 
-void TPaymentActions::UnPay()
+void PaymentActions::unPay()
 {
-    TDataGrid *grid = m_host->MoneyGrid();
-    m_host->UpdateMoneyActions();
+    DataGrid *grid = m_host->moneyGrid();
+    m_host->updateMoneyActions();
     if (!m_actions.unpay->isEnabled())
         return;
-    const qint64 id = m_host->MoneyRowId();
-    Log(QStringLiteral("Unpay record #%1 execute").arg(id));
+    const qint64 id = m_host->moneyRowId();
+    log(QStringLiteral("Unpay record #%1 execute").arg(id));
     std::optional<StatusHintsOff> hintsOff;
     if (m_journal)
         hintsOff.emplace();
-    m_host->PrepareMoneyForm();
+    m_host->prepareMoneyForm();
     const int top = grid->topRowIndex();
-    QWidget *owner = m_host->MoneyDialogOwner();
+    QWidget *owner = m_host->moneyDialogOwner();
     if (ShowQuestionDialog(owner, mkQuestion, QStringLiteral("Вы действительно хотите отменить оплату?")) != 1)
         return;
     const MoneyRefusal refusal = CancelPayment(DB(), id, Today(), CurrentUserID);
-    m_host->MoneyRequery(id);
+    m_host->moneyRequery(id);
     grid->setTopRowIndex(top);
-    m_host->UpdateMoneyActions();
+    m_host->updateMoneyActions();
     if (refusal != MoneyRefusal::None) {
         ShowMessageDialog(owner, mkWarning, CancelRefusalText(refusal));
         return;
     }
     ShowMessageDialog(owner, mkInformation, QStringLiteral("Оплата успешно отменена!"));
-    Log(QStringLiteral("Record #%1 was unpaid").arg(id));
+    log(QStringLiteral("Record #%1 was unpaid").arg(id));
 }
 
-void TPaymentActions::ChangeBalance(bool writeOff)
+void PaymentActions::changeBalance(bool writeOff)
 {
-    m_host->UpdateMoneyActions();
+    m_host->updateMoneyActions();
     if (!(writeOff ? m_actions.balanceDec : m_actions.balanceInc)->isEnabled())
         return;
-    Log(writeOff ? QStringLiteral("Balance reduction execute") : QStringLiteral("Balance increase execute"));
-    const int garageId = m_host->MoneyGarageId();
+    log(writeOff ? QStringLiteral("Balance reduction execute") : QStringLiteral("Balance increase execute"));
+    const int garageId = m_host->moneyGarageId();
     const std::uint8_t savedMode = EditMode;
     EditMode = writeOff ? 2 : 1;
     std::optional<StatusHintsOff> hintsOff;
     if (m_journal)
         hintsOff.emplace();
-    m_host->PrepareMoneyForm();
-    QWidget *owner = m_host->MoneyDialogOwner();
+    m_host->prepareMoneyForm();
+    QWidget *owner = m_host->moneyDialogOwner();
     qint64 newRow = 0;
     bool saved = false;
     {
@@ -121,7 +121,7 @@ void TPaymentActions::ChangeBalance(bool writeOff)
     if (!saved)
         return;
     // The new row is born paid: it is listed, and focused, only while paid rows are shown.
-    m_host->MoneyRequery(m_host->ShowsPaidRows() ? newRow : 0);
-    m_host->UpdateMoneyActions();
+    m_host->moneyRequery(m_host->showsPaidRows() ? newRow : 0);
+    m_host->updateMoneyActions();
     ShowMessageDialog(owner, mkInformation, QStringLiteral("Баланс успешно изменён!"));
 }

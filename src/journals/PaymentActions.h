@@ -10,9 +10,9 @@
 
 class QAction;
 class QWidget;
-class TDataGrid;
+class DataGrid;
 
-class TPaymentActions : public QObject
+class PaymentActions : public QObject
 {
     Q_OBJECT
 public:
@@ -22,22 +22,22 @@ public:
     public:
         virtual ~Host() = default;
         // The grid of the rows.
-        virtual TDataGrid *MoneyGrid() const = 0;
+        virtual DataGrid *moneyGrid() const = 0;
         // The parent of the forms and message boxes.
-        virtual QWidget *MoneyDialogOwner() const = 0;
-        // Sets the states of every action of the host, SetStates among them.
-        virtual void UpdateMoneyActions() = 0;
+        virtual QWidget *moneyDialogOwner() const = 0;
+        // Sets the states of every action of the host, setStates among them.
+        virtual void updateMoneyActions() = 0;
         // Before a form or question opens: the grid takes the focus and
         // leaves a search's cell selection.
-        virtual void PrepareMoneyForm() = 0;
+        virtual void prepareMoneyForm() = 0;
         // The row pay and cancel act on.
-        virtual qint64 MoneyRowId() const = 0;
+        virtual qint64 moneyRowId() const = 0;
         // The garage a top-up or write-off form starts with (0: none chosen).
-        virtual int MoneyGarageId() const = 0;
-        virtual bool ShowsPaidRows() const = 0;
+        virtual int moneyGarageId() const = 0;
+        virtual bool showsPaidRows() const = 0;
         // Reads the rows again, focused on `focusId` when it is not 0, and
         // whatever else shows the money that changed.
-        virtual void MoneyRequery(qint64 focusId) = 0;
+        virtual void moneyRequery(qint64 focusId) = 0;
     };
 
     struct Actions {
@@ -48,7 +48,7 @@ public:
     // "...BalanceForm"). In the payments journal (`journal`) the forms show
     // and choose the payer, the status hints are off while they are open,
     // and a paid row that is still listed keeps the focus.
-    TPaymentActions(Host *host, const Actions &actions, const QString &formPrefix, bool journal, QObject *parent);
+    PaymentActions(Host *host, const Actions &actions, const QString &formPrefix, bool journal, QObject *parent);
 
     struct State {
         bool allowed = false;      // money may be changed here now
@@ -59,14 +59,14 @@ public:
     // Enabled and visible states by the focused row: pay shows for an unpaid
     // row, cancel for a paid one (disabled on a top-up or write-off, which
     // another operation corrects).
-    void SetStates(const State &state);
+    void setStates(const State &state);
 
 private:
-    void Pay();
-    void UnPay();
-    void ChangeBalance(bool writeOff);
+    void pay();
+    void unPay();
+    void changeBalance(bool writeOff);
     // A log line under the name of the list (the parent), as the list's own lines.
-    void Log(const QString &event) const;
+    void log(const QString &event) const;
 
     Host *m_host;
     Actions m_actions;

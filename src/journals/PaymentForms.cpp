@@ -129,14 +129,14 @@ TPaymentsPayForm::TPaymentsPayForm(QWidget *owner, const QString &name, qint64 r
     if (const std::optional<PaymentRecord> row = ReadPaymentRecord(DB(), rowId))
         m_garageId = row->garageId;
     lb_OrderName = NewLabel(GroupBox, QStringLiteral("lb_OrderName"), QStringLiteral("Наименование"));
-    OrderLookup = NewViewLookup(this, GroupBox, LookupCatalog::Of<TOrdersCatalogFrame, TOrdersCatalogEditRecForm>(),
+    OrderLookup = NewViewLookup(this, GroupBox, LookupCatalog::of<TOrdersCatalogFrame, TOrdersCatalogEditRecForm>(),
                                 QStringLiteral("SELECT id, name, is_del FROM tbl_catalog_orders WHERE id=?1"), QStringLiteral("Order"));
     cb_OrderName = OrderLookup->ComboBox;
     // The garage form's list calls the payer the garage; the journal's may be the cooperative.
     const QString payer = journal ? QStringLiteral("Payer") : QStringLiteral("Garage");
     lb_PayerName = NewLabel(GroupBox, QStringLiteral("lb_") + payer + QStringLiteral("Name"), QStringLiteral("Плательщик"));
     PayerLookup = NewViewLookup(this, GroupBox,
-                                m_garageId == 0 ? CooperativeCatalog() : LookupCatalog::Of<TGaragesCatalogFrame, TGaragesCatalogEditRecForm>(),
+                                m_garageId == 0 ? CooperativeCatalog() : LookupCatalog::of<TGaragesCatalogFrame, TGaragesCatalogEditRecForm>(),
                                 m_garageId == 0 ? kCooperative : kOneGarage, payer);
     cb_PayerName = PayerLookup->ComboBox;
     lb_PayMethod = NewLabel(GroupBox, QStringLiteral("lb_PayMethod"), QStringLiteral("Способ оплаты"));
@@ -145,13 +145,13 @@ TPaymentsPayForm::TPaymentsPayForm(QWidget *owner, const QString &name, qint64 r
     rb_Balance = new QRadioButton(QStringLiteral("Списанием с баланса"), GroupBox);
     rb_Balance->setObjectName(QStringLiteral("rb_Balance"));
 
-    Fields->addRow(lb_OrderName, OrderLookup);
-    Fields->addRow(lb_PayerName, PayerLookup);
-    Fields->addRow(lb_OrderDate, dt_OrderDate);
-    Fields->addRow(lb_OrderSum, OrderSumRow());
-    Fields->addRow(lb_PayDate, dt_PayDate);
-    Fields->addRow(lb_PayMethod, Row(GroupBox, {rb_Cash, rb_Balance}));
-    Fields->addRow(lb_Comment, ed_Comment);
+    m_fields->addRow(lb_OrderName, OrderLookup);
+    m_fields->addRow(lb_PayerName, PayerLookup);
+    m_fields->addRow(lb_OrderDate, dt_OrderDate);
+    m_fields->addRow(lb_OrderSum, OrderSumRow());
+    m_fields->addRow(lb_PayDate, dt_PayDate);
+    m_fields->addRow(lb_PayMethod, Row(GroupBox, {rb_Cash, rb_Balance}));
+    m_fields->addRow(lb_Comment, ed_Comment);
     btn_Save->setText(QStringLiteral("&Оплатить"));
 }
 
@@ -251,7 +251,7 @@ TPaymentsBalanceForm::TPaymentsBalanceForm(QWidget *owner, const QString &name, 
       m_chooseGarage(chooseGarage)
 {
     lb_GarageName = NewLabel(GroupBox, QStringLiteral("lb_GarageName"), QStringLiteral("Машиноместо"));
-    GarageLookup = NewViewLookup(this, GroupBox, LookupCatalog::Of<TGaragesCatalogFrame, TGaragesCatalogEditRecForm>(),
+    GarageLookup = NewViewLookup(this, GroupBox, LookupCatalog::of<TGaragesCatalogFrame, TGaragesCatalogEditRecForm>(),
                                  chooseGarage ? QStringLiteral("SELECT * FROM tbl_catalog_garages") : kOneGarage, QStringLiteral("Garage"));
     cb_GarageName = GarageLookup->ComboBox;
     lb_Balance = NewLabel(GroupBox, QStringLiteral("lb_Balance"), QStringLiteral("Текущий баланс"));
@@ -263,10 +263,10 @@ TPaymentsBalanceForm::TPaymentsBalanceForm(QWidget *owner, const QString &name, 
     lb_Comment = NewLabel(GroupBox, QStringLiteral("lb_Comment"), QStringLiteral("Примечание"));
     ed_Comment = NewEdit(GroupBox, QStringLiteral("ed_Comment"), 256);
     ed_Comment->setMinimumWidth(320);
-    Fields->addRow(lb_GarageName, GarageLookup);
-    Fields->addRow(lb_Balance, Row(GroupBox, {ed_Balance, lb_BalanceRub}));
-    Fields->addRow(lb_Sum, Row(GroupBox, {ed_Sum, lb_Rub}));
-    Fields->addRow(lb_Comment, ed_Comment);
+    m_fields->addRow(lb_GarageName, GarageLookup);
+    m_fields->addRow(lb_Balance, Row(GroupBox, {ed_Balance, lb_BalanceRub}));
+    m_fields->addRow(lb_Sum, Row(GroupBox, {ed_Sum, lb_Rub}));
+    m_fields->addRow(lb_Comment, ed_Comment);
     Require(lb_GarageName, QStringLiteral("Машиноместо"), cb_GarageName);
     Require(lb_Sum, QStringLiteral("Сумма"), ed_Sum);
     connect(GarageLookup, &TLookupList::changed, this, &TPaymentsBalanceForm::LoadGarageBalance);
@@ -342,13 +342,13 @@ TPaymentsEditRecForm::TPaymentsEditRecForm(QWidget *owner, const QString &name, 
     cb_OrderType->addItems(QStringList{BalanceTypeName()} + OrderTypeNames());
     lb_Name = NewLabel(GroupBox, QStringLiteral("lb_Name"), QStringLiteral("Наименование"));
     ed_Name = NewEdit(GroupBox, QStringLiteral("ed_Name"), 64);
-    Fields->addRow(lb_OrderType, cb_OrderType);
-    Fields->addRow(lb_Name, ed_Name);
+    m_fields->addRow(lb_OrderType, cb_OrderType);
+    m_fields->addRow(lb_Name, ed_Name);
     if (showPayer) {
         lb_PayerName = NewLabel(GroupBox, QStringLiteral("lb_PayerName"), QStringLiteral("Плательщик"));
         cb_PayerName = new QComboBox(GroupBox);
         cb_PayerName->setObjectName(QStringLiteral("cb_PayerName"));
-        Fields->addRow(lb_PayerName, cb_PayerName);
+        m_fields->addRow(lb_PayerName, cb_PayerName);
     }
     lb_OrderFreq = NewLabel(GroupBox, QStringLiteral("lb_OrderFreq"), QStringLiteral("Периодичность"));
     cb_OrderFreq = new QComboBox(GroupBox);
@@ -357,15 +357,15 @@ TPaymentsEditRecForm::TPaymentsEditRecForm(QWidget *owner, const QString &name, 
     lb_PaySum = NewLabel(GroupBox, QStringLiteral("lb_PaySum"), QStringLiteral("Сумма оплаты"));
     ed_PaySum = NewMoneyEdit(GroupBox, QStringLiteral("ed_PaySum"), true);
     lb_PayRub = CurrencyLabel(GroupBox, QStringLiteral("lb_PayRub"));
-    Fields->addRow(lb_OrderFreq, cb_OrderFreq);
-    Fields->addRow(lb_OrderDate, dt_OrderDate);
-    Fields->addRow(lb_OrderSum, OrderSumRow());
-    Fields->addRow(lb_PayDate, dt_PayDate);
+    m_fields->addRow(lb_OrderFreq, cb_OrderFreq);
+    m_fields->addRow(lb_OrderDate, dt_OrderDate);
+    m_fields->addRow(lb_OrderSum, OrderSumRow());
+    m_fields->addRow(lb_PayDate, dt_PayDate);
     QWidget *paySum = Row(GroupBox, {ed_PaySum, lb_PayRub});
-    Fields->addRow(lb_PaySum, paySum);
-    Fields->addRow(lb_Comment, ed_Comment);
+    m_fields->addRow(lb_PaySum, paySum);
+    m_fields->addRow(lb_Comment, ed_Comment);
     // The pay sum always equals the accrual's: it stays hidden.
-    Fields->setRowVisible(paySum, false);
+    m_fields->setRowVisible(paySum, false);
 }
 
 void TPaymentsEditRecForm::FormShow()

@@ -122,7 +122,7 @@ void TPaymentsJournalFrame::BuildFrame()
                             QStringLiteral("Показывать погашенные платежи"), QKeySequence(Qt::CTRL | Qt::Key_H), QStringLiteral("view-hidden"));
     act_RecShowPay->setCheckable(true);
     act_RecShowPay->setShortcutContext(Qt::WindowShortcut);
-    m_money = new TPaymentActions(this, {act_RecPay, act_RecUnPay, act_BalanceInc, act_BalanceDec}, QStringLiteral("PaymentsJournal"), true, this);
+    m_money = new PaymentActions(this, {act_RecPay, act_RecUnPay, act_BalanceInc, act_BalanceDec}, QStringLiteral("PaymentsJournal"), true, this);
     connect(act_RecShowPay, &QAction::triggered, this, &TPaymentsJournalFrame::ShowDelExecute);
 
     // Toolbar: view, edit | pay, cancel | top-up, write-off | print | search.
@@ -157,7 +157,7 @@ void TPaymentsJournalFrame::BuildFrame()
 void TPaymentsJournalFrame::PopupShowing()
 {
     const auto hit = Grid->hitTest(Grid->mapFromGlobal(QCursor::pos()));
-    const bool onRow = hit == TDataGrid::HitDataCell || hit == TDataGrid::HitRowIndicator;
+    const bool onRow = hit == DataGrid::HitDataCell || hit == DataGrid::HitRowIndicator;
     act_BalanceInc->setVisible(onRow);
     act_BalanceDec->setVisible(onRow);
 }
@@ -197,7 +197,7 @@ void TPaymentsJournalFrame::UpdatePaymentActions()
                          || (payer == 0
                              && MainQuery->field(r, QStringLiteral("order_sum")).value<Money>()
                                     <= MainQuery->field(r, QStringLiteral("garage_balance")).value<Money>());
-    m_money->SetStates({AccessLevel == 2, row, covered, true});
+    m_money->setStates({AccessLevel == 2, row, covered, true});
     tb_Sep4->setVisible(act_RecPay->isVisible() || act_RecUnPay->isVisible());
     act_RecShowPay->setChecked(ShowDeleted);
 }
@@ -211,25 +211,25 @@ void TPaymentsJournalFrame::CreateEditRecForm()
     TBaseJournalFrame::CreateEditRecForm();
 }
 
-QWidget *TPaymentsJournalFrame::MoneyDialogOwner() const { return OwnerForm(); }
+QWidget *TPaymentsJournalFrame::moneyDialogOwner() const { return OwnerForm(); }
 
-void TPaymentsJournalFrame::PrepareMoneyForm()
+void TPaymentsJournalFrame::prepareMoneyForm()
 {
     Grid->setFocus();
     SetCellSelect();
 }
 
-qint64 TPaymentsJournalFrame::MoneyRowId() const { return Grid->focusedId(); }
+qint64 TPaymentsJournalFrame::moneyRowId() const { return Grid->focusedId(); }
 
-int TPaymentsJournalFrame::MoneyGarageId() const
+int TPaymentsJournalFrame::moneyGarageId() const
 {
     // The focused row's garage is chosen at first; none for the cooperative or an empty journal.
     return HasCurrentRow() ? qMax(0, MainQuery->field(Grid->focusedRow(), QStringLiteral("garage_id")).toInt()) : 0;
 }
 
-bool TPaymentsJournalFrame::ShowsPaidRows() const { return ShowDeleted; }
+bool TPaymentsJournalFrame::showsPaidRows() const { return ShowDeleted; }
 
-void TPaymentsJournalFrame::MoneyRequery(qint64 focusId)
+void TPaymentsJournalFrame::moneyRequery(qint64 focusId)
 {
     if (focusId != 0)
         CurrentRecordID = int(focusId);

@@ -9,7 +9,7 @@
 #include "core/widgets/JournalFrame.h"
 #include "journals/PaymentActions.h"
 
-class TPaymentsJournalFrame : public TBaseJournalFrame, private TPaymentActions::Host
+class TPaymentsJournalFrame : public TBaseJournalFrame, private PaymentActions::Host
 {
     Q_OBJECT
     TRELLUN_VIEW_SINGLETON(TPaymentsJournalFrame)
@@ -53,14 +53,14 @@ private:
     // The top-up and write-off items of the context menu only over a row.
     void PopupShowing();
 
-    TDataGrid *MoneyGrid() const override { return Grid; }
-    QWidget *MoneyDialogOwner() const override;
-    void UpdateMoneyActions() override { UpdatePaymentActions(); }
-    void PrepareMoneyForm() override;
-    qint64 MoneyRowId() const override;
-    int MoneyGarageId() const override;
-    bool ShowsPaidRows() const override;
-    void MoneyRequery(qint64 focusId) override;
+    DataGrid *moneyGrid() const override { return Grid; }
+    QWidget *moneyDialogOwner() const override;
+    void updateMoneyActions() override { UpdatePaymentActions(); }
+    void prepareMoneyForm() override;
+    qint64 moneyRowId() const override;
+    int moneyGarageId() const override;
+    bool showsPaidRows() const override;
+    void moneyRequery(qint64 focusId) override;
 
-    TPaymentActions *m_money = nullptr;
+    PaymentActions *m_money = nullptr;
 };

@@ -15,14 +15,14 @@
 #include <QPushButton>
 
 namespace {
-QComboBox *newCombo(QWidget *parent, const QString &name)
+QComboBox *NewCombo(QWidget *parent, const QString &name)
 {
     auto *combo = new QComboBox(parent);
     combo->setObjectName(name);
     return combo;
 }
 
-TKtDateEdit *newDate(QWidget *parent, const QString &name)
+TKtDateEdit *NewDate(QWidget *parent, const QString &name)
 {
     auto *date = new TKtDateEdit(parent);
     date->setObjectName(name);
@@ -31,7 +31,7 @@ TKtDateEdit *newDate(QWidget *parent, const QString &name)
     return date;
 }
 
-TKtCurrencyEdit *newMoney(QWidget *parent, const QString &name)
+TKtCurrencyEdit *NewMoney(QWidget *parent, const QString &name)
 {
     auto *edit = new TKtCurrencyEdit(parent);
     edit->setObjectName(name);
@@ -39,7 +39,7 @@ TKtCurrencyEdit *newMoney(QWidget *parent, const QString &name)
     return edit;
 }
 
-QWidget *moneyRow(QWidget *parent, TKtCurrencyEdit *edit, QLabel *unit)
+QWidget *MoneyRow(QWidget *parent, TKtCurrencyEdit *edit, QLabel *unit)
 {
     auto *row = new QWidget(parent);
     auto *layout = new QHBoxLayout(row);
@@ -55,38 +55,38 @@ TPaymentsReportEditRecForm::TPaymentsReportEditRecForm(QWidget *owner, int recor
     : TRecordEditForm(QStringLiteral("PaymentsReportEditRecForm"), QStringLiteral(" Информация о платеже "),
                       QStringLiteral("tbl_journal_payments"), owner, 0, recordId)
 {
-    cb_OrderType = newCombo(GroupBox, QStringLiteral("cb_OrderType"));
+    cb_OrderType = NewCombo(GroupBox, QStringLiteral("cb_OrderType"));
     ed_Name = NewEdit(GroupBox, QStringLiteral("ed_Name"), 128);
-    cb_PayerName = newCombo(GroupBox, QStringLiteral("cb_PayerName"));
-    cb_OrderFreq = newCombo(GroupBox, QStringLiteral("cb_OrderFreq"));
-    dt_OrderDate = newDate(GroupBox, QStringLiteral("dt_OrderDate"));
-    ed_OrderSum = newMoney(GroupBox, QStringLiteral("ed_OrderSum"));
+    cb_PayerName = NewCombo(GroupBox, QStringLiteral("cb_PayerName"));
+    cb_OrderFreq = NewCombo(GroupBox, QStringLiteral("cb_OrderFreq"));
+    dt_OrderDate = NewDate(GroupBox, QStringLiteral("dt_OrderDate"));
+    ed_OrderSum = NewMoney(GroupBox, QStringLiteral("ed_OrderSum"));
     lb_OrderRub = NewLabel(GroupBox, QStringLiteral("lb_OrderRub"), QString());
-    dt_PayDate = newDate(GroupBox, QStringLiteral("dt_PayDate"));
-    ed_PaySum = newMoney(GroupBox, QStringLiteral("ed_PaySum"));
+    dt_PayDate = NewDate(GroupBox, QStringLiteral("dt_PayDate"));
+    ed_PaySum = NewMoney(GroupBox, QStringLiteral("ed_PaySum"));
     lb_PaySum = NewLabel(GroupBox, QStringLiteral("lb_PaySum"), QStringLiteral("Сумма оплаты"));
     lb_PayRub = NewLabel(GroupBox, QStringLiteral("lb_PayRub"), QString());
     ed_Comment = NewEdit(GroupBox, QStringLiteral("ed_Comment"), 256);
     ed_Name->setMinimumWidth(260);
 
-    Fields->addRow(QStringLiteral("Тип"), cb_OrderType);
-    Fields->addRow(QStringLiteral("Наименование"), ed_Name);
-    Fields->addRow(QStringLiteral("Плательщик"), cb_PayerName);
-    Fields->addRow(QStringLiteral("Периодичность"), cb_OrderFreq);
-    Fields->addRow(QStringLiteral("Дата платежа"), dt_OrderDate);
-    Fields->addRow(QStringLiteral("Сумма платежа"), moneyRow(GroupBox, ed_OrderSum, lb_OrderRub));
-    Fields->addRow(QStringLiteral("Дата оплаты"), dt_PayDate);
+    m_fields->addRow(QStringLiteral("Тип"), cb_OrderType);
+    m_fields->addRow(QStringLiteral("Наименование"), ed_Name);
+    m_fields->addRow(QStringLiteral("Плательщик"), cb_PayerName);
+    m_fields->addRow(QStringLiteral("Периодичность"), cb_OrderFreq);
+    m_fields->addRow(QStringLiteral("Дата платежа"), dt_OrderDate);
+    m_fields->addRow(QStringLiteral("Сумма платежа"), MoneyRow(GroupBox, ed_OrderSum, lb_OrderRub));
+    m_fields->addRow(QStringLiteral("Дата оплаты"), dt_PayDate);
     // The paid amount stays hidden, as on the journal's card.
-    QWidget *paySum = moneyRow(GroupBox, ed_PaySum, lb_PayRub);
-    Fields->addRow(lb_PaySum, paySum);
+    QWidget *paySum = MoneyRow(GroupBox, ed_PaySum, lb_PayRub);
+    m_fields->addRow(lb_PaySum, paySum);
     lb_PaySum->hide();
     paySum->hide();
-    Fields->addRow(QStringLiteral("Примечание"), ed_Comment);
+    m_fields->addRow(QStringLiteral("Примечание"), ed_Comment);
 }
 
 void TPaymentsReportEditRecForm::FormShow()
 {
-    TReportFilter byId;
+    ReportConditions byId;
     byId.add(QStringLiteral("(jp.id=?)"), {m_recordId});
     if (const auto payment = ReadPaymentReportRecord(DB(), TPaymentsReportFrame::ReportSelect(byId),
                                                      byId.values.value(0)))

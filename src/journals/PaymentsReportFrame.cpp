@@ -21,7 +21,7 @@
 #include <cmath>
 
 namespace {
-ListColumn column(const QString &name, const QString &field, const QString &caption, const QString &altCaption,
+ListColumn Column(const QString &name, const QString &field, const QString &caption, const QString &altCaption,
                   const QString &iniName, int width, int minWidth, ListColumn::Kind kind = ListColumn::Text)
 {
     // The money columns show their totals under them.
@@ -30,7 +30,7 @@ ListColumn column(const QString &name, const QString &field, const QString &capt
     return c;
 }
 
-QCheckBox *filterBox(QWidget *panel, const QString &name, const QString &caption, const QString &status, int top)
+QCheckBox *FilterBox(QWidget *panel, const QString &name, const QString &caption, const QString &status, int top)
 {
     auto *box = new QCheckBox(caption, panel);
     box->setObjectName(name);
@@ -39,7 +39,7 @@ QCheckBox *filterBox(QWidget *panel, const QString &name, const QString &caption
     return box;
 }
 
-QComboBox *filterCombo(QWidget *panel, const QString &name, const QStringList &items, int top)
+QComboBox *FilterCombo(QWidget *panel, const QString &name, const QStringList &items, int top)
 {
     auto *combo = new QComboBox(panel);
     combo->setObjectName(name);
@@ -50,7 +50,7 @@ QComboBox *filterCombo(QWidget *panel, const QString &name, const QStringList &i
 }
 
 // A caption and a date edit from `left` on, each as wide as its text.
-TKtDateEdit *filterDate(QWidget *panel, const QString &name, const QString &caption, int left)
+TKtDateEdit *FilterDate(QWidget *panel, const QString &name, const QString &caption, int left)
 {
     auto *label = new QLabel(caption, panel);
     label->setGeometry(left, 26, label->fontMetrics().horizontalAdvance(caption) + 2, 22);
@@ -63,7 +63,7 @@ TKtDateEdit *filterDate(QWidget *panel, const QString &name, const QString &capt
     return edit;
 }
 
-QWidget *filterPanel(QWidget *box, const QString &name, int width)
+QWidget *FilterPanel(QWidget *box, const QString &name, int width)
 {
     auto *panel = new QWidget(box);
     panel->setObjectName(name);
@@ -74,7 +74,7 @@ QWidget *filterPanel(QWidget *box, const QString &name, int width)
 
 TPaymentsReportFrame::TPaymentsReportFrame() : TBaseReportFrame(QStringLiteral("PaymentsReportFrame")) {}
 
-QString TPaymentsReportFrame::ReportSelect(const TReportFilter &filter)
+QString TPaymentsReportFrame::ReportSelect(const ReportConditions &filter)
 {
     // The payer's and the charge's texts come from correlated subqueries on
     // their keys, so the engine merges this SELECT into the list's own reads
@@ -120,22 +120,22 @@ QString TPaymentsReportFrame::ReportSelect(const TReportFilter &filter)
 
 QVector<ListColumn> TPaymentsReportFrame::Columns() const
 {
-    ListColumn type = column(QStringLiteral("col_OrderTypeName"), QStringLiteral("order_type_name"), QStringLiteral("Тип"),
+    ListColumn type = Column(QStringLiteral("col_OrderTypeName"), QStringLiteral("order_type_name"), QStringLiteral("Тип"),
                              QStringLiteral("Тип платежа"), QStringLiteral("Order_Type"), 44, 44);
     type.visible = false;
     QVector<ListColumn> cols = FrameColumns(
         {type,
-         column(QStringLiteral("col_OrderName"), QStringLiteral("order_name"), QStringLiteral("Наименование "),
+         Column(QStringLiteral("col_OrderName"), QStringLiteral("order_name"), QStringLiteral("Наименование "),
                 QStringLiteral("Наименование платежа"), QStringLiteral("Order_Name"), 128, 64),
-         column(QStringLiteral("col_PayerName"), QStringLiteral("payer_name"), QStringLiteral("Плательщик"), QString(),
+         Column(QStringLiteral("col_PayerName"), QStringLiteral("payer_name"), QStringLiteral("Плательщик"), QString(),
                 QStringLiteral("Payer_Name"), 128, 64),
-         column(QStringLiteral("col_OrderDate"), QStringLiteral("order_date"), QStringLiteral("Дата плат."),
+         Column(QStringLiteral("col_OrderDate"), QStringLiteral("order_date"), QStringLiteral("Дата плат."),
                 QStringLiteral("Дата платежа"), QStringLiteral("Order_Date"), 64, 64, ListColumn::Date),
-         column(QStringLiteral("col_OrderSum"), QStringLiteral("order_sum"), QStringLiteral("Сумма плат."),
+         Column(QStringLiteral("col_OrderSum"), QStringLiteral("order_sum"), QStringLiteral("Сумма плат."),
                 QStringLiteral("Сумма платежа"), QStringLiteral("Order_Sum"), 90, 64, ListColumn::Money),
-         column(QStringLiteral("col_PayDate"), QStringLiteral("pay_date"), QStringLiteral("Дата опл."),
+         Column(QStringLiteral("col_PayDate"), QStringLiteral("pay_date"), QStringLiteral("Дата опл."),
                 QStringLiteral("Дата оплаты"), QStringLiteral("Pay_Date"), 64, 64, ListColumn::Date),
-         column(QStringLiteral("col_PaySum"), QStringLiteral("pay_sum"), QStringLiteral("Сумма опл."),
+         Column(QStringLiteral("col_PaySum"), QStringLiteral("pay_sum"), QStringLiteral("Сумма опл."),
                 QStringLiteral("Сумма оплаты"), QStringLiteral("Pay_Sum"), 90, 64, ListColumn::Money)});
     for (ListColumn &c : cols)
         if (c.name == QLatin1String("col_Comment")) {
@@ -170,38 +170,38 @@ void TPaymentsReportFrame::BuildFrame()
 
 void TPaymentsReportFrame::BuildFilters()
 {
-    FilterPanel1 = filterPanel(FilterGroupBox, QStringLiteral("FilterPanel1"), 266);
-    FilterPanel2 = filterPanel(FilterGroupBox, QStringLiteral("FilterPanel2"), 266);
-    FilterPanel3 = filterPanel(FilterGroupBox, QStringLiteral("FilterPanel3"), 218);
-    FilterPanel4 = filterPanel(FilterGroupBox, QStringLiteral("FilterPanel4"), 218);
+    FilterPanel1 = FilterPanel(FilterGroupBox, QStringLiteral("FilterPanel1"), 266);
+    FilterPanel2 = FilterPanel(FilterGroupBox, QStringLiteral("FilterPanel2"), 266);
+    FilterPanel3 = FilterPanel(FilterGroupBox, QStringLiteral("FilterPanel3"), 218);
+    FilterPanel4 = FilterPanel(FilterGroupBox, QStringLiteral("FilterPanel4"), 218);
     FilterPanel1->move(5, 16);
 
-    cbx_PaymentType = filterBox(FilterPanel1, QStringLiteral("cbx_PaymentType"), QStringLiteral("Тип"),
+    cbx_PaymentType = FilterBox(FilterPanel1, QStringLiteral("cbx_PaymentType"), QStringLiteral("Тип"),
                                 QStringLiteral("Фильтрация по типу платежа"), 0);
-    cb_PaymentType = filterCombo(FilterPanel1, QStringLiteral("cb_PaymentType"),
+    cb_PaymentType = FilterCombo(FilterPanel1, QStringLiteral("cb_PaymentType"),
                                  {QStringLiteral("Любой"), QStringLiteral("Операции с балансом"), QStringLiteral("Приходы"),
                                   QStringLiteral("Расходы")},
                                  0);
-    cbx_PaymentName = filterBox(FilterPanel1, QStringLiteral("cbx_PaymentName"), QStringLiteral("Платёж"),
+    cbx_PaymentName = FilterBox(FilterPanel1, QStringLiteral("cbx_PaymentName"), QStringLiteral("Платёж"),
                                 QStringLiteral("Фильтрация по наименованию платежа"), 26);
-    cb_PaymentName = filterCombo(FilterPanel1, QStringLiteral("cb_PaymentName"), {}, 26);
-    cbx_PayerName = filterBox(FilterPanel2, QStringLiteral("cbx_PayerName"), QStringLiteral("Плательщик"),
+    cb_PaymentName = FilterCombo(FilterPanel1, QStringLiteral("cb_PaymentName"), {}, 26);
+    cbx_PayerName = FilterBox(FilterPanel2, QStringLiteral("cbx_PayerName"), QStringLiteral("Плательщик"),
                               QStringLiteral("Фильтрация по наименованию плательщика"), 0);
-    cb_PayerName = filterCombo(FilterPanel2, QStringLiteral("cb_PayerName"), {}, 0);
-    cbx_PaymentStatus = filterBox(FilterPanel2, QStringLiteral("cbx_PaymentStatus"), QStringLiteral("Состояние"),
+    cb_PayerName = FilterCombo(FilterPanel2, QStringLiteral("cb_PayerName"), {}, 0);
+    cbx_PaymentStatus = FilterBox(FilterPanel2, QStringLiteral("cbx_PaymentStatus"), QStringLiteral("Состояние"),
                                   QStringLiteral("Фильтрация по состоянию платежа"), 26);
-    cb_PaymentStatus = filterCombo(FilterPanel2, QStringLiteral("cb_PaymentStatus"),
+    cb_PaymentStatus = FilterCombo(FilterPanel2, QStringLiteral("cb_PaymentStatus"),
                                    {QStringLiteral("Любое"), QStringLiteral("Оплаченные"), QStringLiteral("Неоплаченные")}, 26);
-    cbx_OrderDate = filterBox(FilterPanel3, QStringLiteral("cbx_OrderDate"), QStringLiteral("Дата платежа"),
+    cbx_OrderDate = FilterBox(FilterPanel3, QStringLiteral("cbx_OrderDate"), QStringLiteral("Дата платежа"),
                               QStringLiteral("Фильтрация по дате платежа"), 0);
     cbx_OrderDate->resize(218, 22);
-    dt_OrderDateStart = filterDate(FilterPanel3, QStringLiteral("dt_OrderDateStart"), QStringLiteral("с"), 0);
-    dt_OrderDateFinish = filterDate(FilterPanel3, QStringLiteral("dt_OrderDateFinish"), QStringLiteral("по"), dt_OrderDateStart->geometry().right() + 3);
-    cbx_PayDate = filterBox(FilterPanel4, QStringLiteral("cbx_PayDate"), QStringLiteral("Дата оплаты"),
+    dt_OrderDateStart = FilterDate(FilterPanel3, QStringLiteral("dt_OrderDateStart"), QStringLiteral("с"), 0);
+    dt_OrderDateFinish = FilterDate(FilterPanel3, QStringLiteral("dt_OrderDateFinish"), QStringLiteral("по"), dt_OrderDateStart->geometry().right() + 3);
+    cbx_PayDate = FilterBox(FilterPanel4, QStringLiteral("cbx_PayDate"), QStringLiteral("Дата оплаты"),
                             QStringLiteral("Фильтрация по дате оплаты"), 0);
     cbx_PayDate->resize(218, 22);
-    dt_PayDateStart = filterDate(FilterPanel4, QStringLiteral("dt_PayDateStart"), QStringLiteral("с"), 0);
-    dt_PayDateFinish = filterDate(FilterPanel4, QStringLiteral("dt_PayDateFinish"), QStringLiteral("по"), dt_PayDateStart->geometry().right() + 3);
+    dt_PayDateStart = FilterDate(FilterPanel4, QStringLiteral("dt_PayDateStart"), QStringLiteral("с"), 0);
+    dt_PayDateFinish = FilterDate(FilterPanel4, QStringLiteral("dt_PayDateFinish"), QStringLiteral("по"), dt_PayDateStart->geometry().right() + 3);
 
     FillPaymentNameCombo();
     FillPayerNameCombo();

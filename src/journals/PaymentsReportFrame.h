@@ -37,7 +37,7 @@ public:
     };
     static FilterLayout ArrangeFilterPanels(int width);
     // The report's SELECT narrowed by `filter`, whose conditions are written against jp.
-    static QString ReportSelect(const TReportFilter &filter);
+    static QString ReportSelect(const ReportConditions &filter);
 
     // The totals shown: accrued and paid amounts of the listed rows.
     Money OrdersTotal() const { return m_ordersTotal; }
@@ -51,7 +51,7 @@ public:
     QAction *act_ShowOrderTypeName = nullptr;
 
 protected:
-    QString ListSelect(const TReportFilter &filter) const override { return ReportSelect(filter); }
+    QString ListSelect(const ReportConditions &filter) const override { return ReportSelect(filter); }
     QVector<ListColumn> Columns() const override;
     QVector<OptionalColumn> OptionalColumns() const override;
     QString IniSection() const override { return QStringLiteral("Payments_Report"); }

@@ -474,7 +474,7 @@ void CatalogViewsTest::hitTestTellsGridRegionsApart()
 {
     addRow(*db, "tbl_catalog_methods", 1, "Покупка");
     main->act_CatalogMethods->trigger();
-    TDataGrid *grid = TMethodsCatalogFrame::GetInstance()->Grid;
+    DataGrid *grid = TMethodsCatalogFrame::GetInstance()->Grid;
     QApplication::processEvents();
     const auto *header = grid->horizontalHeader();
     const auto *indicator = grid->verticalHeader();
@@ -483,11 +483,11 @@ void CatalogViewsTest::hitTestTellsGridRegionsApart()
     const QPoint rowIndicator = indicator->mapTo(grid, QPoint(indicator->width() / 2, indicator->sectionViewportPosition(0) + 3));
     const QPoint corner(indicator->width() / 2, header->height() / 2);
     const QPoint below = grid->viewport()->mapTo(grid, QPoint(5, grid->viewport()->height() - 3));
-    QCOMPARE(grid->hitTest(headerPoint), TDataGrid::HitColumnHeader);
-    QCOMPARE(grid->hitTest(cellPoint), TDataGrid::HitDataCell);
-    QCOMPARE(grid->hitTest(rowIndicator), TDataGrid::HitRowIndicator);
-    QCOMPARE(grid->hitTest(corner), TDataGrid::HitIndicatorHeader);
-    QCOMPARE(grid->hitTest(below), TDataGrid::HitNone);
+    QCOMPARE(grid->hitTest(headerPoint), DataGrid::HitColumnHeader);
+    QCOMPARE(grid->hitTest(cellPoint), DataGrid::HitDataCell);
+    QCOMPARE(grid->hitTest(rowIndicator), DataGrid::HitRowIndicator);
+    QCOMPARE(grid->hitTest(corner), DataGrid::HitIndicatorHeader);
+    QCOMPARE(grid->hitTest(below), DataGrid::HitNone);
 }
 
 void CatalogViewsTest::contextMenuOpensOnEveryRegion_data()
@@ -508,7 +508,7 @@ void CatalogViewsTest::contextMenuOpensOnEveryRegion()
     QFETCH(bool, recordItemsShown);
     addRow(*db, "tbl_catalog_methods", 1, "Покупка");
     main->act_CatalogMethods->trigger();
-    TDataGrid *grid = TMethodsCatalogFrame::GetInstance()->Grid;
+    DataGrid *grid = TMethodsCatalogFrame::GetInstance()->Grid;
     QApplication::processEvents();
     QWidget *target = grid->viewport();
     QPoint pos = grid->visualRect(grid->model()->index(0, 2)).center();
@@ -743,7 +743,7 @@ void CatalogViewsTest::softDeleteAndDependentRowsInOneTransaction()
 void CatalogViewsTest::viewChoosesItsCommands()
 {
     addRow(*db, "tbl_catalog_methods", 1, "Покупка");
-    main->DeclareView(FrameView<ReportLikeFrame>("act_ReportPayments", TViewMenu::Reports, 1, 1, 2));
+    main->declareView(FrameView<ReportLikeFrame>("act_ReportPayments", ViewMenu::Reports, 1, 1, 2));
     main->act_ReportPayments->trigger();
     QCOMPARE(LastFrame, 21);
     auto *frame = ReportLikeFrame::GetInstance();

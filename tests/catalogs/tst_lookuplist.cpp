@@ -30,13 +30,13 @@ public:
     HostForm(int mode, int selectId)
     {
         auto *layout = new QVBoxLayout(this);
-        const auto types = LookupCatalog::Of<TGaragesTypesCatalogFrame, TGaragesTypesCatalogEditRecForm>();
+        const auto types = LookupCatalog::of<TGaragesTypesCatalogFrame, TGaragesTypesCatalogEditRecForm>();
         first = new TLookupList(this, types, kTypesFill, TLookupList::AddEditView, this);
         second = new TLookupList(this, types, kTypesFill, TLookupList::AddEditView, this);
         layout->addWidget(first);
         layout->addWidget(second);
         connect(first, &TLookupList::changed, this, [this] { ++changes; });
-        connect(first, &TLookupList::recordsChanged, second, &TLookupList::Refill);
+        connect(first, &TLookupList::RecordsChanged, second, &TLookupList::Refill);
         EditMode = std::uint8_t(mode);
         show();
         first->Start(mode, selectId);
@@ -297,7 +297,7 @@ void LookupListTest::viewOnlyOpensReadOnlyFromEditableHost()
 {
     addRow(*db, "tbl_catalog_methods", 1, "Покупка");
     QDialog host;
-    TLookupList list(&host, LookupCatalog::Of<TMethodsCatalogFrame, TMethodsCatalogEditRecForm>(),
+    TLookupList list(&host, LookupCatalog::of<TMethodsCatalogFrame, TMethodsCatalogEditRecForm>(),
                      QStringLiteral("SELECT * FROM tbl_catalog_methods"), TLookupList::ViewOnly, &host);
     host.show();
     list.Start(1, 0);

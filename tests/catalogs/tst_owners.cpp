@@ -464,7 +464,7 @@ void OwnersTest::detailsRefreshShownView()
     db->exec("INSERT INTO tbl_catalog_vehicles VALUES (1, '2026-01-10', 0, NULL, NULL, 'А123ВС', 'ВАЗ', 1, '', 0)");
     db->exec("INSERT INTO tbl_catalog_gsk (id, dc, name, boss_id, accountant_id, is_del) VALUES (1, '2026-01-10', 'ГСК', 1, 1, 0)");
     main->act_CatalogVehicles->trigger();
-    auto *vehicles = main->ActiveFrame();
+    auto *vehicles = main->activeFrame();
     QVERIFY(vehicles);
     whenModal([&](QWidget *w) {
         auto *form = qobject_cast<TGSKCatalogEditRecForm *>(w);
@@ -479,7 +479,7 @@ void OwnersTest::detailsRefreshShownView()
     });
     main->act_CatalogGSK->trigger();
     // The vehicles list, still shown, names the owner as now stored.
-    QCOMPARE(main->ActiveFrame(), vehicles);
+    QCOMPARE(main->activeFrame(), vehicles);
     QCOMPARE(vehicles->Grid->focusedField("owner_name").toString(), QStringLiteral("Иванов-Петров"));
     QCOMPARE(LastFrame, 9);
 }

@@ -89,7 +89,7 @@ struct ProgramFolder {
     {
         if (!module)
             module = std::make_unique<TMainDataModule>();
-        return module->Connection();
+        return module->connection();
     }
     QString path(const QString &name) const { return dir.filePath(name); }
 };

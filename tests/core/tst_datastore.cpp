@@ -57,7 +57,7 @@ qint64 count(Database &db, const QString &sql)
 void makeEncryptedDatabase(ProgramFolder &program, const QString &password)
 {
     program.db().exec(QStringLiteral("INSERT INTO tbl_catalog_methods VALUES (1, '2026-01-01', 0, NULL, NULL, 'Покупка', '', 0)"));
-    program.module->ChangeDatabasePassword(password);
+    program.module->changeDatabasePassword(password);
     program.stop();
 }
 
@@ -244,7 +244,7 @@ void DataStoreTest::wrongPasswordIsRefusedAndLeavesFileUntouched()
     DialogRecorder dialogs;
     QCOMPARE(openErrorKind(program), int(DbOpenError::WrongPassword));
     QVERIFY(dialogs.boxes.isEmpty()); // the data layer shows nothing
-    QVERIFY(!program.module->IsConnected());
+    QVERIFY(!program.module->isConnected());
     QCOMPARE(fileHash(DBFilePath), before);
 }
 
@@ -275,7 +275,7 @@ void DataStoreTest::storedPasswordOnPlainFileIsIgnored()
     Database &db = program.db();
     QCOMPARE(count(db, QStringLiteral("SELECT COUNT(*) FROM tbl_catalog_methods")), 1);
     QVERIFY(dialogs.boxes.isEmpty());
-    QVERIFY(program.module->ConnectionPassword().isEmpty());
+    QVERIFY(program.module->connectionPassword().isEmpty());
 }
 
 void DataStoreTest::damagedFileIsRefused()
@@ -283,7 +283,7 @@ void DataStoreTest::damagedFileIsRefused()
     ProgramFolder program;
     makeDamagedDatabase(program);
     QCOMPARE(openErrorKind(program), int(DbOpenError::Damaged));
-    QVERIFY(!program.module->IsConnected());
+    QVERIFY(!program.module->isConnected());
 }
 
 void DataStoreTest::lockedFileIsBusyNotDamaged_data()
@@ -404,10 +404,10 @@ void DataStoreTest::passwordCanBeChangedAndRemoved()
     ProgramFolder program;
     makeEncryptedDatabase(program, QStringLiteral("first_pass_1234567890"));
     program.db();
-    program.module->ChangeDatabasePassword(QStringLiteral("second-pass-abcdefghijklmnopqrstu"));
+    program.module->changeDatabasePassword(QStringLiteral("second-pass-abcdefghijklmnopqrstu"));
     QVERIFY(CheckDatabasePassword(DBFilePath, QStringLiteral("first_pass_1234567890")) == kEncrypted);
     QCOMPARE(count(program.db(), QStringLiteral("SELECT COUNT(*) FROM tbl_catalog_methods")), 1);
-    program.module->ChangeDatabasePassword(QString());
+    program.module->changeDatabasePassword(QString());
     QCOMPARE(CheckDatabasePassword(DBFilePath, QString()), kUnencrypted);
     QVERIFY(DatabasePassword.isEmpty());
     program.stop();
@@ -419,7 +419,7 @@ void DataStoreTest::passwordThatCannotBeStoredIsRefused()
     ProgramFolder program;
     program.db().exec(QStringLiteral("INSERT INTO tbl_catalog_methods VALUES (1, '2026-01-01', 0, NULL, NULL, 'x', '', 0)"));
     const QByteArray before = fileHash(DBFilePath);
-    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, program.module->ChangeDatabasePassword(QStringLiteral("пароль123")));
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, program.module->changeDatabasePassword(QStringLiteral("пароль123")));
     QVERIFY(DatabasePassword.isEmpty());
     QCOMPARE(fileHash(DBFilePath), before);
     QCOMPARE(count(program.db(), QStringLiteral("SELECT COUNT(*) FROM tbl_catalog_methods")), 1);
@@ -480,7 +480,7 @@ void DataStoreTest::failedPasswordChangeKeepsOldFileAndPassword()
                 copy.write(QByteArray(4096, 'x'));
             }
     });
-    QVERIFY_THROWS_EXCEPTION(DbError, program.module->ChangeDatabasePassword(newPassword));
+    QVERIFY_THROWS_EXCEPTION(DbError, program.module->changeDatabasePassword(newPassword));
     const QString lastStep = failingStep == QLatin1String("damaged")               ? QStringLiteral("written")
                              : failingStep == QLatin1String("settings at the end") ? QStringLiteral("reopened")
                                                                                    : failingStep;
@@ -495,7 +495,7 @@ void DataStoreTest::failedPasswordChangeKeepsOldFileAndPassword()
     }
     QCOMPARE(CheckDatabasePassword(DBFilePath, oldPassword) == kUnencrypted, oldPassword.isEmpty());
     QVERIFY(CheckDatabasePassword(DBFilePath, oldPassword) != kEncrypted);
-    QCOMPARE(program.module->ConnectionPassword(), oldPassword);
+    QCOMPARE(program.module->connectionPassword(), oldPassword);
     QCOMPARE(count(program.db(), QStringLiteral("SELECT COUNT(*) FROM tbl_catalog_methods")), 1);
     QCOMPARE(QDir(DBDirectory).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(DBFilePath).fileName()});
     program.stop(); // the next start opens the file with the stored password
@@ -530,12 +530,12 @@ void DataStoreTest::databaseFilesAreOwnerOnly()
                 for (const QString &name : QDir(DBDirectory).entryList({QStringLiteral(".trellun-*")}, QDir::Files | QDir::Hidden))
                     copyModes << fileMode(QDir(DBDirectory).filePath(name));
         });
-        program.module->ChangeDatabasePassword(QStringLiteral("mode_key_31"));
+        program.module->changeDatabasePassword(QStringLiteral("mode_key_31"));
     }
     QCOMPARE(copyModes, QList<int>{0600});
     QCOMPARE(fileMode(DBFilePath), 0600);
     const QString target = program.path(QStringLiteral("copy.sdb"));
-    QVERIFY(program.module->Backup(target));
+    QVERIFY(program.module->backup(target));
     QCOMPARE(fileMode(target), 0600);
 }
 
@@ -545,7 +545,7 @@ void DataStoreTest::backupOfEncryptedFileNeedsItsKey()
     makeEncryptedDatabase(program, QStringLiteral("backup_key_77"));
     program.db();
     const QString target = program.path(QStringLiteral("copy.sdb"));
-    QVERIFY(program.module->Backup(target));
+    QVERIFY(program.module->backup(target));
     QCOMPARE(CheckDatabasePassword(target, QString()), kEncrypted);
     QCOMPARE(CheckDatabasePassword(target, QStringLiteral("other")), kEncrypted);
     Database copy;
@@ -573,7 +573,7 @@ void DataStoreTest::backupRefusesLiveFileAndReplacesOthers()
     // The live file, even through another spelling of its path, is refused:
     // by the data module without a word, by the action with the warning.
     const QString otherSpelling = DBDirectory + QStringLiteral("../DB/trellun.sdb");
-    QVERIFY(!program.module->Backup(otherSpelling));
+    QVERIFY(!program.module->backup(otherSpelling));
     QVERIFY(dialogs.boxes.isEmpty());
     QVERIFY(!RunDBBackup([&](const QString &, const QString &) { return otherSpelling; }, nullptr));
     QCOMPARE(dialogs.texts(), QStringList{QStringLiteral("Неверное имя файла!")});
@@ -642,7 +642,7 @@ void DataStoreTest::killedPasswordChangeSettlesAtNextStart()
     ProgramFolder program;
     program.db().exec(QStringLiteral("INSERT INTO tbl_catalog_methods VALUES (1, '2026-01-01', 0, NULL, NULL, 'Покупка', '', 0)"));
     if (!oldPassword.isEmpty())
-        program.module->ChangeDatabasePassword(oldPassword);
+        program.module->changeDatabasePassword(oldPassword);
     program.stop();
     CloseLogFile(false);
 
@@ -666,7 +666,7 @@ void DataStoreTest::killedPasswordChangeSettlesAtNextStart()
     QCOMPARE(count(program.db(), QStringLiteral("SELECT COUNT(*) FROM tbl_catalog_methods")), 1);
     QVERIFY(dialogs.boxes.isEmpty());
     const QString key = changed ? newPassword : oldPassword;
-    QCOMPARE(program.module->ConnectionPassword(), key);
+    QCOMPARE(program.module->connectionPassword(), key);
     QCOMPARE(UnscramblePassword(DatabasePassword, 1), key);
     const IniFile ini(IniFilePath);
     QCOMPARE(UnscramblePassword(ini.readString("Options", "Database_Password"), 1), key);
@@ -761,7 +761,7 @@ void DataStoreTest::passwordCanBeTypedWhenTheStoredOneFails()
                  QStringLiteral("right_pass_42"));
     } else {
         QVERIFY_THROWS_EXCEPTION(ProgramEnded, OpenDatabaseOrEnd());
-        QVERIFY(!program.module->IsConnected());
+        QVERIFY(!program.module->isConnected());
         QVERIFY(!QFile::exists(IniFilePath));
     }
     QVERIFY(typed.isEmpty());
@@ -811,13 +811,13 @@ int passwordWorker(int argc, char *argv[])
             ::raise(SIGKILL);
     });
     try {
-        module.Connection();
+        module.connection();
         if (sizeLimit > 0) {
             std::signal(SIGXFSZ, SIG_IGN); // a write past the limit fails instead
             const struct rlimit limit{sizeLimit, sizeLimit};
             ::setrlimit(RLIMIT_FSIZE, &limit);
         }
-        module.ChangeDatabasePassword(args[3]);
+        module.changeDatabasePassword(args[3]);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "password worker: %s\n", e.what());
         return 3;

@@ -53,7 +53,7 @@ ListColumn listColumn(const QString &name, const QString &field, ListColumn::Kin
 // date, comment, with the rows read in pages through the list model.
 struct ListGrid {
     Database db;
-    TDataGrid view;
+    DataGrid view;
 
     explicit ListGrid(bool withRows = true)
     {
@@ -698,7 +698,7 @@ void GridHelpersTest::deletedRowsAndParameters()
 }
 
 namespace {
-int shownWidth(const TDataGrid &grid)
+int shownWidth(const DataGrid &grid)
 {
     int w = 0;
     for (int c = 0; c < grid.model()->columnCount(); ++c)
@@ -786,10 +786,10 @@ void GridHelpersTest::contextMenuEverywhere_data()
 {
     QTest::addColumn<QString>("where");
     QTest::addColumn<int>("area");
-    QTest::newRow("data cell") << "cell" << int(TDataGrid::HitDataCell);
-    QTest::newRow("column header") << "header" << int(TDataGrid::HitColumnHeader);
-    QTest::newRow("row indicator") << "indicator" << int(TDataGrid::HitRowIndicator);
-    QTest::newRow("corner") << "corner" << int(TDataGrid::HitIndicatorHeader);
+    QTest::newRow("data cell") << "cell" << int(DataGrid::HitDataCell);
+    QTest::newRow("column header") << "header" << int(DataGrid::HitColumnHeader);
+    QTest::newRow("row indicator") << "indicator" << int(DataGrid::HitRowIndicator);
+    QTest::newRow("corner") << "corner" << int(DataGrid::HitIndicatorHeader);
 }
 
 void GridHelpersTest::contextMenuEverywhere()
@@ -800,7 +800,7 @@ void GridHelpersTest::contextMenuEverywhere()
     g.view.resize(600, 300);
     g.view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&g.view));
-    QSignalSpy spy(&g.view, &TDataGrid::contextMenuAt);
+    QSignalSpy spy(&g.view, &DataGrid::contextMenuAt);
     QWidget *target = nullptr;
     QPoint pos;
     if (where == "cell") {
@@ -857,7 +857,7 @@ void GridHelpersTest::listMenuByRegion()
         items << (a->isSeparator() ? QStringLiteral("-") : a->menu() ? a->menu()->objectName() : a->text());
     QCOMPARE(items, (QStringList{"add", "view", "extra", "-", "pm_ShowColumns", "-", "wrap"}));
 
-    TDataGrid *grid = list.Grid;
+    DataGrid *grid = list.Grid;
     QWidget *target = grid->viewport();
     QPoint pos = grid->visualRect(grid->model()->index(0, 1)).center();
     if (where == "header") {

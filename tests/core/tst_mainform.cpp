@@ -393,12 +393,12 @@ void MainFormTest::viewCommandsFollowAccessLevel()
         AccessLevel = level;
         main.SetActions();
         QCOMPARE(action->isEnabled(), openFor.contains(QString::number(level)));
-        QCOMPARE(main.Views().ReopensAtStart(code, level), reopenFor.contains(QString::number(level)));
+        QCOMPARE(main.Views().reopensAtStart(code, level), reopenFor.contains(QString::number(level)));
     }
     action->trigger();
     QCOMPARE(LastFrame, code);
-    QVERIFY(main.ActiveFrame());
-    QCOMPARE(main.ActiveFrame()->objectName(), frame);
+    QVERIFY(main.activeFrame());
+    QCOMPARE(main.activeFrame()->objectName(), frame);
     ShowExitDialog = false;
     main.act_ExitExecute();
 }
@@ -426,14 +426,14 @@ void MainFormTest::lastViewReopensAtStart()
     LastFrame = code;
     dialogs->answer = 2; // no users yet, so full access: define none now, fill no details
     main.FormActivate();
-    QCOMPARE(main.ActiveFrame() ? main.ActiveFrame()->objectName() : QString(), frame);
+    QCOMPARE(main.activeFrame() ? main.activeFrame()->objectName() : QString(), frame);
     ShowExitDialog = false;
     main.act_ExitExecute();
 }
 
 int main(int argc, char *argv[])
 {
-    TApplication app(argc, argv);
+    Application app(argc, argv);
     MainFormTest test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

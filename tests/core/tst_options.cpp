@@ -442,7 +442,7 @@ void OptionsTest::optionsActionNeedsFullAccess()
 
 int main(int argc, char *argv[])
 {
-    TApplication app(argc, argv);
+    Application app(argc, argv);
     OptionsTest test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

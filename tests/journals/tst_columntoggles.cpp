@@ -113,9 +113,9 @@ void ColumnTogglesTest::togglesOfEachList()
     };
 
     window->main->findChild<QAction *>(view)->trigger();
-    QVERIFY(window->main->ActiveFrame());
+    QVERIFY(window->main->activeFrame());
     if (list.isEmpty()) {
-        read(window->main->ActiveFrame());
+        read(window->main->activeFrame());
     } else {
         bool ran = false;
         whenModal([&](QWidget *w) {

@@ -65,7 +65,7 @@ protected:
         return columns;
     }
     QString IniSection() const override { return QStringLiteral("Report_Like"); }
-    QString ListSelect(const TReportFilter &filter) const override { return TPaymentsReportFrame::ReportSelect(filter); }
+    QString ListSelect(const ReportConditions &filter) const override { return TPaymentsReportFrame::ReportSelect(filter); }
 
 private:
     PaymentsLikeReport() : TBaseReportFrame(QStringLiteral("PaymentsLikeReport")) {}
@@ -101,8 +101,8 @@ void JournalBasesTest::init()
     dialogs = std::make_unique<DialogRecorder>();
     db = &program->db();
     main = std::make_unique<TMainForm>();
-    main->DeclareView(FrameView<PaymentsLikeJournal>("act_JournalPayments", TViewMenu::Journals, 2, 1, 2));
-    main->DeclareView(FrameView<PaymentsLikeReport>("act_ReportPayments", TViewMenu::Reports, 1, 1, 2));
+    main->declareView(FrameView<PaymentsLikeJournal>("act_JournalPayments", ViewMenu::Journals, 2, 1, 2));
+    main->declareView(FrameView<PaymentsLikeReport>("act_ReportPayments", ViewMenu::Reports, 1, 1, 2));
     main->show();
     ShowExitDialog = false;
     AccessLevel = 2;

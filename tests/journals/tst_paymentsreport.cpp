@@ -135,7 +135,7 @@ TPaymentsReportFrame *PaymentsReportTest::open()
 {
     fixture->main->SetActions();
     fixture->main->act_ReportPayments->trigger();
-    report = qobject_cast<TPaymentsReportFrame *>(fixture->main->ActiveFrame());
+    report = qobject_cast<TPaymentsReportFrame *>(fixture->main->activeFrame());
     return report;
 }
 
@@ -358,7 +358,7 @@ void PaymentsReportTest::reopenedReportForgetsItsFilters()
     chooseItem(report->cb_PaymentStatus, 1);
     QCOMPARE(listedIds().size(), 5);
     fixture->main->act_Close->trigger();
-    QVERIFY(!fixture->main->ActiveFrame());
+    QVERIFY(!fixture->main->activeFrame());
     QVERIFY(open());
     QVERIFY(!report->cbx_PaymentStatus->isChecked());
     QCOMPARE(report->cb_PaymentStatus->currentIndex(), 0);

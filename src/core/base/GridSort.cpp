@@ -5,8 +5,8 @@
 #include <algorithm>
 
 namespace {
-QString indexKey(int position) { return QStringLiteral("Sort_Index_Column_") + QString::number(position); }
-QString orderKey(int position) { return QStringLiteral("Sort_Order_Column_") + QString::number(position); }
+QString IndexKey(int position) { return QStringLiteral("Sort_Index_Column_") + QString::number(position); }
+QString OrderKey(int position) { return QStringLiteral("Sort_Order_Column_") + QString::number(position); }
 } // namespace
 
 void WriteSortKeys(IniFile &ini, const QString &section, const QVector<int> &viewOrder, const SortColumns &sort)
@@ -19,8 +19,8 @@ void WriteSortKeys(IniFile &ini, const QString &section, const QVector<int> &vie
                 order = sort[p].order == Qt::AscendingOrder ? 1 : 2;
                 break;
             }
-        ini.writeInteger(section, indexKey(i), place);
-        ini.writeInteger(section, orderKey(i), order);
+        ini.writeInteger(section, IndexKey(i), place);
+        ini.writeInteger(section, OrderKey(i), order);
     }
 }
 
@@ -30,8 +30,8 @@ SortColumns ReadSortKeys(const IniFile &ini, const QString &section, const QVect
     QList<Entry> entries;
     const int count = int(viewOrder.size());
     for (int i = 0; i < count; ++i) {
-        const int place = ini.readInteger(section, indexKey(i), -1);
-        const int order = ini.readInteger(section, orderKey(i), 0);
+        const int place = ini.readInteger(section, IndexKey(i), -1);
+        const int order = ini.readInteger(section, OrderKey(i), 0);
         if (place < 0 || place >= count || (order != 1 && order != 2))
             continue;
         entries.append(Entry{place, {viewOrder[i], order == 1 ? Qt::AscendingOrder : Qt::DescendingOrder}});

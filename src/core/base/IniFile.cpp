@@ -13,7 +13,7 @@ namespace {
 bool settingsWriteWarned = false;
 
 // The whole file, or nullopt when it exists and cannot be read.
-std::optional<QByteArray> readWhole(const QString &path)
+std::optional<QByteArray> ReadWhole(const QString &path)
 {
     const QFileInfo info(path);
     if (!info.exists() && !info.isSymLink())
@@ -27,7 +27,7 @@ std::optional<QByteArray> readWhole(const QString &path)
     return data;
 }
 
-void reportWriteFailure(const QString &path, const QString &why)
+void ReportWriteFailure(const QString &path, const QString &why)
 {
     WriteLog(QStringLiteral("Settings file cannot be written: ") + why);
     if (settingsWriteWarned)
@@ -39,13 +39,13 @@ void reportWriteFailure(const QString &path, const QString &why)
 }
 } // namespace
 
-bool SettingsFileReadable(const QString &path) { return readWhole(path).has_value(); }
+bool SettingsFileReadable(const QString &path) { return ReadWhole(path).has_value(); }
 
 void ResetSettingsWriteWarning() { settingsWriteWarned = false; }
 
 IniFile::IniFile(QString path) : m_path(std::move(path))
 {
-    const std::optional<QByteArray> data = readWhole(m_path);
+    const std::optional<QByteArray> data = ReadWhole(m_path);
     if (!data) {
         m_readable = false;
         return;
@@ -188,7 +188,7 @@ bool IniFile::updateFile()
     // once, and the destructor does not bring them back later.
     m_dirty = false;
     if (!m_readable) {
-        reportWriteFailure(m_path, QStringLiteral("the file could not be read, so it is not written over"));
+        ReportWriteFailure(m_path, QStringLiteral("the file could not be read, so it is not written over"));
         return false;
     }
     const QByteArray bytes = text.toUtf8();
@@ -201,11 +201,11 @@ bool IniFile::updateFile()
     const QString why = file.errorString();
     if (!written) {
         file.cancelWriting();
-        reportWriteFailure(m_path, why);
+        ReportWriteFailure(m_path, why);
         return false;
     }
     if (!file.commit()) {
-        reportWriteFailure(m_path, file.errorString());
+        ReportWriteFailure(m_path, file.errorString());
         return false;
     }
     return true;

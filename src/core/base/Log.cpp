@@ -9,7 +9,7 @@
 namespace {
 QFile *logFile = nullptr;
 
-void closeQuietly()
+void CloseQuietly()
 {
     if (logFile) {
         logFile->close();
@@ -18,9 +18,9 @@ void closeQuietly()
     }
 }
 
-bool openLog(QIODevice::OpenMode mode)
+bool OpenLog(QIODevice::OpenMode mode)
 {
-    closeQuietly();
+    CloseQuietly();
     if (LogFilePath.isEmpty())
         return false;
     auto *f = new QFile(LogFilePath);
@@ -38,7 +38,7 @@ bool openLog(QIODevice::OpenMode mode)
 
 // The locale's long time format without its time zone ("t", "tt", ...):
 // entries carry the local clock time only.
-QString longTimeFormatWithoutZone(const QLocale &locale)
+QString LongTimeFormatWithoutZone(const QLocale &locale)
 {
     const QString format = locale.timeFormat(QLocale::LongFormat);
     QString out;
@@ -57,12 +57,12 @@ QString FormatLogLine(const QDateTime &when, const QString &text)
 {
     const QLocale locale;
     return locale.toString(when.date(), QLocale::ShortFormat) + QLatin1Char('\t')
-           + locale.toString(when.time(), longTimeFormatWithoutZone(locale)) + QLatin1Char('\t') + text;
+           + locale.toString(when.time(), LongTimeFormatWithoutZone(locale)) + QLatin1Char('\t') + text;
 }
 
 void OpenLogFile()
 {
-    if (openLog(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+    if (OpenLog(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
         WriteLog(QStringLiteral("LogFile: Create"));
 }
 
@@ -80,7 +80,7 @@ void CloseLogFile(bool deleteWhenClearLog)
     if (!logFile)
         return;
     WriteLog(QStringLiteral("LogFile: Close"));
-    closeQuietly();
+    CloseQuietly();
     if (deleteWhenClearLog && ClearLog)
         QFile::remove(LogFilePath);
 }
@@ -90,7 +90,7 @@ bool IsLogOpen() { return logFile != nullptr; }
 QStringList ReadLogLines()
 {
     const bool wasOpen = logFile != nullptr;
-    closeQuietly();
+    CloseQuietly();
     QStringList lines;
     QFile f(LogFilePath);
     if (!LogFilePath.isEmpty() && f.open(QIODevice::ReadOnly | QIODevice::Text)) {
@@ -102,6 +102,6 @@ QStringList ReadLogLines()
         }
     }
     if (wasOpen)
-        openLog(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text);
+        OpenLog(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text);
     return lines;
 }

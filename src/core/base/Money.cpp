@@ -15,7 +15,7 @@ bool Money::parse(const QString &text, Money *out)
 }
 
 namespace {
-bool isDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+bool IsDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 } // namespace
 
 bool Money::parse(const QString &text, const QString &point, Money *out)
@@ -29,7 +29,7 @@ bool Money::parse(const QString &text, const QString &point, Money *out)
     int decimals = 0;
     bool pointSeen = false;
     while (i < t.size()) {
-        if (isDigit(t[i])) {
+        if (IsDigit(t[i])) {
             digits += t[i++];
             decimals += pointSeen ? 1 : 0;
         } else if (!pointSeen && !point.isEmpty() && QStringView(t).mid(i).startsWith(point)) {
@@ -52,7 +52,7 @@ bool Money::parse(const QString &text, const QString &point, Money *out)
         if (i == t.size())
             return false;
         for (; i < t.size(); ++i) {
-            if (!isDigit(t[i]) || exponent > 100)
+            if (!IsDigit(t[i]) || exponent > 100)
                 return false;
             exponent = exponent * 10 + (t[i].unicode() - '0');
         }

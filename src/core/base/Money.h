@@ -21,7 +21,7 @@ public:
     static bool parse(const QString &text, const QString &point, Money *out);
     static constexpr std::int64_t MaxAbsKopecks = 900'000'000'000'000'000; // 9e15 roubles
     // The largest amount a person may enter: the money columns are numeric(10,2).
-    static constexpr Money MaxEntered() { return Money(9'999'999'999); } // 99 999 999,99
+    static constexpr Money maxEntered() { return Money(9'999'999'999); } // 99 999 999,99
 
     constexpr std::int64_t kopecks() const { return m_k; }
     double toDouble() const { return double(m_k) / 100.0; }

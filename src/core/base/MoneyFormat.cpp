@@ -6,7 +6,7 @@
 #include <cmath>
 
 namespace {
-QLocale plainLocale(const QLocale &locale)
+QLocale PlainLocale(const QLocale &locale)
 {
     QLocale l = locale;
     l.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
@@ -14,7 +14,7 @@ QLocale plainLocale(const QLocale &locale)
 }
 
 // Digits of the integer part grouped by three with the locale's separator.
-QString groupThousands(const QString &digits, const QLocale &locale)
+QString GroupThousands(const QString &digits, const QLocale &locale)
 {
     QString out;
     const int n = int(digits.size());
@@ -35,7 +35,7 @@ struct MaskSection {
     bool hasDigits = false;
 };
 
-MaskSection parseSection(const QString &mask)
+MaskSection ParseSection(const QString &mask)
 {
     MaskSection s;
     bool afterPoint = false;
@@ -73,7 +73,7 @@ MaskSection parseSection(const QString &mask)
     return s;
 }
 
-QStringList splitSections(const QString &mask)
+QStringList SplitSections(const QString &mask)
 {
     QStringList parts;
     QString cur;
@@ -97,7 +97,7 @@ QStringList splitSections(const QString &mask)
 
 // The absolute amount by one section, rounded half away from zero to the
 // section's decimals; sets *zero when it rounds to zero.
-QString formatAbs(const MaskSection &s, Money value, const QLocale &locale, bool *zero)
+QString FormatAbs(const MaskSection &s, Money value, const QLocale &locale, bool *zero)
 {
     const std::int64_t k = value.kopecks() < 0 ? -value.kopecks() : value.kopecks();
     QString intPart, decPart;
@@ -120,7 +120,7 @@ QString formatAbs(const MaskSection &s, Money value, const QLocale &locale, bool
     while (intPart.size() < s.minInt)
         intPart.prepend(QLatin1Char('0'));
     if (s.group)
-        intPart = groupThousands(intPart, locale);
+        intPart = GroupThousands(intPart, locale);
     return s.prefix + intPart + (decPart.isEmpty() ? QString() : locale.decimalPoint() + decPart) + s.suffix;
 }
 } // namespace
@@ -139,7 +139,7 @@ int CurrencyDecimals(const QLocale &locale)
 
 QString FloatToText(double value, const QLocale &locale)
 {
-    return plainLocale(locale).toString(value, 'g', 15);
+    return PlainLocale(locale).toString(value, 'g', 15);
 }
 
 QString MoneyToText(Money value, const QLocale &locale)
@@ -151,15 +151,15 @@ QString FormatFloat(const QString &mask, Money value, const QLocale &locale)
 {
     if (mask.isEmpty())
         return MoneyToText(value, locale);
-    const QStringList sections = splitSections(mask);
+    const QStringList sections = SplitSections(mask);
     bool zero = false;
-    const MaskSection first = parseSection(sections.at(0));
-    const QString firstText = formatAbs(first, value, locale, &zero);
+    const MaskSection first = ParseSection(sections.at(0));
+    const QString firstText = FormatAbs(first, value, locale, &zero);
     if (zero && sections.size() >= 3 && !sections.at(2).isEmpty())
-        return formatAbs(parseSection(sections.at(2)), value, locale, &zero);
+        return FormatAbs(ParseSection(sections.at(2)), value, locale, &zero);
     if (value.kopecks() < 0 && !zero) {
         if (sections.size() >= 2 && !sections.at(1).isEmpty())
-            return formatAbs(parseSection(sections.at(1)), value, locale, &zero);
+            return FormatAbs(ParseSection(sections.at(1)), value, locale, &zero);
         return locale.negativeSign() + firstText;
     }
     return firstText;

@@ -50,7 +50,7 @@ void ReadOptions()
 
 namespace {
 // The keys the options dialog edits, except "Open_Last_Frame" and "Last_Frame".
-void writeDisplayAndExitOptions(IniFile &ini)
+void WriteDisplayAndExitOptions(IniFile &ini)
 {
     const QString &s = OptionsSection;
     ini.writeBool(s, QStringLiteral("Use_System_Currency"), UseSystemCurrency);
@@ -68,7 +68,7 @@ void WriteOptions(IniFile &ini)
     ini.writeBool(s, QStringLiteral("Wrap_In_Cell"), WrapInCell);
     ini.writeBool(s, QStringLiteral("Open_Last_Frame"), OpenLastFrame);
     ini.writeInteger(s, QStringLiteral("Last_Frame"), LastFrame);
-    writeDisplayAndExitOptions(ini);
+    WriteDisplayAndExitOptions(ini);
 }
 
 void WriteDialogOptions(IniFile &ini, const QString &logonUserPassword)
@@ -78,7 +78,7 @@ void WriteDialogOptions(IniFile &ini, const QString &logonUserPassword)
     ini.writeInteger(s, QStringLiteral("Last_Frame"), OpenLastFrame ? LastFrame : 0);
     ini.writeInteger(s, QStringLiteral("Logon_User_ID"), LogonUserID);
     ini.writeString(s, QStringLiteral("Logon_User_Password"), LogonUserID > 0 ? logonUserPassword : QString());
-    writeDisplayAndExitOptions(ini);
+    WriteDisplayAndExitOptions(ini);
 }
 
 QString StoredLogonUserPassword()

@@ -6,7 +6,7 @@
 
 namespace {
 // Sign of the position term for position i: +1 means v = c + i - r.
-int sign(int mode, int i)
+int Sign(int mode, int i)
 {
     const bool odd = i % 2 != 0;
     return (mode == 1) == odd ? -1 : 1;
@@ -14,24 +14,24 @@ int sign(int mode, int i)
 
 // v = c + s*(i - r) for the group letter r; only the r whose v fits in two
 // hexadecimal digits keep the character.
-int adjusted(int code, int i, int r, int mode) { return code + sign(mode, i) * (i - r); }
+int Adjusted(int code, int i, int r, int mode) { return code + Sign(mode, i) * (i - r); }
 
-bool fits(int code, int i, int r, int mode)
+bool Fits(int code, int i, int r, int mode)
 {
-    const int v = adjusted(code, i, r, mode);
+    const int v = Adjusted(code, i, r, mode);
     return v >= 0 && v <= 255;
 }
 
-bool fitsSomeGroup(int code, int i, int mode)
+bool FitsSomeGroup(int code, int i, int mode)
 {
     for (int r = 0; r < 6; ++r)
-        if (fits(code, i, r, mode))
+        if (Fits(code, i, r, mode))
             return true;
     return false;
 }
 
 // The value of the hexadecimal digit at `at`; -1 when there is none.
-int hexValue(const QString &t, qsizetype at)
+int HexValue(const QString &t, qsizetype at)
 {
     if (at >= t.size())
         return -1;
@@ -45,15 +45,15 @@ int hexValue(const QString &t, qsizetype at)
     return -1;
 }
 
-QString group(QRandomGenerator &rng, int code, int i, int mode)
+QString Group(QRandomGenerator &rng, int code, int i, int mode)
 {
     int r = int(rng.bounded(6));
-    while (!fits(code, i, r, mode))
+    while (!Fits(code, i, r, mode))
         r = (r + 1) % 6; // the caller has made sure one fits
     QString g(QChar(65 + r));
     if (r % 2 != 0)
         g += QChar('0' + int(rng.bounded(10)));
-    g += QStringLiteral("%1").arg(adjusted(code, i, r, mode), 2, 16, QLatin1Char('0')).toUpper();
+    g += QStringLiteral("%1").arg(Adjusted(code, i, r, mode), 2, 16, QLatin1Char('0')).toUpper();
     return g;
 }
 } // namespace
@@ -61,7 +61,7 @@ QString group(QRandomGenerator &rng, int code, int i, int mode)
 bool CanScramblePassword(const QString &password, int mode)
 {
     for (int i = 1; i <= password.size(); ++i)
-        if (!fitsSomeGroup(password.at(i - 1).unicode(), i, mode))
+        if (!FitsSomeGroup(password.at(i - 1).unicode(), i, mode))
             return false;
     return true;
 }
@@ -77,10 +77,10 @@ QString ScramblePassword(const QString &password, int mode)
     QString text(QChar(65 + int(rng.bounded(6))));
     text += QString::number(n);
     for (int i = 1; i <= n; ++i)
-        text += group(rng, password.at(i - 1).unicode(), i, mode);
+        text += Group(rng, password.at(i - 1).unicode(), i, mode);
     while (text.size() < 200) {
         const int i = int(rng.bounded(n + 1));
-        text += group(rng, i == 0 ? 0 : password.at(i - 1).unicode(), i, mode);
+        text += Group(rng, i == 0 ? 0 : password.at(i - 1).unicode(), i, mode);
     }
     std::reverse(text.begin(), text.end());
     return text;
@@ -94,8 +94,8 @@ QString UnscramblePassword(const QString &text, int mode)
     const auto malformed = [] { return std::invalid_argument("a stored password is not in its scrambled form"); };
     QString t = text;
     std::reverse(t.begin(), t.end());
-    const auto groupLetter = [&t](qsizetype at) { return hexValue(t, at) >= 10 && t.at(at).isUpper(); };
-    const auto digit = [&t](qsizetype at) { return hexValue(t, at) >= 0 && hexValue(t, at) < 10; };
+    const auto groupLetter = [&t](qsizetype at) { return HexValue(t, at) >= 10 && t.at(at).isUpper(); };
+    const auto digit = [&t](qsizetype at) { return HexValue(t, at) >= 0 && HexValue(t, at) < 10; };
     if (!groupLetter(0) || !digit(1))
         throw malformed();
     qsizetype pos = 1;
@@ -114,13 +114,13 @@ QString UnscramblePassword(const QString &text, int mode)
         const int r = t.at(pos++).unicode() - 65;
         if (r % 2 != 0 && !digit(pos++))
             throw malformed();
-        const int high = hexValue(t, pos++);
-        const int low = hexValue(t, pos++);
+        const int high = HexValue(t, pos++);
+        const int low = HexValue(t, pos++);
         if (high < 0 || low < 0)
             throw malformed();
         const int v = high * 16 + low;
         // Undo v = c + s*(j - r).
-        const int c = v - sign(mode, j) * (j - r);
+        const int c = v - Sign(mode, j) * (j - r);
         if (c < 0 || c > 255)
             throw malformed();
         password += QChar(c);

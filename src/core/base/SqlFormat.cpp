@@ -37,13 +37,13 @@ QDate SQLDateToDate(const QString &text)
 }
 
 namespace {
-bool isSeparator(QChar c)
+bool IsSeparator(QChar c)
 {
     return !c.isSpace() && !c.isDigit() && !((c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')));
 }
 
 // Order of day, month and year in a locale's short date format.
-QString fieldOrder(const QString &format)
+QString FieldOrder(const QString &format)
 {
     QString order;
     for (QChar c : format) {
@@ -60,7 +60,7 @@ QDate ParseShortDate(const QString &text, const QDate &today)
     const QString t = text.trimmed();
     QChar sep;
     for (QChar c : t)
-        if (isSeparator(c)) {
+        if (IsSeparator(c)) {
             sep = c;
             break;
         }
@@ -69,7 +69,7 @@ QDate ParseShortDate(const QString &text, const QDate &today)
     const QStringList parts = t.split(sep);
     if (parts.size() != 3)
         return {};
-    const QString order = fieldOrder(QLocale().dateFormat(QLocale::ShortFormat));
+    const QString order = FieldOrder(QLocale().dateFormat(QLocale::ShortFormat));
     int d = 0, m = 0, y = 0;
     for (int i = 0; i < 3; ++i) {
         bool ok = false;

@@ -96,7 +96,7 @@ std::unique_ptr<QLockFile> LockProgramFolder(const QString &executablePath, QLoc
 
 namespace {
 // A start-up check failed: logged, the log kept, the user told.
-bool refuseStart(const QString &logEntry, const QString &message)
+bool RefuseStart(const QString &logEntry, const QString &message)
 {
     WriteLog(logEntry);
     CloseLogFile(false);
@@ -113,12 +113,12 @@ bool InitializeVars(const QString &executablePath)
     DBFilePath.clear(); // known only once the directory exists
     OpenLogFile();
     if (!QFileInfo(DBDirectory).isDir() && !QDir().mkdir(DBDirectory))
-        return refuseStart(QStringLiteral("Can't create ") + DBDirectory,
+        return RefuseStart(QStringLiteral("Can't create ") + DBDirectory,
                            QStringLiteral("Не удаётся создать директорию\r\n") + DBDirectory + QStringLiteral("!"));
     DBFilePath = dbFile;
     // Written over, an unreadable settings file would lose the stored passwords.
     if (!SettingsFileReadable(IniFilePath))
-        return refuseStart(QStringLiteral("Can't read ") + IniFilePath,
+        return RefuseStart(QStringLiteral("Can't read ") + IniFilePath,
                            QStringLiteral("Не удаётся прочитать файл настроек\r\n") + IniFilePath + QStringLiteral("!"));
     return true;
 }

@@ -108,7 +108,7 @@ const char *const kAdvanceSql =
 
 // The date after `due` by the frequency; adding months keeps the day or takes
 // the last day of a shorter month. Invalid for a frequency outside 2 to 7.
-QDate nextDueDate(int freq, const QDate &due)
+QDate NextDueDate(int freq, const QDate &due)
 {
     switch (freq) {
     case Daily: return due.addDays(1);
@@ -171,7 +171,7 @@ AccrualResult AccrueDueCharges(Database &db, const QDate &today, int userId)
                 advances.push_back({c.id, today, true});
                 break;
             }
-            const QDate next = nextDueDate(c.freq, d);
+            const QDate next = NextDueDate(c.freq, d);
             if (!next.isValid() || next > today) {
                 advances.push_back({c.id, next, false});
                 break;

@@ -37,22 +37,22 @@ void PasswordChangeStep(const char *step)
         passwordChangeFault(step);
 }
 
-bool isBusy(const DbError &e) { return e.code() == SQLITE_BUSY || e.code() == SQLITE_LOCKED; }
+bool IsBusy(const DbError &e) { return e.code() == SQLITE_BUSY || e.code() == SQLITE_LOCKED; }
 
-bool readsSchema(Database &db)
+bool ReadsSchema(Database &db)
 {
     try {
         Statement q = db.prepare(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"));
         q.step();
         return true;
     } catch (const DbError &e) {
-        if (e.code() == SQLITE_READONLY || isBusy(e))
+        if (e.code() == SQLITE_READONLY || IsBusy(e))
             throw; // a hot journal that a read-only look cannot roll back, or a lock held elsewhere
         return false;
     }
 }
 
-bool hasPlainHeader(const QString &path)
+bool HasPlainHeader(const QString &path)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
@@ -61,7 +61,7 @@ bool hasPlainHeader(const QString &path)
     return head.isEmpty() || head == QByteArray("SQLite format 3\0", 16);
 }
 
-QString cipherName(Database &db)
+QString CipherName(Database &db)
 {
     try {
         Statement q = db.prepare(QStringLiteral("PRAGMA cipher"));
@@ -78,7 +78,7 @@ QString cipherName(Database &db)
 // An empty file beside target, readable by its owner only before any data
 // goes in, for writing a new database before it is renamed into place. The
 // engine takes an empty file for a new database and keeps its mode.
-QString temporaryBeside(const QString &target)
+QString TemporaryBeside(const QString &target)
 {
     QTemporaryFile tmp(QFileInfo(target).absolutePath() + QLatin1Char('/') + kTemporaryPrefix + QStringLiteral("XXXXXX.tmp"));
     tmp.setAutoRemove(false);
@@ -94,7 +94,7 @@ QString temporaryBeside(const QString &target)
 }
 
 // Makes a rename inside dir last through a power cut.
-void syncDirectory(const QString &dir)
+void SyncDirectory(const QString &dir)
 {
     const int fd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY);
     if (fd >= 0) {
@@ -103,13 +103,13 @@ void syncDirectory(const QString &dir)
     }
 }
 
-void replaceFile(const QString &from, const QString &to)
+void ReplaceFile(const QString &from, const QString &to)
 {
     if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
         QFile::remove(from);
         throw DbError(QStringLiteral("cannot write %1").arg(to));
     }
-    syncDirectory(QFileInfo(to).absolutePath());
+    SyncDirectory(QFileInfo(to).absolutePath());
 }
 } // namespace
 
@@ -121,7 +121,7 @@ PasswordChangeFault SetPasswordChangeFault(PasswordChangeFault fault)
 
 QString CheckDatabasePassword(const QString &path, const QString &password)
 {
-    if (!QFileInfo::exists(path) || hasPlainHeader(path))
+    if (!QFileInfo::exists(path) || HasPlainHeader(path))
         return kUnencrypted;
     if (password.isEmpty())
         return kEncrypted;
@@ -129,11 +129,11 @@ QString CheckDatabasePassword(const QString &path, const QString &password)
         Database db;
         try {
             db.open(path, password, mode);
-            if (!readsSchema(db))
+            if (!ReadsSchema(db))
                 return kEncrypted;
-            return cipherName(db);
+            return CipherName(db);
         } catch (const DbError &e) {
-            if (isBusy(e))
+            if (IsBusy(e))
                 throw;
             if (e.code() != SQLITE_READONLY)
                 return kEncrypted;
@@ -154,7 +154,7 @@ bool CheckDatabaseIntegrity(Database &db)
         }
         return rows == 0 || (rows == 1 && ok);
     } catch (const DbError &e) {
-        if (isBusy(e))
+        if (IsBusy(e))
             throw;
         return false;
     }
@@ -162,7 +162,7 @@ bool CheckDatabaseIntegrity(Database &db)
 
 QString WriteRekeyedCopy(Database &source, const QString &newPassword)
 {
-    const QString tmp = temporaryBeside(source.path());
+    const QString tmp = TemporaryBeside(source.path());
     try {
         Statement attach = source.prepare(QStringLiteral("ATTACH DATABASE ?1 AS rekeyed KEY ?2"));
         attach.bindText(1, tmp).bindText(2, newPassword).exec();
@@ -203,7 +203,7 @@ void VerifyDatabaseFile(const QString &path, const QString &password)
 
 void BackupDatabase(Database &source, const QString &target, const QString &key)
 {
-    const QString tmp = temporaryBeside(target);
+    const QString tmp = TemporaryBeside(target);
     try {
         Database dest;
         dest.open(tmp, key, Database::ReadWriteCreate);
@@ -218,7 +218,7 @@ void BackupDatabase(Database &source, const QString &target, const QString &key)
         QFile::remove(tmp);
         throw;
     }
-    replaceFile(tmp, target);
+    ReplaceFile(tmp, target);
 }
 
 bool IsSameFile(const QString &a, const QString &b)
@@ -246,32 +246,32 @@ TMainDataModule::~TMainDataModule()
         MainDataModule = nullptr;
 }
 
-Database &TMainDataModule::Connection()
+Database &TMainDataModule::connection()
 {
     if (!m_db.isOpen()) {
         try {
-            BeforeConnect();
-            AfterConnect();
+            beforeConnect();
+            afterConnect();
         } catch (const DbOpenError &) {
             m_db.close();
             throw;
         } catch (const DbError &e) {
             m_db.close();
-            if (isBusy(e))
+            if (IsBusy(e))
                 throw DbOpenError(DbOpenError::Busy, QString::fromUtf8(e.what()), e.code());
             throw DbOpenError(DbOpenError::CannotOpen, QString::fromUtf8(e.what()), e.code());
         }
-        SettleStoredPassword();
-        RemoveLeftoverCopies();
+        settleStoredPassword();
+        removeLeftoverCopies();
     }
     return m_db;
 }
 
-QString TMainDataModule::ConnectionPassword() const { return m_password; }
+QString TMainDataModule::connectionPassword() const { return m_password; }
 
-void TMainDataModule::SetEnteredPassword(const QString &password) { m_entered = password; }
+void TMainDataModule::setEnteredPassword(const QString &password) { m_entered = password; }
 
-void TMainDataModule::BeforeConnect()
+void TMainDataModule::beforeConnect()
 {
     const QFileInfo file(DBFilePath);
     DatabaseExisted = file.exists();
@@ -296,7 +296,7 @@ void TMainDataModule::BeforeConnect()
     }
     if (m_entered)
         candidates.push_back({*m_entered, ScramblePassword(*m_entered, 1)});
-    const bool plainFile = DatabaseExisted && file.size() > 0 && hasPlainHeader(DBFilePath);
+    const bool plainFile = DatabaseExisted && file.size() > 0 && HasPlainHeader(DBFilePath);
     std::optional<Candidate> key;
     if (plainFile) {
         if (!m_pendingRecorded && !DatabasePassword.isEmpty())
@@ -331,7 +331,7 @@ void TMainDataModule::BeforeConnect()
         throw DbOpenError(DbOpenError::Damaged, QStringLiteral("the integrity check failed"));
 }
 
-void TMainDataModule::AfterConnect()
+void TMainDataModule::afterConnect()
 {
     RegisterSqlFunctions(m_db);
     if (!DatabaseExisted || DatabaseHasNoTables(m_db))
@@ -339,7 +339,7 @@ void TMainDataModule::AfterConnect()
     m_db.exec(CreateIndexesScript());
 }
 
-void TMainDataModule::SettleStoredPassword()
+void TMainDataModule::settleStoredPassword()
 {
     const bool typed = m_entered.has_value();
     m_entered.reset();
@@ -354,7 +354,7 @@ void TMainDataModule::SettleStoredPassword()
     SaveDatabasePassword(m_keyScrambled); // a failure is reported by the settings file; the next start settles again
 }
 
-void TMainDataModule::RemoveLeftoverCopies()
+void TMainDataModule::removeLeftoverCopies()
 {
     // Copies of a password change or a backup that a killed run left in the
     // database folder; some may hold the data unencrypted.
@@ -366,11 +366,11 @@ void TMainDataModule::RemoveLeftoverCopies()
     }
 }
 
-void TMainDataModule::ChangeDatabasePassword(const QString &newPassword)
+void TMainDataModule::changeDatabasePassword(const QString &newPassword)
 {
     if (!CanScramblePassword(newPassword, 1))
         throw std::invalid_argument("the password has characters that cannot be stored");
-    Connection();
+    connection();
     const QString scrambled = ScramblePassword(newPassword, 1);
     const QString old = m_password;
     const QString oldScrambled = DatabasePassword;
@@ -385,18 +385,18 @@ void TMainDataModule::ChangeDatabasePassword(const QString &newPassword)
         copy = WriteRekeyedCopy(m_db, newPassword);
         // The old file stays reachable under a second name until the new one
         // is in use and its password stored; a failure before then puts it back.
-        kept = temporaryBeside(DBFilePath);
+        kept = TemporaryBeside(DBFilePath);
         QFile::remove(kept);
         if (::link(QFile::encodeName(DBFilePath).constData(), QFile::encodeName(kept).constData()) != 0) {
             kept.clear();
             throw DbError(QStringLiteral("cannot keep the old database file while it is replaced"));
         }
         m_db.close();
-        replaceFile(copy, DBFilePath);
+        ReplaceFile(copy, DBFilePath);
         copy.clear();
         replaced = true;
         PasswordChangeStep("renamed");
-        Reopen(newPassword);
+        reopen(newPassword);
         PasswordChangeStep("reopened");
         if (!SaveDatabasePassword(scrambled))
             throw DbError(QStringLiteral("cannot write the settings file"));
@@ -406,11 +406,11 @@ void TMainDataModule::ChangeDatabasePassword(const QString &newPassword)
             QFile::remove(copy);
         if (replaced) {
             std::rename(QFile::encodeName(kept).constData(), QFile::encodeName(DBFilePath).constData());
-            syncDirectory(QFileInfo(DBFilePath).absolutePath());
+            SyncDirectory(QFileInfo(DBFilePath).absolutePath());
         } else if (!kept.isEmpty()) {
             QFile::remove(kept);
         }
-        Reopen(old);
+        reopen(old);
         SaveDatabasePassword(oldScrambled); // drops the pending password; a start would do it as well
         throw;
     }
@@ -421,19 +421,19 @@ void TMainDataModule::ChangeDatabasePassword(const QString &newPassword)
     PasswordChangeStep("done");
 }
 
-void TMainDataModule::Reopen(const QString &password)
+void TMainDataModule::reopen(const QString &password)
 {
     m_db.open(DBFilePath, password, Database::ReadWrite);
     RegisterSqlFunctions(m_db);
-    if (!readsSchema(m_db))
+    if (!ReadsSchema(m_db))
         throw DbError(QStringLiteral("the database does not open with its password"));
 }
 
-bool TMainDataModule::Backup(const QString &target)
+bool TMainDataModule::backup(const QString &target)
 {
     if (IsSameFile(target, DBFilePath))
         return false;
-    BackupDatabase(Connection(), target, m_password);
+    BackupDatabase(connection(), target, m_password);
     return true;
 }
 
@@ -441,6 +441,6 @@ Database &DB()
 {
     if (!MainDataModule)
         throw DbError(QStringLiteral("the program has no data module"));
-    return MainDataModule->Connection();
+    return MainDataModule->connection();
 }
 

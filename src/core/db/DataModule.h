@@ -77,17 +77,17 @@ public:
     // The connection, opened on first use after the checks; a failed check
     // throws DbOpenError and leaves the connection closed. The file's key is
     // looked for among the stored password, the pending one of a change cut
-    // short and the one entered (SetEnteredPassword); once the file opens the
+    // short and the one entered (setEnteredPassword); once the file opens the
     // settings keep the key that opened it, and temporary copies left beside
     // the file by a killed run are removed. The file is made, or created,
     // readable by its owner only.
-    Database &Connection();
+    Database &connection();
     // A password the user typed, tried after the stored ones at the next
     // connection attempt.
-    void SetEnteredPassword(const QString &password);
-    bool IsConnected() const { return m_db.isOpen(); }
+    void setEnteredPassword(const QString &password);
+    bool isConnected() const { return m_db.isOpen(); }
     // The password in clear that the connection was opened with.
-    QString ConnectionPassword() const;
+    QString connectionPassword() const;
 
     // Sets, changes or removes the database password ("" removes it) and
     // stores it, scrambled, in DatabasePassword and in the settings file's
@@ -99,18 +99,18 @@ public:
     // settles by itself. A password that the settings file cannot keep
     // (CanScramblePassword) is refused with std::invalid_argument before the
     // file is touched.
-    void ChangeDatabasePassword(const QString &newPassword);
+    void changeDatabasePassword(const QString &newPassword);
 
     // Backs the live database up into target. Returns false, copying
     // nothing, when target is the live file itself.
-    bool Backup(const QString &target);
+    bool backup(const QString &target);
 
 private:
-    void BeforeConnect();
-    void AfterConnect();
-    void SettleStoredPassword();
-    void RemoveLeftoverCopies();
-    void Reopen(const QString &password);
+    void beforeConnect();
+    void afterConnect();
+    void settleStoredPassword();
+    void removeLeftoverCopies();
+    void reopen(const QString &password);
 
     Database m_db;
     QString m_password;

@@ -13,7 +13,7 @@ DbError::DbError(const QString &message, int code)
 }
 
 namespace {
-[[noreturn]] void fail(sqlite3 *db, int rc)
+[[noreturn]] void Fail(sqlite3 *db, int rc)
 {
     const char *msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
     throw DbError(QString::fromUtf8(msg), rc);
@@ -80,7 +80,7 @@ Statement Database::prepare(const QString &sql)
     const QByteArray text = sql.toUtf8();
     const int rc = sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &stmt, nullptr);
     if (rc != SQLITE_OK)
-        fail(m_db, rc);
+        Fail(m_db, rc);
     return Statement(this, stmt);
 }
 
@@ -109,7 +109,7 @@ Statement::~Statement() { sqlite3_finalize(m_stmt); }
 void Statement::check(int rc) const
 {
     if (rc != SQLITE_OK)
-        fail(m_db ? m_db->handle() : nullptr, rc);
+        Fail(m_db ? m_db->handle() : nullptr, rc);
 }
 
 Statement &Statement::bind(int index, const QVariant &value)
@@ -187,7 +187,7 @@ bool Statement::step()
     if (rc == SQLITE_DONE)
         return false;
     sqlite3_reset(m_stmt);
-    fail(m_db->handle(), rc);
+    Fail(m_db->handle(), rc);
 }
 
 void Statement::exec()
@@ -280,7 +280,7 @@ void Transaction::commit()
 }
 
 namespace {
-void toDateFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
+void ToDateFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
         sqlite3_result_null(ctx);
@@ -300,9 +300,9 @@ void toDateFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
 void RegisterSqlFunctions(Database &db)
 {
     const int rc = sqlite3_create_function_v2(db.handle(), "TO_DATE", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
-                                              nullptr, toDateFunction, nullptr, nullptr, nullptr);
+                                              nullptr, ToDateFunction, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK)
-        fail(db.handle(), rc);
+        Fail(db.handle(), rc);
     if (const int rcc = RegisterRussianCollation(db.handle()); rcc != SQLITE_OK)
-        fail(db.handle(), rcc);
+        Fail(db.handle(), rcc);
 }

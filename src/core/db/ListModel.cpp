@@ -26,7 +26,7 @@ constexpr int MaxPages = 16;
 // Rows a search reads page by page before it asks SQL for the matching ids.
 constexpr int NearbyPages = 4;
 
-QVariant storedValue(sqlite3_value *v)
+QVariant StoredValue(sqlite3_value *v)
 {
     switch (sqlite3_value_type(v)) {
     case SQLITE_INTEGER:
@@ -41,7 +41,7 @@ QVariant storedValue(sqlite3_value *v)
 }
 
 // Case folding of one code point, as QString's case-insensitive compare does it.
-char32_t foldCase(char32_t cp)
+char32_t FoldCase(char32_t cp)
 {
     if (cp < 0x80)
         return cp >= 'A' && cp <= 'Z' ? cp + 32 : cp;
@@ -50,7 +50,7 @@ char32_t foldCase(char32_t cp)
 
 using Folded = std::vector<char32_t>;
 
-void appendFolded(Folded &out, const unsigned char *p, const unsigned char *end)
+void AppendFolded(Folded &out, const unsigned char *p, const unsigned char *end)
 {
     while (p < end) {
         unsigned c = *p++;
@@ -63,20 +63,20 @@ void appendFolded(Folded &out, const unsigned char *p, const unsigned char *end)
                     cp = (cp << 6) | (*p++ & 0x3F);
             }
         }
-        out.push_back(foldCase(cp));
+        out.push_back(FoldCase(cp));
     }
 }
 
-Folded folded(const QString &text)
+Folded FoldedText(const QString &text)
 {
     const QByteArray utf8 = text.toUtf8();
     Folded out;
     const auto *p = reinterpret_cast<const unsigned char *>(utf8.constData());
-    appendFolded(out, p, p + utf8.size());
+    AppendFolded(out, p, p + utf8.size());
     return out;
 }
 
-bool containsFolded(const Folded &hay, const Folded &needle)
+bool ContainsFolded(const Folded &hay, const Folded &needle)
 {
     const size_t n = hay.size(), m = needle.size();
     for (size_t i = 0; i + m <= n; ++i) {
@@ -100,7 +100,7 @@ struct MatchContext {
     Folded scratch;
 };
 
-void listMatch(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+void ListMatch(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
     auto *m = static_cast<MatchContext *>(sqlite3_user_data(ctx));
     for (int i = 0; i < argc; ++i) {
@@ -112,7 +112,7 @@ void listMatch(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         m->scratch.clear();
         if (type == SQLITE_TEXT && kind != ListColumn::Date && kind != ListColumn::Money) {
             const auto *p = sqlite3_value_text(argv[i]);
-            appendFolded(m->scratch, p, p + sqlite3_value_bytes(argv[i]));
+            AppendFolded(m->scratch, p, p + sqlite3_value_bytes(argv[i]));
         } else if (type == SQLITE_INTEGER && kind != ListColumn::Date && kind != ListColumn::Money) {
             const std::string digits = std::to_string(sqlite3_value_int64(argv[i]));
             m->scratch.assign(digits.begin(), digits.end());
@@ -131,12 +131,12 @@ void listMatch(sqlite3_context *ctx, int argc, sqlite3_value **argv)
                     m->formatted.clear();
                 const QVariant value = kind == ListColumn::Money
                                            ? QVariant::fromValue(Money::fromKopecks(sqlite3_value_int64(argv[i])))
-                                           : ListModel::typedValue(kind, storedValue(argv[i]));
-                it = m->formatted.emplace(key, folded(ListModel::searchText(value))).first;
+                                           : ListModel::typedValue(kind, StoredValue(argv[i]));
+                it = m->formatted.emplace(key, FoldedText(ListModel::searchText(value))).first;
             }
             hay = &it->second;
         }
-        if (containsFolded(*hay, m->needle)) {
+        if (ContainsFolded(*hay, m->needle)) {
             sqlite3_result_int(ctx, 1);
             return;
         }
@@ -562,7 +562,7 @@ ListModel::Hit ListModel::find(const QString &text, int row, int from, const QVe
     // Further on, SQL names the rows that hold the text anywhere, and the
     // display order decides which of them comes first.
     MatchContext context;
-    context.needle = folded(text);
+    context.needle = FoldedText(text);
     QStringList args;
     for (int c : columns) {
         if (m_columnField.value(c, -1) < 0)
@@ -574,7 +574,7 @@ ListModel::Hit ListModel::find(const QString &text, int row, int from, const QVe
     if (args.isEmpty())
         return {};
     sqlite3 *handle = m_db->handle();
-    sqlite3_create_function_v2(handle, "LIST_MATCH", -1, SQLITE_UTF8, &context, listMatch, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(handle, "LIST_MATCH", -1, SQLITE_UTF8, &context, ListMatch, nullptr, nullptr, nullptr);
     QSet<qint64> matching;
     try {
         Statement q = m_db->prepare(QStringLiteral("SELECT %1 FROM (\n%2\n) WHERE LIST_MATCH(%3)")

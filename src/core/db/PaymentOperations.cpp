@@ -39,7 +39,7 @@ MoneyRefusal AddToGarageBalance(Database &db, int garageId, Money delta, const Q
     if (!balance)
         return MoneyRefusal::NoGarage;
     const qint64 after = (*balance + delta).kopecks();
-    if (after > Money::MaxEntered().kopecks() || after < -Money::MaxEntered().kopecks())
+    if (after > Money::maxEntered().kopecks() || after < -Money::maxEntered().kopecks())
         return MoneyRefusal::OutOfRange;
     Statement q = db.prepare(QStringLiteral("UPDATE tbl_catalog_garages SET\ndu=?1,\nuu=?2,\n"
                                             "balance=(%1 + ?3) / 100.0\nWHERE id=?4")
@@ -131,7 +131,7 @@ MoneyRefusal ChangeGarageBalance(Database &db, int garageId, Money amount, bool 
 {
     if (amount <= Money())
         return MoneyRefusal::NotPositive;
-    if (amount > Money::MaxEntered())
+    if (amount > Money::maxEntered())
         return MoneyRefusal::OutOfRange;
     const Money signedAmount = writeOff ? -amount : amount;
     Transaction transaction(db);

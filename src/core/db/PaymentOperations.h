@@ -47,11 +47,11 @@ MoneyRefusal PayAccrual(Database &db, qint64 rowId, const QDate &payDate, PayMet
                         const QDate &today, int userId);
 // Takes back the payment of a paid accrual: a payment from a garage's
 // balance goes back onto that balance (refused when that balance would pass
-// Money::MaxEntered()); the comment stays.
+// Money::maxEntered()); the comment stays.
 MoneyRefusal CancelPayment(Database &db, qint64 rowId, const QDate &today, int userId);
 // Adds a balance operation of `amount` (> 0) to the garage: a top-up, or a
 // write-off when `writeOff` is set (which may leave the balance negative).
-// An amount, or a balance after it, beyond Money::MaxEntered() either way is refused.
+// An amount, or a balance after it, beyond Money::maxEntered() either way is refused.
 // *newRowId gets the engine's id of the new row.
 MoneyRefusal ChangeGarageBalance(Database &db, int garageId, Money amount, bool writeOff, const QString &comment,
                                  const QDate &today, int userId, qint64 *newRowId = nullptr);

@@ -8,7 +8,7 @@
 
 namespace {
 // One code point from UTF-8; malformed bytes are taken one by one.
-char32_t nextCodePoint(const unsigned char *&p, const unsigned char *end)
+char32_t NextCodePoint(const unsigned char *&p, const unsigned char *end)
 {
     const unsigned c = *p++;
     if (c < 0x80)
@@ -30,7 +30,7 @@ enum : char32_t {
 };
 
 // The primary weight of a code point (case folded, ё as е); `yo` is set for ё.
-char32_t weight(char32_t cp, bool &yo)
+char32_t Weight(char32_t cp, bool &yo)
 {
     yo = false;
     if (cp >= '0' && cp <= '9')
@@ -55,7 +55,7 @@ char32_t weight(char32_t cp, bool &yo)
     return OtherBase + QChar::toCaseFolded(cp);
 }
 
-int sign(long long v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); }
+int Sign(long long v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); }
 } // namespace
 
 int CompareRussian(const char *a, int aLen, const char *b, int bLen)
@@ -83,8 +83,8 @@ int CompareRussian(const char *a, int aLen, const char *b, int bLen)
         }
         const unsigned char *ps = p, *qs = q;
         bool yoA, yoB;
-        const char32_t wa = weight(nextCodePoint(p, pe), yoA);
-        const char32_t wb = weight(nextCodePoint(q, qe), yoB);
+        const char32_t wa = Weight(NextCodePoint(p, pe), yoA);
+        const char32_t wb = Weight(NextCodePoint(q, qe), yoB);
         if (wa == DigitClass && wb == DigitClass) {
             // Whole runs of digits: leading zeros skipped, then the longer
             // run is the greater number, then digit by digit.
@@ -99,7 +99,7 @@ int CompareRussian(const char *a, int aLen, const char *b, int bLen)
             while (q < qe && *q >= '0' && *q <= '9')
                 ++q;
             if ((p - ds) != (q - es))
-                return sign((p - ds) - (q - es));
+                return Sign((p - ds) - (q - es));
             for (; ds < p; ++ds, ++es)
                 if (*ds != *es)
                     return *ds < *es ? -1 : 1;
@@ -118,7 +118,7 @@ int CompareRussian(const char *a, int aLen, const char *b, int bLen)
 }
 
 namespace {
-int collate(void *, int aLen, const void *a, int bLen, const void *b)
+int Collate(void *, int aLen, const void *a, int bLen, const void *b)
 {
     return CompareRussian(static_cast<const char *>(a), aLen, static_cast<const char *>(b), bLen);
 }
@@ -126,5 +126,5 @@ int collate(void *, int aLen, const void *a, int bLen, const void *b)
 
 int RegisterRussianCollation(sqlite3 *db)
 {
-    return sqlite3_create_collation_v2(db, RussianCollationName, SQLITE_UTF8, nullptr, collate, nullptr);
+    return sqlite3_create_collation_v2(db, RussianCollationName, SQLITE_UTF8, nullptr, Collate, nullptr);
 }

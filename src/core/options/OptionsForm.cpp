@@ -28,7 +28,7 @@
 #include <QVBoxLayout>
 
 namespace {
-QLabel *valueLabel(QWidget *parent, const QString &name)
+QLabel *ValueLabel(QWidget *parent, const QString &name)
 {
     auto *label = new QLabel(QStringLiteral("Нет данных"), parent);
     label->setObjectName(name);
@@ -36,7 +36,7 @@ QLabel *valueLabel(QWidget *parent, const QString &name)
     return label;
 }
 
-QPushButton *button(QWidget *parent, const QString &name, const QString &caption)
+QPushButton *Button(QWidget *parent, const QString &name, const QString &caption)
 {
     auto *b = new QPushButton(caption, parent);
     b->setObjectName(name);
@@ -45,7 +45,7 @@ QPushButton *button(QWidget *parent, const QString &name, const QString &caption
     return b;
 }
 
-template <class Control> Control *named(Control *control, const QString &name)
+template <class Control> Control *Named(Control *control, const QString &name)
 {
     control->setObjectName(name);
     return control;
@@ -58,24 +58,24 @@ TOptionsForm::TOptionsForm(QWidget *owner) : QDialog(owner)
     setWindowTitle(QStringLiteral("Настройки"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
-    PageControl = named(new QTabWidget(this), QStringLiteral("PageControl"));
+    PageControl = Named(new QTabWidget(this), QStringLiteral("PageControl"));
 
     // "Общие"
-    auto *general = named(new QWidget, QStringLiteral("ts_General"));
-    auto *startGroup = named(new QGroupBox(QStringLiteral(" Запуск "), general), QStringLiteral("gb_Start"));
-    cbx_LastFrame = named(new QCheckBox(QStringLiteral("Открывать последний открытый справочник или журнал"), startGroup),
+    auto *general = Named(new QWidget, QStringLiteral("ts_General"));
+    auto *startGroup = Named(new QGroupBox(QStringLiteral(" Запуск "), general), QStringLiteral("gb_Start"));
+    cbx_LastFrame = Named(new QCheckBox(QStringLiteral("Открывать последний открытый справочник или журнал"), startGroup),
                           QStringLiteral("cbx_LastFrame"));
-    cbx_AutoLogon = named(new QCheckBox(QStringLiteral("Запускать программу от имени:"), startGroup), QStringLiteral("cbx_AutoLogon"));
-    cb_AutoLogonUser = named(new QComboBox(startGroup), QStringLiteral("cb_AutoLogonUser"));
+    cbx_AutoLogon = Named(new QCheckBox(QStringLiteral("Запускать программу от имени:"), startGroup), QStringLiteral("cbx_AutoLogon"));
+    cb_AutoLogonUser = Named(new QComboBox(startGroup), QStringLiteral("cb_AutoLogonUser"));
     cb_AutoLogonUser->setMinimumWidth(150);
     cb_AutoLogonUser->setEnabled(false);
-    lb_AutoLogonPassword = named(new QLabel(QStringLiteral("Пароль этого пользователя:"), startGroup), QStringLiteral("lb_AutoLogonPassword"));
-    ed_AutoLogonPassword = named(new QLineEdit(startGroup), QStringLiteral("ed_AutoLogonPassword"));
+    lb_AutoLogonPassword = Named(new QLabel(QStringLiteral("Пароль этого пользователя:"), startGroup), QStringLiteral("lb_AutoLogonPassword"));
+    ed_AutoLogonPassword = Named(new QLineEdit(startGroup), QStringLiteral("ed_AutoLogonPassword"));
     ed_AutoLogonPassword->setEchoMode(QLineEdit::Password);
     ed_AutoLogonPassword->setToolTip(QStringLiteral("Оставьте пустым, чтобы сохранить прежний пароль"));
     SetMaxChars(ed_AutoLogonPassword, 32);
     lb_AutoLogonPassword->setBuddy(ed_AutoLogonPassword);
-    cbx_ShowExitDialog = named(new QCheckBox(QStringLiteral("Запрашивать подтверждение выхода из программы"), startGroup),
+    cbx_ShowExitDialog = Named(new QCheckBox(QStringLiteral("Запрашивать подтверждение выхода из программы"), startGroup),
                                QStringLiteral("cbx_ShowExitDialog"));
     auto *logonRow = new QGridLayout;
     logonRow->addWidget(cbx_AutoLogon, 0, 0);
@@ -88,15 +88,15 @@ TOptionsForm::TOptionsForm(QWidget *owner) : QDialog(owner)
     startLayout->addLayout(logonRow);
     startLayout->addWidget(cbx_ShowExitDialog);
 
-    auto *currencyGroup = named(new QGroupBox(QStringLiteral(" Валюта "), general), QStringLiteral("gb_Currency"));
-    rb_UseSystemCurrencyFormat = named(new QRadioButton(QStringLiteral("Использовать системные настройки денежных единиц"), currencyGroup),
+    auto *currencyGroup = Named(new QGroupBox(QStringLiteral(" Валюта "), general), QStringLiteral("gb_Currency"));
+    rb_UseSystemCurrencyFormat = Named(new QRadioButton(QStringLiteral("Использовать системные настройки денежных единиц"), currencyGroup),
                                        QStringLiteral("rb_UseSystemCurrencyFormat"));
-    rb_UseCustomCurrencyFormat = named(new QRadioButton(QStringLiteral("Использовать пользовательский формат:"), currencyGroup),
+    rb_UseCustomCurrencyFormat = Named(new QRadioButton(QStringLiteral("Использовать пользовательский формат:"), currencyGroup),
                                        QStringLiteral("rb_UseCustomCurrencyFormat"));
-    ed_CustomCurrencyFormat = named(new QLineEdit(QStringLiteral(" руб."), currencyGroup), QStringLiteral("ed_CustomCurrencyFormat"));
+    ed_CustomCurrencyFormat = Named(new QLineEdit(QStringLiteral(" руб."), currencyGroup), QStringLiteral("ed_CustomCurrencyFormat"));
     SetMaxChars(ed_CustomCurrencyFormat, 5);
     ed_CustomCurrencyFormat->setFixedWidth(70);
-    cbx_ShowCurrencyInGrid = named(new QCheckBox(QStringLiteral("Показывать денежные единицы в таблицах"), currencyGroup),
+    cbx_ShowCurrencyInGrid = Named(new QCheckBox(QStringLiteral("Показывать денежные единицы в таблицах"), currencyGroup),
                                    QStringLiteral("cbx_ShowCurrencyInGrid"));
     auto *customRow = new QHBoxLayout;
     customRow->addWidget(rb_UseCustomCurrencyFormat);
@@ -114,14 +114,14 @@ TOptionsForm::TOptionsForm(QWidget *owner) : QDialog(owner)
     PageControl->addTab(general, QStringLiteral("Общие"));
 
     // "База данных"
-    auto *database = named(new QWidget, QStringLiteral("ts_Database"));
-    auto *title = named(new QLabel(QStringLiteral("Настройка шифрования базы данных"), database), QStringLiteral("lb_Title"));
+    auto *database = Named(new QWidget, QStringLiteral("ts_Database"));
+    auto *title = Named(new QLabel(QStringLiteral("Настройка шифрования базы данных"), database), QStringLiteral("lb_Title"));
     QFont bold = title->font();
     bold.setBold(true);
     title->setFont(bold);
-    lb_DriverVal = valueLabel(database, QStringLiteral("lb_DriverVal"));
-    lb_StringVal = valueLabel(database, QStringLiteral("lb_StringVal"));
-    lb_CryptVal = valueLabel(database, QStringLiteral("lb_CryptVal"));
+    lb_DriverVal = ValueLabel(database, QStringLiteral("lb_DriverVal"));
+    lb_StringVal = ValueLabel(database, QStringLiteral("lb_StringVal"));
+    lb_CryptVal = ValueLabel(database, QStringLiteral("lb_CryptVal"));
     auto *info = new QGridLayout;
     info->addWidget(new QLabel(QStringLiteral("Драйвер:"), database), 0, 0);
     info->addWidget(lb_DriverVal, 0, 1);
@@ -130,9 +130,9 @@ TOptionsForm::TOptionsForm(QWidget *owner) : QDialog(owner)
     info->addWidget(new QLabel(QStringLiteral("Шифрование:"), database), 2, 0);
     info->addWidget(lb_CryptVal, 2, 1);
     info->setColumnStretch(1, 1);
-    btn_Encrypt = button(database, QStringLiteral("btn_Encrypt"), QStringLiteral("&Зашифровать"));
-    btn_Decrypt = button(database, QStringLiteral("btn_Decrypt"), QStringLiteral("&Расшифровать"));
-    btn_ChangePassword = button(database, QStringLiteral("btn_ChangePassword"), QStringLiteral("&Сменить пароль"));
+    btn_Encrypt = Button(database, QStringLiteral("btn_Encrypt"), QStringLiteral("&Зашифровать"));
+    btn_Decrypt = Button(database, QStringLiteral("btn_Decrypt"), QStringLiteral("&Расшифровать"));
+    btn_ChangePassword = Button(database, QStringLiteral("btn_ChangePassword"), QStringLiteral("&Сменить пароль"));
     auto *actions = new QGridLayout;
     actions->addWidget(btn_Encrypt, 0, 0);
     actions->addWidget(new QLabel(QStringLiteral("Включить шифрование базы данных"), database), 0, 1);
@@ -151,19 +151,19 @@ TOptionsForm::TOptionsForm(QWidget *owner) : QDialog(owner)
     PageControl->addTab(database, QStringLiteral("База данных"));
 
     // "Журнал"
-    auto *log = named(new QWidget, QStringLiteral("ts_Log"));
-    mem_Log = named(new QPlainTextEdit(log), QStringLiteral("mem_Log"));
+    auto *log = Named(new QWidget, QStringLiteral("ts_Log"));
+    mem_Log = Named(new QPlainTextEdit(log), QStringLiteral("mem_Log"));
     mem_Log->setReadOnly(true);
     mem_Log->setLineWrapMode(QPlainTextEdit::NoWrap);
     mem_Log->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     mem_Log->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    cbx_ClearLog = named(new QCheckBox(QStringLiteral("Стирать журнал при выходе из программы"), log), QStringLiteral("cbx_ClearLog"));
+    cbx_ClearLog = Named(new QCheckBox(QStringLiteral("Стирать журнал при выходе из программы"), log), QStringLiteral("cbx_ClearLog"));
     auto *logLayout = new QVBoxLayout(log);
     logLayout->addWidget(mem_Log, 1);
     logLayout->addWidget(cbx_ClearLog);
     PageControl->addTab(log, QStringLiteral("Журнал"));
 
-    btn_Save = named(new QPushButton(QStringLiteral("&Закрыть"), this), QStringLiteral("btn_Save"));
+    btn_Save = Named(new QPushButton(QStringLiteral("&Закрыть"), this), QStringLiteral("btn_Save"));
     btn_Save->setDefault(true);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -258,7 +258,7 @@ void TOptionsForm::ChangeDatabaseKey(const QString &password, const QString &don
     {
         BusyCursor busy;
         DB();
-        MainDataModule->ChangeDatabasePassword(password);
+        MainDataModule->changeDatabasePassword(password);
     }
     RefreshDatabaseInfo();
     ShowMessageDialog(this, mkInformation, doneMessage);

@@ -44,11 +44,11 @@ TUsersCatalogEditRecForm::TUsersCatalogEditRecForm(QWidget *owner, int mode, int
     ed_PasswordConfirm->setEchoMode(QLineEdit::Password);
     lb_Comment = NewLabel(GroupBox, QStringLiteral("lb_Comment"), QStringLiteral("Примечание"));
     ed_Comment = NewEdit(GroupBox, QStringLiteral("ed_Comment"), 256);
-    Fields->addRow(lb_Name, ed_Name);
-    Fields->addRow(lb_Access, cb_Access);
-    Fields->addRow(lb_Password, ed_Password);
-    Fields->addRow(lb_PasswordConfirm, ed_PasswordConfirm);
-    Fields->addRow(lb_Comment, ed_Comment);
+    m_fields->addRow(lb_Name, ed_Name);
+    m_fields->addRow(lb_Access, cb_Access);
+    m_fields->addRow(lb_Password, ed_Password);
+    m_fields->addRow(lb_PasswordConfirm, ed_PasswordConfirm);
+    m_fields->addRow(lb_Comment, ed_Comment);
 
     connect(ed_Name, &QLineEdit::textChanged, this, &TUsersCatalogEditRecForm::UpdateLabels);
     connect(ed_Password, &QLineEdit::textChanged, this, &TUsersCatalogEditRecForm::UpdateLabels);
@@ -72,8 +72,8 @@ void TUsersCatalogEditRecForm::ReadRecord()
         ed_Password->setPlaceholderText(QStringLiteral("без изменений"));
     if (m_mode == 0) {
         // Nothing to show there: a stored password is never read back.
-        Fields->setRowVisible(ed_Password, false);
-        Fields->setRowVisible(ed_PasswordConfirm, false);
+        m_fields->setRowVisible(ed_Password, false);
+        m_fields->setRowVisible(ed_PasswordConfirm, false);
     }
 }
 

@@ -60,8 +60,8 @@ void TUsersCatalogFrame::DeleteRecExecute()
     UsersCount = CountActiveUsers(DB());
 }
 
-void RegisterUsersViews(TViewHost *host)
+void RegisterUsersViews(ViewHost *host)
 {
     // Last in the catalogs menu; full access only, also to come back at start.
-    host->DeclareView(FrameView<TUsersCatalogFrame>(QStringLiteral("act_CatalogUsers"), TViewMenu::Catalogs, 8, 2, 2));
+    host->declareView(FrameView<TUsersCatalogFrame>(QStringLiteral("act_CatalogUsers"), ViewMenu::Catalogs, 8, 2, 2));
 }

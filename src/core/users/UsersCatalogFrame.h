@@ -5,7 +5,7 @@
 
 #include "core/widgets/CatalogFrame.h"
 
-class TViewHost;
+class ViewHost;
 
 class TUsersCatalogFrame : public TBaseCatalogFrame
 {
@@ -33,4 +33,4 @@ private:
 };
 
 // Ties the main window's users command to the users catalog.
-void RegisterUsersViews(TViewHost *host);
+void RegisterUsersViews(ViewHost *host);

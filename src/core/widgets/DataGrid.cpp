@@ -13,7 +13,7 @@
 #include <cmath>
 
 // Draws the text of a deleted row in the palette's disabled text colour.
-class TDataGrid::RowDelegate : public QStyledItemDelegate
+class DataGrid::RowDelegate : public QStyledItemDelegate
 {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -25,7 +25,7 @@ public:
     }
 };
 
-TDataGrid::TDataGrid(QWidget *parent) : QTableView(parent)
+DataGrid::DataGrid(QWidget *parent) : QTableView(parent)
 {
     m_model = new ListModel(this);
     setModel(m_model);
@@ -96,7 +96,7 @@ TDataGrid::TDataGrid(QWidget *parent) : QTableView(parent)
     });
 }
 
-void TDataGrid::setColumns(const QVector<ListColumn> &columns)
+void DataGrid::setColumns(const QVector<ListColumn> &columns)
 {
     m_model->setColumns(columns);
     m_widths.clear();
@@ -117,9 +117,9 @@ void TDataGrid::setColumns(const QVector<ListColumn> &columns)
     fitColumns();
 }
 
-int TDataGrid::storedColumnWidth(int column) const { return m_widths.value(column, 0); }
+int DataGrid::storedColumnWidth(int column) const { return m_widths.value(column, 0); }
 
-void TDataGrid::setStoredColumnWidth(int column, int width)
+void DataGrid::setStoredColumnWidth(int column, int width)
 {
     if (column < 0 || column >= m_widths.size())
         return;
@@ -127,7 +127,7 @@ void TDataGrid::setStoredColumnWidth(int column, int width)
     fitColumns();
 }
 
-void TDataGrid::setColumnVisible(int column, bool visible)
+void DataGrid::setColumnVisible(int column, bool visible)
 {
     if (isColumnHidden(column) == !visible)
         return;
@@ -142,7 +142,7 @@ void TDataGrid::setColumnVisible(int column, bool visible)
 // The fixed columns keep their widths; the others share what is left in the
 // proportions of their stored widths, none below its minimum. Before the
 // grid is first shown the columns show their stored widths.
-void TDataGrid::fitColumns()
+void DataGrid::fitColumns()
 {
     if (m_fitting || m_widths.size() != m_model->columnCount())
         return;
@@ -185,7 +185,7 @@ void TDataGrid::fitColumns()
 
 // Dragging a column's border moves it against its right-hand neighbour (the
 // left-hand one for the last column), so the columns still fill the grid.
-void TDataGrid::userResizedColumn(int column, int oldSize, int newSize)
+void DataGrid::userResizedColumn(int column, int oldSize, int newSize)
 {
     const auto &cols = m_model->columns();
     if (column >= cols.size() || isColumnHidden(column))
@@ -225,15 +225,15 @@ void TDataGrid::userResizedColumn(int column, int oldSize, int newSize)
     m_fitting = false;
 }
 
-int TDataGrid::recordCount() const { return m_model->rowCount(); }
+int DataGrid::recordCount() const { return m_model->rowCount(); }
 
-int TDataGrid::focusedRow() const
+int DataGrid::focusedRow() const
 {
     const QModelIndex i = currentIndex();
     return i.isValid() ? i.row() : -1;
 }
 
-void TDataGrid::focusRow(int displayRow)
+void DataGrid::focusRow(int displayRow)
 {
     const int n = recordCount();
     if (n == 0) {
@@ -257,7 +257,7 @@ void TDataGrid::focusRow(int displayRow)
     scrollTo(index);
 }
 
-bool TDataGrid::focusId(qint64 id)
+bool DataGrid::focusId(qint64 id)
 {
     const int row = m_model->rowOfId(id);
     if (row < 0)
@@ -266,20 +266,20 @@ bool TDataGrid::focusId(qint64 id)
     return true;
 }
 
-qint64 TDataGrid::focusedId() const { return m_model->id(focusedRow()); }
+qint64 DataGrid::focusedId() const { return m_model->id(focusedRow()); }
 
-QVariant TDataGrid::focusedField(const QString &field) const { return m_model->field(focusedRow(), field); }
+QVariant DataGrid::focusedField(const QString &field) const { return m_model->field(focusedRow(), field); }
 
-int TDataGrid::topRowIndex() const { return rowAt(0); }
+int DataGrid::topRowIndex() const { return rowAt(0); }
 
-void TDataGrid::setTopRowIndex(int displayRow)
+void DataGrid::setTopRowIndex(int displayRow)
 {
     if (displayRow < 0 || displayRow >= recordCount())
         return;
     scrollTo(m_model->index(displayRow, 0), QAbstractItemView::PositionAtTop);
 }
 
-void TDataGrid::setWrapInCell(bool on)
+void DataGrid::setWrapInCell(bool on)
 {
     m_wrap = on;
     setWordWrap(on);
@@ -297,7 +297,7 @@ void TDataGrid::setWrapInCell(bool on)
 // Grows the rows on screen to their wrapped text. Rows off screen keep the
 // default height until they are scrolled into view, so a long list opens
 // fast and reads only the pages it shows.
-void TDataGrid::fitVisibleRows()
+void DataGrid::fitVisibleRows()
 {
     if (!m_wrap || m_updateDepth > 0)
         return;
@@ -312,11 +312,11 @@ void TDataGrid::fitVisibleRows()
     }
 }
 
-void TDataGrid::setCellSelect(bool on) { SetGridCellSelect(this, on); }
+void DataGrid::setCellSelect(bool on) { SetGridCellSelect(this, on); }
 
-bool TDataGrid::cellSelect() const { return GridCellSelect(this); }
+bool DataGrid::cellSelect() const { return GridCellSelect(this); }
 
-TDataGrid::HitArea TDataGrid::hitTest(const QPoint &gridPos) const
+DataGrid::HitArea DataGrid::hitTest(const QPoint &gridPos) const
 {
     const auto *h = horizontalHeader();
     const auto *v = verticalHeader();
@@ -336,9 +336,9 @@ TDataGrid::HitArea TDataGrid::hitTest(const QPoint &gridPos) const
     return HitNone;
 }
 
-int TDataGrid::columnPosition(int column) const { return horizontalHeader()->visualIndex(column); }
+int DataGrid::columnPosition(int column) const { return horizontalHeader()->visualIndex(column); }
 
-bool TDataGrid::moveColumnTo(int column, int position)
+bool DataGrid::moveColumnTo(int column, int position)
 {
     auto *header = horizontalHeader();
     if (column < 0 || column >= header->count() || position < 0 || position >= header->count())
@@ -348,7 +348,7 @@ bool TDataGrid::moveColumnTo(int column, int position)
     return true;
 }
 
-QVector<int> TDataGrid::columnsInDisplayOrder() const
+QVector<int> DataGrid::columnsInDisplayOrder() const
 {
     QVector<int> order;
     const auto *header = horizontalHeader();
@@ -357,13 +357,13 @@ QVector<int> TDataGrid::columnsInDisplayOrder() const
     return order;
 }
 
-void TDataGrid::beginUpdate()
+void DataGrid::beginUpdate()
 {
     if (m_updateDepth++ == 0)
         setUpdatesEnabled(false);
 }
 
-void TDataGrid::endUpdate()
+void DataGrid::endUpdate()
 {
     if (m_updateDepth > 0 && --m_updateDepth == 0) {
         setUpdatesEnabled(true);
@@ -371,7 +371,7 @@ void TDataGrid::endUpdate()
     }
 }
 
-void TDataGrid::updateSortIndicator()
+void DataGrid::updateSortIndicator()
 {
     const auto &sort = m_model->sortColumns();
     auto *header = horizontalHeader();
@@ -384,15 +384,15 @@ void TDataGrid::updateSortIndicator()
     header->setSortIndicator(sort.first().column, sort.first().order);
 }
 
-void TDataGrid::setIncrementalSearchColumn(int column) { m_search->setColumn(column); }
+void DataGrid::setIncrementalSearchColumn(int column) { m_search->setColumn(column); }
 
-int TDataGrid::incrementalSearchColumn() const { return m_search->column(); }
+int DataGrid::incrementalSearchColumn() const { return m_search->column(); }
 
-QString TDataGrid::incrementalSearchText() const { return m_search->text(); }
+QString DataGrid::incrementalSearchText() const { return m_search->text(); }
 
-void TDataGrid::keyPressEvent(QKeyEvent *event)
+void DataGrid::keyPressEvent(QKeyEvent *event)
 {
-    const bool typing = IncrementalSearch::IsTypingKey(event);
+    const bool typing = IncrementalSearch::isTypingKey(event);
     if (typing)
         emit keyPressed();
     if (m_search->keyPress(event))
@@ -402,7 +402,7 @@ void TDataGrid::keyPressEvent(QKeyEvent *event)
     QTableView::keyPressEvent(event);
 }
 
-bool TDataGrid::viewportEvent(QEvent *event)
+bool DataGrid::viewportEvent(QEvent *event)
 {
     const bool done = QTableView::viewportEvent(event);
     if (event->type() == QEvent::Resize) {
@@ -412,7 +412,7 @@ bool TDataGrid::viewportEvent(QEvent *event)
     return done;
 }
 
-bool TDataGrid::eventFilter(QObject *watched, QEvent *event)
+bool DataGrid::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::ContextMenu) {
         if (auto *w = qobject_cast<QWidget *>(watched)) {
@@ -424,7 +424,7 @@ bool TDataGrid::eventFilter(QObject *watched, QEvent *event)
     return QTableView::eventFilter(watched, event);
 }
 
-QColor TDataGrid::cellTextColor(int row, int column) const
+QColor DataGrid::cellTextColor(int row, int column) const
 {
     QStyleOptionViewItem option;
     initViewItemOption(&option);

@@ -13,14 +13,14 @@
 
 class IncrementalSearch;
 
-class TDataGrid : public QTableView
+class DataGrid : public QTableView
 {
     Q_OBJECT
 public:
     // Regions of the grid a point can lie in.
     enum HitArea { HitNone = 0, HitDataCell = 107, HitColumnHeader = 202, HitRowIndicator = 209, HitIndicatorHeader = 212 };
 
-    explicit TDataGrid(QWidget *parent = nullptr);
+    explicit DataGrid(QWidget *parent = nullptr);
 
     ListModel *model() const { return m_model; }
     void setColumns(const QVector<ListColumn> &columns);

@@ -22,10 +22,10 @@
 #include <QTextEdit>
 
 namespace {
-ListModel *listModel(QTableView *view) { return view ? qobject_cast<ListModel *>(view->model()) : nullptr; }
+ListModel *ListModelOf(QTableView *view) { return view ? qobject_cast<ListModel *>(view->model()) : nullptr; }
 
 // The model's columns in the order the view shows them, hidden ones included.
-QVector<int> viewOrder(const QTableView *view)
+QVector<int> ViewOrder(const QTableView *view)
 {
     QVector<int> order;
     const QHeaderView *header = view->horizontalHeader();
@@ -35,7 +35,7 @@ QVector<int> viewOrder(const QTableView *view)
 }
 
 // Focuses a search hit in single-cell selection.
-void focusHit(QTableView *view, const QModelIndex &index)
+void FocusHit(QTableView *view, const QModelIndex &index)
 {
     // The grid switches cell selection off when it moves while a hit is
     // active; this move is the search's own.
@@ -46,7 +46,7 @@ void focusHit(QTableView *view, const QModelIndex &index)
     CellSelectActive = true;
 }
 
-void setMoneyFormat(ListColumn &column)
+void SetMoneyFormat(ListColumn &column)
 {
     column.format = [format = GridMoneyFormat()](const QVariant &v) {
         return !v.isValid() || v.isNull() ? QString() : FormatMoneyField(format, v.value<Money>());
@@ -69,7 +69,7 @@ void SearchInGrid(QObject *owner, QTableView *view, const QString &text)
 {
     const QHeaderView *header = view->horizontalHeader();
     QVector<int> columns; // visible columns in display order
-    for (int c : viewOrder(view))
+    for (int c : ViewOrder(view))
         if (!view->isColumnHidden(c))
             columns << c;
     const QModelIndex current = view->currentIndex();
@@ -81,10 +81,10 @@ void SearchInGrid(QObject *owner, QTableView *view, const QString &text)
         while (from < columns.size() && header->visualIndex(columns[from]) <= focusedVisual)
             ++from;
     }
-    if (const ListModel *list = listModel(view)) {
+    if (const ListModel *list = ListModelOf(view)) {
         const ListModel::Hit hit = list->find(text, row, from, columns);
         if (hit.row >= 0) {
-            focusHit(view, list->index(hit.row, hit.column));
+            FocusHit(view, list->index(hit.row, hit.column));
             return;
         }
     }
@@ -111,7 +111,7 @@ IncrementalSearch::IncrementalSearch(QAbstractItemView *view, std::function<void
     });
 }
 
-bool IncrementalSearch::IsTypingKey(const QKeyEvent *event)
+bool IncrementalSearch::isTypingKey(const QKeyEvent *event)
 {
     const QString typed = event->text();
     return !typed.isEmpty() && typed.at(0).isPrint()
@@ -159,7 +159,7 @@ bool IncrementalSearch::keyPress(QKeyEvent *event)
         event->accept();
         return true;
     default:
-        if (!IsTypingKey(event))
+        if (!isTypingKey(event))
             break;
         if (m_column >= 0)
             find(m_text + event->text());
@@ -174,19 +174,19 @@ void SaveGridSortToIni(IniFile &ini, QTableView *view, const QString &section)
 {
     if (!view || !view->model())
         return;
-    const ListModel *list = listModel(view);
-    WriteSortKeys(ini, section, viewOrder(view), list ? list->sortColumns() : SortColumns{});
+    const ListModel *list = ListModelOf(view);
+    WriteSortKeys(ini, section, ViewOrder(view), list ? list->sortColumns() : SortColumns{});
 }
 
 void LoadGridSortFromIni(IniFile &ini, QTableView *view, const QString &section)
 {
-    if (ListModel *list = listModel(view))
-        list->setSortColumns(ReadSortKeys(ini, section, viewOrder(view)));
+    if (ListModel *list = ListModelOf(view))
+        list->setSortColumns(ReadSortKeys(ini, section, ViewOrder(view)));
 }
 
-void SetBCDFieldFormat(ListColumn &column) { setMoneyFormat(column); }
+void SetBCDFieldFormat(ListColumn &column) { SetMoneyFormat(column); }
 
-void SetFloatFieldFormat(ListColumn &column) { setMoneyFormat(column); }
+void SetFloatFieldFormat(ListColumn &column) { SetMoneyFormat(column); }
 
 void SetControlEnabled(QWidget *control, bool enabled)
 {

@@ -47,7 +47,7 @@ public:
     QString text() const { return m_text; }
 
     // A key that types a printable character (no Ctrl, Alt or Meta).
-    static bool IsTypingKey(const QKeyEvent *event);
+    static bool isTypingKey(const QKeyEvent *event);
     // A key pressed in the view, before the view's own handling: true when
     // the search took it, false when the view should handle it.
     bool keyPress(QKeyEvent *event);

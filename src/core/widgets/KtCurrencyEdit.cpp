@@ -45,7 +45,7 @@ void TKtCurrencyEdit::Change()
         if (!m_assigning && !m_reverting && FValue != before && AboveEntryLimit(*FValue)) {
             Revert(caret);
             ShowMessageDialog(this, mkWarning,
-                              QStringLiteral("Сумма не может превышать %1!").arg(FormatFloat(QStringLiteral(",0.00"), Money::MaxEntered(), locale())));
+                              QStringLiteral("Сумма не может превышать %1!").arg(FormatFloat(QStringLiteral(",0.00"), Money::maxEntered(), locale())));
             return;
         }
         DropGroups(caret);
@@ -73,7 +73,7 @@ void TKtCurrencyEdit::Change()
 
 bool TKtCurrencyEdit::AboveEntryLimit(Money value)
 {
-    return value > Money::MaxEntered() || value < -Money::MaxEntered();
+    return value > Money::maxEntered() || value < -Money::maxEntered();
 }
 
 void TKtCurrencyEdit::Revert(int caret)

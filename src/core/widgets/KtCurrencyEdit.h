@@ -4,7 +4,7 @@
 // would make the text invalid is undone at once, whole, back to this
 // control's last valid text; so is a typed blank, which is never part of a
 // number. Blanks that group the digits by three ("1 234,50", pasted) are
-// dropped from the text. A new amount beyond Money::MaxEntered() is undone
+// dropped from the text. A new amount beyond Money::maxEntered() is undone
 // with a warning. The text is shown in the display mask Format whenever the
 // control gains or loses the focus.
 

@@ -26,20 +26,20 @@ const QDate BlankMark(100, 1, 1);
 const QDate NoMinDate(1752, 9, 14);
 const QDate NoMaxDate(9999, 12, 31);
 
-bool isDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+bool IsDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 
 // Characters that end a field of a typed date.
-bool isSeparator(QChar c) { return c == QLatin1Char('.') || c == QLatin1Char(',') || c == QLatin1Char('/') || c == QLatin1Char('-'); }
+bool IsSeparator(QChar c) { return c == QLatin1Char('.') || c == QLatin1Char(',') || c == QLatin1Char('/') || c == QLatin1Char('-'); }
 
 // Keys that only modify others: pressing one is no key of its own.
-bool isModifierKey(int key)
+bool IsModifierKey(int key)
 {
     return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_AltGr || key == Qt::Key_Meta
            || key == Qt::Key_CapsLock || key == Qt::Key_NumLock;
 }
 
 // The text after each field of a date format ("dd.MM.yyyy": ".", ".", "").
-QStringList fieldSeparators(const QString &format)
+QStringList FieldSeparators(const QString &format)
 {
     QStringList separators;
     QChar field;
@@ -93,9 +93,9 @@ void TKtDateEdit::changeEvent(QEvent *event)
         KeepMinimumWidth();
 }
 
-QDate TKtDateEdit::lowestDate() const { return m_minDate.isValid() ? m_minDate : NoMinDate; }
+QDate TKtDateEdit::LowestDate() const { return m_minDate.isValid() ? m_minDate : NoMinDate; }
 
-QDate TKtDateEdit::highestDate() const { return m_maxDate.isValid() ? m_maxDate : NoMaxDate; }
+QDate TKtDateEdit::HighestDate() const { return m_maxDate.isValid() ? m_maxDate : NoMaxDate; }
 
 QDate TKtDateEdit::Date() const { return m_blank ? m_blankDate : date(); }
 
@@ -103,7 +103,7 @@ void TKtDateEdit::ShowBlank()
 {
     m_updating = true;
     setSpecialValueText(QStringLiteral(" "));
-    setDateRange(BlankMark, highestDate());
+    setDateRange(BlankMark, HighestDate());
     setDate(BlankMark);
     m_updating = false;
 }
@@ -112,7 +112,7 @@ void TKtDateEdit::ShowDate(const QDate &d)
 {
     m_updating = true;
     setSpecialValueText(QString());
-    setDateRange(lowestDate(), highestDate());
+    setDateRange(LowestDate(), HighestDate());
     setDate(d);
     m_updating = false;
 }
@@ -144,7 +144,7 @@ void TKtDateEdit::SetValue(const QVariant &value)
         SetNull();
     } else if (!withinLimits) {
         // Ignored: the control keeps its value and display.
-    } else if (d <= BlankMark || d < lowestDate() || d > highestDate()) {
+    } else if (d <= BlankMark || d < LowestDate() || d > HighestDate()) {
         SetNull(); // a date the picker cannot hold
     } else {
         m_blank = false;
@@ -158,13 +158,13 @@ void TKtDateEdit::SetMinDate(const QDate &d)
 {
     m_minDate = d;
     if (!m_blank)
-        setMinimumDate(lowestDate()); // the picker clamps its date; Value follows through Change
+        setMinimumDate(LowestDate()); // the picker clamps its date; Value follows through Change
 }
 
 void TKtDateEdit::SetMaxDate(const QDate &d)
 {
     m_maxDate = d;
-    setMaximumDate(highestDate());
+    setMaximumDate(HighestDate());
 }
 
 void TKtDateEdit::Change()
@@ -211,7 +211,7 @@ void TKtDateEdit::keyPressEvent(QKeyEvent *event)
             event->accept();
             return;
         }
-        if (plain && text.size() == 1 && (isDigit(text.at(0)) || isSeparator(text.at(0)))) {
+        if (plain && text.size() == 1 && (IsDigit(text.at(0)) || IsSeparator(text.at(0)))) {
             // On a blank control too: the typed date, not the picker's, is what it takes.
             TypeChar(text.at(0));
             event->accept();
@@ -222,7 +222,7 @@ void TKtDateEdit::keyPressEvent(QKeyEvent *event)
             return;
         }
         // Alt keys were dealt with as shortcuts (see event()); modifiers alone change nothing.
-        if (!(event->modifiers() & Qt::AltModifier) && !isModifierKey(event->key()) && !CommitEntry()) {
+        if (!(event->modifiers() & Qt::AltModifier) && !IsModifierKey(event->key()) && !CommitEntry()) {
             event->accept();
             return;
         }
@@ -344,14 +344,14 @@ void TKtDateEdit::TypeChar(QChar c)
     // A new date when none is being typed, or when the whole text is selected
     // (Ctrl+A, or the refused date); a separator alone starts none.
     const bool newDate = !m_typing || lineEdit()->selectedText() == lineEdit()->text();
-    if (newDate && isSeparator(c))
+    if (newDate && IsSeparator(c))
         return;
     if (newDate)
         StartEntry();
     m_keys += c;
     const int last = int(m_parts.size()) - 1;
     const auto maxDigits = [this](int i) { return sectionAt(i) == QDateTimeEdit::YearSection ? 4 : 2; };
-    if (isSeparator(c)) {
+    if (IsSeparator(c)) {
         if (m_part == last && !m_parts.at(m_part).isEmpty() && m_first > 0) {
             // More fields than were left after the one the typing began in:
             // it is a whole date, typed from its first field.
@@ -386,7 +386,7 @@ void TKtDateEdit::TypeChar(QChar c)
 
 QString TKtDateEdit::EntryText() const
 {
-    const QStringList separators = fieldSeparators(displayFormat());
+    const QStringList separators = FieldSeparators(displayFormat());
     QString text;
     for (int i = 0; i <= m_part && i < m_parts.size(); ++i) {
         text += m_parts.at(i);
@@ -420,7 +420,7 @@ bool TKtDateEdit::CommitEntry()
         }
     }
     const QDate typed(year, month, day);
-    if (!typed.isValid() || typed < lowestDate() || typed > highestDate()) {
+    if (!typed.isValid() || typed < LowestDate() || typed > HighestDate()) {
         WarnInvalid(lineEdit()->text());
         return false;
     }
@@ -438,8 +438,8 @@ void TKtDateEdit::WarnInvalid(const QString &text)
     lineEdit()->selectAll(); // the next digit types the date anew
     ShowMessageDialog(this, mkWarning,
                       QStringLiteral("Неверная дата \"%1\"! Введите дату с %2 по %3.")
-                          .arg(text, locale().toString(lowestDate(), QLocale::ShortFormat),
-                               locale().toString(highestDate(), QLocale::ShortFormat)));
+                          .arg(text, locale().toString(LowestDate(), QLocale::ShortFormat),
+                               locale().toString(HighestDate(), QLocale::ShortFormat)));
 }
 
 void TKtDateEdit::PasteText(const QString &pasted)
@@ -448,7 +448,7 @@ void TKtDateEdit::PasteText(const QString &pasted)
     if (text.isEmpty())
         return;
     for (QChar c : text)
-        if (!isDigit(c) && !isSeparator(c)) {
+        if (!IsDigit(c) && !IsSeparator(c)) {
             WarnInvalid(text); // nothing of it is taken
             return;
         }

@@ -75,8 +75,8 @@ private:
     void TakeOverDate();
     void ShowBlank();
     void ShowDate(const QDate &date);
-    QDate lowestDate() const;
-    QDate highestDate() const;
+    QDate LowestDate() const;
+    QDate HighestDate() const;
 
     // The date being typed.
     void TypeChar(QChar c);

@@ -47,7 +47,7 @@ void TListFrame::BuildList(const ListLook &look)
         layout->addWidget(panel, 1);
         gridParent = panel;
     }
-    Grid = new TDataGrid(gridParent);
+    Grid = new DataGrid(gridParent);
     Grid->setObjectName(QStringLiteral("Grid"));
     gridLayout->addWidget(Grid, look.framed ? 0 : 1);
     Grid->setColumns(Columns());
@@ -96,9 +96,9 @@ void TListFrame::BuildList(const ListLook &look)
         m_popupMenu->insertSeparator(wrap);
     }
 
-    connect(Grid, &TDataGrid::contextMenuAt, this, &TListFrame::ShowPopup);
-    connect(Grid, &TDataGrid::rowDoubleClicked, this, [this] { GridDoubleClick(); });
-    connect(Grid, &TDataGrid::keyPressed, this, [this] { SetCellSelect(); });
+    connect(Grid, &DataGrid::contextMenuAt, this, &TListFrame::ShowPopup);
+    connect(Grid, &DataGrid::rowDoubleClicked, this, [this] { GridDoubleClick(); });
+    connect(Grid, &DataGrid::keyPressed, this, [this] { SetCellSelect(); });
     connect(Grid->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
         SetCellSelect();
         UpdateActions();
@@ -129,8 +129,8 @@ void TListFrame::ShowPopup(const QPoint &gridPos)
 {
     UpdateActions();
     const auto hit = Grid->hitTest(gridPos);
-    const bool onHeader = hit == TDataGrid::HitColumnHeader || hit == TDataGrid::HitIndicatorHeader;
-    const bool onRow = hit == TDataGrid::HitDataCell || hit == TDataGrid::HitRowIndicator;
+    const bool onHeader = hit == DataGrid::HitColumnHeader || hit == DataGrid::HitIndicatorHeader;
+    const bool onRow = hit == DataGrid::HitDataCell || hit == DataGrid::HitRowIndicator;
     // Add is offered anywhere but on a header; the record items only on a row.
     QVector<QPair<QAction *, bool>> shown;
     if (QAction *add = ListAction(FrameItem::RecAdd))
@@ -274,7 +274,7 @@ void TListFrame::PrintRecExecute()
     Log(QStringLiteral("Record %1 was printed").arg(id));
 }
 
-void ReadGridLayout(IniFile &ini, const QString &section, TDataGrid *grid, const QVector<GridToggle> &toggles)
+void ReadGridLayout(IniFile &ini, const QString &section, DataGrid *grid, const QVector<GridToggle> &toggles)
 {
     for (const GridToggle &t : toggles)
         t.action->setChecked(ini.readBool(section, QStringLiteral("Show_Column_") + t.iniName, t.defaultShown));
@@ -293,7 +293,7 @@ void ReadGridLayout(IniFile &ini, const QString &section, TDataGrid *grid, const
     LoadGridSortFromIni(ini, grid, section);
 }
 
-void WriteGridLayout(IniFile &ini, const QString &section, TDataGrid *grid, const QVector<GridToggle> &toggles)
+void WriteGridLayout(IniFile &ini, const QString &section, DataGrid *grid, const QVector<GridToggle> &toggles)
 {
     for (const GridToggle &t : toggles)
         ini.writeBool(section, QStringLiteral("Show_Column_") + t.iniName, t.action->isChecked());
@@ -307,7 +307,7 @@ void WriteGridLayout(IniFile &ini, const QString &section, TDataGrid *grid, cons
     SaveGridSortToIni(ini, grid, section);
 }
 
-void ShowToggledColumns(TDataGrid *grid, const QVector<GridToggle> &toggles)
+void ShowToggledColumns(DataGrid *grid, const QVector<GridToggle> &toggles)
 {
     for (const GridToggle &t : toggles) {
         const int c = grid->model()->columnByName(t.column);
@@ -328,7 +328,7 @@ int IsDeletedColumn(const ListModel &model)
 }
 } // namespace
 
-PrintTableData GridTablePrintData(const TDataGrid *grid, const QString &title)
+PrintTableData GridTablePrintData(const DataGrid *grid, const QString &title)
 {
     PrintTableData data;
     data.title = title;
@@ -354,7 +354,7 @@ PrintTableData GridTablePrintData(const TDataGrid *grid, const QString &title)
     return data;
 }
 
-PrintCardData GridCardPrintData(const TDataGrid *grid, int row, const QString &title)
+PrintCardData GridCardPrintData(const DataGrid *grid, int row, const QString &title)
 {
     PrintCardData data;
     data.title = title;

@@ -65,7 +65,7 @@ public:
 
     ~TListFrame() override;
 
-    TDataGrid *Grid = nullptr;
+    DataGrid *Grid = nullptr;
     QToolBar *ToolBar = nullptr;
 
     // Re-reads the rows, keeping the focus on the record it was on.
@@ -170,8 +170,8 @@ private:
 // A grid's layout in a settings section: the toggles' check states, then
 // the position and width of each movable column, then the sort keys. A
 // list reads back exactly the keys it writes.
-void ReadGridLayout(IniFile &ini, const QString &section, TDataGrid *grid, const QVector<GridToggle> &toggles);
-void WriteGridLayout(IniFile &ini, const QString &section, TDataGrid *grid, const QVector<GridToggle> &toggles);
+void ReadGridLayout(IniFile &ini, const QString &section, DataGrid *grid, const QVector<GridToggle> &toggles);
+void WriteGridLayout(IniFile &ini, const QString &section, DataGrid *grid, const QVector<GridToggle> &toggles);
 
 // The soft delete of row `id` of `table` (is_del, du and uu set) after
 // `question` is answered yes. `refusal` is asked before the question and
@@ -183,10 +183,10 @@ void WriteGridLayout(IniFile &ini, const QString &section, TDataGrid *grid, cons
 bool ConfirmSoftDelete(QWidget *owner, const QString &table, qint64 id, const QString &question,
                        const std::function<QString()> &refusal, const std::function<void()> &beforeUpdate = {});
 // Shows each toggled column while its action is checked.
-void ShowToggledColumns(TDataGrid *grid, const QVector<GridToggle> &toggles);
+void ShowToggledColumns(DataGrid *grid, const QVector<GridToggle> &toggles);
 
 // What the two prints of a grid show: the table (shown columns in their
 // order, long captions, every row) and the card of one row (every column
 // but the is-deleted flag, hidden ones included).
-PrintTableData GridTablePrintData(const TDataGrid *grid, const QString &title);
-PrintCardData GridCardPrintData(const TDataGrid *grid, int row, const QString &title);
+PrintTableData GridTablePrintData(const DataGrid *grid, const QString &title);
+PrintCardData GridCardPrintData(const DataGrid *grid, int row, const QString &title);

@@ -21,7 +21,7 @@
 
 namespace {
 // What counts as empty for each kind of required field.
-bool isEmpty(const QWidget *field)
+bool IsEmpty(const QWidget *field)
 {
     if (auto *list = qobject_cast<const QComboBox *>(field))
         return list->currentIndex() < 0;
@@ -43,8 +43,8 @@ TRecordEditForm::TRecordEditForm(const QString &name, const QString &groupCaptio
     layout->setSizeConstraint(QLayout::SetFixedSize); // a dialog border: not resizable
     GroupBox = new QGroupBox(groupCaption, this);
     GroupBox->setObjectName(QStringLiteral("GroupBox"));
-    Fields = new QFormLayout(GroupBox);
-    Fields->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    m_fields = new QFormLayout(GroupBox);
+    m_fields->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     layout->addWidget(GroupBox);
 
     auto *buttons = new QHBoxLayout;
@@ -81,7 +81,7 @@ void TRecordEditForm::FormShow()
     if (m_mode == 2)
         m_recordId = NextRecordId();
     ReadRecord();
-    ApplyMode(Fields->itemAt(0, QFormLayout::FieldRole)->widget());
+    ApplyMode(m_fields->itemAt(0, QFormLayout::FieldRole)->widget());
     UpdateLabels();
     setWindowTitle(windowTitle() + QStringLiteral(" #%1").arg(m_recordId));
 }
@@ -134,7 +134,7 @@ bool TRecordEditForm::CheckDateOrder(const TKtDateEdit *earlier, TKtDateEdit *la
 void TRecordEditForm::UpdateLabels()
 {
     for (const RequiredField &r : std::as_const(m_required))
-        r.label->setText(isEmpty(r.field) ? r.caption + QLatin1Char('*') : r.caption);
+        r.label->setText(IsEmpty(r.field) ? r.caption + QLatin1Char('*') : r.caption);
 }
 
 bool TRecordEditForm::CheckFields()
@@ -142,7 +142,7 @@ bool TRecordEditForm::CheckFields()
     if (m_mode == 0)
         return false;
     for (const RequiredField &r : std::as_const(m_required)) {
-        if (isEmpty(r.field)) {
+        if (IsEmpty(r.field)) {
             ShowMessageDialog(this, mkWarning, QStringLiteral("Не заполнено поле \"%1\"!").arg(r.warning));
             r.field->setFocus();
             return false;

@@ -74,7 +74,7 @@ protected:
     // A record's date as a date edit's value: an invalid date is none.
     static QVariant DateValue(const QDate &date) { return date.isValid() ? QVariant(date) : QVariant(); }
 
-    QFormLayout *Fields;
+    QFormLayout *m_fields;
     const QString m_table;
     int m_mode;
     int m_recordId;

@@ -14,7 +14,7 @@ enum class TCurrentReport { None, Payments };
 // The report's condition: fixed pieces of SQL of the report joined by AND,
 // each with "?" where its values go; the values are bound in order, never
 // written into the text.
-struct TReportFilter {
+struct ReportConditions {
     QStringList conditions;
     QVector<QVariant> values;
 
@@ -32,7 +32,7 @@ struct TReportFilter {
     QString text() const { return conditions.join(QStringLiteral("AND")); }
 };
 
-extern TReportFilter ReportFilter;
+extern ReportConditions ReportFilter;
 
 class TBaseReportFrame : public TBaseViewFrame
 {
@@ -64,7 +64,7 @@ protected:
     explicit TBaseReportFrame(const QString &name, QWidget *parent = nullptr);
     void BuildFrame() override;
     // The report's SELECT narrowed by `filter`; empty: the report lists nothing.
-    virtual QString ListSelect(const TReportFilter &filter) const
+    virtual QString ListSelect(const ReportConditions &filter) const
     {
         Q_UNUSED(filter);
         return {};

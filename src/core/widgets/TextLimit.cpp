@@ -8,7 +8,7 @@
 #include <limits>
 
 namespace {
-bool isControl(QChar c) { return c.unicode() < 0x20; }
+bool IsControl(QChar c) { return c.unicode() < 0x20; }
 
 // Drops control characters from what goes into the edit and cuts it at the
 // limit instead of refusing it, as maxLength does with a paste that is too long.
@@ -19,10 +19,10 @@ public:
 
     State validate(QString &input, int &pos) const override
     {
-        if (std::any_of(input.begin(), input.end(), isControl)) {
+        if (std::any_of(input.begin(), input.end(), IsControl)) {
             const QStringView beforeCaret = QStringView(input).left(pos);
-            pos -= int(std::count_if(beforeCaret.begin(), beforeCaret.end(), isControl));
-            input.removeIf(isControl);
+            pos -= int(std::count_if(beforeCaret.begin(), beforeCaret.end(), IsControl));
+            input.removeIf(IsControl);
         }
         const QString kept = LeftChars(input, m_chars);
         if (kept.size() != input.size()) {

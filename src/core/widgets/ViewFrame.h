@@ -17,22 +17,22 @@ class QStatusBar;
 public:                                                                         \
     static T *GetInstance()                                                     \
     {                                                                           \
-        if (!FInstance) {                                                       \
-            FInstance = new T();                                                \
-            FInstance->AfterConstruction();                                     \
+        if (!m_instance) {                                                      \
+            m_instance = new T();                                               \
+            m_instance->AfterConstruction();                                    \
         }                                                                       \
-        return FInstance;                                                       \
+        return m_instance;                                                      \
     }                                                                           \
     void DestroyFrame() override                                                \
     {                                                                           \
         BaseDestroyFrame();                                                     \
-        if (FInstance == this)                                                  \
-            FInstance = nullptr;                                                \
+        if (m_instance == this)                                                 \
+            m_instance = nullptr;                                               \
         deleteLater();                                                          \
     }                                                                           \
                                                                                 \
 private:                                                                        \
-    static inline T *FInstance = nullptr;
+    static inline T *m_instance = nullptr;
 
 class TBaseViewFrame : public TListFrame
 {

@@ -1,21 +1,21 @@
 #include "core/widgets/ViewHost.h"
 
 namespace {
-TViewHost *viewHost = nullptr;
+ViewHost *viewHost = nullptr;
 } // namespace
 
-TViewHost *ViewHost() { return viewHost; }
+ViewHost *CurrentViewHost() { return viewHost; }
 
-void SetViewHost(TViewHost *host) { viewHost = host; }
+void SetCurrentViewHost(ViewHost *host) { viewHost = host; }
 
-StatusHintsOff::StatusHintsOff() : m_host(ViewHost()), m_window(m_host ? m_host->HostWindow() : nullptr)
+StatusHintsOff::StatusHintsOff() : m_host(CurrentViewHost()), m_window(m_host ? m_host->hostWindow() : nullptr)
 {
     if (m_window)
-        m_host->BeginStatusHintsOff();
+        m_host->beginStatusHintsOff();
 }
 
 StatusHintsOff::~StatusHintsOff()
 {
     if (m_window)
-        m_host->EndStatusHintsOff();
+        m_host->endStatusHintsOff();
 }

@@ -2,7 +2,7 @@
 // What views, forms and subsystems ask of the window that hosts the views:
 // the open view, the action states, the due-charge check, the window itself,
 // and the declaration of their commands. The main window implements it and
-// registers itself; without one (a test of a lone form) ViewHost() is nullptr.
+// registers itself; without one (a test of a lone form) CurrentViewHost() is nullptr.
 
 #include "core/widgets/ViewRegistry.h"
 
@@ -13,34 +13,34 @@
 
 class TBaseViewFrame;
 
-class TViewHost
+class ViewHost
 {
 public:
-    virtual ~TViewHost() = default;
+    virtual ~ViewHost() = default;
 
     // The view the window shows; nullptr when none.
-    virtual TBaseViewFrame *ActiveFrame() const = 0;
+    virtual TBaseViewFrame *activeFrame() const = 0;
     // Recomputes every action's state and lets the open view update the status bar.
     virtual void SetActions() = 0;
     // Accrues every recurring charge that has fallen due.
     virtual void CheckOrders() = 0;
-    virtual QWidget *HostWindow() = 0;
+    virtual QWidget *hostWindow() = 0;
 
     // Puts a view's command in its menu and makes it open the view.
-    virtual void DeclareView(const TViewDeclaration &view) = 0;
+    virtual void declareView(const ViewDeclaration &view) = 0;
     // Makes a command that is not a view (a subsystem's own window) run
     // `execute`; it is enabled at every access level.
-    virtual void DeclareCommand(const QString &command, std::function<void()> execute) = 0;
+    virtual void declareCommand(const QString &command, std::function<void()> execute) = 0;
 
 protected:
     friend class StatusHintsOff;
     // Counted: hints stay off until every StatusHintsOff has ended.
-    virtual void BeginStatusHintsOff() = 0;
-    virtual void EndStatusHintsOff() = 0;
+    virtual void beginStatusHintsOff() = 0;
+    virtual void endStatusHintsOff() = 0;
 };
 
-TViewHost *ViewHost();
-void SetViewHost(TViewHost *host);
+ViewHost *CurrentViewHost();
+void SetCurrentViewHost(ViewHost *host);
 
 // While alive (an edit form or a dialog of the main window is open): status
 // panel 0 and the hint shown in the status bar are emptied and no new hint
@@ -54,6 +54,6 @@ public:
     StatusHintsOff &operator=(const StatusHintsOff &) = delete;
 
 private:
-    TViewHost *m_host;
+    ViewHost *m_host;
     QPointer<QWidget> m_window; // null once the host window is gone
 };

@@ -1,8 +1,8 @@
 #include "core/widgets/ViewRegistry.h"
 
-bool TViewRegistry::Declare(const TViewDeclaration &view)
+bool ViewRegistry::declare(const ViewDeclaration &view)
 {
-    for (TViewDeclaration &known : m_views)
+    for (ViewDeclaration &known : m_views)
         if (known.command == view.command) {
             known = view;
             return false;
@@ -11,24 +11,24 @@ bool TViewRegistry::Declare(const TViewDeclaration &view)
     return true;
 }
 
-const TViewDeclaration *TViewRegistry::Find(const QString &command) const
+const ViewDeclaration *ViewRegistry::find(const QString &command) const
 {
-    for (const TViewDeclaration &view : m_views)
+    for (const ViewDeclaration &view : m_views)
         if (view.command == command)
             return &view;
     return nullptr;
 }
 
-const TViewDeclaration *TViewRegistry::FindByCode(int lastFrameCode) const
+const ViewDeclaration *ViewRegistry::findByCode(int lastFrameCode) const
 {
-    for (const TViewDeclaration &view : m_views)
+    for (const ViewDeclaration &view : m_views)
         if (view.lastFrameCode == lastFrameCode)
             return &view;
     return nullptr;
 }
 
-bool TViewRegistry::ReopensAtStart(int lastFrameCode, int accessLevel) const
+bool ViewRegistry::reopensAtStart(int lastFrameCode, int accessLevel) const
 {
-    const TViewDeclaration *view = FindByCode(lastFrameCode);
+    const ViewDeclaration *view = findByCode(lastFrameCode);
     return view && accessLevel >= view->reopenAccessLevel;
 }

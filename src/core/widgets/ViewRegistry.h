@@ -9,11 +9,11 @@
 
 class TBaseViewFrame;
 
-enum class TViewMenu { Catalogs, Journals, Reports };
+enum class ViewMenu { Catalogs, Journals, Reports };
 
-struct TViewDeclaration {
+struct ViewDeclaration {
     QString command;       // object name of the main window's action, e.g. "act_CatalogGarages"
-    TViewMenu menu;
+    ViewMenu menu;
     int menuPosition;      // order within the menu, smaller first
     int minAccessLevel;    // the command is enabled from this access level on
     int lastFrameCode;     // LastFrame while the view is open
@@ -23,23 +23,23 @@ struct TViewDeclaration {
 
 // A declaration of a frame class, with its LastFrameCode and GetInstance.
 template <class Frame>
-TViewDeclaration FrameView(const QString &command, TViewMenu menu, int menuPosition, int minAccessLevel, int reopenAccessLevel)
+ViewDeclaration FrameView(const QString &command, ViewMenu menu, int menuPosition, int minAccessLevel, int reopenAccessLevel)
 {
     return {command, menu, menuPosition, minAccessLevel, Frame::LastFrameCode, reopenAccessLevel, [] { return Frame::GetInstance(); }};
 }
 
-class TViewRegistry
+class ViewRegistry
 {
 public:
     // Adds a view; one declared again for the same command replaces the
     // earlier one. Returns false on a replacement.
-    bool Declare(const TViewDeclaration &view);
-    const TViewDeclaration *Find(const QString &command) const;
-    const TViewDeclaration *FindByCode(int lastFrameCode) const;
+    bool declare(const ViewDeclaration &view);
+    const ViewDeclaration *find(const QString &command) const;
+    const ViewDeclaration *findByCode(int lastFrameCode) const;
     // Whether the view of a LastFrame code comes back at start for this access level.
-    bool ReopensAtStart(int lastFrameCode, int accessLevel) const;
-    const QList<TViewDeclaration> &Views() const { return m_views; }
+    bool reopensAtStart(int lastFrameCode, int accessLevel) const;
+    const QList<ViewDeclaration> &views() const { return m_views; }
 
 private:
-    QList<TViewDeclaration> m_views;
+    QList<ViewDeclaration> m_views;
 };
