@@ -96,7 +96,6 @@ void TGarageDetailListFrame::Build()
             SetCellSelect();
     });
 
-    FocusedRowIndex = 0;
     CurrentID = 0;
     ShowFlag = ShowDeleted;
     act_RecShow->setChecked(ShowFlag);
@@ -146,7 +145,6 @@ void TGarageDetailListFrame::ExecuteSQL()
 void TGarageDetailListFrame::UpdateActions()
 {
     CurrentID = HasRow() ? int(Grid->focusedId()) : 0;
-    FocusedRowIndex = Grid->recordCount() > 0 ? Grid->focusedRow() : -1;
     const bool editable = EditMode != 0;
     if (act_RecAdd)
         act_RecAdd->setEnabled(editable);

@@ -43,7 +43,6 @@ public:
 
     // The list's state, reset when it is built.
     int CurrentID = 0;         // id of the focused row; the list returns to it after a re-query
-    int FocusedRowIndex = 0;   // index of the focused row, restored after a delete
     bool ShowFlag = false;     // rows whose is_del is set are shown too
     QString ListSearchText;    // the list's own last search text
     std::uint8_t SavedEditMode = 0;

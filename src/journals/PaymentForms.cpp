@@ -275,7 +275,7 @@ TPaymentsBalanceForm::TPaymentsBalanceForm(QWidget *owner, const QString &name, 
 void TPaymentsBalanceForm::FormShow()
 {
     setWindowTitle(QLatin1Char(' ') + BalanceOperationName(m_mode != 1) + QLatin1Char(' '));
-    LoadRecord(nullptr);
+    LoadRecord();
     DisableEditControls(this);
     if (m_chooseGarage)
         SetControlEnabled(cb_GarageName, true);
@@ -287,7 +287,7 @@ void TPaymentsBalanceForm::FormShow()
     (m_chooseGarage ? static_cast<QWidget *>(cb_GarageName) : ed_Sum)->setFocus();
 }
 
-void TPaymentsBalanceForm::LoadRecord(const Statement *)
+void TPaymentsBalanceForm::LoadRecord()
 {
     const int garageId = m_recordId;
     if (!m_chooseGarage)

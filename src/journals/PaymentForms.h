@@ -12,7 +12,6 @@
 class QComboBox;
 class TLookupList;
 class QRadioButton;
-class Statement;
 struct PaymentRecord;
 class TKtCurrencyEdit;
 class TKtDateEdit;
@@ -87,7 +86,7 @@ public:
 
 protected:
     void FormShow() override;
-    void LoadRecord(const Statement *row);
+    void LoadRecord();
     bool CheckFields() override;
     void btn_SaveClick() override;
 
