@@ -194,27 +194,51 @@ bool TListFrame::SoftDeleteRow(const QString &table, const std::function<void(qi
     return true;
 }
 
-QVector<GridToggle> TListFrame::Toggles() const
+void TListFrame::SetColumnsVisible()
 {
-    QVector<GridToggle> toggles;
-    for (const auto &t : m_toggles)
-        toggles.append({t.first.column, t.first.iniName, t.first.defaultShown, t.second});
-    return toggles;
+    for (const auto &t : std::as_const(m_toggles)) {
+        const int c = Grid->model()->columnByName(t.first.column);
+        if (c >= 0)
+            Grid->setColumnVisible(c, t.second->isChecked());
+    }
 }
-
-void TListFrame::SetColumnsVisible() { ShowToggledColumns(Grid, Toggles()); }
 
 void TListFrame::ReadIniFile()
 {
     IniFile ini(IniFilePath);
-    ReadGridLayout(ini, IniSection(), Grid, Toggles());
+    const QString section = IniSection();
+    for (const auto &t : std::as_const(m_toggles))
+        t.second->setChecked(ini.readBool(section, QStringLiteral("Show_Column_") + t.first.iniName, t.first.defaultShown));
+    const auto &cols = Grid->model()->columns();
+    for (int c = 0; c < cols.size(); ++c)
+        if (!cols[c].fixed && !cols[c].iniName.isEmpty()) {
+            const int pos = ini.readInteger(section, QStringLiteral("Position_Column_") + cols[c].iniName, Grid->columnPosition(c));
+            Grid->moveColumnTo(c, pos); // a position past the last column is ignored
+        }
+    for (int c = 0; c < cols.size(); ++c)
+        if (!cols[c].fixed && !cols[c].iniName.isEmpty()) {
+            const int w = ini.readInteger(section, QStringLiteral("Width_Column_") + cols[c].iniName, cols[c].width);
+            if (w > 0 && w < 10000)
+                Grid->setStoredColumnWidth(c, w);
+        }
+    LoadGridSortFromIni(ini, Grid, section);
     SetColumnsVisible();
 }
 
 void TListFrame::WriteIniFile()
 {
     IniFile ini(IniFilePath);
-    WriteGridLayout(ini, IniSection(), Grid, Toggles());
+    const QString section = IniSection();
+    for (const auto &t : std::as_const(m_toggles))
+        ini.writeBool(section, QStringLiteral("Show_Column_") + t.first.iniName, t.second->isChecked());
+    const auto &cols = Grid->model()->columns();
+    for (int c = 0; c < cols.size(); ++c)
+        if (!cols[c].fixed && !cols[c].iniName.isEmpty())
+            ini.writeInteger(section, QStringLiteral("Position_Column_") + cols[c].iniName, Grid->columnPosition(c));
+    for (int c = 0; c < cols.size(); ++c)
+        if (!cols[c].fixed && !cols[c].iniName.isEmpty())
+            ini.writeInteger(section, QStringLiteral("Width_Column_") + cols[c].iniName, Grid->storedColumnWidth(c));
+    SaveGridSortToIni(ini, Grid, section);
 }
 
 void TListFrame::SearchRecExecute()
@@ -272,48 +296,6 @@ void TListFrame::PrintRecExecute()
     if (!PrintCard(GridCardPrintData(Grid, Grid->focusedRow(), PrintTitle() + record), PrintJobName(true) + record, OwnerForm()))
         return;
     Log(QStringLiteral("Record %1 was printed").arg(id));
-}
-
-void ReadGridLayout(IniFile &ini, const QString &section, DataGrid *grid, const QVector<GridToggle> &toggles)
-{
-    for (const GridToggle &t : toggles)
-        t.action->setChecked(ini.readBool(section, QStringLiteral("Show_Column_") + t.iniName, t.defaultShown));
-    const auto &cols = grid->model()->columns();
-    for (int c = 0; c < cols.size(); ++c)
-        if (!cols[c].fixed && !cols[c].iniName.isEmpty()) {
-            const int pos = ini.readInteger(section, QStringLiteral("Position_Column_") + cols[c].iniName, grid->columnPosition(c));
-            grid->moveColumnTo(c, pos); // a position past the last column is ignored
-        }
-    for (int c = 0; c < cols.size(); ++c)
-        if (!cols[c].fixed && !cols[c].iniName.isEmpty()) {
-            const int w = ini.readInteger(section, QStringLiteral("Width_Column_") + cols[c].iniName, cols[c].width);
-            if (w > 0 && w < 10000)
-                grid->setStoredColumnWidth(c, w);
-        }
-    LoadGridSortFromIni(ini, grid, section);
-}
-
-void WriteGridLayout(IniFile &ini, const QString &section, DataGrid *grid, const QVector<GridToggle> &toggles)
-{
-    for (const GridToggle &t : toggles)
-        ini.writeBool(section, QStringLiteral("Show_Column_") + t.iniName, t.action->isChecked());
-    const auto &cols = grid->model()->columns();
-    for (int c = 0; c < cols.size(); ++c)
-        if (!cols[c].fixed && !cols[c].iniName.isEmpty())
-            ini.writeInteger(section, QStringLiteral("Position_Column_") + cols[c].iniName, grid->columnPosition(c));
-    for (int c = 0; c < cols.size(); ++c)
-        if (!cols[c].fixed && !cols[c].iniName.isEmpty())
-            ini.writeInteger(section, QStringLiteral("Width_Column_") + cols[c].iniName, grid->storedColumnWidth(c));
-    SaveGridSortToIni(ini, grid, section);
-}
-
-void ShowToggledColumns(DataGrid *grid, const QVector<GridToggle> &toggles)
-{
-    for (const GridToggle &t : toggles) {
-        const int c = grid->model()->columnByName(t.column);
-        if (c >= 0)
-            grid->setColumnVisible(c, t.action->isChecked());
-    }
 }
 
 namespace {

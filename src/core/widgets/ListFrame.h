@@ -18,7 +18,6 @@
 class QAction;
 class QMenu;
 class QToolBar;
-class IniFile;
 
 // The record commands a list's toolbar and context menu may hold, a
 // separator, and the "Колонки" submenu.
@@ -35,15 +34,6 @@ enum class FrameItem {
     RecWrapInCell,
     Separator,
     ShowColumns
-};
-
-// A column's check action in the "Колонки" submenu and its settings key
-// "Show_Column_" + iniName.
-struct GridToggle {
-    QString column; // grid column name, e.g. "col_ID"
-    QString iniName;
-    bool defaultShown;
-    QAction *action;
 };
 
 class TListFrame : public QWidget
@@ -72,7 +62,11 @@ public:
     virtual void ExecuteSQL() = 0;
     // Sets the enabled and checked states of the list's own actions.
     virtual void UpdateActions() {}
+    // Shows each toggled column while its action is checked.
     virtual void SetColumnsVisible();
+    // The list's layout in its settings section: the toggles' check states,
+    // then the position and width of each movable column, then the sort
+    // keys. A list reads back exactly the keys it writes.
     virtual void ReadIniFile();
     virtual void WriteIniFile();
     virtual void SearchRecExecute();
@@ -155,7 +149,6 @@ protected:
     // Returns false when nothing was deleted.
     bool SoftDeleteRow(const QString &table, const std::function<void(qint64)> &beforeUpdate = {});
     void Log(const QString &event) const;
-    QVector<GridToggle> Toggles() const;
 
     QMenu *m_popupMenu = nullptr;
     QVector<QPair<OptionalColumn, QAction *>> m_toggles;
@@ -167,12 +160,6 @@ private:
     QMenu *m_columnsMenu = nullptr;
 };
 
-// A grid's layout in a settings section: the toggles' check states, then
-// the position and width of each movable column, then the sort keys. A
-// list reads back exactly the keys it writes.
-void ReadGridLayout(IniFile &ini, const QString &section, DataGrid *grid, const QVector<GridToggle> &toggles);
-void WriteGridLayout(IniFile &ini, const QString &section, DataGrid *grid, const QVector<GridToggle> &toggles);
-
 // The soft delete of row `id` of `table` (is_del, du and uu set) after
 // `question` is answered yes. `refusal` is asked before the question and
 // again inside the delete's transaction, since the state may change while
@@ -182,8 +169,6 @@ void WriteGridLayout(IniFile &ini, const QString &section, DataGrid *grid, const
 // the row was deleted.
 bool ConfirmSoftDelete(QWidget *owner, const QString &table, qint64 id, const QString &question,
                        const std::function<QString()> &refusal, const std::function<void()> &beforeUpdate = {});
-// Shows each toggled column while its action is checked.
-void ShowToggledColumns(DataGrid *grid, const QVector<GridToggle> &toggles);
 
 // What the two prints of a grid show: the table (shown columns in their
 // order, long captions, every row) and the card of one row (every column
