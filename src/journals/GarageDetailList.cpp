@@ -144,17 +144,17 @@ void TGarageDetailListFrame::ExecuteSQL()
 
 void TGarageDetailListFrame::UpdateActions()
 {
-    CurrentID = HasRow() ? int(Grid->focusedId()) : 0;
+    CurrentID = HasCurrentRow() ? int(Grid->focusedId()) : 0;
     const bool editable = EditMode != 0;
     if (act_RecAdd)
         act_RecAdd->setEnabled(editable);
     for (QAction *action : {act_RecView, act_RecPrint, act_CatalogPrint, act_RecSearch, act_RecInfo})
         if (action)
-            action->setEnabled(HasRow());
-    act_RecEdit->setEnabled(editable && FocusedRowLive());
+            action->setEnabled(HasCurrentRow());
+    act_RecEdit->setEnabled(editable && CurrentRowLive());
     if (act_RecDelete)
-        act_RecDelete->setEnabled(editable && FocusedRowLive());
-    act_RecSearchNext->setEnabled(HasRow() && !ListSearchText.isEmpty());
+        act_RecDelete->setEnabled(editable && CurrentRowLive());
+    act_RecSearchNext->setEnabled(HasCurrentRow() && !ListSearchText.isEmpty());
     act_RecWrapInCell->setChecked(WrapInCell);
 }
 
@@ -186,7 +186,7 @@ void TGarageDetailListFrame::AddRecExecute()
 void TGarageDetailListFrame::ViewRecExecute()
 {
     UpdateActions();
-    if (!HasRow())
+    if (!HasCurrentRow())
         return;
     OpenRecordForm(0, QStringLiteral("View record #%1 execute").arg(CurrentID));
 }
@@ -201,7 +201,7 @@ void TGarageDetailListFrame::EditRecExecute()
 
 void TGarageDetailListFrame::GridDoubleClick()
 {
-    if (!HasRow())
+    if (!HasCurrentRow())
         return;
     if (EditMode == 0 || Query->isDeleted(Grid->focusedRow()))
         ViewRecExecute();
@@ -228,7 +228,7 @@ void TGarageDetailListFrame::RowDeleted(qint64 id)
 void TGarageDetailListFrame::InfoExecute()
 {
     UpdateActions();
-    if (!HasRow())
+    if (!HasCurrentRow())
         return;
     Log(QStringLiteral("View information about record #%1 execute").arg(CurrentID));
     Grid->setFocus();

@@ -52,8 +52,6 @@ public:
     // Enables the actions by the garage form's mode and the focused row.
     void UpdateActions() override;
     void GridDoubleClick() override;
-    bool HasRow() const { return HasCurrentRow(); }
-    bool FocusedRowLive() const { return HasCurrentRow() && !CurrentRowDeleted(); }
 
 protected:
     TGarageDetailListFrame(const Names &names, QWidget *garageForm, QWidget *parent);

@@ -133,7 +133,7 @@ void TGaragesJournalOwnersFrame::UpdateActions()
     TGarageDetailListFrame::UpdateActions();
     if (!act_RecSetOwner)
         return;
-    const bool live = EditMode != 0 && FocusedRowLive();
+    const bool live = EditMode != 0 && CurrentRowLive();
     const int row = Grid->focusedRow();
     act_RecSetOwner->setEnabled(live && Query->field(row, QStringLiteral("owner_yes_owner")).toString().isEmpty());
     act_RecSetResponsible->setEnabled(live && Query->field(row, QStringLiteral("owner_yes_responsible")).toString().isEmpty());

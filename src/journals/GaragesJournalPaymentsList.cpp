@@ -128,7 +128,7 @@ void TGaragesJournalPaymentsFrame::UpdateActions()
     if (!m_money)
         return;
     const bool editable = AccessLevel == 2 && EditMode == 1;
-    const bool row = HasRow();
+    const bool row = HasCurrentRow();
     const bool paid = row && !Query->field(Grid->focusedRow(), QStringLiteral("pay_sum")).isNull();
     const bool people = GarageHasOwner && GarageHasResponsible;
     m_money->setStates({editable, row, people, people});

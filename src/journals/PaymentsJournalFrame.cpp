@@ -138,7 +138,7 @@ void TPaymentsJournalFrame::BuildFrame()
     ToolBar->insertActions(beforePrint, {sep3, act_RecPay, act_RecUnPay, tb_Sep4, act_BalanceInc, act_BalanceDec});
 
     // Context menu: view, edit, print | pay, cancel | top-up, write-off | columns | wrap, paid rows.
-    QAction *columns = GridPopupMenu->findChild<QMenu *>(QStringLiteral("pm_ShowColumns"))->menuAction();
+    QAction *columns = ColumnsMenu()->menuAction();
     GridPopupMenu->insertActions(columns, {act_RecPay, act_RecUnPay, separator(), act_BalanceInc, act_BalanceDec, separator()});
     GridPopupMenu->addAction(act_RecShowPay);
     connect(GridPopupMenu, &QMenu::aboutToShow, this, &TPaymentsJournalFrame::PopupShowing);

@@ -14,14 +14,12 @@ class TBaseJournalFrame : public TBaseViewFrame
 public:
     ViewKind GetViewKind() const override { return JournalView; }
     virtual TCurrentJournal GetCurrentJournal() const { return TCurrentJournal::None; }
-    TCurrentJournal CurrentJournal() const { return GetCurrentJournal(); }
 
     void ExecuteSQL() override;
     // A journal with a DeletedTable soft-deletes the row after the question;
     // any other refuses with a warning.
     void DeleteRecExecute() override;
     bool GetAddRecEnabled() const override { return true; }
-    using TBaseViewFrame::SetCellSelect;
 
 protected:
     using TBaseViewFrame::TBaseViewFrame;

@@ -79,6 +79,8 @@ public:
 
     bool HasCurrentRow() const;
     bool CurrentRowDeleted() const;
+    // A row is focused and it is not deleted.
+    bool CurrentRowLive() const { return HasCurrentRow() && !CurrentRowDeleted(); }
     // Ends the cell selection a search left.
     void SetCellSelect();
     // Rows grow to their wrapped text while WrapInCell is set.

@@ -40,7 +40,6 @@ class TBaseReportFrame : public TBaseViewFrame
 public:
     ViewKind GetViewKind() const override { return ReportView; }
     virtual TCurrentReport GetCurrentReport() const { return TCurrentReport::None; }
-    TCurrentReport CurrentReport() const { return GetCurrentReport(); }
 
     void ExecuteSQL() override;
     // A report is read-only: no add, edit, delete or deleted rows.

@@ -95,9 +95,9 @@ void TBaseViewFrame::ReleaseBorrowed()
         DestroyFrame();
 }
 
-bool TBaseViewFrame::GetEditRecEnabled() const { return HasCurrentRow() && !CurrentRowDeleted(); }
+bool TBaseViewFrame::GetEditRecEnabled() const { return CurrentRowLive(); }
 
-bool TBaseViewFrame::GetDeleteRecEnabled() const { return HasCurrentRow() && !CurrentRowDeleted(); }
+bool TBaseViewFrame::GetDeleteRecEnabled() const { return CurrentRowLive(); }
 
 void TBaseViewFrame::OpenEditForm(std::uint8_t mode, const QString &logEvent)
 {
