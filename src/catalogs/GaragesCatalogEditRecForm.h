@@ -1,7 +1,8 @@
 #pragma once
 // The edit form of one garage place: its name, type and comment. The
-// balance is shown nowhere here and never written: only money operations
-// change it.
+// balance is shown nowhere here; a new garage starts with the balance its
+// record carries (0 here) and an edit never writes it: only money
+// operations change it.
 
 #include "catalogs/records/CatalogRecords.h"
 #include "core/widgets/RecordEditForm.h"
