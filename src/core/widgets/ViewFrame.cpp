@@ -54,8 +54,11 @@ QList<QAction *> TBaseViewFrame::ItemActions(const QVector<FrameItem> &items) co
     for (FrameItem item : items) {
         if (item == FrameItem::Separator)
             actions << nullptr;
-        else if (item == FrameItem::ShowColumns)
-            actions << ColumnsMenu()->menuAction();
+        else if (item == FrameItem::ShowColumns) {
+            // The submenu exists once the context menu is built; a toolbar built before it goes without.
+            if (QMenu *columns = ColumnsMenu())
+                actions << columns->menuAction();
+        }
         else if (QAction *action = ListAction(item))
             actions << action;
     }
