@@ -349,7 +349,6 @@ PrintCardData GridCardPrintData(const DataGrid *grid, int row, const QString &ti
     return data;
 }
 
-
 bool ConfirmSoftDelete(QWidget *owner, const QString &table, qint64 id, const QString &question,
                        const std::function<QString()> &refusal, const std::function<void()> &beforeUpdate)
 {
