@@ -13,6 +13,7 @@
 #include "catalogs/MethodsCatalogFrame.h"
 #include "core/widgets/Printing.h"
 #include "CatalogTestSupport.h"
+#include "GridTestSupport.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -510,37 +511,12 @@ void CatalogViewsTest::contextMenuOpensOnEveryRegion()
     main->act_CatalogMethods->trigger();
     DataGrid *grid = TMethodsCatalogFrame::GetInstance()->Grid;
     QApplication::processEvents();
-    QWidget *target = grid->viewport();
-    QPoint pos = grid->visualRect(grid->model()->index(0, 2)).center();
-    if (where == "header") {
-        target = grid->horizontalHeader()->viewport();
-        pos = QPoint(grid->horizontalHeader()->sectionViewportPosition(2) + 5, 5);
-    } else if (where == "indicator") {
-        target = grid->verticalHeader()->viewport();
-        pos = QPoint(3, grid->verticalHeader()->sectionViewportPosition(0) + 3);
-    } else if (where == "corner") {
-        target = grid->findChild<QAbstractButton *>();
-        pos = QPoint(3, 3);
-    }
-    QVERIFY(target);
-    bool opened = false, add = false, view = false, edit = false;
-    auto *poll = new QTimer;
-    poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, [&, poll] {
-        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
-            poll->stop();
-            poll->deleteLater();
-            opened = true;
-            add = main->act_RecAdd->isVisible();
-            view = main->act_RecView->isVisible();
-            edit = main->act_RecEdit->isVisible();
-            menu->close();
-        }
-    });
-    poll->start();
-    QContextMenuEvent event(QContextMenuEvent::Mouse, pos, target->mapToGlobal(pos));
-    QApplication::sendEvent(target, &event);
-    QVERIFY(opened);
+    bool add = false, view = false, edit = false;
+    QVERIFY(withGridContextMenu(grid, where, 2, [&](QMenu *) {
+        add = main->act_RecAdd->isVisible();
+        view = main->act_RecView->isVisible();
+        edit = main->act_RecEdit->isVisible();
+    }));
     QCOMPARE(add, addShown);
     QCOMPARE(view, recordItemsShown);
     QCOMPARE(edit, recordItemsShown);

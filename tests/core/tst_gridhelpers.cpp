@@ -13,6 +13,7 @@
 #include "core/widgets/DataGrid.h"
 #include "core/widgets/ListFrame.h"
 #include "core/widgets/SearchDialog.h"
+#include "GridTestSupport.h"
 #include "TestSupport.h"
 
 #include <QCheckBox>
@@ -801,24 +802,9 @@ void GridHelpersTest::contextMenuEverywhere()
     g.view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&g.view));
     QSignalSpy spy(&g.view, &DataGrid::contextMenuAt);
-    QWidget *target = nullptr;
-    QPoint pos;
-    if (where == "cell") {
-        target = g.view.viewport();
-        pos = g.view.visualRect(g.at(1, 0)).center();
-    } else if (where == "header") {
-        target = g.view.horizontalHeader()->viewport();
-        pos = QPoint(g.view.horizontalHeader()->sectionViewportPosition(1) + 5, 5);
-    } else if (where == "indicator") {
-        target = g.view.verticalHeader()->viewport();
-        pos = QPoint(3, g.view.verticalHeader()->sectionViewportPosition(1) + 3);
-    } else {
-        target = g.view.findChild<QAbstractButton *>();
-        QVERIFY(target);
-        pos = QPoint(3, 3);
-    }
-    QContextMenuEvent event(QContextMenuEvent::Mouse, pos, target->mapToGlobal(pos));
-    QApplication::sendEvent(target, &event);
+    const GridSpot spot = gridSpot(&g.view, where, 1, 1);
+    QVERIFY(spot.target);
+    sendContextMenu(spot);
     QCOMPARE(spy.count(), 1);
     QCOMPARE(int(g.view.hitTest(spy[0][0].toPoint())), area);
 }
@@ -857,38 +843,12 @@ void GridHelpersTest::listMenuByRegion()
         items << (a->isSeparator() ? QStringLiteral("-") : a->menu() ? a->menu()->objectName() : a->text());
     QCOMPARE(items, (QStringList{"add", "view", "extra", "-", "pm_ShowColumns", "-", "wrap"}));
 
-    DataGrid *grid = list.Grid;
-    QWidget *target = grid->viewport();
-    QPoint pos = grid->visualRect(grid->model()->index(0, 1)).center();
-    if (where == "header") {
-        target = grid->horizontalHeader()->viewport();
-        pos = QPoint(grid->horizontalHeader()->sectionViewportPosition(1) + 5, 5);
-    } else if (where == "indicator") {
-        target = grid->verticalHeader()->viewport();
-        pos = QPoint(3, grid->verticalHeader()->sectionViewportPosition(0) + 3);
-    } else if (where == "corner") {
-        target = grid->findChild<QAbstractButton *>();
-        pos = QPoint(3, 3);
-    }
-    QVERIFY(target);
-    bool opened = false, add = false, view = false, extra = false;
-    auto *poll = new QTimer;
-    poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, [&, poll] {
-        if (auto *popup = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
-            poll->stop();
-            poll->deleteLater();
-            opened = true;
-            add = list.add->isVisible();
-            view = list.view->isVisible();
-            extra = list.extra->isVisible();
-            popup->close();
-        }
-    });
-    poll->start();
-    QContextMenuEvent event(QContextMenuEvent::Mouse, pos, target->mapToGlobal(pos));
-    QApplication::sendEvent(target, &event);
-    QVERIFY(opened);
+    bool add = false, view = false, extra = false;
+    QVERIFY(withGridContextMenu(list.Grid, where, 1, [&](QMenu *) {
+        add = list.add->isVisible();
+        view = list.view->isVisible();
+        extra = list.extra->isVisible();
+    }));
     QCOMPARE(add, addShown);
     QCOMPARE(view, recordItemsShown);
     QCOMPARE(extra, recordItemsShown);
