@@ -156,7 +156,9 @@ void OwnersTest::textsStoredTrimmedVerbatim_data()
     QTest::newRow("passport number cut at 12") << "ed_PassNum" << "pass_num" << "4500 1234567890" << false << "4500 1234567";
     QTest::newRow("NUL pasted into the name") << "ed_Name" << "name" << QStringLiteral("Пет") + QChar(0) + QStringLiteral("ров") << true
                                               << "Петров";
-    QTest::newRow("tab and line break pasted") << "ed_Address" << "address" << "ул.\tМира,\r\n5" << true << "ул.Мира,5";
+    QTest::newRow("tab and line break pasted") << "ed_Address" << "address" << "ул.\tМира,\r\n5" << true << "ул. Мира, 5";
+    QTest::newRow("tab between names pasted") << "ed_Name" << "name" << "Иванов\tИван" << true << "Иванов Иван";
+    QTest::newRow("CR and LF alone pasted") << "ed_Comment" << "comment" << "a\rb\nc" << true << "a b c";
     QTest::newRow("controls not counted in the limit") << "ed_TelMob" << "tel_mob" << "\x01\x02+7 900 123-45-67 доб. 5" << true
                                                        << "+7 900 123-45-67";
 }

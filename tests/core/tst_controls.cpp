@@ -77,6 +77,7 @@ private slots:
     void invalidKeystrokeIsUndone();
     void typedAndPastedAmounts_data();
     void typedAndPastedAmounts();
+    void keypadDecimalKeyIsTheSeparator();
     void loneMinusWhenNegativesAllowed();
     void clearingGivesNullAndOneChange();
     void exponentIsFormattedOnExit();
@@ -130,7 +131,10 @@ void ControlsTest::checkMoneyText_data()
     QTest::newRow("not a double on the way") << "0,29" << false << true << qint64(29);
     QTest::newRow("largest amount, to the kopeck") << "8999999999999999,99" << false << true << qint64(899999999999999999);
     QTest::newRow("third decimal") << "12,345" << false << false << qint64(0);
-    QTest::newRow("point is not the separator") << "12.34" << false << false << qint64(0);
+    QTest::newRow("point as the separator") << "12.34" << false << true << qint64(1234);
+    QTest::newRow("point, groups by blanks") << "1 234.5" << false << true << qint64(123450);
+    QTest::newRow("point after a comma") << "1,2.3" << false << false << qint64(0);
+    QTest::newRow("third decimal after a point") << "12.345" << false << false << qint64(0);
     QTest::newRow("second separator") << "1,2,3" << false << false << qint64(0);
     QTest::newRow("groups by blanks") << "1 234 567,5" << false << true << qint64(123456750);
     QTest::newRow("groups by nbsp") << QStringLiteral("1") + nbsp + QStringLiteral("234") << false << true << qint64(123400);
@@ -262,7 +266,8 @@ void ControlsTest::invalidKeystrokeIsUndone_data()
     QTest::newRow("minus not allowed") << "12" << 0 << "-" << false;
     QTest::newRow("minus inside a number") << "12" << 1 << "-" << true;
     QTest::newRow("letter in the middle") << "1234" << 2 << "x" << false;
-    QTest::newRow("point") << "12" << 2 << "." << false;
+    QTest::newRow("point after a separator") << "12,3" << 4 << "." << false;
+    QTest::newRow("point before a separator") << "12,3" << 1 << "." << false;
     QTest::newRow("blank at the end") << "12" << 2 << " " << false;
     QTest::newRow("blank between digits") << "1500" << 1 << " " << false;
     QTest::newRow("blank at the start") << "12" << 0 << " " << false;
@@ -300,7 +305,16 @@ void ControlsTest::typedAndPastedAmounts_data()
     QTest::newRow("typed trailing blank") << "" << "12 " << false << "12" << k(1200) << false;
     QTest::newRow("typed largest") << "" << "99999999,99" << false << "99999999,99" << k(9999999999) << false;
     QTest::newRow("typed over the limit") << "" << "123456789" << false << "12345678" << k(1234567800) << true;
+    QTest::newRow("typed point") << "" << "250.75" << false << "250,75" << k(25075) << false;
+    QTest::newRow("typed point, one decimal") << "" << "1500.5" << false << "1500,5" << k(150050) << false;
+    QTest::newRow("typed point, two decimals") << "" << "1500.50" << false << "1500,50" << k(150050) << false;
+    QTest::newRow("typed second point") << "" << "12.3.4" << false << "12,34" << k(1234) << false;
+    QTest::newRow("typed point after a comma") << "" << "12,3." << false << "12,3" << k(1230) << false;
+    QTest::newRow("typed third decimal after a point") << "" << "12.345" << false << "12,34" << k(1234) << false;
     QTest::newRow("pasted in groups") << "" << "1 234,50" << true << "1234,50" << k(123450) << false;
+    QTest::newRow("pasted point") << "" << "1500.50" << true << "1500,50" << k(150050) << false;
+    QTest::newRow("pasted point in groups") << "" << "1 234.50" << true << "1234,50" << k(123450) << false;
+    QTest::newRow("pasted two points") << "5" << "1.234.50" << true << "5" << k(500) << false;
     QTest::newRow("pasted in nbsp groups") << "7" << QStringLiteral("1") + nbsp + QStringLiteral("234,50") << true << "1234,50" << k(123450) << false;
     QTest::newRow("pasted garbage") << "5" << "12abc" << true << "5" << k(500) << false;
     QTest::newRow("pasted with currency") << "5" << "1 500 руб." << true << "5" << k(500) << false;
@@ -338,6 +352,18 @@ void ControlsTest::typedAndPastedAmounts()
                                               + QStringLiteral("999,99!")});
     else
         QVERIFY(dialogs.boxes.isEmpty());
+}
+
+// Under a Latin layout the keypad's decimal key types ".".
+void ControlsTest::keypadDecimalKeyIsTheSeparator()
+{
+    TKtCurrencyEdit e;
+    e.SetAllowNegativeValues(false);
+    QTest::keyClicks(&e, QStringLiteral("250"));
+    QTest::keyClick(&e, Qt::Key_Period, Qt::KeypadModifier);
+    QTest::keyClicks(&e, QStringLiteral("75"), Qt::KeypadModifier);
+    QCOMPARE(e.text(), QStringLiteral("250,75"));
+    QCOMPARE(e.Value(), Money::fromKopecks(25075));
 }
 
 void ControlsTest::loneMinusWhenNegativesAllowed()

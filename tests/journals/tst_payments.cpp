@@ -299,6 +299,7 @@ void PaymentsTest::balanceForm_data()
     QTest::addColumn<QString>("name");
     QTest::newRow("top-up") << false << "30" << qint64(12999) << QStringLiteral("Пополнение баланса");
     QTest::newRow("write-off below zero") << true << "150" << qint64(-5001) << QStringLiteral("Списание с баланса");
+    QTest::newRow("top-up typed with a point") << false << "250.75" << qint64(35074) << QStringLiteral("Пополнение баланса");
 }
 
 void PaymentsTest::balanceForm()
@@ -334,7 +335,7 @@ void PaymentsTest::balanceForm()
     });
     QCOMPARE(dialogs->texts(), QStringList{QStringLiteral("Баланс успешно изменён!")});
     QCOMPARE(balanceKopecks(*db, 2), balanceAfter);
-    const qint64 amount = (writeOff ? -100 : 100) * sum.toLongLong();
+    const qint64 amount = balanceAfter - 9999;
     QCOMPARE(scalar(*db, QStringLiteral("SELECT COUNT(*) FROM tbl_journal_payments WHERE garage_id=2 AND order_id=0 AND %1=%2"
                                         " AND pay_sum=order_sum AND pay_method IS NULL AND is_del AND comment='касса' AND uc=3")
                              .arg(KopecksSql("order_sum"))

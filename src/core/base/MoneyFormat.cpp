@@ -165,6 +165,17 @@ QString FormatFloat(const QString &mask, Money value, const QLocale &locale)
     return firstText;
 }
 
+QString UnifyDecimalMarks(const QString &text, const QLocale &locale)
+{
+    const QString point = locale.decimalPoint();
+    QString t = text;
+    for (const QChar mark : {QLatin1Char(','), QLatin1Char('.')}) {
+        if (point != mark)
+            t.replace(mark, point);
+    }
+    return t;
+}
+
 QString DropDigitGroups(const QString &text, const QLocale &locale)
 {
     const auto isBlank = [](QChar c) { return c.category() == QChar::Separator_Space; };
@@ -201,15 +212,16 @@ bool CheckMoneyText(const QString &text, bool allowNegative, Money *value, const
 {
     if (!allowNegative && (text.contains(QLatin1Char('-')) || text.contains(locale.negativeSign())))
         return false;
-    QString t = DropDigitGroups(text, locale);
+    const QString marked = UnifyDecimalMarks(text, locale);
+    QString t = DropDigitGroups(marked, locale);
     if (locale.negativeSign() != QLatin1String("-"))
         t.replace(locale.negativeSign(), QStringLiteral("-"));
     Money v;
     if (!Money::parse(t, locale.decimalPoint(), &v))
         return false;
     const QString point = locale.decimalPoint();
-    const int p = int(text.indexOf(point));
-    if (p >= 0 && text.size() - (p + point.size()) > CurrencyDecimals(locale))
+    const int p = int(marked.indexOf(point));
+    if (p >= 0 && marked.size() - (p + point.size()) > CurrencyDecimals(locale))
         return false;
     if (v.kopecks() < 0 && !allowNegative)
         return false;

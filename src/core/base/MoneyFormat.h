@@ -32,11 +32,15 @@ QString FloatToText(double value, const QLocale &locale = QLocale());
 // Whether a typed text is a valid amount: a number in the locale's form (an
 // optional sign and exponent) in whole kopecks, with at most
 // CurrencyDecimals() characters after the first decimal separator ("12," is
-// valid), and without any minus sign unless negatives are allowed. Blanks
+// valid), and without any minus sign unless negatives are allowed. Both ","
+// and "." are the decimal separator, whatever the locale's ("250.75" is
+// 250,75 as the keypad's decimal key types it); a second one is invalid. Blanks
 // may group the integer digits by three ("1 234 567,50"); a blank anywhere
 // else, an end included, makes the text invalid. On success the amount is
 // stored in *value.
 bool CheckMoneyText(const QString &text, bool allowNegative, Money *value, const QLocale &locale = QLocale());
+// The text with every "," and "." replaced by the locale's decimal separator.
+QString UnifyDecimalMarks(const QString &text, const QLocale &locale = QLocale());
 // The text without the blanks that group its integer digits by three
 // ("-1 234,50" gives "-1234,50"); any other text is returned as it is.
 QString DropDigitGroups(const QString &text, const QLocale &locale = QLocale());

@@ -48,7 +48,7 @@ void TKtCurrencyEdit::Change()
                               QStringLiteral("Сумма не может превышать %1!").arg(FormatFloat(QStringLiteral(",0.00"), Money::maxEntered(), locale())));
             return;
         }
-        DropGroups(caret);
+        Normalize(caret);
         m_lastValidText = text();
         emit changed();
         return;
@@ -84,14 +84,15 @@ void TKtCurrencyEdit::Revert(int caret)
     setCursorPosition(qMax(0, caret - 1));
 }
 
-void TKtCurrencyEdit::DropGroups(int caret)
+void TKtCurrencyEdit::Normalize(int caret)
 {
-    const QString grouped = text();
-    const QString plain = DropDigitGroups(grouped, locale());
-    if (plain == grouped)
+    const QString typed = text();
+    const QString marked = UnifyDecimalMarks(typed, locale());
+    const QString plain = DropDigitGroups(marked, locale());
+    if (plain == typed)
         return;
     // The caret keeps its place among the digits; every blank of a grouped text is a group's.
-    const QStringView beforeCaret = QStringView(grouped).left(caret);
+    const QStringView beforeCaret = QStringView(marked).left(caret);
     const int dropped = int(std::count_if(beforeCaret.begin(), beforeCaret.end(), [](QChar c) { return c.category() == QChar::Separator_Space; }));
     m_regrouping = true;
     setText(plain);

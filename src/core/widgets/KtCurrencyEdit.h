@@ -3,8 +3,9 @@
 // Only text that reads as an amount is kept: a keystroke or a paste that
 // would make the text invalid is undone at once, whole, back to this
 // control's last valid text; so is a typed blank, which is never part of a
-// number. Blanks that group the digits by three ("1 234,50", pasted) are
-// dropped from the text. A new amount beyond Money::maxEntered() is undone
+// number. "." and "," are both the decimal separator (typed, from the keypad
+// or pasted) and are shown as the locale's. Blanks that group the digits by
+// three ("1 234,50", pasted) are dropped from the text. A new amount beyond Money::maxEntered() is undone
 // with a warning. The text is shown in the display mask Format whenever the
 // control gains or loses the focus.
 
@@ -51,8 +52,10 @@ private:
     static bool AboveEntryLimit(Money value);
     // Puts the last valid text back, the caret one place before `caret`.
     void Revert(int caret);
-    // Drops the blanks that group the digits, the caret kept among them.
-    void DropGroups(int caret);
+    // Shows a valid text as it is stored: "." or "," as the locale's decimal
+    // separator, without the blanks that group the digits; the caret stays
+    // among the digits.
+    void Normalize(int caret);
 
     std::optional<Money> FValue;
     bool FAllowNegativeValues = true;
@@ -60,5 +63,5 @@ private:
     QString m_lastValidText;
     bool m_assigning = false; // SetValue is setting the text
     bool m_reverting = false; // Change is putting the last valid text back
-    bool m_regrouping = false; // Change is dropping the blanks between digit groups
+    bool m_regrouping = false; // Change is showing a valid text as it is stored
 };

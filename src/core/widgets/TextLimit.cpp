@@ -9,6 +9,7 @@
 
 namespace {
 bool IsControl(QChar c) { return c.unicode() < 0x20; }
+bool IsBreak(QChar c) { return c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n'); }
 
 // Drops control characters from what goes into the edit and cuts it at the
 // limit instead of refusing it, as maxLength does with a paste that is too long.
@@ -19,11 +20,8 @@ public:
 
     State validate(QString &input, int &pos) const override
     {
-        if (std::any_of(input.begin(), input.end(), IsControl)) {
-            const QStringView beforeCaret = QStringView(input).left(pos);
-            pos -= int(std::count_if(beforeCaret.begin(), beforeCaret.end(), IsControl));
-            input.removeIf(IsControl);
-        }
+        if (std::any_of(input.begin(), input.end(), IsControl))
+            input = PlainLine(input, &pos);
         const QString kept = LeftChars(input, m_chars);
         if (kept.size() != input.size()) {
             input = kept;
@@ -36,6 +34,29 @@ private:
     int m_chars;
 };
 } // namespace
+
+QString PlainLine(const QString &text, int *caret)
+{
+    QString plain;
+    plain.reserve(text.size());
+    int dropped = 0; // characters dropped before the caret
+    const auto drop = [&](qsizetype i) { dropped += caret && i < *caret ? 1 : 0; };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (IsBreak(c)) {
+            plain += QLatin1Char(' ');
+            if (c == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
+                drop(++i); // CR LF is one break
+        } else if (IsControl(c)) {
+            drop(i);
+        } else {
+            plain += c;
+        }
+    }
+    if (caret)
+        *caret -= dropped;
+    return plain;
+}
 
 QString LeftChars(const QString &text, int chars)
 {

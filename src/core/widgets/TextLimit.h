@@ -9,12 +9,15 @@
 class QFocusEvent;
 class QLineEdit;
 
+// The text as one line: a tab, CR, LF or CR LF becomes one blank, other C0
+// control characters are dropped. `caret`, when given, keeps its place.
+QString PlainLine(const QString &text, int *caret = nullptr);
 // The first `chars` characters of text; a surrogate pair counts as one.
 QString LeftChars(const QString &text, int chars);
-// Limits the edit to `chars` characters and drops the C0 control characters
-// (U+0000 to U+001F: NUL, tab, line breaks), typed, pasted or set.
+// Limits the edit to `chars` characters and makes what is typed, pasted or
+// set one line (PlainLine): "Иванов⇥Иван" pasted is "Иванов Иван".
 void SetMaxChars(QLineEdit *edit, int chars);
-// Drops control characters, typed, pasted or set, with no length limit.
+// Makes what is typed, pasted or set one line, with no length limit.
 void DropControlChars(QLineEdit *edit);
 // Whether focus really leaves the edit: focus that goes to a menu, a message
 // box or another application comes back, and is no exit.
