@@ -125,10 +125,10 @@ bool sameRows(Database &db)
 {
     const qint64 written = scalar(db, QStringLiteral("SELECT COUNT(*) FROM tbl_journal_payments"));
     const qint64 accrued = scalar(db, QStringLiteral("SELECT COUNT(*) FROM temp.accrued"));
+    // One sort of each side in place of a probe of the payments per row.
     const qint64 missing = scalar(db, QStringLiteral(
-        "SELECT COUNT(*) FROM temp.accrued a WHERE NOT EXISTS(SELECT * FROM tbl_journal_payments p\n"
-        "  WHERE (p.order_id=a.order_id)AND(p.order_date=a.order_date)AND(p.garage_id=a.garage_id)\n"
-        "  AND(p.order_sum=a.order_sum)AND(p.dc=a.dc)AND(p.uc=a.uc)AND(p.is_del=a.is_del))"));
+        "SELECT COUNT(*) FROM (SELECT dc, uc, order_id, garage_id, order_date, order_sum, is_del FROM temp.accrued\n"
+        "  EXCEPT SELECT dc, uc, order_id, garage_id, order_date, order_sum, is_del FROM tbl_journal_payments)"));
     const qint64 doubled = scalar(db, QStringLiteral(
         "SELECT COUNT(*) FROM (SELECT order_id FROM tbl_journal_payments\n"
         "  GROUP BY order_id, order_date, garage_id HAVING COUNT(*)>1)"));
