@@ -1,39 +1,23 @@
 #include "catalogs/records/NamedRecords.h"
 
-#include "core/base/SqlFormat.h"
-#include "core/db/Database.h"
+#include "core/db/RecordTable.h"
 
 namespace {
-// Writes inside the caller's transaction.
-void WriteNamedRecord(Database &db, const QString &table, const NamedRecord &record, bool isNew, const QDate &today, int userId)
+RecordTable<NamedRecord> NamedTable(const QString &table)
 {
-    const QString name = TrimSQLText(record.name);
-    const QString comment = TrimSQLText(record.comment);
-    if (isNew) {
-        Statement q = db.prepare(QStringLiteral("INSERT INTO %1\n(id, dc, uc, du, uu, name, comment, is_del)\n"
-                                                "VALUES (?1, ?2, ?3, NULL, NULL, ?4, ?5, 0)")
-                                     .arg(table));
-        q.bindInt(1, record.id).bindDate(2, today).bindInt(3, userId).bindText(4, name).bindText(5, comment).exec();
-    } else {
-        Statement q = db.prepare(QStringLiteral("UPDATE %1 SET \ndu=?1,\nuu=?2,\nname=?3,\ncomment=?4\nWHERE id=?5").arg(table));
-        q.bindDate(1, today).bindInt(2, userId).bindText(3, name).bindText(4, comment).bindInt(5, record.id).exec();
-    }
+    return {table, &NamedRecord::id, {{"name", &NamedRecord::name}, {"comment", &NamedRecord::comment}}};
 }
 } // namespace
 
 std::optional<NamedRecord> ReadNamedRecord(Database &db, const QString &table, int id)
 {
-    Statement q = db.prepare(QStringLiteral("SELECT name, comment FROM %1 WHERE id=?1").arg(table));
-    q.bindInt(1, id);
-    if (!q.step())
-        return std::nullopt;
-    return NamedRecord{id, q.text(QStringLiteral("name")), q.text(QStringLiteral("comment"))};
+    return ReadTableRecord(db, NamedTable(table), id);
 }
 
 void SaveNamedRecord(Database &db, const QString &table, const NamedRecord &record, bool isNew, const QDate &today, int userId)
 {
     Transaction transaction(db);
-    WriteNamedRecord(db, table, record, isNew, today, userId);
+    WriteTableRecord(db, NamedTable(table), record.id, record, isNew, {today, userId});
     transaction.commit();
 }
 
@@ -41,8 +25,8 @@ QVector<DiscountRow> ReadPrivilegeDiscounts(Database &db, int privilegeId)
 {
     Statement q = db.prepare(QStringLiteral("SELECT\ncpo.id AS id,\ncpo.order_id AS order_id,\nco.name AS order_name,\n"
                                             "cpo.discount AS discount\nFROM\ntbl_catalog_privileges_orders cpo\nINNER JOIN\n"
-                                            "tbl_catalog_orders co ON co.id=cpo.order_id\nWHERE\ncpo.privilege_id=?1"));
-    q.bindInt(1, privilegeId);
+                                            "tbl_catalog_orders co ON co.id=cpo.order_id\nWHERE\ncpo.privilege_id=:privilege_id"));
+    q.bind(":privilege_id", privilegeId);
     QVector<DiscountRow> rows;
     while (q.step())
         rows.append({q.integer(QStringLiteral("id")), q.integer(QStringLiteral("order_id")), q.text(QStringLiteral("order_name")),
@@ -64,19 +48,21 @@ QVector<DiscountRow> NewPrivilegeDiscounts(Database &db)
 void SavePrivilege(Database &db, const NamedRecord &privilege, const QVector<DiscountRow> &discounts, bool isNew,
                    const QDate &today, int userId)
 {
+    const RecordStamp stamp{today, userId};
     Transaction transaction(db);
-    WriteNamedRecord(db, QStringLiteral("tbl_catalog_privileges"), privilege, isNew, today, userId);
+    WriteTableRecord(db, NamedTable(QStringLiteral("tbl_catalog_privileges")), privilege.id, privilege, isNew, stamp);
+    // A new discount row takes the next id the engine gives.
     Statement insert = db.prepare(QStringLiteral("INSERT INTO tbl_catalog_privileges_orders\n"
-                                                 "(dc, uc, privilege_id, order_id, discount)\nVALUES (?1, ?2, ?3, ?4, ?5)"));
-    Statement update = db.prepare(QStringLiteral("UPDATE tbl_catalog_privileges_orders SET\ndu=?1,\nuu=?2,\n"
-                                                 "discount=?3\nWHERE id=?4"));
+                                                 "(dc, uc, privilege_id, order_id, discount)\n"
+                                                 "VALUES (:dc, :uc, :privilege_id, :order_id, :discount)"));
     for (const DiscountRow &row : discounts) {
         if (row.rowId == 0) {
-            insert.bindDate(1, today).bindInt(2, userId).bindInt(3, privilege.id).bindInt(4, row.orderId).bindInt(5, row.discount).exec();
+            insert.bind(":dc", today).bind(":uc", userId).bind(":privilege_id", privilege.id);
+            insert.bind(":order_id", row.orderId).bind(":discount", row.discount).exec();
             insert.reset();
         } else if (row.changed) {
-            update.bindDate(1, today).bindInt(2, userId).bindInt(3, row.discount).bindInt(4, row.rowId).exec();
-            update.reset();
+            UpdateRecordColumns(db, QStringLiteral("tbl_catalog_privileges_orders"), row.rowId,
+                                {{QStringLiteral("discount"), row.discount}}, stamp);
         }
     }
     transaction.commit();
@@ -84,28 +70,16 @@ void SavePrivilege(Database &db, const NamedRecord &privilege, const QVector<Dis
 
 qint64 CountCatalogUses(Database &db, CatalogUse use, qint64 id)
 {
-    const char *sql = "";
-    switch (use) {
-    case CatalogUse::GarageTypeInGarages:
-        sql = "SELECT COUNT(1) AS cnt\nFROM tbl_catalog_garages\nWHERE (NOT is_del)AND(garage_type_id=?1)";
-        break;
-    case CatalogUse::MethodInOwnerLinks:
-        sql = "SELECT COUNT(1) AS cnt\nFROM tbl_journal_garages_owners\nWHERE (NOT is_del)AND(start_method_id=?1)";
-        break;
-    case CatalogUse::PrivilegeInOwners:
-        sql = "SELECT COUNT(1) AS cnt\nFROM tbl_catalog_owners\nWHERE (NOT is_del)AND(privilege_id=?1)";
-        break;
-    case CatalogUse::VehicleInVehicleLinks:
-        sql = "SELECT COUNT(1) AS cnt\nFROM tbl_journal_garages_vehicles\nWHERE (NOT is_del)AND(vehicle_id=?1)";
-        break;
-    case CatalogUse::OwnerInOwnerLinks:
-        sql = "SELECT COUNT(1) AS cnt\nFROM tbl_journal_garages_owners\nWHERE (NOT is_del)AND(owner_id=?1)";
-        break;
-    case CatalogUse::OwnerInVehicles:
-        sql = "SELECT COUNT(1) AS cnt\nFROM tbl_catalog_vehicles\nWHERE (NOT is_del)AND(owner_id=?1)";
-        break;
-    }
-    Statement q = db.prepare(QString::fromLatin1(sql));
-    q.bindInt(1, id);
+    // The table of the rows in use and their column that refers to the record, by CatalogUse.
+    static const char *const uses[][2] = {
+        {"tbl_catalog_garages", "garage_type_id"},       {"tbl_journal_garages_owners", "start_method_id"},
+        {"tbl_catalog_owners", "privilege_id"},          {"tbl_journal_garages_vehicles", "vehicle_id"},
+        {"tbl_journal_garages_owners", "owner_id"},      {"tbl_catalog_vehicles", "owner_id"},
+    };
+    static_assert(std::size(uses) == int(CatalogUse::OwnerInVehicles) + 1);
+    const auto &[table, column] = uses[int(use)];
+    Statement q = db.prepare(QStringLiteral("SELECT COUNT(1) AS cnt\nFROM %1\nWHERE (NOT is_del)AND(%2=:id)")
+                                 .arg(QLatin1String(table), QLatin1String(column)));
+    q.bind(":id", id);
     return q.step() ? q.integer(QStringLiteral("cnt")) : 0;
 }

@@ -1,6 +1,6 @@
 #include "core/db/Records.h"
 
-#include "core/db/Database.h"
+#include "core/db/RecordTable.h"
 
 int NextTableId(Database &db, const QString &table)
 {
@@ -10,8 +10,7 @@ int NextTableId(Database &db, const QString &table)
 
 void SoftDeleteRecord(Database &db, const QString &table, qint64 id, const QDate &today, int userId)
 {
-    Statement q = db.prepare(QStringLiteral("UPDATE %1 SET\ndu=?1,\nuu=?2,\nis_del=1\nWHERE id=?3").arg(table));
-    q.bindDate(1, today).bindInt(2, userId).bindInt(3, id).exec();
+    UpdateRecordColumns(db, table, id, {{QStringLiteral("is_del"), true}}, {today, userId});
 }
 
 bool HasCooperativeDetails(Database &db)

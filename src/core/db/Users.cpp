@@ -2,7 +2,7 @@
 
 #include "core/base/UserPasswords.h"
 #include "core/base/SqlFormat.h"
-#include "core/db/Database.h"
+#include "core/db/RecordTable.h"
 
 namespace {
 // The counts decide who gets full access: a count that was not read is an
@@ -10,7 +10,7 @@ namespace {
 int Count(Database &db, const QString &sql, int exceptId)
 {
     Statement q = db.prepare(sql);
-    q.bindInt(1, exceptId);
+    q.bind(":id", exceptId);
     if (!q.step())
         throw DbError(QStringLiteral("the user count returned no row"));
     return int(q.integer(QStringLiteral("cnt")));
@@ -33,83 +33,65 @@ std::optional<SignedInUser> FirstMatching(Database &db, Statement &q, const QStr
     }
     q.reset();
     if (user && !upgrade.isEmpty()) {
-        Statement u = db.prepare(QStringLiteral("UPDATE tbl_catalog_users SET password=?1 WHERE id=?2"));
-        u.bindText(1, upgrade).bindInt(2, user->id).exec();
+        db.prepare(QStringLiteral("UPDATE tbl_catalog_users SET password=:password WHERE id=:id"))
+            .bind(":password", upgrade)
+            .bind(":id", user->id)
+            .exec();
     }
     return user;
 }
+const RecordTable<UserRecord> kUsers{QStringLiteral("tbl_catalog_users"), &UserRecord::id,
+                                     {{"name", &UserRecord::name}, {"password", &UserRecord::passwordHash, ColumnUse::WriteOnly},
+                                      {"access_id", &UserRecord::accessId}, {"comment", &UserRecord::comment}}};
 } // namespace
 
 int CountActiveUsers(Database &db, int exceptId)
 {
-    return Count(db, QStringLiteral("SELECT COUNT(1) AS cnt\nFROM tbl_catalog_users\nWHERE (NOT is_del)AND(id<>?1)"), exceptId);
+    return Count(db, QStringLiteral("SELECT COUNT(1) AS cnt\nFROM tbl_catalog_users\nWHERE (NOT is_del)AND(id<>:id)"), exceptId);
 }
 
 bool UserExists(Database &db, int id)
 {
-    return Count(db, QStringLiteral("SELECT COUNT(1) AS cnt\nFROM tbl_catalog_users\nWHERE id=?1"), id) > 0;
+    return Count(db, QStringLiteral("SELECT COUNT(1) AS cnt\nFROM tbl_catalog_users\nWHERE id=:id"), id) > 0;
 }
 
 int CountActiveFullAccessUsers(Database &db, int exceptId)
 {
-    return Count(db, QStringLiteral("SELECT COUNT(1) AS cnt\nFROM tbl_catalog_users\nWHERE (NOT is_del)AND(access_id=2)AND(id<>?1)"),
+    return Count(db, QStringLiteral("SELECT COUNT(1) AS cnt\nFROM tbl_catalog_users\nWHERE (NOT is_del)AND(access_id=2)AND(id<>:id)"),
                  exceptId);
 }
 
 std::optional<SignedInUser> SignInUser(Database &db, const QString &login, const QString &password)
 {
     Statement q = db.prepare(QStringLiteral("SELECT id, password, access_id\nFROM tbl_catalog_users\n"
-                                            "WHERE (NOT is_del)AND(name=?1)\nORDER BY id DESC"));
-    q.bindText(1, TrimSQLText(login));
+                                            "WHERE (NOT is_del)AND(name=:name)\nORDER BY id DESC"));
+    q.bind(":name", TrimSQLText(login));
     return FirstMatching(db, q, password);
 }
 
 std::optional<SignedInUser> SignInUserById(Database &db, int id, const QString &password)
 {
-    Statement q = db.prepare(QStringLiteral("SELECT id, password, access_id\nFROM tbl_catalog_users\nWHERE (NOT is_del)AND(id=?1)"));
-    q.bindInt(1, id);
+    Statement q = db.prepare(QStringLiteral("SELECT id, password, access_id\nFROM tbl_catalog_users\nWHERE (NOT is_del)AND(id=:id)"));
+    q.bind(":id", id);
     return FirstMatching(db, q, password);
 }
 
 bool IsLastFullAccessUser(Database &db, int id)
 {
-    Statement q = db.prepare(QStringLiteral("SELECT COUNT(1) AS cnt\nFROM tbl_catalog_users\nWHERE (NOT is_del)AND(access_id=2)AND(id=?1)"));
-    q.bindInt(1, id);
+    Statement q = db.prepare(QStringLiteral("SELECT COUNT(1) AS cnt\nFROM tbl_catalog_users\nWHERE (NOT is_del)AND(access_id=2)AND(id=:id)"));
+    q.bind(":id", id);
     const bool fullAccess = q.step() && q.integer(QStringLiteral("cnt")) > 0;
     return fullAccess && CountActiveFullAccessUsers(db, id) == 0 && CountActiveUsers(db, id) > 0;
 }
 
-std::optional<UserRecord> ReadUser(Database &db, int id)
-{
-    Statement q = db.prepare(QStringLiteral("SELECT name, access_id, comment\nFROM tbl_catalog_users\nWHERE id=?1"));
-    q.bindInt(1, id);
-    if (!q.step())
-        return std::nullopt;
-    return UserRecord{id, q.text(QStringLiteral("name")), QString(), int(q.integer(QStringLiteral("access_id"))),
-                      q.text(QStringLiteral("comment"))};
-}
+std::optional<UserRecord> ReadUser(Database &db, int id) { return ReadTableRecord(db, kUsers, id); }
 
 void SaveUser(Database &db, const UserRecord &user, bool isNew, const QDate &today, int userId)
 {
-    const QString name = TrimSQLText(user.name);
-    const QString comment = TrimSQLText(user.comment);
-    if (isNew) {
-        Statement q = db.prepare(QStringLiteral("INSERT INTO tbl_catalog_users\n"
-                                                "(id, dc, uc, du, uu, name, password, access_id, comment, is_del)\n"
-                                                "VALUES (?1, ?2, ?3, NULL, NULL, ?4, ?5, ?6, ?7, 0)"));
-        q.bindInt(1, user.id).bindDate(2, today).bindInt(3, userId).bindText(4, name).bindText(5, user.passwordHash);
-        q.bindInt(6, user.accessId).bindText(7, comment).exec();
-        return;
-    }
-    const bool newPassword = !user.passwordHash.isEmpty();
-    Statement q = db.prepare(newPassword ? QStringLiteral("UPDATE tbl_catalog_users SET\ndu=?1,\nuu=?2,\nname=?3,\n"
-                                                          "access_id=?4,\ncomment=?5,\npassword=?7\nWHERE id=?6")
-                                         : QStringLiteral("UPDATE tbl_catalog_users SET\ndu=?1,\nuu=?2,\nname=?3,\n"
-                                                          "access_id=?4,\ncomment=?5\nWHERE id=?6"));
-    q.bindDate(1, today).bindInt(2, userId).bindText(3, name).bindInt(4, user.accessId).bindText(5, comment).bindInt(6, user.id);
-    if (newPassword)
-        q.bindText(7, user.passwordHash);
-    q.exec();
+    // An edit without a new password keeps the stored one.
+    const bool keepPassword = !isNew && user.passwordHash.isEmpty();
+    WriteTableRecord(db, kUsers, user.id, user, isNew, {today, userId},
+                     [keepPassword](const QString &column) { return !(keepPassword && column == QLatin1String("password")); });
 }
 
 Statement UserNameRows(Database &db)

@@ -8,8 +8,8 @@ std::optional<PaymentRecord> ReadPaymentRecord(Database &db, qint64 id)
                                             "  jp.comment, co.name AS order_name, co.order_type_id, co.order_freq_id\n"
                                             "FROM tbl_journal_payments jp\n"
                                             "LEFT OUTER JOIN tbl_catalog_orders co ON co.id=jp.order_id\n"
-                                            "WHERE jp.id=?1"));
-    q.bindInt(1, id);
+                                            "WHERE jp.id=:id"));
+    q.bind(":id", id);
     if (!q.step())
         return std::nullopt;
     const auto money = [&q](const QString &name) { return q.isNull(name) ? std::optional<Money>() : q.money(name); };
@@ -32,8 +32,8 @@ QString ReadPayerName(Database &db, int garageId)
 {
     Statement q = db.prepare(garageId == 0
                                  ? QStringLiteral("SELECT IFNULL((SELECT name FROM tbl_catalog_gsk WHERE id=1), 'ГСК') AS name")
-                                 : QStringLiteral("SELECT IFNULL((SELECT name FROM tbl_catalog_garages WHERE id=?1), '') AS name"));
+                                 : QStringLiteral("SELECT IFNULL((SELECT name FROM tbl_catalog_garages WHERE id=:id), '') AS name"));
     if (garageId != 0)
-        q.bindInt(1, garageId);
+        q.bind(":id", garageId);
     return q.step() ? q.text(QStringLiteral("name")) : QString();
 }
