@@ -39,6 +39,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <stdexcept>
+
 TMainForm *MainForm = nullptr;
 
 namespace {
@@ -351,10 +353,17 @@ void TMainForm::PlaceInMenu(const ViewDeclaration &view, QAction *action)
     menu->insertAction(before, action);
 }
 
+QAction *TMainForm::DeclaredCommand(const QString &name) const
+{
+    QAction *action = Command(name);
+    if (!action)
+        throw std::logic_error(QStringLiteral("the main window has no command %1").arg(name).toStdString());
+    return action;
+}
+
 void TMainForm::declareView(const ViewDeclaration &view)
 {
-    QAction *action = Command(view.command);
-    Q_ASSERT(action);
+    QAction *action = DeclaredCommand(view.command);
     const bool added = m_views.declare(view);
     PlaceInMenu(view, action);
     if (added)
@@ -371,8 +380,7 @@ void TMainForm::declareView(const ViewDeclaration &view)
 
 void TMainForm::declareCommand(const QString &command, std::function<void()> execute)
 {
-    QAction *action = Command(command);
-    Q_ASSERT(action);
+    QAction *action = DeclaredCommand(command);
     m_commands.insert(action);
     connect(action, &QAction::triggered, this, std::move(execute));
     SetActions();

@@ -87,6 +87,8 @@ private:
     void CreateActions();
     void CreateMenus();
     QAction *Command(const QString &name) const;
+    // The command a view or a subsystem declares; std::logic_error when the window has none.
+    QAction *DeclaredCommand(const QString &name) const;
     QMenu *Menu(ViewMenu menu) const;
     void PlaceInMenu(const ViewDeclaration &view, QAction *action);
     void BindRecordActions();

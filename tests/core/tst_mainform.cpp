@@ -25,6 +25,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
+#include <stdexcept>
 
 namespace {
 // Puts a message handler in place for one scope.
@@ -84,6 +85,8 @@ private slots:
     void disabledToolButtonsLookDisabled();
     void aboutBoxClosesInRussian();
     void menusListViewsInOrder();
+    void badViewDeclarationFails_data();
+    void badViewDeclarationFails();
     void viewCommandsFollowAccessLevel_data();
     void viewCommandsFollowAccessLevel();
     void lastViewReopensAtStart_data();
@@ -354,6 +357,29 @@ void MainFormTest::menusListViewsInOrder()
                           "act_CatalogGaragesTypes", "act_CatalogMethods", "act_CatalogUsers", "-", "act_CatalogGSK"}));
     QCOMPARE(entriesOf(main.mm_Journals), QStringList({"act_JournalGarages", "act_JournalPayments"}));
     QCOMPARE(entriesOf(main.mm_Reports), QStringList({"act_ReportPayments"}));
+}
+
+void MainFormTest::badViewDeclarationFails_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("code");
+    QTest::newRow("command the window lacks") << "act_CatalogNoSuch" << 99;
+    QTest::newRow("LastFrame code of another view") << "act_CatalogMethods" << 6;
+}
+
+void MainFormTest::badViewDeclarationFails()
+{
+    QFETCH(QString, command);
+    QFETCH(int, code);
+    TMainForm main;
+    DeclareProgramViews(main);
+    const QStringList menu = entriesOf(main.mm_Catalogs);
+    QVERIFY_THROWS_EXCEPTION(std::logic_error,
+                             main.declareView({command, ViewMenu::Catalogs, 1, 0, code, 0, [] { return nullptr; }}));
+    // Nothing was declared: the menu and the code's view are as they were.
+    QCOMPARE(entriesOf(main.mm_Catalogs), menu);
+    QCOMPARE(main.Views().findByCode(6)->command, QStringLiteral("act_CatalogGaragesTypes"));
+    QCOMPARE(main.Views().find(QStringLiteral("act_CatalogMethods"))->lastFrameCode, 7);
 }
 
 void MainFormTest::viewCommandsFollowAccessLevel_data()

@@ -26,10 +26,13 @@ public:
     virtual void CheckOrders() = 0;
     virtual QWidget *hostWindow() = 0;
 
-    // Puts a view's command in its menu and makes it open the view.
+    // Puts a view's command in its menu and makes it open the view. Throws
+    // std::logic_error when the window has no such command or another view
+    // has the same LastFrame code.
     virtual void declareView(const ViewDeclaration &view) = 0;
     // Makes a command that is not a view (a subsystem's own window) run
-    // `execute`; it is enabled at every access level.
+    // `execute`; it is enabled at every access level. Throws
+    // std::logic_error when the window has no such command.
     virtual void declareCommand(const QString &command, std::function<void()> execute) = 0;
 
 protected:

@@ -32,7 +32,8 @@ class ViewRegistry
 {
 public:
     // Adds a view; one declared again for the same command replaces the
-    // earlier one. Returns false on a replacement.
+    // earlier one. Returns false on a replacement. Throws std::logic_error
+    // when another command's view has the same LastFrame code.
     bool declare(const ViewDeclaration &view);
     const ViewDeclaration *find(const QString &command) const;
     const ViewDeclaration *findByCode(int lastFrameCode) const;
