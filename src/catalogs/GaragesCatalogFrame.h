@@ -11,7 +11,6 @@ public:
     // The main window's LastFrame code of this view.
     static constexpr int LastFrameCode = 1;
 
-    TCurrentCatalog GetCurrentCatalog() const override { return TCurrentCatalog::Garages; }
     QString GetTitle() const override { return QStringLiteral("Справочник машиномест"); }
 
 protected:

@@ -11,7 +11,6 @@ public:
     // The main window's LastFrame code of this view.
     static constexpr int LastFrameCode = 6;
 
-    TCurrentCatalog GetCurrentCatalog() const override { return TCurrentCatalog::GaragesTypes; }
     QString GetTitle() const override { return QStringLiteral("Справочник типов машиномест"); }
 
 protected:

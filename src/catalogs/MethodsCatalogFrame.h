@@ -11,7 +11,6 @@ public:
     // The main window's LastFrame code of this view.
     static constexpr int LastFrameCode = 7;
 
-    TCurrentCatalog GetCurrentCatalog() const override { return TCurrentCatalog::Methods; }
     QString GetTitle() const override { return QStringLiteral("Справочник способов приобретения"); }
 
 protected:

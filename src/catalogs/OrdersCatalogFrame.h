@@ -15,7 +15,6 @@ public:
     // The main window's LastFrame code of this view.
     static constexpr int LastFrameCode = 4;
 
-    TCurrentCatalog GetCurrentCatalog() const override { return TCurrentCatalog::Orders; }
     QString GetTitle() const override { return QStringLiteral("Справочник платежей"); }
     // The money display follows the currency options at every re-query.
     void ExecuteSQL() override;

@@ -11,7 +11,6 @@ public:
     // The main window's LastFrame code of this view.
     static constexpr int LastFrameCode = 3;
 
-    TCurrentCatalog GetCurrentCatalog() const override { return TCurrentCatalog::Owners; }
     QString GetTitle() const override { return QStringLiteral("Справочник владельцев"); }
     // Refused while the owner has an active garage link or a vehicle.
     void DeleteRecExecute() override;

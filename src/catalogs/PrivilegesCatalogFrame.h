@@ -12,7 +12,6 @@ public:
     // The main window's LastFrame code of this view.
     static constexpr int LastFrameCode = 5;
 
-    TCurrentCatalog GetCurrentCatalog() const override { return TCurrentCatalog::Privileges; }
     QString GetTitle() const override { return QStringLiteral("Справочник льгот"); }
 
 protected:

@@ -11,7 +11,6 @@ public:
     // The main window's LastFrame code of this view.
     static constexpr int LastFrameCode = 2;
 
-    TCurrentCatalog GetCurrentCatalog() const override { return TCurrentCatalog::Vehicles; }
     QString GetTitle() const override { return QStringLiteral("Справочник транспортных средств"); }
 protected:
     QVector<ListColumn> Columns() const override;

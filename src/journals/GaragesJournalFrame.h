@@ -14,7 +14,6 @@ public:
     // The main window's LastFrame code of this view.
     static constexpr int LastFrameCode = 11;
 
-    TCurrentJournal GetCurrentJournal() const override { return TCurrentJournal::Garages; }
     QString GetTitle() const override { return QStringLiteral("Журнал машиномест"); }
     // The garage form for EditMode: a new garage gets its id first.
     void CreateEditRecForm() override;

@@ -17,7 +17,6 @@ public:
     // The main window's LastFrame code of this view.
     static constexpr int LastFrameCode = 12;
 
-    TCurrentJournal GetCurrentJournal() const override { return TCurrentJournal::Payments; }
     QString GetTitle() const override { return QStringLiteral("Журнал платежей"); }
     void CreateEditRecForm() override;
     void ExecuteSQL() override;

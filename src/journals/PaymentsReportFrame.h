@@ -20,7 +20,6 @@ public:
     // The main window's LastFrame code of this view.
     static constexpr int LastFrameCode = 21;
 
-    TCurrentReport GetCurrentReport() const override { return TCurrentReport::Payments; }
     QString GetTitle() const override { return QStringLiteral("Отчёт по платежам"); }
     // The read-only record form, then the re-query.
     void CreateEditRecForm() override;

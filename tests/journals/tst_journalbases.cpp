@@ -33,7 +33,6 @@ class PaymentsLikeJournal : public TBaseJournalFrame
     TRELLUN_VIEW_SINGLETON(PaymentsLikeJournal)
 public:
     static constexpr int LastFrameCode = 12;
-    TCurrentJournal GetCurrentJournal() const override { return TCurrentJournal::Payments; }
 
 protected:
     QVector<ListColumn> Columns() const override
@@ -55,7 +54,6 @@ class PaymentsLikeReport : public TBaseReportFrame
     TRELLUN_VIEW_SINGLETON(PaymentsLikeReport)
 public:
     static constexpr int LastFrameCode = 21;
-    TCurrentReport GetCurrentReport() const override { return TCurrentReport::Payments; }
 
 protected:
     QVector<ListColumn> Columns() const override

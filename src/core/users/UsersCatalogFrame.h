@@ -15,7 +15,6 @@ public:
     // The main window's LastFrame code of this view.
     static constexpr int LastFrameCode = 8;
 
-    TCurrentCatalog GetCurrentCatalog() const override { return TCurrentCatalog::Users; }
     QString GetTitle() const override { return QStringLiteral("Справочник пользователей"); }
     void AddRecExecute() override;
     void DeleteRecExecute() override;

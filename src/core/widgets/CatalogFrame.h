@@ -8,14 +8,11 @@
 #include <QDialog>
 #include <memory>
 
-enum class TCurrentCatalog { None, Methods, Privileges, Owners, Garages, GaragesTypes, Vehicles, Orders, Users, GSK };
-
 class TBaseCatalogFrame : public TBaseViewFrame
 {
     Q_OBJECT
 public:
     ViewKind GetViewKind() const override { return CatalogView; }
-    virtual TCurrentCatalog GetCurrentCatalog() const { return TCurrentCatalog::None; }
 
     // Shows the catalog's edit form for EditMode and CurrentRecordID, then
     // re-queries (also after a cancel or a view).

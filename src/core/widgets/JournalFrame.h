@@ -6,14 +6,11 @@
 
 #include "core/widgets/ViewFrame.h"
 
-enum class TCurrentJournal { None, Garages, Payments };
-
 class TBaseJournalFrame : public TBaseViewFrame
 {
     Q_OBJECT
 public:
     ViewKind GetViewKind() const override { return JournalView; }
-    virtual TCurrentJournal GetCurrentJournal() const { return TCurrentJournal::None; }
 
     void ExecuteSQL() override;
     // A journal with a DeletedTable soft-deletes the row after the question;

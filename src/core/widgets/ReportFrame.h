@@ -9,8 +9,6 @@
 class QGroupBox;
 class QLabel;
 
-enum class TCurrentReport { None, Payments };
-
 // The report's condition: fixed pieces of SQL of the report joined by AND,
 // each with "?" where its values go; the values are bound in order, never
 // written into the text.
@@ -39,7 +37,6 @@ class TBaseReportFrame : public TBaseViewFrame
     Q_OBJECT
 public:
     ViewKind GetViewKind() const override { return ReportView; }
-    virtual TCurrentReport GetCurrentReport() const { return TCurrentReport::None; }
 
     void ExecuteSQL() override;
     // A report is read-only: no add, edit, delete or deleted rows.
