@@ -3,7 +3,7 @@
 // Prints the figures; it is not a test and asserts nothing.
 
 #include "core/widgets/CatalogFrame.h"
-#include "catalogs/GaragesTypesCatalogFrame.h"
+#include "catalogs/NameCommentCatalogs.h"
 
 #include "../BenchSupport.h"
 

@@ -2,8 +2,7 @@
 
 #include "catalogs/GSKCatalogEditRecForm.h"
 #include "catalogs/GaragesCatalogFrame.h"
-#include "catalogs/GaragesTypesCatalogFrame.h"
-#include "catalogs/MethodsCatalogFrame.h"
+#include "catalogs/NameCommentCatalogs.h"
 #include "catalogs/OrdersCatalogFrame.h"
 #include "catalogs/OwnersCatalogFrame.h"
 #include "catalogs/PrivilegesCatalogFrame.h"

@@ -1,7 +1,6 @@
 #include "catalogs/GaragesCatalogEditRecForm.h"
 
-#include "catalogs/GaragesTypesCatalogEditRecForm.h"
-#include "catalogs/GaragesTypesCatalogFrame.h"
+#include "catalogs/NameCommentCatalogs.h"
 #include "catalogs/LookupList.h"
 #include "core/base/Clock.h"
 #include "core/base/Vars.h"

@@ -1,8 +1,7 @@
 #include "journals/GaragesJournalOwnersEditRecForm.h"
 
 #include "catalogs/LookupList.h"
-#include "catalogs/MethodsCatalogEditRecForm.h"
-#include "catalogs/MethodsCatalogFrame.h"
+#include "catalogs/NameCommentCatalogs.h"
 #include "catalogs/OwnersCatalogEditRecForm.h"
 #include "catalogs/OwnersCatalogFrame.h"
 #include "core/base/Clock.h"

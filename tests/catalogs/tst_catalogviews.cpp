@@ -4,13 +4,10 @@
 // and printing to PDF.
 
 #include "catalogs/Catalogs.h"
-#include "catalogs/GaragesTypesCatalogEditRecForm.h"
-#include "catalogs/GaragesTypesCatalogFrame.h"
+#include "catalogs/NameCommentCatalogs.h"
 #include "core/base/IniFile.h"
 #include "app/Application.h"
 #include "app/MainForm.h"
-#include "catalogs/MethodsCatalogEditRecForm.h"
-#include "catalogs/MethodsCatalogFrame.h"
 #include "core/widgets/Printing.h"
 #include "CatalogTestSupport.h"
 #include "GridTestSupport.h"
@@ -264,7 +261,7 @@ void CatalogViewsTest::addThroughFormStoresQuotesVerbatim()
     const QString name = QStringLiteral("  Дарение 'от деда'); DROP TABLE tbl_catalog_methods; --  ");
     QString caption;
     whenModal([&](QWidget *w) {
-        auto *form = qobject_cast<TMethodsCatalogEditRecForm *>(w);
+        auto *form = dynamic_cast<TMethodsCatalogEditRecForm *>(w);
         QVERIFY(form);
         caption = form->windowTitle();
         QCOMPARE(form->lb_Name->text(), QStringLiteral("Наименование*"));
@@ -290,7 +287,7 @@ void CatalogViewsTest::emptyNameIsRefused()
 {
     main->act_CatalogGaragesTypes->trigger();
     whenModal([&](QWidget *w) {
-        auto *form = qobject_cast<TGaragesTypesCatalogEditRecForm *>(w);
+        auto *form = dynamic_cast<TGaragesTypesCatalogEditRecForm *>(w);
         QVERIFY(form);
         QTest::mouseClick(form->btn_Save, Qt::LeftButton);
         QVERIFY(form->isVisible());
@@ -312,7 +309,7 @@ void CatalogViewsTest::editKeepsIdAndViewIsReadOnly()
     auto *frame = TGaragesTypesCatalogFrame::GetInstance();
     frame->Grid->focusRow(1);
     whenModal([&](QWidget *w) {
-        auto *form = qobject_cast<TGaragesTypesCatalogEditRecForm *>(w);
+        auto *form = dynamic_cast<TGaragesTypesCatalogEditRecForm *>(w);
         QCOMPARE(form->windowTitle(), QStringLiteral("Редактирование записи #2"));
         QCOMPARE(form->ed_Name->text(), QStringLiteral("Второй"));
         form->ed_Name->selectAll();
@@ -329,7 +326,7 @@ void CatalogViewsTest::editKeepsIdAndViewIsReadOnly()
     // Without full access a double click opens the record read-only.
     AccessLevel = 1;
     whenModal([&](QWidget *w) {
-        auto *form = qobject_cast<TGaragesTypesCatalogEditRecForm *>(w);
+        auto *form = dynamic_cast<TGaragesTypesCatalogEditRecForm *>(w);
         QCOMPARE(form->windowTitle(), QStringLiteral("Просмотр записи #2"));
         QVERIFY(!form->btn_Save->isVisible());
         QCOMPARE(form->btn_Cancel->text(), QStringLiteral("&Закрыть"));
@@ -672,7 +669,7 @@ void CatalogViewsTest::textLimitsCountCharacters()
     QFETCH(QString, stored);
     main->act_CatalogMethods->trigger();
     whenModal([&](QWidget *w) {
-        auto *form = qobject_cast<TMethodsCatalogEditRecForm *>(w);
+        auto *form = dynamic_cast<TMethodsCatalogEditRecForm *>(w);
         QVERIFY(form);
         form->ed_Name->setText(before);
         form->ed_Name->end(false);

@@ -4,11 +4,8 @@
 // keys, EditMode around nested forms, and the catalog view the main window
 // shows.
 
-#include "catalogs/GaragesTypesCatalogEditRecForm.h"
-#include "catalogs/GaragesTypesCatalogFrame.h"
+#include "catalogs/NameCommentCatalogs.h"
 #include "catalogs/LookupList.h"
-#include "catalogs/MethodsCatalogEditRecForm.h"
-#include "catalogs/MethodsCatalogFrame.h"
 #include "CatalogTestSupport.h"
 
 #include <QComboBox>
@@ -154,7 +151,7 @@ void LookupListTest::nestedAddSelectsNewRecord()
     QVERIFY(!host.first->sb_Edit->isEnabled());
     int nestedMode = -1;
     whenModal([&](QWidget *w) {
-        auto *form = qobject_cast<TGaragesTypesCatalogEditRecForm *>(w);
+        auto *form = dynamic_cast<TGaragesTypesCatalogEditRecForm *>(w);
         QVERIFY(form);
         nestedMode = EditMode;
         QCOMPARE(form->windowTitle(), QStringLiteral("Ввод новой записи #4"));
@@ -177,7 +174,7 @@ void LookupListTest::cancelledAddLeavesList()
 {
     HostForm host(1, 2);
     whenModal([&](QWidget *w) {
-        typeText(qobject_cast<TGaragesTypesCatalogEditRecForm *>(w)->ed_Name, QStringLiteral("Ангар"));
+        typeText(dynamic_cast<TGaragesTypesCatalogEditRecForm *>(w)->ed_Name, QStringLiteral("Ангар"));
         QTest::keyClick(w, Qt::Key_Escape);
     });
     QTest::keyClick(host.first->ComboBox, Qt::Key_Insert, Qt::ControlModifier);
@@ -195,7 +192,7 @@ void LookupListTest::nestedEditByKeyKeepsSelectionAndRefillsOther()
     QString caption;
     int nestedMode = -1;
     whenModal([&](QWidget *w) {
-        auto *form = qobject_cast<TGaragesTypesCatalogEditRecForm *>(w);
+        auto *form = dynamic_cast<TGaragesTypesCatalogEditRecForm *>(w);
         QVERIFY(form);
         caption = form->windowTitle();
         nestedMode = EditMode;
@@ -221,7 +218,7 @@ void LookupListTest::viewModeOpensDeletedRecordReadOnly()
     bool saveShown = true;
     int nestedMode = -1;
     whenModal([&](QWidget *w) {
-        auto *form = qobject_cast<TGaragesTypesCatalogEditRecForm *>(w);
+        auto *form = dynamic_cast<TGaragesTypesCatalogEditRecForm *>(w);
         QVERIFY(form);
         caption = form->windowTitle();
         name = form->ed_Name->text();
@@ -245,7 +242,7 @@ void LookupListTest::openViewStaysAndIsRequeried()
     {
         HostForm host(1, -1);
         whenModal([&](QWidget *w) {
-            typeText(qobject_cast<TGaragesTypesCatalogEditRecForm *>(w)->ed_Name, QStringLiteral("Ангар"));
+            typeText(dynamic_cast<TGaragesTypesCatalogEditRecForm *>(w)->ed_Name, QStringLiteral("Ангар"));
             QTest::keyClick(w, Qt::Key_Return);
         });
         host.first->Add();
