@@ -61,7 +61,7 @@ int main(int argc, char *argv[])
     const double requery = double(t.nsecsElapsed()) / 1e9;
 
     t.restart();
-    frame->Grid->model()->toggleSortColumn(2, false);
+    frame->MainQuery->toggleSortColumn(2, false);
     QApplication::processEvents();
     const double sort = double(t.nsecsElapsed()) / 1e9;
 

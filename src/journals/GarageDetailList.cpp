@@ -85,9 +85,8 @@ void TGarageDetailListFrame::Build()
         {FrameItem::RecShowDel, act_RecShow},    {FrameItem::RecWrapInCell, act_RecWrapInCell}};
     for (const auto &entry : table)
         SetListAction(entry.first, entry.second);
-    BuildList({QStringLiteral("PopupMenu"), false});
+    PopupMenu = BuildList({QStringLiteral("PopupMenu"), false});
     Query = Grid->model();
-    PopupMenu = m_popupMenu;
     Grid->setIncrementalSearchColumn(Query->columnByName(m_names.nameColumn));
 
     // Leaving the list ends the cell selection a search left.

@@ -396,7 +396,7 @@ void CatalogViewsTest::layoutAndSortSurviveReopening()
     frame->Grid->setStoredColumnWidth(2, 200);
     frame->Grid->setStoredColumnWidth(3, 150);
     frame->Grid->moveColumnTo(3, 2); // comment before name
-    frame->Grid->model()->toggleSortColumn(2, false);
+    frame->MainQuery->toggleSortColumn(2, false);
     QCOMPARE(frame->Grid->focusedField("name").toString(), QStringLiteral("Бокс"));
     frame->Grid->focusRow(0);
     QCOMPARE(frame->Grid->focusedField("name").toString(), QStringLiteral("Ангар"));
@@ -421,7 +421,7 @@ void CatalogViewsTest::layoutAndSortSurviveReopening()
     QVERIFY(again->Grid->isColumnHidden(4));
     QCOMPARE(again->Grid->storedColumnWidth(2), 200);
     QCOMPARE(again->Grid->columnPosition(3), 2);
-    QCOMPARE(again->Grid->model()->sortPlace(2), 0);
+    QCOMPARE(again->MainQuery->sortPlace(2), 0);
     // Shown columns fill the grid in the stored proportions.
     const int room = again->Grid->viewport()->width();
     QCOMPARE(again->Grid->columnWidth(0) + again->Grid->columnWidth(2) + again->Grid->columnWidth(3), room);

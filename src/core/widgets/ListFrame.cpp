@@ -23,7 +23,7 @@ TListFrame::~TListFrame() = default;
 
 void TListFrame::Log(const QString &event) const { WriteLog(objectName() + QStringLiteral(": ") + event); }
 
-void TListFrame::BuildList(const ListLook &look)
+QMenu *TListFrame::BuildList(const ListLook &look)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -75,9 +75,9 @@ void TListFrame::BuildList(const ListLook &look)
             ToolBar->addSeparator();
     }
 
-    m_popupMenu = new QMenu(this);
-    m_popupMenu->setObjectName(look.popupName);
-    m_columnsMenu = new QMenu(QStringLiteral("Колонки"), m_popupMenu);
+    auto *popupMenu = new QMenu(this);
+    popupMenu->setObjectName(look.popupName);
+    m_columnsMenu = new QMenu(QStringLiteral("Колонки"), popupMenu);
     m_columnsMenu->setObjectName(QStringLiteral("pm_ShowColumns"));
     if (look.framed)
         m_columnsMenu->menuAction()->setStatusTip(QStringLiteral("Настроить отображаемые в таблице колонки"));
@@ -86,23 +86,24 @@ void TListFrame::BuildList(const ListLook &look)
     const QList<QAction *> popup = PopupActions();
     for (QAction *action : popup) {
         if (action)
-            m_popupMenu->addAction(action);
+            popupMenu->addAction(action);
         else
-            m_popupMenu->addSeparator();
+            popupMenu->addSeparator();
     }
     if (!popup.contains(m_columnsMenu->menuAction())) {
         QAction *wrap = ListAction(FrameItem::RecWrapInCell);
-        m_popupMenu->insertMenu(wrap, m_columnsMenu);
-        m_popupMenu->insertSeparator(wrap);
+        popupMenu->insertMenu(wrap, m_columnsMenu);
+        popupMenu->insertSeparator(wrap);
     }
 
-    connect(Grid, &DataGrid::contextMenuAt, this, &TListFrame::ShowPopup);
+    connect(Grid, &DataGrid::contextMenuAt, this, [this, popupMenu](const QPoint &gridPos) { ShowPopup(popupMenu, gridPos); });
     connect(Grid, &DataGrid::rowDoubleClicked, this, [this] { GridDoubleClick(); });
     connect(Grid, &DataGrid::keyPressed, this, [this] { SetCellSelect(); });
     connect(Grid->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
         SetCellSelect();
         UpdateActions();
     });
+    return popupMenu;
 }
 
 void TListFrame::OpenList()
@@ -125,7 +126,7 @@ QList<QAction *> TListFrame::RecordPopupActions() const
     return actions;
 }
 
-void TListFrame::ShowPopup(const QPoint &gridPos)
+void TListFrame::ShowPopup(QMenu *popup, const QPoint &gridPos)
 {
     UpdateActions();
     const auto hit = Grid->hitTest(gridPos);
@@ -138,11 +139,11 @@ void TListFrame::ShowPopup(const QPoint &gridPos)
     for (QAction *action : RecordPopupActions())
         if (action)
             shown.append({action, onRow});
-    const QList<QAction *> items = m_popupMenu->actions();
+    const QList<QAction *> items = popup->actions();
     for (const auto &s : shown)
         if (items.contains(s.first))
             s.first->setVisible(s.second);
-    m_popupMenu->exec(Grid->mapToGlobal(gridPos));
+    popup->exec(Grid->mapToGlobal(gridPos));
     for (const auto &s : shown)
         s.first->setVisible(true);
 }

@@ -134,8 +134,8 @@ protected:
     virtual void RowDeleted(qint64 id) = 0;
 
     // Builds the toolbar, the grid, the toggles and the context menu once
-    // the actions are in the table.
-    void BuildList(const ListLook &look);
+    // the actions are in the table; returns the context menu.
+    QMenu *BuildList(const ListLook &look);
     // Settings, first query, first row.
     void OpenList();
     void SetListAction(FrameItem item, QAction *action) { m_actions.insert(item, action); }
@@ -152,11 +152,10 @@ protected:
     bool SoftDeleteRow(const QString &table, const std::function<void(qint64)> &beforeUpdate = {});
     void Log(const QString &event) const;
 
-    QMenu *m_popupMenu = nullptr;
     QVector<QPair<OptionalColumn, QAction *>> m_toggles;
 
 private:
-    void ShowPopup(const QPoint &gridPos);
+    void ShowPopup(QMenu *popup, const QPoint &gridPos);
 
     QHash<FrameItem, QAction *> m_actions;
     QMenu *m_columnsMenu = nullptr;

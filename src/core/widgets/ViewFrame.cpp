@@ -29,9 +29,8 @@ void TBaseViewFrame::BuildFrame()
     m_built = true;
     for (int item = int(FrameItem::RecAdd); item <= int(FrameItem::RecWrapInCell); ++item)
         SetListAction(FrameItem(item), RecordAction(FrameItem(item)));
-    BuildList({QStringLiteral("GridPopupMenu"), true});
+    GridPopupMenu = BuildList({QStringLiteral("GridPopupMenu"), true});
     MainQuery = Grid->model();
-    GridPopupMenu = m_popupMenu;
     for (const auto &t : m_toggles) {
         if (t.first.column == QLatin1String("col_ID"))
             act_ShowID = t.second;
