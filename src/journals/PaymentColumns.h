@@ -1,6 +1,6 @@
 #pragma once
-// The columns both payments lists (the journal and the garage form's tab)
-// show alike.
+// The columns the payments lists (the journal, the garage form's tab and the
+// report) show alike.
 
 #include "core/db/ListModel.h"
 

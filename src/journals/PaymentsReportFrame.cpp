@@ -7,6 +7,7 @@
 #include "core/widgets/GridHelpers.h"
 #include "core/widgets/KtCurrencyEdit.h"
 #include "core/widgets/KtDateEdit.h"
+#include "journals/PaymentColumns.h"
 #include "journals/PaymentsReportEditRecForm.h"
 
 #include <QAction>
@@ -21,15 +22,6 @@
 #include <cmath>
 
 namespace {
-ListColumn Column(const QString &name, const QString &field, const QString &caption, const QString &altCaption,
-                  const QString &iniName, int width, int minWidth, ListColumn::Kind kind = ListColumn::Text)
-{
-    // The money columns show their totals under them.
-    ListColumn c = GridColumn(name, field, caption, altCaption, width, minWidth, iniName, kind);
-    c.footerSum = kind == ListColumn::Money;
-    return c;
-}
-
 QCheckBox *FilterBox(QWidget *panel, const QString &name, const QString &caption, const QString &status, int top)
 {
     auto *box = new QCheckBox(caption, panel);
@@ -120,28 +112,23 @@ QString TPaymentsReportFrame::ReportSelect(const ReportConditions &filter)
 
 QVector<ListColumn> TPaymentsReportFrame::Columns() const
 {
-    ListColumn type = Column(QStringLiteral("col_OrderTypeName"), QStringLiteral("order_type_name"), QStringLiteral("Тип"),
-                             QStringLiteral("Тип платежа"), QStringLiteral("Order_Type"), 44, 44);
+    ListColumn type = GridColumn(QStringLiteral("col_OrderTypeName"), QStringLiteral("order_type_name"), QStringLiteral("Тип"),
+                                 QStringLiteral("Тип платежа"), 44, 44, QStringLiteral("Order_Type"));
     type.visible = false;
-    QVector<ListColumn> cols = FrameColumns(
-        {type,
-         Column(QStringLiteral("col_OrderName"), QStringLiteral("order_name"), QStringLiteral("Наименование "),
-                QStringLiteral("Наименование платежа"), QStringLiteral("Order_Name"), 128, 64),
-         Column(QStringLiteral("col_PayerName"), QStringLiteral("payer_name"), QStringLiteral("Плательщик"), QString(),
-                QStringLiteral("Payer_Name"), 128, 64),
-         Column(QStringLiteral("col_OrderDate"), QStringLiteral("order_date"), QStringLiteral("Дата плат."),
-                QStringLiteral("Дата платежа"), QStringLiteral("Order_Date"), 64, 64, ListColumn::Date),
-         Column(QStringLiteral("col_OrderSum"), QStringLiteral("order_sum"), QStringLiteral("Сумма плат."),
-                QStringLiteral("Сумма платежа"), QStringLiteral("Order_Sum"), 90, 64, ListColumn::Money),
-         Column(QStringLiteral("col_PayDate"), QStringLiteral("pay_date"), QStringLiteral("Дата опл."),
-                QStringLiteral("Дата оплаты"), QStringLiteral("Pay_Date"), 64, 64, ListColumn::Date),
-         Column(QStringLiteral("col_PaySum"), QStringLiteral("pay_sum"), QStringLiteral("Сумма опл."),
-                QStringLiteral("Сумма оплаты"), QStringLiteral("Pay_Sum"), 90, 64, ListColumn::Money)});
-    for (ListColumn &c : cols)
+    QVector<ListColumn> own{type,
+                            GridColumn(QStringLiteral("col_OrderName"), QStringLiteral("order_name"), QStringLiteral("Наименование "),
+                                       QStringLiteral("Наименование платежа"), 128, 64, QStringLiteral("Order_Name")),
+                            GridColumn(QStringLiteral("col_PayerName"), QStringLiteral("payer_name"), QStringLiteral("Плательщик"),
+                                       QString(), 128, 64, QStringLiteral("Payer_Name"))};
+    QVector<ListColumn> cols = FrameColumns(own + PaymentDateSumColumns());
+    for (ListColumn &c : cols) {
+        // The money columns show their totals under them.
+        c.footerSum = c.kind == ListColumn::Money;
         if (c.name == QLatin1String("col_Comment")) {
             c.width = c.minWidth = 72;
             c.visible = false;
         }
+    }
     return cols;
 }
 
