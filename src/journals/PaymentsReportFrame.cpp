@@ -86,7 +86,7 @@ QString TPaymentsReportFrame::ReportSelect(const ReportConditions &filter)
                                  "  jp.garage_id AS payer_id,\n"
                                  "  CASE\n"
                                  "    WHEN (jp.garage_id=0) THEN\n"
-                                 "      IFNULL((SELECT cgsk.name FROM tbl_catalog_gsk cgsk WHERE cgsk.id=1), 'ГСК')\n"
+                                 "      %4\n"
                                  "    ELSE (SELECT cg.name FROM tbl_catalog_garages cg WHERE cg.id=jp.garage_id)\n"
                                  "  END AS payer_name,\n"
                                  "  jp.order_id AS order_id,\n"
@@ -104,7 +104,8 @@ QString TPaymentsReportFrame::ReportSelect(const ReportConditions &filter)
                                                       .arg(OrderTypeNameSql(QStringLiteral("co.order_type_id")))),
                                PaymentOrderNameSql(QStringLiteral("(SELECT co.name FROM tbl_catalog_orders co WHERE co.id=jp.order_id)")),
                                PaymentFreqNameSql(QStringLiteral("(SELECT %1 FROM tbl_catalog_orders co WHERE co.id=jp.order_id)")
-                                                      .arg(OrderFreqNameSql(QStringLiteral("co.order_freq_id")))));
+                                                      .arg(OrderFreqNameSql(QStringLiteral("co.order_freq_id")))),
+                               CooperativePayerNameSql());
     if (!filter.isEmpty())
         sql += QStringLiteral("\nWHERE ") + filter.text();
     return sql;
@@ -270,14 +271,15 @@ void TPaymentsReportFrame::FillPayerNameCombo()
                                + QStringLiteral("SELECT\n"
                                                 "  ids.id AS id,\n"
                                                 "  CASE\n"
-                                                "    WHEN (ids.id=0) THEN IFNULL((SELECT cgsk.name FROM tbl_catalog_gsk cgsk WHERE cgsk.id=1), 'ГСК')\n"
+                                                "    WHEN (ids.id=0) THEN %1\n"
                                                 "    ELSE cg.name\n"
                                                 "  END AS name\n"
                                                 "FROM ids\n"
                                                 "LEFT OUTER JOIN\n"
                                                 "  tbl_catalog_garages cg ON (cg.id=ids.id)\n"
                                                 "WHERE (ids.id=0)OR(cg.id IS NOT NULL)\n"
-                                                "ORDER BY ids.id"));
+                                                "ORDER BY ids.id")
+                                     .arg(CooperativePayerNameSql()));
     while (q.step())
         cb_PayerName->addItem(q.text(QStringLiteral("name")), q.integer(QStringLiteral("id")));
     cb_PayerName->setCurrentIndex(0);

@@ -62,15 +62,22 @@ inline QString PaymentOrderColumns()
         .arg(PaymentOrderNameSql(QStringLiteral("co.name")), PaymentFreqNameSql(OrderFreqNameSql(QStringLiteral("co.order_freq_id"))));
 }
 
-// The payer's name as `alias`: the cooperative's, or its default name, for
-// garage 0. Its details are read by a subquery, only for the cooperative's rows.
+// The cooperative's name as a payer: the name in its details, read by a
+// subquery, or "ГСК" before they are filled in.
+inline QString CooperativePayerNameSql()
+{
+    return QStringLiteral("IFNULL((SELECT cgsk.name FROM tbl_catalog_gsk cgsk WHERE cgsk.id=1), 'ГСК')");
+}
+
+// The payer's name as `alias`: the cooperative's for garage 0, whose details
+// are read only for the cooperative's rows.
 inline QString PaymentPayerNameLookupColumn(const QString &alias)
 {
     return QStringLiteral("  CASE\n"
-                          "    WHEN (jp.garage_id=0) THEN IFNULL((SELECT cgsk.name FROM tbl_catalog_gsk cgsk WHERE cgsk.id=1), 'ГСК')\n"
+                          "    WHEN (jp.garage_id=0) THEN %1\n"
                           "    ELSE cg.name\n"
-                          "  END AS %1,\n")
-        .arg(alias);
+                          "  END AS %2,\n")
+        .arg(CooperativePayerNameSql(), alias);
 }
 
 // The payer and the charge by plain outer joins: a row of the cooperative

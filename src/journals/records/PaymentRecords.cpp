@@ -1,6 +1,7 @@
 #include "journals/records/PaymentRecords.h"
 
 #include "core/db/Database.h"
+#include "core/db/PaymentsSql.h"
 
 std::optional<PaymentRecord> ReadPaymentRecord(Database &db, qint64 id)
 {
@@ -31,7 +32,7 @@ std::optional<PaymentRecord> ReadPaymentRecord(Database &db, qint64 id)
 QString ReadPayerName(Database &db, int garageId)
 {
     Statement q = db.prepare(garageId == 0
-                                 ? QStringLiteral("SELECT IFNULL((SELECT name FROM tbl_catalog_gsk WHERE id=1), 'ГСК') AS name")
+                                 ? QStringLiteral("SELECT %1 AS name").arg(CooperativePayerNameSql())
                                  : QStringLiteral("SELECT IFNULL((SELECT name FROM tbl_catalog_garages WHERE id=:id), '') AS name"));
     if (garageId != 0)
         q.bind(":id", garageId);
