@@ -1,11 +1,11 @@
 #pragma once
-// The SQL that the payments journal and the payments report share: the
-// texts that name a payment row's kind, charge and frequency, and the FROM
-// with the joins that bring in its payer and its charge. The OR joins let a
-// row of the cooperative itself (garage 0) and a balance operation (charge
-// 0) meet any garage and any charge; the lists' GROUP BY folds each payment
-// row back into one. The cooperative's details join as an outer join on
-// their one row, so the rows are listed also before the details are filled in.
+// SQL shared by the lists that show charges and payments (the charges
+// catalog, the payments journal, the garage's payments, the payments report)
+// and by the payment records: the texts that name a charge's type and
+// frequency and a payment row's charge (a balance operation, charge 0, is
+// named by the sign of its sum), the cooperative's name as a payer (garage
+// 0), and the payments journal's FROM, whose plain outer joins give every
+// payment row exactly one result row.
 
 #include "core/base/MoneyVocabulary.h"
 
