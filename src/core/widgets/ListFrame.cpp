@@ -79,8 +79,6 @@ void TListFrame::BuildList(const ListLook &look)
     ToolBar->setObjectName(QStringLiteral("ToolBar"));
     ToolBar->setIconSize(QSize(16, 16));
     new ToolBarSeparators(ToolBar);
-    if (look.framed)
-        ToolBar->setFixedHeight(24);
     layout->addWidget(ToolBar);
 
     QWidget *gridParent = this;
