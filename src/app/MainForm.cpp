@@ -85,9 +85,11 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     StatusPanel1->setObjectName(QStringLiteral("StatusPanel1"));
     StatusPanel1->setFixedWidth(100);
     StatusPanel1->setAlignment(Qt::AlignCenter);
+    // The row position ("1000000:1000000") widens its panel rather than
+    // being cut.
     StatusPanel2 = new QLabel(this);
     StatusPanel2->setObjectName(QStringLiteral("StatusPanel2"));
-    StatusPanel2->setFixedWidth(100);
+    StatusPanel2->setMinimumWidth(100);
     StatusPanel2->setAlignment(Qt::AlignCenter);
     statusBar()->setObjectName(QStringLiteral("StatusBar"));
     statusBar()->addWidget(StatusPanel0, 1);

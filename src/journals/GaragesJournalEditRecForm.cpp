@@ -194,14 +194,16 @@ void TGaragesJournalEditRecForm::done(int result)
 
 void TGaragesJournalEditRecForm::TabShown(int index)
 {
-    if (PageControl->widget(index) == tab_Owners)
-        frm_Owners->ApplyWrapInCell();
-    if (PageControl->widget(index) == tab_Vehicles)
-        frm_Vehicles->ApplyWrapInCell();
-    if (PageControl->widget(index) == tab_Payments) {
+    QWidget *tab = PageControl->widget(index);
+    if (tab == tab_Payments) {
         GarageHasOwner = CheckGarageHaveOwner();
         GarageHasResponsible = CheckGarageHaveResponsible();
-        frm_Payments->ApplyWrapInCell();
-        frm_Payments->UpdateActions();
     }
+    // Wrapping is one setting for the three lists, which another list may
+    // have changed: the list shown takes it, and its tick shows it.
+    for (TGarageDetailListFrame *list : std::initializer_list<TGarageDetailListFrame *>{frm_Owners, frm_Vehicles, frm_Payments})
+        if (list->parentWidget() == tab) {
+            list->ApplyWrapInCell();
+            list->UpdateActions();
+        }
 }

@@ -133,9 +133,8 @@ void TPaymentsJournalFrame::BuildFrame()
         s->setSeparator(true);
         return s;
     };
-    QAction *sep3 = separator();
-    tb_Sep4 = separator();
-    ToolBar->insertActions(beforePrint, {sep3, act_RecPay, act_RecUnPay, tb_Sep4, act_BalanceInc, act_BalanceDec});
+    // The list component hides the separator after pay and cancel while both are.
+    ToolBar->insertActions(beforePrint, {separator(), act_RecPay, act_RecUnPay, separator(), act_BalanceInc, act_BalanceDec});
 
     // Context menu: view, edit, print | pay, cancel | top-up, write-off | columns | wrap, paid rows.
     QAction *columns = ColumnsMenu()->menuAction();
@@ -198,7 +197,6 @@ void TPaymentsJournalFrame::UpdatePaymentActions()
                              && MainQuery->field(r, QStringLiteral("order_sum")).value<Money>()
                                     <= MainQuery->field(r, QStringLiteral("garage_balance")).value<Money>());
     m_money->setStates({AccessLevel == 2, row, covered, true});
-    tb_Sep4->setVisible(act_RecPay->isVisible() || act_RecUnPay->isVisible());
     act_RecShowPay->setChecked(ShowDeleted);
 }
 

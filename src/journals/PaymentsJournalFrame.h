@@ -34,7 +34,6 @@ public:
 
     QAction *act_RecPay = nullptr, *act_RecUnPay = nullptr, *act_BalanceInc = nullptr, *act_BalanceDec = nullptr,
             *act_RecShowPay = nullptr;
-    QAction *tb_Sep4 = nullptr;
 
 protected:
     QString ListSelect(bool showDeleted) const override { return JournalSelect(showDeleted); }

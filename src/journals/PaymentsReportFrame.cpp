@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QEvent>
 #include <QGroupBox>
@@ -31,9 +32,31 @@ QCheckBox *FilterBox(QWidget *panel, const QString &name, const QString &caption
     return box;
 }
 
+// A filter's list opens inside the main window: the filters stand at the
+// window's bottom, and the items would hang below it.
+class TFilterCombo : public QComboBox
+{
+public:
+    using QComboBox::QComboBox;
+
+    void showPopup() override
+    {
+        QComboBox::showPopup();
+        QWidget *popup = view()->window();
+        const QRect host(window()->mapToGlobal(QPoint(0, 0)), window()->size());
+        QRect place = popup->geometry();
+        if (place.bottom() <= host.bottom())
+            return;
+        place.moveBottom(mapToGlobal(QPoint(0, 0)).y() - 1);
+        if (place.top() < host.top())
+            place.moveTop(host.top());
+        popup->move(place.topLeft());
+    }
+};
+
 QComboBox *FilterCombo(QWidget *panel, const QString &name, const QStringList &items, int top)
 {
-    auto *combo = new QComboBox(panel);
+    auto *combo = new TFilterCombo(panel);
     combo->setObjectName(name);
     for (const QString &item : items)
         combo->addItem(item, 0);
@@ -190,6 +213,19 @@ void TPaymentsReportFrame::BuildFilters()
     cbx_PayDate->resize(218, 22);
     dt_PayDateStart = FilterDate(FilterPanel4, QStringLiteral("dt_PayDateStart"), QStringLiteral("с"), 0);
     dt_PayDateFinish = FilterDate(FilterPanel4, QStringLiteral("dt_PayDateFinish"), QStringLiteral("по"), dt_PayDateStart->geometry().right() + 3);
+
+    // The check boxes take the width their captions need in the font shown;
+    // the lists beside them give it up, so the panels keep their places.
+    for (QWidget *panel : {FilterPanel1, FilterPanel2}) {
+        const auto boxes = panel->findChildren<QCheckBox *>(Qt::FindDirectChildrenOnly);
+        int boxWidth = 98;
+        for (QCheckBox *box : boxes)
+            boxWidth = qMax(boxWidth, box->sizeHint().width());
+        for (QCheckBox *box : boxes)
+            box->resize(boxWidth, box->height());
+        for (QComboBox *combo : panel->findChildren<QComboBox *>(Qt::FindDirectChildrenOnly))
+            combo->setGeometry(boxWidth + 2, combo->y(), panel->width() - boxWidth - 2, combo->height());
+    }
 
     FillPaymentNameCombo();
     FillPayerNameCombo();

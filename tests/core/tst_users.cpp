@@ -479,7 +479,7 @@ void UsersTest::formValidation_data()
     QTest::newRow("cyrillic login") << "Иван" << 1 << "secret1" << "secret1" << "Логин должен состоять из латинских букв и цифр!" << "ed_Name";
     QTest::newRow("login with a dot") << "i.petrov" << 1 << "secret1" << "secret1" << "Логин должен состоять из латинских букв и цифр!" << "ed_Name";
     QTest::newRow("no access") << "ivan" << -1 << "secret1" << "secret1" << "Не заполнено поле \"Доступ\"!" << "cb_Access";
-    QTest::newRow("no password") << "ivan" << 1 << "" << "" << "Не заполнено поле \"Пароль\"!" << "ed_Password";
+    QTest::newRow("no password") << "ivan" << 1 << "" << "" << "Не заполнено поле \"Пароль\"!" << "cb_Access";
     QTest::newRow("5 characters") << "ivan" << 2 << "abcde" << "abcde" << "Пароль должен быть больше 5 символов!" << "ed_Password";
     QTest::newRow("guest password with a blank") << "ivan" << 0 << "ab cd" << "ab cd"
                                                  << "Пароль должен состоять из латинских букв и цифр!" << "ed_Password";

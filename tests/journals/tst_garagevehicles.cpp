@@ -2,7 +2,8 @@
 // forms: adding a link and the lookup that leaves out the vehicles standing
 // in the garage, the link form's warnings, ending a link by its vacating
 // date (grey, read-only, offered again), the list's delete, the vehicle
-// opened from a link, and the list's settings.
+// opened from a link, the list's settings, and the wrap tick of each list
+// as another list left the setting.
 
 #include "core/base/IniFile.h"
 #include "core/widgets/KtDateEdit.h"
@@ -12,7 +13,10 @@
 #include "journals/GaragesJournalEditRecForm.h"
 #include "journals/GaragesJournalFrame.h"
 #include "journals/GaragesJournalVehiclesEditRecForm.h"
+#include "journals/GaragesJournalOwnersList.h"
+#include "journals/GaragesJournalPaymentsList.h"
 #include "journals/GaragesJournalVehiclesList.h"
+#include "GridTestSupport.h"
 #include "JournalTestSupport.h"
 
 #include <QAction>
@@ -20,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QtTest>
@@ -89,6 +94,7 @@ private slots:
     void vehicleInformation_data();
     void vehicleInformation();
     void settingsKept();
+    void wrapTickFollowsOtherTab();
 
 private:
     // Opens the garage form of garage 1 in `action`'s mode on its vehicles tab and runs f on the list.
@@ -414,6 +420,50 @@ void GarageVehiclesTest::settingsKept()
         QVERIFY(list->findChild<QAction *>("act_ShowVehicleStartDate")->isChecked());
         QCOMPARE(list->Grid->columnPosition(brand), 4);
         QCOMPARE(list->Grid->storedColumnWidth(brand), 150);
+    });
+}
+
+namespace {
+void clickTab(QTabWidget *pages, QWidget *tab)
+{
+    QTabBar *bar = pages->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(pages->indexOf(tab)).center());
+    QCOMPARE(pages->currentWidget(), tab);
+}
+
+// The state of the list's "Перенос" tick in its context menu, clicked when `click` is set.
+bool wrapTick(TGarageDetailListFrame *list, bool click)
+{
+    bool checked = false;
+    const bool opened = withGridContextMenu(list->Grid, QStringLiteral("header"), 1, [&](QMenu *menu) {
+        checked = list->act_RecWrapInCell->isChecked();
+        if (click)
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(list->act_RecWrapInCell).center());
+    });
+    if (!opened)
+        qWarning("no context menu");
+    return checked;
+}
+} // namespace
+
+void GarageVehiclesTest::wrapTickFollowsOtherTab()
+{
+    WrapInCell = true;
+    withVehicles(main->act_RecEdit, [&](TGaragesJournalEditRecForm *form, TGaragesJournalVehiclesFrame *vehicles) {
+        QVERIFY(wrapTick(vehicles, true));
+        QVERIFY(!WrapInCell);
+        clickTab(form->PageControl, form->tab_Owners);
+        // The tick shows the setting as soon as the tab shows, before any menu opens.
+        QVERIFY(!form->frm_Owners->act_RecWrapInCell->isChecked());
+        QVERIFY(!wrapTick(form->frm_Owners, false));
+        QVERIFY(!wrapTick(form->frm_Owners, true));
+        QVERIFY(WrapInCell);
+        clickTab(form->PageControl, form->tab_Vehicles);
+        QVERIFY(vehicles->act_RecWrapInCell->isChecked());
+        QVERIFY(wrapTick(vehicles, false));
+        clickTab(form->PageControl, form->tab_Payments);
+        QVERIFY(form->frm_Payments->act_RecWrapInCell->isChecked());
+        QVERIFY(wrapTick(form->frm_Payments, false));
     });
 }
 

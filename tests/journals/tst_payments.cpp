@@ -29,6 +29,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTabWidget>
+#include <QToolBar>
 #include <QToolButton>
 #include <QtTest>
 
@@ -81,6 +82,8 @@ private slots:
     void journalCommentEdit();
     void journalPaidToggleOwnsCtrlH();
     void journalSelectMergesIntoListReads();
+    void toolBarSeparators_data();
+    void toolBarSeparators();
     void screenshots();
 
 private:
@@ -660,6 +663,55 @@ void PaymentsTest::journalSelectMergesIntoListReads()
     QVERIFY2(merged(page) && page.contains(QRegularExpression("tbl_journal_payments AS jp USING INTEGER PRIMARY KEY")), qPrintable(page));
     const QString sorted = plan(QStringLiteral("SELECT id FROM (\n%1\n) ORDER BY garage_name COLLATE RUSSIAN, id").arg(select));
     QVERIFY2(merged(sorted) && !sorted.contains("tbl_catalog_orders"), qPrintable(sorted));
+}
+
+namespace {
+// The toolbar's shown buttons by their actions' names, "|" for a separator.
+QString shownTools(QToolBar *bar)
+{
+    QStringList tools;
+    for (QAction *action : bar->actions())
+        if (QWidget *w = bar->widgetForAction(action); w && w->isVisible())
+            tools << (action->isSeparator() ? QStringLiteral("|") : action->objectName());
+    return tools.join(QLatin1Char(' '));
+}
+} // namespace
+
+void PaymentsTest::toolBarSeparators_data()
+{
+    QTest::addColumn<int>("access");
+    QTest::addColumn<bool>("journal");
+    QTest::addColumn<QString>("tools");
+    QTest::newRow("garage form, full access") << 2 << false
+        << "act_RecView act_RecEdit | act_RecPay | act_BalanceInc act_BalanceDec | act_CatalogPrint | act_RecSearch act_RecSearchNext";
+    QTest::newRow("garage form, limited access") << 1 << false
+        << "act_RecView act_RecEdit | act_BalanceInc act_BalanceDec | act_CatalogPrint | act_RecSearch act_RecSearchNext";
+    QTest::newRow("journal, full access") << 2 << true
+        << "act_RecView act_RecEdit | act_RecPay | act_BalanceInc act_BalanceDec | act_CatalogPrint | act_RecSearch act_RecSearchNext";
+    QTest::newRow("journal, limited access") << 1 << true
+        << "act_RecView act_RecEdit | act_BalanceInc act_BalanceDec | act_CatalogPrint | act_RecSearch act_RecSearchNext";
+}
+
+void PaymentsTest::toolBarSeparators()
+{
+    QFETCH(int, access);
+    QFETCH(bool, journal);
+    QFETCH(QString, tools);
+    AccessLevel = access;
+    main->SetActions();
+    if (journal) {
+        main->resize(1200, 600); // every button in the bar, none in its overflow menu
+        TPaymentsJournalFrame *frame = openPaymentsJournal();
+        QVERIFY(frame->Grid->focusId(1));
+        QCoreApplication::processEvents();
+        QCOMPARE(shownTools(frame->ToolBar), tools);
+        return;
+    }
+    withPaymentsTab(1, [&](TGaragesJournalEditRecForm *, TGaragesJournalPaymentsFrame *list) {
+        QVERIFY(list->Grid->focusId(1));
+        QCoreApplication::processEvents();
+        QCOMPARE(shownTools(list->ToolBar), tools);
+    });
 }
 
 void PaymentsTest::screenshots()

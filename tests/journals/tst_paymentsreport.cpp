@@ -12,6 +12,7 @@
 #include "core/widgets/KtDateEdit.h"
 #include "../catalogs/CatalogTestSupport.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -107,6 +108,7 @@ private slots:
     void recordCardShowsTheRow();
     void totalsStandUnderTheirColumns();
     void defaultLayoutAndItsSettings();
+    void filterListsOpenInsideWindow();
 
 private:
     TPaymentsReportFrame *open();
@@ -489,6 +491,43 @@ void PaymentsReportTest::defaultLayoutAndItsSettings()
     QVERIFY(open());
     QCOMPARE(report->Grid->columnPosition(report->MainQuery->columnByName(QStringLiteral("col_PaySum"))), 2);
     QVERIFY(!report->Grid->isColumnHidden(report->MainQuery->columnByName(QStringLiteral("col_OrderTypeName"))));
+}
+
+void PaymentsReportTest::filterListsOpenInsideWindow()
+{
+    // Ten more payers: the payer list as long as a list shows at once.
+    for (int g = 3; g <= 12; ++g) {
+        Statement garage = fixture->db.prepare(QStringLiteral("INSERT INTO tbl_catalog_garages VALUES (?1, '2026-01-01', 0, NULL, NULL,"
+                                                              " ?2, 1, 0, NULL, 0)"));
+        garage.bindInt(1, g).bindText(2, QStringLiteral("Бокс %1").arg(g)).exec();
+        Statement row = fixture->db.prepare(QStringLiteral("INSERT INTO tbl_journal_payments VALUES (?1, '2026-01-05', 0, NULL, NULL, ?2, 1,"
+                                                           " '2026-01-10', 100, NULL, NULL, NULL, '', 0)"));
+        row.bindInt(1, 100 + g).bindInt(2, g).exec();
+    }
+    addDetails(fixture->db);
+    QVERIFY(open());
+    // The screen has room below the window: only the window holds a list back.
+    fixture->main->setGeometry(0, 0, 800, 480);
+    QVERIFY(QTest::qWaitForWindowExposed(fixture->main.get()));
+    QCOMPARE(report->cb_PayerName->count(), 14); // "Любой", the cooperative and twelve garages
+    const QRect inside(fixture->main->mapToGlobal(QPoint(0, 0)), fixture->main->size());
+    const QVector<QPair<QCheckBox *, QComboBox *>> filters{{report->cbx_PaymentType, report->cb_PaymentType},
+                                                           {report->cbx_PaymentName, report->cb_PaymentName},
+                                                           {report->cbx_PayerName, report->cb_PayerName},
+                                                           {report->cbx_PaymentStatus, report->cb_PaymentStatus}};
+    for (const auto &filter : filters) {
+        QTest::mouseClick(filter.first, Qt::LeftButton, {}, QPoint(5, filter.first->height() / 2));
+        QVERIFY(filter.second->isEnabled());
+        QTest::mouseClick(filter.second, Qt::LeftButton);
+        QWidget *popup = filter.second->view()->window();
+        QTRY_VERIFY(popup->isVisible());
+        const QRect place = popup->geometry();
+        filter.second->hidePopup();
+        QVERIFY2(inside.contains(place), qPrintable(QStringLiteral("%1: %2,%3 %4x%5 outside %6,%7 %8x%9")
+                                                        .arg(filter.second->objectName())
+                                                        .arg(place.x()).arg(place.y()).arg(place.width()).arg(place.height())
+                                                        .arg(inside.x()).arg(inside.y()).arg(inside.width()).arg(inside.height())));
+    }
 }
 
 QTEST_MAIN(PaymentsReportTest)

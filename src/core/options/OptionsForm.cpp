@@ -171,7 +171,8 @@ TOptionsForm::TOptionsForm(QWidget *owner) : QDialog(owner)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(PageControl);
     layout->addLayout(buttons);
-    setFixedSize(520, 400);
+    // Fixed, but never smaller than its contents need in the font it shows.
+    setFixedSize(sizeHint().expandedTo(QSize(520, 400)));
 
     connect(cbx_LastFrame, &QCheckBox::clicked, this, [this] { OpenLastFrame = cbx_LastFrame->isChecked(); });
     connect(cbx_AutoLogon, &QCheckBox::clicked, this, &TOptionsForm::UpdateAutoLogonControls);

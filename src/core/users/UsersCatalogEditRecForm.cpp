@@ -111,7 +111,7 @@ bool TUsersCatalogEditRecForm::CheckFields()
     if (access < 0)
         return refuse(QStringLiteral("Не заполнено поле \"Доступ\"!"), cb_Access);
     if (password.isEmpty() && PasswordRequired())
-        return refuse(QStringLiteral("Не заполнено поле \"Пароль\"!"), ed_Password);
+        return refuse(QStringLiteral("Не заполнено поле \"Пароль\"!"), cb_Access);
     if (!password.isEmpty() && password.size() <= 5 && access > 0)
         return refuse(QStringLiteral("Пароль должен быть больше 5 символов!"), ed_Password);
     if (!IsValidLoginText(password))

@@ -12,10 +12,56 @@
 #include "core/widgets/SearchDialog.h"
 
 #include <QAction>
+#include <QActionEvent>
 #include <QFrame>
 #include <QMenu>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+namespace {
+// Keeps a toolbar's separators between shown buttons only: a group whose
+// buttons are all hidden (the money actions below full access) leaves no
+// double separator, nor one at either end.
+class ToolBarSeparators : public QObject
+{
+public:
+    explicit ToolBarSeparators(QToolBar *bar) : QObject(bar), m_bar(bar) { bar->installEventFilter(this); }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (!m_updating && (event->type() == QEvent::ActionAdded || event->type() == QEvent::ActionChanged))
+            update();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void update()
+    {
+        m_updating = true;
+        QAction *pending = nullptr; // a separator shown once a shown button follows it
+        bool shownBefore = false;
+        for (QAction *action : m_bar->actions()) {
+            if (action->isSeparator()) {
+                if (shownBefore && !pending)
+                    pending = action;
+                else
+                    action->setVisible(false);
+            } else if (action->isVisible()) {
+                if (pending)
+                    pending->setVisible(true);
+                pending = nullptr;
+                shownBefore = true;
+            }
+        }
+        if (pending)
+            pending->setVisible(false);
+        m_updating = false;
+    }
+
+    QToolBar *m_bar;
+    bool m_updating = false;
+};
+} // namespace
 
 TListFrame::TListFrame(const QString &name, QWidget *parent) : QWidget(parent) { setObjectName(name); }
 
@@ -32,8 +78,7 @@ QMenu *TListFrame::BuildList(const ListLook &look)
     ToolBar = new QToolBar(this);
     ToolBar->setObjectName(QStringLiteral("ToolBar"));
     ToolBar->setIconSize(QSize(16, 16));
-    if (look.framed)
-        ToolBar->setFixedHeight(24);
+    new ToolBarSeparators(ToolBar);
     layout->addWidget(ToolBar);
 
     QWidget *gridParent = this;

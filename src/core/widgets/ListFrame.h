@@ -88,8 +88,7 @@ public:
 
 protected:
     // How the two kinds of list look: the context menu's object name, and
-    // whether the grid sits in a panel under a toolbar of fixed height with
-    // hints on the column toggles.
+    // whether the grid sits in a panel with hints on the column toggles.
     struct ListLook {
         QString popupName;
         bool framed;
