@@ -739,8 +739,9 @@ void ControlsTest::dateWideEnoughForItsText()
         date->setFont(font);
         date->resize(80, 22);
         form.show();
-        auto *text = date->findChild<QLineEdit *>();
-        QVERIFY(text->width() >= text->fontMetrics().horizontalAdvance(text->text()));
+        // Its size hint holds the text of any date with the frame, margins and button.
+        QVERIFY2(date->width() >= date->sizeHint().width(),
+                 qPrintable(QStringLiteral("%1 < %2").arg(date->width()).arg(date->sizeHint().width())));
     }
 }
 

@@ -70,11 +70,13 @@ TKtDateEdit::TKtDateEdit(QWidget *parent) : QDateEdit(parent)
 
 void TKtDateEdit::KeepMinimumWidth()
 {
-    // Every field full of the widest digit of the font.
+    // Every field full of the widest digit of the font, and the blank that
+    // the spin box's size hint adds after the text, so that no date is
+    // narrower than the hint.
     const QString format = displayFormat();
     int textWidth = 0;
     for (char digit = '0'; digit <= '9'; ++digit) {
-        QString sample = format;
+        QString sample = format + QLatin1Char(' ');
         for (QChar &c : sample)
             if (c.isLetter())
                 c = QLatin1Char(digit);
