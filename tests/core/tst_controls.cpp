@@ -674,6 +674,12 @@ void ControlsTest::typedDates_data()
     QTest::newRow("blank, clicked in its middle") << null << false << true << "01.10.25" << oct1 << "";
     QTest::newRow("blank, clicked in its middle, without dots") << null << false << true << "01102025" << oct1 << "";
     QTest::newRow("filled, clicked in its middle, a whole date") << d1 << false << true << "01.10.2025" << oct1 << "";
+    // A two-digit year from 80 years before this year (2026) to 19 after it.
+    QTest::newRow("year 00") << null << false << false << "01.02.00" << QVariant(QDate(2000, 2, 1)) << "";
+    QTest::newRow("year 45") << null << false << false << "01.02.45" << QVariant(QDate(2045, 2, 1)) << "";
+    QTest::newRow("year 46 is 1946, below the range") << d1 << true << false << "01.02.46" << d1 << "01.02.46";
+    QTest::newRow("year 80") << null << false << false << "01.02.80" << QVariant(QDate(1980, 2, 1)) << "";
+    QTest::newRow("year 99") << null << false << false << "15.07.99" << QVariant(QDate(1999, 7, 15)) << "";
 }
 
 // The date typed key by key into a form: what is taken is the date typed,

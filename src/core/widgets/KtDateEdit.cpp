@@ -417,7 +417,7 @@ bool TKtDateEdit::CommitEntry()
         switch (sectionAt(i)) {
         case QDateTimeEdit::DaySection: day = digits.toInt(); break;
         case QDateTimeEdit::MonthSection: month = digits.toInt(); break;
-        case QDateTimeEdit::YearSection: year = digits.size() <= 2 ? 2000 + digits.toInt() : digits.toInt(); break;
+        case QDateTimeEdit::YearSection: year = digits.size() <= 2 ? FullYear(digits.toInt(), Today()) : digits.toInt(); break;
         default: break;
         }
     }

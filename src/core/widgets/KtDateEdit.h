@@ -9,7 +9,7 @@
 // the first when the whole text is selected), each field takes its digits,
 // with or without the separators ("01.10.2025", "1.10.25", "01102025"); a
 // field not reached keeps its value, and a year of one or two digits is read
-// as 20yy. The entry becomes the value when the year is full, or on Tab,
+// by FullYear (within 80 years before and 19 after this year). The entry becomes the value when the year is full, or on Tab,
 // Enter, any other key or click, or when the focus leaves. A date that does
 // not exist or lies outside MinDate..MaxDate is refused with a warning that
 // names the range: the typed text stays, selected, the focus stays, and
