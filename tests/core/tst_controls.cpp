@@ -778,6 +778,12 @@ void ControlsTest::refusedDateCorrectedAfterAClick()
     QCOMPARE(text->text(), QStringLiteral("31.02.2026"));
     QCOMPARE(text->cursorPosition(), 2);
     QVERIFY(!text->hasSelectedText());
+    // The window getting the focus back late, from the warning's box, keeps the cursor.
+    QFocusEvent back(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(date, &back);
+    QCOMPARE(text->text(), QStringLiteral("31.02.2026"));
+    QCOMPARE(text->cursorPosition(), 2);
+    QVERIFY(!text->hasSelectedText());
 
     for (int i = 0; i < backspaces; ++i)
         QTest::keyClick(date, Qt::Key_Backspace);

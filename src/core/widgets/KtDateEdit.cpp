@@ -345,12 +345,20 @@ bool TKtDateEdit::eventFilter(QObject *watched, QEvent *event)
 
 void TKtDateEdit::focusInEvent(QFocusEvent *event)
 {
+    // A text being corrected comes back as it was, with its cursor and selection.
     const QString corrected = lineEdit()->text();
+    const int cursor = lineEdit()->cursorPosition();
+    const int selectionStart = lineEdit()->selectionStart();
+    const int selectionLength = lineEdit()->selectionLength();
     QDateEdit::focusInEvent(event); // shows the value's text again
     if (m_correcting) {
         const QSignalBlocker block(lineEdit());
         lineEdit()->setText(corrected);
-        lineEdit()->selectAll();
+        if (selectionStart >= 0)
+            lineEdit()->setSelection(selectionStart == cursor ? selectionStart + selectionLength : selectionStart,
+                                     selectionStart == cursor ? -selectionLength : selectionLength);
+        else
+            lineEdit()->setCursorPosition(cursor);
     } else if (m_typing) {
         ShowEntry();
         lineEdit()->selectAll();
