@@ -68,7 +68,8 @@ QComboBox *FilterCombo(QWidget *panel, const QString &name, const QStringList &i
 TKtDateEdit *FilterDate(QWidget *panel, const QString &name, const QString &caption, int left)
 {
     auto *label = new QLabel(caption, panel);
-    label->setGeometry(left, 26, label->fontMetrics().horizontalAdvance(caption) + 2, 22);
+    // No margin beside the caption: both dates of a range fit their panel.
+    label->setGeometry(left, 26, label->fontMetrics().horizontalAdvance(caption), 22);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     auto *edit = new TKtDateEdit(panel);
     edit->setObjectName(name);

@@ -52,6 +52,8 @@ private slots:
     void validationMessages_data();
     void validationMessages();
     void marksFollowEveryKindOfField();
+    void refusedDateLetsTheFormCancel_data();
+    void refusedDateLetsTheFormCancel();
     void editRefusedWithPaidAccrual();
     void editDropsUnpaidAccrualsAndAddsMissingDiscountRows();
     void editRefusedWhenPaidAccrualAppearsWhileOpen();
@@ -208,6 +210,51 @@ void OrdersTest::marksFollowEveryKindOfField()
                                  "Тип|Наименование|Периодичность|Дата платежа|Сумма платежа*",
                                  "Тип|Наименование|Периодичность|Дата платежа|Сумма платежа",
                                  "Тип|Наименование*|Периодичность|Дата платежа|Сумма платежа"}));
+}
+
+void OrdersTest::refusedDateLetsTheFormCancel_data()
+{
+    QTest::addColumn<int>("how"); // 0 the button, 1 Escape, 2 the window's close, 3 the button's Alt key
+    QTest::newRow("«Отмена»") << 0;
+    QTest::newRow("Escape") << 1;
+    QTest::newRow("the window's close") << 2;
+    QTest::newRow("Alt+О") << 3;
+}
+
+// An impossible date warns once on Tab; a click into it warns no more, and
+// the form cancels without checking it.
+void OrdersTest::refusedDateLetsTheFormCancel()
+{
+    QFETCH(int, how);
+    TOrdersCatalogEditRecForm form(main, 2, 0);
+    QStringList warnings;
+    QWidget *focusAfterClick = nullptr;
+    whenModal([&](QWidget *) {
+        form.dt_OrderDate->setFocus();
+        QTest::keyClicks(form.dt_OrderDate, QStringLiteral("31.02.2026"));
+        QTest::keyClick(form.dt_OrderDate, Qt::Key_Tab);
+        auto *text = form.dt_OrderDate->findChild<QLineEdit *>();
+        QTest::mouseClick(text, Qt::LeftButton, {}, text->rect().center());
+        focusAfterClick = QApplication::focusWidget();
+        warnings = dialogs->texts();
+        if (how == 0)
+            QTest::mouseClick(form.btn_Cancel, Qt::LeftButton);
+        else if (how == 1)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        else if (how == 2)
+            form.close();
+        else
+            for (QTest::KeyAction action : {QTest::Press, QTest::Release}) // Alt+О; the button's click follows after a moment
+                QTest::sendKeyEvent(action, QApplication::focusWidget(), Qt::Key(0x041E), QStringLiteral("О"), Qt::AltModifier);
+        if (!QTest::qWaitFor([&] { return !form.isVisible(); }, 2000))
+            form.done(0); // not cancelled: the result below says so
+    });
+    QCOMPARE(form.exec(), 2);
+    const QStringList refused{QStringLiteral("Неверная дата \"31.02.2026\"! Введите дату с 01.01.1980 по 31.12.2100.")};
+    QCOMPARE(warnings, refused);
+    QCOMPARE(focusAfterClick, form.dt_OrderDate);
+    QCOMPARE(dialogs->texts(), refused);
+    QCOMPARE(queryInt(*db, "SELECT COUNT(*) FROM tbl_catalog_orders"), 0);
 }
 
 void OrdersTest::editRefusedWithPaidAccrual()

@@ -37,6 +37,15 @@ std::optional<Money> amount(const QVariant &kopecks)
     return Money::fromKopecks(kopecks.toLongLong());
 }
 
+// A point of a line edit where a click puts the cursor at `position`.
+QPoint pointAtCursorPosition(QLineEdit *edit, int position)
+{
+    for (int x = 0; x < edit->width(); ++x)
+        if (edit->cursorPositionAt(QPoint(x, edit->height() / 2)) == position)
+            return QPoint(x, edit->height() / 2);
+    return {};
+}
+
 // The text a date edit shows; a blank control shows nothing but blanks.
 QString shown(TKtDateEdit &e) { return e.findChild<QLineEdit *>()->text().trimmed(); }
 
@@ -102,6 +111,8 @@ private slots:
     void userChangeRaisesChangeTwice();
     void typedDates_data();
     void typedDates();
+    void refusedDateCorrectedAfterAClick_data();
+    void refusedDateCorrectedAfterAClick();
     void dateWideEnoughForItsText();
     void pastedDates_data();
     void pastedDates();
@@ -700,10 +711,16 @@ void ControlsTest::typedDates_data()
     QTest::newRow("blank, clicked in its middle") << null << false << true << "01.10.25" << oct1 << "";
     QTest::newRow("blank, clicked in its middle, without dots") << null << false << true << "01102025" << oct1 << "";
     QTest::newRow("filled, clicked in its middle, a whole date") << d1 << false << true << "01.10.2025" << oct1 << "";
+    // A two-digit year from 80 years before this year (2026) to 19 after it.
+    QTest::newRow("year 00") << null << false << false << "01.02.00" << QVariant(QDate(2000, 2, 1)) << "";
+    QTest::newRow("year 45") << null << false << false << "01.02.45" << QVariant(QDate(2045, 2, 1)) << "";
+    QTest::newRow("year 46 is 1946, below the range") << d1 << true << false << "01.02.46" << d1 << "01.02.46";
+    QTest::newRow("year 80") << null << false << false << "01.02.80" << QVariant(QDate(1980, 2, 1)) << "";
+    QTest::newRow("year 99") << null << false << false << "15.07.99" << QVariant(QDate(1999, 7, 15)) << "";
 }
 
 // The date typed key by key into a form: what is taken is the date typed,
-// or nothing with a warning while the focus stays; the next field gets no key.
+// or nothing with one warning while the focus stays; the next field gets no key.
 void ControlsTest::typedDates()
 {
     QFETCH(QVariant, before);
@@ -738,9 +755,8 @@ void ControlsTest::typedDates()
         QCOMPARE(QApplication::focusWidget(), next);
         QCOMPARE(shown(*date), expected.toDate().toString(QStringLiteral("dd.MM.yyyy")));
     } else {
-        QVERIFY(!dialogs.boxes.isEmpty());
-        QCOMPARE(dialogs.boxes.first().text,
-                 QStringLiteral("Неверная дата \"%1\"! Введите дату с 01.01.1980 по 31.12.2100.").arg(refused));
+        QCOMPARE(dialogs.texts(),
+                 QStringList{QStringLiteral("Неверная дата \"%1\"! Введите дату с 01.01.1980 по 31.12.2100.").arg(refused)});
         QCOMPARE(QApplication::focusWidget(), date);
         QCOMPARE(shown(*date), refused); // what was typed, not another date
         // The refused text is selected: the next date typed replaces it.
@@ -750,6 +766,66 @@ void ControlsTest::typedDates()
         QCOMPARE(QApplication::focusWidget(), next);
     }
     QVERIFY(next->text().isEmpty());
+}
+
+void ControlsTest::refusedDateCorrectedAfterAClick_data()
+{
+    QTest::addColumn<int>("backspaces"); // after the click, which falls after the day
+    QTest::addColumn<QString>("typed");  // then
+    QTest::addColumn<QVariant>("expected");
+    QTest::addColumn<QString>("refusedAgain"); // the text named by a second warning, or empty
+    QTest::newRow("day corrected") << 2 << "28" << QVariant(QDate(2026, 2, 28)) << "";
+    QTest::newRow("corrected to another impossible day") << 1 << "0" << QVariant() << "30.02.2026";
+    QTest::newRow("left again as it was") << 0 << "" << QVariant() << "31.02.2026";
+}
+
+// A refused date warns once; a click into it then only places the cursor, and
+// leaving it again warns again, once, while it is still no date.
+void ControlsTest::refusedDateCorrectedAfterAClick()
+{
+    QFETCH(int, backspaces);
+    QFETCH(QString, typed);
+    QFETCH(QVariant, expected);
+    QFETCH(QString, refusedAgain);
+    const DialogRecorder dialogs;
+    DateForm form((QVariant()));
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    TKtDateEdit *date = form.date;
+    auto *text = date->findChild<QLineEdit *>();
+    date->setFocus();
+    QTest::keyClicks(date, QStringLiteral("31.02.2026"));
+    QTest::keyClick(date, Qt::Key_Tab);
+    const QString warning = QStringLiteral("Неверная дата \"%1\"! Введите дату с 01.01.1980 по 31.12.2100.");
+    QCOMPARE(dialogs.texts(), QStringList{warning.arg(QStringLiteral("31.02.2026"))});
+
+    QTest::mouseClick(text, Qt::LeftButton, {}, pointAtCursorPosition(text, 2));
+    QCOMPARE(dialogs.boxes.size(), 1);
+    QCOMPARE(QApplication::focusWidget(), date);
+    QCOMPARE(text->text(), QStringLiteral("31.02.2026"));
+    QCOMPARE(text->cursorPosition(), 2);
+    QVERIFY(!text->hasSelectedText());
+    // The window getting the focus back late, from the warning's box, keeps the cursor.
+    QFocusEvent back(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(date, &back);
+    QCOMPARE(text->text(), QStringLiteral("31.02.2026"));
+    QCOMPARE(text->cursorPosition(), 2);
+    QVERIFY(!text->hasSelectedText());
+
+    for (int i = 0; i < backspaces; ++i)
+        QTest::keyClick(date, Qt::Key_Backspace);
+    QTest::keyClicks(date, typed);
+    QTest::keyClick(date, Qt::Key_Tab);
+    QCOMPARE(date->Value(), expected);
+    QVERIFY(form.next->text().isEmpty());
+    if (refusedAgain.isEmpty()) {
+        QCOMPARE(dialogs.boxes.size(), 1);
+        QCOMPARE(QApplication::focusWidget(), form.next);
+        QCOMPARE(shown(*date), expected.toDate().toString(QStringLiteral("dd.MM.yyyy")));
+    } else {
+        QCOMPARE(dialogs.texts(), (QStringList{warning.arg(QStringLiteral("31.02.2026")), warning.arg(refusedAgain)}));
+        QCOMPARE(QApplication::focusWidget(), date);
+        QCOMPARE(shown(*date), refusedAgain);
+    }
 }
 
 // A form may make the edit narrower than its text: the edit keeps the width.
@@ -765,8 +841,9 @@ void ControlsTest::dateWideEnoughForItsText()
         date->setFont(font);
         date->resize(80, 22);
         form.show();
-        auto *text = date->findChild<QLineEdit *>();
-        QVERIFY(text->width() >= text->fontMetrics().horizontalAdvance(text->text()));
+        // Its size hint holds the text of any date with the frame, margins and button.
+        QVERIFY2(date->width() >= date->sizeHint().width(),
+                 qPrintable(QStringLiteral("%1 < %2").arg(date->width()).arg(date->sizeHint().width())));
     }
 }
 
@@ -806,14 +883,15 @@ void ControlsTest::pastedDates()
     QApplication::clipboard()->setText(pasted);
     QTest::keyClick(date, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(date->Value(), expected);
-    if (refused.isEmpty()) {
-        QVERIFY(dialogs.boxes.isEmpty());
+    if (refused.isEmpty())
         QCOMPARE(shown(*date), expected.toDate().toString(QStringLiteral("dd.MM.yyyy")));
-    } else {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    // One warning for the paste and the Tab after it.
+    if (refused.isEmpty())
+        QVERIFY(dialogs.boxes.isEmpty());
+    else
         QCOMPARE(dialogs.texts(),
                  QStringList{QStringLiteral("Неверная дата \"%1\"! Введите дату с 01.01.1980 по 31.12.2100.").arg(refused)});
-    }
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(date->Value(), expected);
     QVERIFY(next->text().isEmpty());
     QCOMPARE(QApplication::focusWidget() == date, focusStays);

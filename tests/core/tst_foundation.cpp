@@ -490,6 +490,9 @@ void FoundationTest::shortDateParsing()
     QCOMPARE(ParseShortDate(QStringLiteral("05.03.2026"), today), QDate(2026, 3, 5));
     QCOMPARE(ParseShortDate(QStringLiteral("05/03/26"), today), QDate(2026, 3, 5));
     QCOMPARE(ParseShortDate(QStringLiteral("05.03.80"), today), QDate(1980, 3, 5));
+    // A two-digit year: from 80 years before this year to 19 after it.
+    QCOMPARE(ParseShortDate(QStringLiteral("05.03.45"), today), QDate(2045, 3, 5));
+    QCOMPARE(ParseShortDate(QStringLiteral("05.03.46"), today), QDate(1946, 3, 5));
     QVERIFY(!ParseShortDate(QStringLiteral("31.02.2026"), today).isValid());
     QCOMPARE(SQLDateToDate(QStringLiteral("2026-02-28")), QDate(2026, 2, 28));
     QVERIFY(!SQLDateToDate(QStringLiteral("28.02.2026")).isValid());

@@ -105,6 +105,7 @@ private slots:
     void reopenedReportForgetsItsFilters();
     void filterPanelsFollowTheWidth_data();
     void filterPanelsFollowTheWidth();
+    void filterDatesShowTheirWholeText();
     void recordCardShowsTheRow();
     void totalsStandUnderTheirColumns();
     void defaultLayoutAndItsSettings();
@@ -401,6 +402,22 @@ void PaymentsReportTest::filterPanelsFollowTheWidth()
     QCOMPARE(report->FilterPanel3->pos(), panel3);
     QCOMPARE(report->FilterPanel4->pos(), panel4);
     QCOMPARE(report->FilterGroupBox->height(), height);
+}
+
+// Each date of a range is as wide as its size hint and lies wholly within its panel.
+void PaymentsReportTest::filterDatesShowTheirWholeText()
+{
+    QVERIFY(open());
+    for (TKtDateEdit *date : {report->dt_OrderDateStart, report->dt_OrderDateFinish, report->dt_PayDateStart, report->dt_PayDateFinish}) {
+        const QRect place = date->geometry();
+        QVERIFY2(place.width() >= date->sizeHint().width() && place.right() < date->parentWidget()->width(),
+                 qPrintable(QStringLiteral("%1: %2..%3 in %4, size hint %5")
+                                .arg(date->objectName())
+                                .arg(place.left())
+                                .arg(place.right())
+                                .arg(date->parentWidget()->width())
+                                .arg(date->sizeHint().width())));
+    }
 }
 
 void PaymentsReportTest::recordCardShowsTheRow()

@@ -55,6 +55,13 @@ QString FieldOrder(const QString &format)
 }
 } // namespace
 
+int FullYear(int twoDigits, const QDate &today)
+{
+    const int first = today.year() - 80;
+    const int year = first - first % 100 + twoDigits;
+    return year < first ? year + 100 : year;
+}
+
 QDate ParseShortDate(const QString &text, const QDate &today)
 {
     const QString t = text.trimmed();
@@ -81,13 +88,7 @@ QDate ParseShortDate(const QString &text, const QDate &today)
         case 'd': d = v; break;
         case 'm': m = v; break;
         default:
-            y = v;
-            if (part.size() <= 2) {
-                const int start = today.year() - 50;
-                y = start - start % 100 + v;
-                if (y < start)
-                    y += 100;
-            }
+            y = part.size() <= 2 ? FullYear(v, today) : v;
         }
     }
     return QDate(y, m, d);

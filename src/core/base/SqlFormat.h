@@ -20,7 +20,11 @@ QString DateToSQL(const QDate &date);
 // Parses a stored date "yyyy-mm-dd"; an invalid QDate when it does not fit.
 QDate SQLDateToDate(const QString &text);
 
+// The year that a year written with one or two digits stands for: the one
+// ending in them from 80 years before today's year to 19 years after it
+// (in 2026: 46 is 1946, 45 is 2045).
+int FullYear(int twoDigits, const QDate &today);
 // Reads a date in the user's short date format: the separator is the first
-// character that is not a blank, digit or Latin letter; a two-digit year falls
-// in the hundred years starting 50 years before the current year.
+// character that is not a blank, digit or Latin letter; a year of one or two
+// digits is read by FullYear.
 QDate ParseShortDate(const QString &text, const QDate &today = QDate::currentDate());

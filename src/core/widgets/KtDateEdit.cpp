@@ -5,6 +5,7 @@
 #include "core/base/SqlFormat.h"
 #include "core/widgets/TextLimit.h"
 
+#include <QAbstractButton>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
@@ -13,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QSignalBlocker>
 #include <QStyle>
 
 #include <memory>
@@ -30,6 +32,24 @@ bool IsDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 
 // Characters that end a field of a typed date.
 bool IsSeparator(QChar c) { return c == QLatin1Char('.') || c == QLatin1Char(',') || c == QLatin1Char('/') || c == QLatin1Char('-'); }
+
+const char *const CancelButtonProperty = "closesWithoutChecks";
+
+// Keys that edit a text: those of a date being corrected go to its text.
+bool IsTextEditingKey(const QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        return !(event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier));
+    default:
+        return event->matches(QKeySequence::SelectAll);
+    }
+}
 
 // Keys that only modify others: pressing one is no key of its own.
 bool IsModifierKey(int key)
@@ -57,6 +77,12 @@ QStringList FieldSeparators(const QString &format)
 }
 } // namespace
 
+void MarkCancelButton(QAbstractButton *button)
+{
+    button->setProperty(CancelButtonProperty, true);
+    button->setFocusPolicy(Qt::TabFocus);
+}
+
 TKtDateEdit::TKtDateEdit(QWidget *parent) : QDateEdit(parent)
 {
     setCalendarPopup(true);
@@ -70,11 +96,13 @@ TKtDateEdit::TKtDateEdit(QWidget *parent) : QDateEdit(parent)
 
 void TKtDateEdit::KeepMinimumWidth()
 {
-    // Every field full of the widest digit of the font.
+    // Every field full of the widest digit of the font, and the blank that
+    // the spin box's size hint adds after the text, so that no date is
+    // narrower than the hint.
     const QString format = displayFormat();
     int textWidth = 0;
     for (char digit = '0'; digit <= '9'; ++digit) {
-        QString sample = format;
+        QString sample = format + QLatin1Char(' ');
         for (QChar &c : sample)
             if (c.isLetter())
                 c = QLatin1Char(digit);
@@ -179,8 +207,8 @@ void TKtDateEdit::RefreshDayField() { setSelectedSection(QDateTimeEdit::DaySecti
 
 void TKtDateEdit::TakeOverDate()
 {
-    if (!m_blank)
-        return;
+    if (!m_blank || m_typing)
+        return; // a date being typed is what the control takes, not the picker's
     SetValue(m_blankDate);
     RefreshDayField();
 }
@@ -189,6 +217,11 @@ void TKtDateEdit::keyPressEvent(QKeyEvent *event)
 {
     const QString text = event->text();
     const bool plain = !(event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier));
+    if (m_correcting && (IsTextEditingKey(event) || (plain && text.size() == 1 && (IsDigit(text.at(0)) || IsSeparator(text.at(0)))))) {
+        SendToText(event); // the date is read from the text when the entry ends
+        event->accept();
+        return;
+    }
     switch (event->key()) {
     case Qt::Key_Backspace:
     case Qt::Key_Delete:
@@ -234,19 +267,39 @@ void TKtDateEdit::keyPressEvent(QKeyEvent *event)
 bool TKtDateEdit::event(QEvent *event)
 {
     // A dialog's Alt shortcut (its save button's) takes the typed date first,
-    // and none runs while the date is refused.
-    if (event->type() == QEvent::ShortcutOverride && m_typing
-        && (static_cast<QKeyEvent *>(event)->modifiers() & Qt::AltModifier) && !CommitEntry()) {
-        event->accept();
-        return true;
+    // and none runs while the date is refused; the cancel button's runs as it
+    // is, and Alt alone is no shortcut.
+    if (event->type() == QEvent::ShortcutOverride && m_typing) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->modifiers() & Qt::AltModifier) && !IsModifierKey(key->key()) && !IsCancelKey(key) && !CommitEntry()) {
+            event->accept();
+            return true;
+        }
     }
     return QDateEdit::event(event);
 }
 
+bool TKtDateEdit::IsCancelKey(const QKeyEvent *event) const
+{
+    const QKeySequence pressed(event->keyCombination());
+    const QList<QAbstractButton *> buttons = window()->findChildren<QAbstractButton *>();
+    for (const QAbstractButton *button : buttons)
+        if (button->property(CancelButtonProperty).toBool() && button->isVisible() && button->isEnabled()
+            && button->shortcut() == pressed)
+            return true;
+    return false;
+}
+
+void TKtDateEdit::SendToText(QEvent *event)
+{
+    const QSignalBlocker block(lineEdit());
+    static_cast<QObject *>(lineEdit())->event(event);
+}
+
 void TKtDateEdit::mousePressEvent(QMouseEvent *event)
 {
-    if (!CommitEntry())
-        return;
+    if (!TakeEntry())
+        return; // a click warns of nothing: the date waits, as typed, for its correction
     if (event->button() == Qt::LeftButton)
         TakeOverDate();
     QDateEdit::mousePressEvent(event);
@@ -254,7 +307,7 @@ void TKtDateEdit::mousePressEvent(QMouseEvent *event)
 
 void TKtDateEdit::wheelEvent(QWheelEvent *event)
 {
-    if (!CommitEntry())
+    if (!TakeEntry())
         return;
     TakeOverDate();
     QDateEdit::wheelEvent(event);
@@ -263,9 +316,21 @@ void TKtDateEdit::wheelEvent(QWheelEvent *event)
 bool TKtDateEdit::eventFilter(QObject *watched, QEvent *event)
 {
     // The text part of the control is its line edit: a click there is a click on the control.
-    if (watched == lineEdit() && event->type() == QEvent::MouseButtonPress) {
-        if (!CommitEntry())
-            return true;
+    if (watched != lineEdit())
+        return QDateEdit::eventFilter(watched, event);
+    const QEvent::Type type = event->type();
+    const bool mouse = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease
+                       || type == QEvent::MouseButtonDblClick || type == QEvent::MouseMove;
+    // A click into a typed date that is none (refused, or not yet ended) puts
+    // the cursor there: the text is corrected as text, and read as a date
+    // when the entry ends.
+    if (type == QEvent::MouseButtonPress && !m_correcting && !TakeEntry())
+        m_correcting = true;
+    if (mouse && m_correcting) {
+        SendToText(event);
+        return true;
+    }
+    if (type == QEvent::MouseButtonPress) {
         if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton && m_blank) {
             // A click on a blank date shows today's, wholly selected: what is
             // typed next is a date from its day on, wherever the click fell.
@@ -280,8 +345,21 @@ bool TKtDateEdit::eventFilter(QObject *watched, QEvent *event)
 
 void TKtDateEdit::focusInEvent(QFocusEvent *event)
 {
+    // A text being corrected comes back as it was, with its cursor and selection.
+    const QString corrected = lineEdit()->text();
+    const int cursor = lineEdit()->cursorPosition();
+    const int selectionStart = lineEdit()->selectionStart();
+    const int selectionLength = lineEdit()->selectionLength();
     QDateEdit::focusInEvent(event); // shows the value's text again
-    if (m_typing) {
+    if (m_correcting) {
+        const QSignalBlocker block(lineEdit());
+        lineEdit()->setText(corrected);
+        if (selectionStart >= 0)
+            lineEdit()->setSelection(selectionStart == cursor ? selectionStart + selectionLength : selectionStart,
+                                     selectionStart == cursor ? -selectionLength : selectionLength);
+        else
+            lineEdit()->setCursorPosition(cursor);
+    } else if (m_typing) {
         ShowEntry();
         lineEdit()->selectAll();
     }
@@ -337,6 +415,7 @@ void TKtDateEdit::StartEntry()
     m_first = first;
     m_keys.clear();
     m_typing = true;
+    m_correcting = false;
 }
 
 void TKtDateEdit::TypeChar(QChar c)
@@ -376,7 +455,7 @@ void TKtDateEdit::TypeChar(QChar c)
             ++m_part;
         } else {
             ShowEntry();
-            if (CommitEntry())
+            if (!m_replaying && TakeEntry())
                 setSelectedSection(sectionAt(last));
             return;
         }
@@ -402,10 +481,8 @@ void TKtDateEdit::ShowEntry()
     lineEdit()->setCursorPosition(int(lineEdit()->text().size()));
 }
 
-bool TKtDateEdit::CommitEntry()
+QDate TKtDateEdit::TypedDate() const
 {
-    if (!m_typing)
-        return true;
     const QDate shown = Date();
     int day = shown.day(), month = shown.month(), year = shown.year();
     for (int i = 0; i < m_parts.size(); ++i) {
@@ -415,15 +492,20 @@ bool TKtDateEdit::CommitEntry()
         switch (sectionAt(i)) {
         case QDateTimeEdit::DaySection: day = digits.toInt(); break;
         case QDateTimeEdit::MonthSection: month = digits.toInt(); break;
-        case QDateTimeEdit::YearSection: year = digits.size() <= 2 ? 2000 + digits.toInt() : digits.toInt(); break;
+        case QDateTimeEdit::YearSection: year = digits.size() <= 2 ? FullYear(digits.toInt(), Today()) : digits.toInt(); break;
         default: break;
         }
     }
-    const QDate typed(year, month, day);
-    if (!typed.isValid() || typed < LowestDate() || typed > HighestDate()) {
-        WarnInvalid(lineEdit()->text());
+    return QDate(year, month, day);
+}
+
+bool TKtDateEdit::TakeEntry()
+{
+    if (!m_typing)
+        return true;
+    const QDate typed = TypedDate();
+    if (m_correcting || !typed.isValid() || typed < LowestDate() || typed > HighestDate())
         return false;
-    }
     m_typing = false;
     SetValue(typed);
     // The same date as before leaves the picker as it was: show it as the format has it.
@@ -431,6 +513,38 @@ bool TKtDateEdit::CommitEntry()
     if (lineEdit()->text() != text)
         lineEdit()->setText(text);
     return true;
+}
+
+bool TKtDateEdit::CommitEntry()
+{
+    if (!m_typing)
+        return true;
+    const QString typed = lineEdit()->text();
+    if (m_correcting) {
+        if (typed.isEmpty()) {
+            SetValue(QVariant()); // corrected down to nothing: no date
+            return true;
+        }
+        TypeWhole(typed);
+    }
+    if (TakeEntry())
+        return true;
+    if (lineEdit()->text() != typed) {
+        const QSignalBlocker block(lineEdit());
+        lineEdit()->setText(typed); // the text refused is the one the user typed
+    }
+    WarnInvalid(typed);
+    return false;
+}
+
+void TKtDateEdit::TypeWhole(const QString &text)
+{
+    m_correcting = false;
+    m_replaying = true;
+    lineEdit()->selectAll(); // a new date from its first field
+    for (QChar c : text)
+        TypeChar(c);
+    m_replaying = false;
 }
 
 void TKtDateEdit::WarnInvalid(const QString &text)
@@ -452,13 +566,10 @@ void TKtDateEdit::PasteText(const QString &pasted)
             WarnInvalid(text); // nothing of it is taken
             return;
         }
-    lineEdit()->selectAll(); // a new date from its first field
-    for (QChar c : text)
-        TypeChar(c);
-    // Taken, unless a full year already took it or had it refused (the
-    // refused text is left selected).
-    if (m_typing && lineEdit()->selectedText() != lineEdit()->text())
-        CommitEntry();
+    TypeWhole(text);
+    // Taken when it is a date within the range; else it waits, as typed,
+    // to be refused when the entry ends.
+    TakeEntry();
 }
 
 void TKtDateEdit::contextMenuEvent(QContextMenuEvent *event)
@@ -476,5 +587,6 @@ void TKtDateEdit::EndEntry()
     if (!m_typing)
         return;
     m_typing = false;
+    m_correcting = false;
     lineEdit()->setText(m_blank ? specialValueText() : textFromDateTime(dateTime()));
 }

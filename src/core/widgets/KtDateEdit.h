@@ -9,16 +9,31 @@
 // the first when the whole text is selected), each field takes its digits,
 // with or without the separators ("01.10.2025", "1.10.25", "01102025"); a
 // field not reached keeps its value, and a year of one or two digits is read
-// as 20yy. The entry becomes the value when the year is full, or on Tab,
-// Enter, any other key or click, or when the focus leaves. A date that does
-// not exist or lies outside MinDate..MaxDate is refused with a warning that
-// names the range: the typed text stays, selected, the focus stays, and
-// Value keeps what it held (null on a blank control: typing takes no date
-// over).
+// by FullYear (within 80 years before and 19 after this year). The entry
+// becomes the value as soon as its year is full and it is a date within
+// MinDate..MaxDate; else when it ends: on Tab, Enter, any other key, or when
+// the focus leaves. It is then refused, when it is no date or one outside the
+// range, with one warning that names the range: the typed text stays,
+// selected, the focus stays, and Value keeps what it held (null on a blank
+// control: typing takes no date over). A click takes an entry that is such a
+// date; into one that is not (refused, or not yet ended) it warns of nothing
+// and puts the cursor there: the text is then edited as text (digits,
+// separators, Backspace, Delete, the arrows) and read as a whole date when
+// the entry ends.
+//
+// The form's cancel button (MarkCancelButton) ends the form without the
+// entry being checked first.
 
 #include <QDateEdit>
 #include <QStringList>
 #include <QVariant>
+
+class QAbstractButton;
+
+// Marks `button` as the one that closes its form without taking what is
+// typed: a click on it leaves the focus where it is, so no field is checked
+// on the way, and its Alt key is not taken as an end of a typed date.
+void MarkCancelButton(QAbstractButton *button);
 
 class TKtDateEdit : public QDateEdit
 {
@@ -83,8 +98,21 @@ private:
     void StartEntry();
     void ShowEntry();
     QString EntryText() const;
-    // Takes the typed date as the value; false when it is refused (the warning shown).
+    QDate TypedDate() const;
+    // Takes the typed date as the value when it is one within the range;
+    // false, silently, when it is not.
+    bool TakeEntry();
+    // Ends the entry: takes the typed date, or refuses it with one warning
+    // and returns false.
     bool CommitEntry();
+    // A text typed at once as a whole date from its first field; a full year
+    // does not take it (the caller does).
+    void TypeWhole(const QString &text);
+    // An event for the text part alone, past the spin box's own handling,
+    // which would read the text as a date of its own.
+    void SendToText(QEvent *event);
+    // Alt and the key of a visible cancel button of this window.
+    bool IsCancelKey(const QKeyEvent *event) const;
     void WarnInvalid(const QString &text);
     // A pasted text is a whole date typed at once: taken, or refused whole
     // with the warning.
@@ -104,4 +132,6 @@ private:
     int m_part = 0;          // the field the next digit goes to
     int m_first = 0;         // the field the typing began in
     QString m_keys;          // the keys typed since
+    bool m_correcting = false; // the typed text is being corrected as text, after a click into it
+    bool m_replaying = false;  // TypeWhole is typing a text
 };

@@ -56,6 +56,7 @@ TRecordEditForm::TRecordEditForm(const QString &name, const QString &groupCaptio
     btn_Cancel = new QPushButton(QStringLiteral("&Отмена"), this);
     btn_Cancel->setObjectName(QStringLiteral("btn_Cancel"));
     btn_Cancel->setAutoDefault(false);
+    MarkCancelButton(btn_Cancel); // cancelling checks no field, a date half typed included
     buttons->addWidget(btn_Save);
     buttons->addWidget(btn_Cancel);
     layout->addLayout(buttons);

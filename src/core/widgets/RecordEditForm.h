@@ -21,7 +21,7 @@ public:
     QGroupBox *GroupBox;
     QPushButton *btn_Save, *btn_Cancel;
 
-    // Closing in any way but a save gives 2 (Cancel).
+    // Closing in any way but a save gives 2 (Cancel); no field is checked.
     void reject() override;
 
 protected:
