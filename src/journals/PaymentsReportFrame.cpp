@@ -69,7 +69,7 @@ TKtDateEdit *FilterDate(QWidget *panel, const QString &name, const QString &capt
 {
     auto *label = new QLabel(caption, panel);
     // No margin beside the caption: both dates of a range fit their panel.
-    label->setGeometry(left, 26, label->fontMetrics().horizontalAdvance(caption), 22);
+    label->setGeometry(left, 26, label->fontMetrics().size(0, caption).width(), 22);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     auto *edit = new TKtDateEdit(panel);
     edit->setObjectName(name);
@@ -208,12 +208,12 @@ void TPaymentsReportFrame::BuildFilters()
                               QStringLiteral("Фильтрация по дате платежа"), 0);
     cbx_OrderDate->resize(218, 22);
     dt_OrderDateStart = FilterDate(FilterPanel3, QStringLiteral("dt_OrderDateStart"), QStringLiteral("с"), 0);
-    dt_OrderDateFinish = FilterDate(FilterPanel3, QStringLiteral("dt_OrderDateFinish"), QStringLiteral("по"), dt_OrderDateStart->geometry().right() + 3);
+    dt_OrderDateFinish = FilterDate(FilterPanel3, QStringLiteral("dt_OrderDateFinish"), QStringLiteral("по"), dt_OrderDateStart->geometry().right() + 2);
     cbx_PayDate = FilterBox(FilterPanel4, QStringLiteral("cbx_PayDate"), QStringLiteral("Дата оплаты"),
                             QStringLiteral("Фильтрация по дате оплаты"), 0);
     cbx_PayDate->resize(218, 22);
     dt_PayDateStart = FilterDate(FilterPanel4, QStringLiteral("dt_PayDateStart"), QStringLiteral("с"), 0);
-    dt_PayDateFinish = FilterDate(FilterPanel4, QStringLiteral("dt_PayDateFinish"), QStringLiteral("по"), dt_PayDateStart->geometry().right() + 3);
+    dt_PayDateFinish = FilterDate(FilterPanel4, QStringLiteral("dt_PayDateFinish"), QStringLiteral("по"), dt_PayDateStart->geometry().right() + 2);
 
     // The check boxes take the width their captions need in the font shown;
     // the lists beside them give it up, so the panels keep their places.
