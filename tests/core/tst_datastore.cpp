@@ -889,7 +889,11 @@ void DataStoreTest::refusedWriteLeavesNoTemporary()
 {
     QFETCH(bool, backup);
     ProgramFolder program;
-    program.db().exec(QStringLiteral("INSERT INTO tbl_catalog_methods VALUES (1, '2026-01-01', 0, NULL, NULL, 'x', '', 0)"));
+    // More than the engine caches: the copy spills pages to disk before its
+    // end, so that the failed copy has a journal to roll back.
+    program.db().exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<3000) "
+                                     "INSERT INTO tbl_catalog_methods SELECT NULL,'2026-01-01',0,NULL,NULL,"
+                                     "'m'||i||hex(randomblob(500)),'',0 FROM n"));
     const QString folder = program.path(QStringLiteral("copies"));
     QVERIFY(QDir().mkdir(folder));
     DialogRecorder dialogs;
@@ -897,7 +901,7 @@ void DataStoreTest::refusedWriteLeavesNoTemporary()
     QCOMPARE(::getrlimit(RLIMIT_FSIZE, &saved), 0);
     const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN); // a write past the limit fails instead
     struct rlimit small = saved;
-    small.rlim_cur = 20000; // room for the settings and the log, not for a copy
+    small.rlim_cur = 200000; // room for the settings and the log, not for a copy
     QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
     bool threw = false;
     try {
@@ -914,7 +918,7 @@ void DataStoreTest::refusedWriteLeavesNoTemporary()
     QCOMPARE(filesIn(folder), QStringList{});
     QCOMPARE(filesIn(DBDirectory), QStringList{QFileInfo(DBFilePath).fileName()});
     QVERIFY(dialogs.boxes.isEmpty());
-    QCOMPARE(count(program.db(), QStringLiteral("SELECT COUNT(*) FROM tbl_catalog_methods")), 1);
+    QCOMPARE(count(program.db(), QStringLiteral("SELECT COUNT(*) FROM tbl_catalog_methods")), 3000);
 }
 
 // A backup killed before its rename leaves a whole copy, plaintext for a plain
