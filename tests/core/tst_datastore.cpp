@@ -938,7 +938,8 @@ void DataStoreTest::killedBackupIsCleanedUpByTheNextBackup()
     QProcess worker;
     worker.setProcessChannelMode(QProcess::ForwardedChannels);
     worker.start(QCoreApplication::applicationFilePath(),
-                 {QStringLiteral("--backup-worker"), program.path(QStringLiteral("trellun")), folder + QStringLiteral("/Trellun_20260315.sdb")});
+                 {QStringLiteral("--backup-worker"), program.path(QStringLiteral("trellun")),
+                  folder + QStringLiteral("/Trellun_20260315.sdb"), QStringLiteral("rename")});
     QVERIFY(worker.waitForFinished(60000));
     QCOMPARE(worker.exitStatus(), QProcess::CrashExit);
     QStringList left = filesIn(folder);
@@ -990,21 +991,28 @@ int passwordWorker(int argc, char *argv[])
     return 0;
 }
 
-// Run as "--backup-worker <program path> <target>": one run of the program
-// that backs the database up into target, killed just before the rename.
+// Run as "--backup-worker <program path> <target> <call>": one run of the
+// program that backs the database up into target, killed just before the
+// named call of the program's own file calls (none when empty).
 int backupWorker(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
+    const QString killAt = args[4];
     InitializeVars(args[2]);
     ReadOptions();
     TMainDataModule module;
-    SetFileCallFault([](const char *call, const QString &) {
-        if (qstrcmp(call, "rename") == 0)
+    SetFileCallFault([killAt](const char *call, const QString &) {
+        if (killAt == QLatin1String(call))
             ::raise(SIGKILL);
         return 0;
     });
-    module.backup(args[3]);
+    try {
+        module.backup(args[3]);
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "backup worker: %s\n", e.what());
+        return 3;
+    }
     return 0;
 }
 } // namespace
@@ -1013,7 +1021,7 @@ int main(int argc, char *argv[])
 {
     if (argc == 6 && qstrcmp(argv[1], "--password-worker") == 0)
         return passwordWorker(argc, argv);
-    if (argc == 4 && qstrcmp(argv[1], "--backup-worker") == 0)
+    if (argc == 5 && qstrcmp(argv[1], "--backup-worker") == 0)
         return backupWorker(argc, argv);
     QApplication app(argc, argv);
     DataStoreTest test;
