@@ -277,9 +277,9 @@ void TMainDataModule::beforeConnect()
     }
 
     // The file's key is the stored password, or the pending one of a change
-    // that was cut short, or one the user typed.
-    // A stored text that does not unscramble (edited by hand) is tried as no
-    // password at all, and dropped once the file opens.
+    // that was cut short, or one the user typed. A stored text that does not
+    // unscramble (edited by hand) counts as no password, and gives way to the
+    // file's key once the file opens.
     struct Candidate {
         QString password, scrambled;
     };
