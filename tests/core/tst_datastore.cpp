@@ -1,6 +1,7 @@
 // The data store: schema on a new file, the password and integrity checks
 // before connecting, password changes, backups and bound values.
 
+#include "core/base/FileWrites.h"
 #include "core/base/IniFile.h"
 #include "core/base/Options.h"
 #include "core/base/Passwords.h"
@@ -121,6 +122,30 @@ struct FaultScope {
     explicit FaultScope(PasswordChangeFault f) : previous(SetPasswordChangeFault(std::move(f))) {}
     ~FaultScope() { SetPasswordChangeFault(previous); }
 };
+// A failure hook for the program's own file calls in one scope.
+struct FileFaultScope {
+    FileCallFault previous;
+    explicit FileFaultScope(FileCallFault f) : previous(SetFileCallFault(std::move(f))) {}
+    ~FileFaultScope() { SetFileCallFault(previous); }
+};
+
+// The files in a folder, hidden ones too, by name.
+QStringList filesIn(const QString &dir) { return QDir(dir).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
+
+bool startsAsPlainDatabase(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) && f.read(16) == QByteArray("SQLite format 3\0", 16);
+}
+
+// Makes empty files of these names in dir.
+void touchFiles(const QString &dir, const QStringList &names)
+{
+    for (const QString &name : names) {
+        QFile f(QDir(dir).filePath(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+}
 } // namespace
 
 class DataStoreTest : public QObject
@@ -135,6 +160,7 @@ private slots:
     void wrongPasswordIsRefusedAndLeavesFileUntouched();
     void encryptedFileOpensWithStoredPassword();
     void storedPasswordOnPlainFileIsIgnored();
+    void handEditedPasswordOnPlainFileIsDropped();
     void damagedFileIsRefused();
     void lockedFileIsBusyNotDamaged_data();
     void lockedFileIsBusyNotDamaged();
@@ -152,6 +178,10 @@ private slots:
     void killedPasswordChangeSettlesAtNextStart_data();
     void killedPasswordChangeSettlesAtNextStart();
     void leftoverCopiesAreRemovedOnceTheFileOpens();
+    void oldFileThatCannotBeRemovedIsLogged();
+    void refusedWriteLeavesNoTemporary_data();
+    void refusedWriteLeavesNoTemporary();
+    void killedBackupIsCleanedUpByTheNextBackup();
     void passwordCanBeTypedWhenTheStoredOneFails_data();
     void passwordCanBeTypedWhenTheStoredOneFails();
     void pathThatIsNotAReadableFileNamesTheCause();
@@ -276,6 +306,27 @@ void DataStoreTest::storedPasswordOnPlainFileIsIgnored()
     QCOMPARE(count(db, QStringLiteral("SELECT COUNT(*) FROM tbl_catalog_methods")), 1);
     QVERIFY(dialogs.boxes.isEmpty());
     QVERIFY(program.module->connectionPassword().isEmpty());
+}
+
+// A stored password edited by hand into something that is no scrambled text
+// does not stop the start on a plain file: the file opens and the value goes.
+void DataStoreTest::handEditedPasswordOnPlainFileIsDropped()
+{
+    ProgramFolder program;
+    program.db().exec(QStringLiteral("INSERT INTO tbl_catalog_methods VALUES (1, '2026-01-01', 0, NULL, NULL, 'x', '', 0)"));
+    program.stop();
+    IniFile(IniFilePath).writeString(OptionsSection, QStringLiteral("Database_Password"), QStringLiteral("not-a-scrambled-text"));
+    ReadOptions();
+    program.module = std::make_unique<TMainDataModule>();
+    DialogRecorder dialogs;
+    QCOMPARE(count(OpenDatabaseOrEnd(), QStringLiteral("SELECT COUNT(*) FROM tbl_catalog_methods")), 1);
+    QVERIFY(dialogs.boxes.isEmpty());
+    QVERIFY(DatabasePassword.isEmpty());
+    const IniFile ini(IniFilePath);
+    QVERIFY(ini.valueExists(OptionsSection, QStringLiteral("Database_Password")));
+    QVERIFY(ini.readString(OptionsSection, QStringLiteral("Database_Password")).isEmpty());
+    QVERIFY(logTexts().contains(QStringLiteral("Stored database password is not in its scrambled form: replaced")));
+    QCOMPARE(CheckDatabasePassword(DBFilePath, QString()), kUnencrypted);
 }
 
 void DataStoreTest::damagedFileIsRefused()
@@ -697,12 +748,12 @@ void DataStoreTest::leftoverCopiesAreRemovedOnceTheFileOpens()
     program.db();
     QCOMPARE(QDir(DBDirectory).entryList(QDir::Files | QDir::Hidden, QDir::Name),
              (QStringList{QStringLiteral("Trellun_20260301.sdb"), QFileInfo(DBFilePath).fileName()}));
-    QVERIFY(logText().contains(QStringLiteral("Leftover temporary file removed: .trellun-Ab12Cd.tmp\n")));
+    QVERIFY(logText().contains(QStringLiteral("Leftover temporary file removed: ") + DBDirectory + leftovers[0] + QLatin1Char('\n')));
 }
 
 void DataStoreTest::passwordCanBeTypedWhenTheStoredOneFails_data()
 {
-    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("stored");    // "Database_Password" as the settings hold it
     QTest::addColumn<QStringList>("typed"); // one entry per Apply; "" clicks Cancel
     QTest::addColumn<QStringList>("boxes");
     QTest::addColumn<bool>("opens");
@@ -710,10 +761,12 @@ void DataStoreTest::passwordCanBeTypedWhenTheStoredOneFails_data()
     const QString latin = QStringLiteral("Пароль должен состоять из латинских букв и цифр!");
     QTest::newRow("none stored, right") << "" << QStringList{"right_pass_42"} << QStringList{wrong} << true;
     QTest::newRow("wrong stored, wrong then right")
-        << "stale_pass_7" << QStringList{"wrong_pass_1", "right_pass_42"} << QStringList{wrong, wrong} << true;
+        << ScramblePassword("stale_pass_7", 1) << QStringList{"wrong_pass_1", "right_pass_42"} << QStringList{wrong, wrong} << true;
     QTest::newRow("cyrillic refused, then right")
         << "" << QStringList{QStringLiteral("пароль_42"), "right_pass_42"} << QStringList{wrong, latin} << true;
     QTest::newRow("wrong then cancel") << "" << QStringList{"wrong_pass_1", ""} << QStringList{wrong, wrong} << false;
+    QTest::newRow("hand-edited stored, right")
+        << "not-a-scrambled-text" << QStringList{"right_pass_42"} << QStringList{wrong} << true;
 }
 
 // Settings lost or moved: a user who knows the password can still open the
@@ -728,7 +781,7 @@ void DataStoreTest::passwordCanBeTypedWhenTheStoredOneFails()
     ProgramFolder program;
     makeEncryptedDatabase(program, QStringLiteral("right_pass_42"));
     QVERIFY(QFile::remove(IniFilePath));
-    DatabasePassword = ScramblePassword(stored, 1);
+    DatabasePassword = stored;
     program.module = std::make_unique<TMainDataModule>();
     DialogRecorder dialogs;
 
@@ -792,6 +845,119 @@ void DataStoreTest::pathThatIsNotAReadableFileNamesTheCause()
     QCOMPARE(dialogs.texts(), QStringList{QStringLiteral("Не удаётся прочитать файл базы данных\r\n") + DBFilePath + QStringLiteral("!")});
 }
 
+// The new password stands when the old file cannot be removed at the end of
+// the change; the failure is logged, and the next start removes the file.
+void DataStoreTest::oldFileThatCannotBeRemovedIsLogged()
+{
+    ProgramFolder program;
+    program.db().exec(QStringLiteral("INSERT INTO tbl_catalog_methods VALUES (1, '2026-01-01', 0, NULL, NULL, 'x', '', 0)"));
+    bool stored = false;
+    QString refused;
+    {
+        const FaultScope steps([&stored](const char *step) { stored = stored || qstrcmp(step, "stored") == 0; });
+        const FileFaultScope files([&](const char *call, const QString &path) {
+            if (!stored || qstrcmp(call, "remove") != 0)
+                return 0;
+            refused = path;
+            return EIO;
+        });
+        program.module->changeDatabasePassword(QStringLiteral("new_pass_123"));
+    }
+    QCOMPARE(QFileInfo(refused).absolutePath(), QFileInfo(DBFilePath).absolutePath());
+    QVERIFY(startsAsPlainDatabase(refused)); // the file before the password
+    QCOMPARE(UnscramblePassword(IniFile(IniFilePath).readString(OptionsSection, "Database_Password"), 1),
+             QStringLiteral("new_pass_123"));
+    const QStringList failures = logTexts().filter(QStringLiteral("Old database file cannot be removed: "));
+    QCOMPARE(failures.size(), 1);
+    QVERIFY(failures[0].contains(refused));
+    program.stop();
+    QCOMPARE(count(program.db(), QStringLiteral("SELECT COUNT(*) FROM tbl_catalog_methods")), 1);
+    QCOMPARE(filesIn(DBDirectory), QStringList{QFileInfo(DBFilePath).fileName()});
+}
+
+void DataStoreTest::refusedWriteLeavesNoTemporary_data()
+{
+    QTest::addColumn<bool>("backup"); // else a password is set
+    QTest::newRow("backup outside the database folder") << true;
+    QTest::newRow("password change") << false;
+}
+
+// A copy that runs out of room (a full disk, a file-size limit) leaves neither
+// its temporary nor the engine's journal of it, beside a backup or in the
+// database folder, and the database goes on.
+void DataStoreTest::refusedWriteLeavesNoTemporary()
+{
+    QFETCH(bool, backup);
+    ProgramFolder program;
+    // More than the engine caches: the copy spills pages to disk before its
+    // end, so that the failed copy has a journal to roll back.
+    program.db().exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<3000) "
+                                     "INSERT INTO tbl_catalog_methods SELECT NULL,'2026-01-01',0,NULL,NULL,"
+                                     "'m'||i||hex(randomblob(500)),'',0 FROM n"));
+    const QString folder = program.path(QStringLiteral("copies"));
+    QVERIFY(QDir().mkdir(folder));
+    DialogRecorder dialogs;
+    struct rlimit saved;
+    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN); // a write past the limit fails instead
+    struct rlimit small = saved;
+    small.rlim_cur = 200000; // room for the settings and the log, not for a copy
+    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    bool threw = false;
+    try {
+        if (backup)
+            program.module->backup(folder + QStringLiteral("/copy.sdb"));
+        else
+            program.module->changeDatabasePassword(QStringLiteral("new_pass_123"));
+    } catch (const DbError &) {
+        threw = true;
+    }
+    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &saved), 0);
+    std::signal(SIGXFSZ, previousHandler);
+    QVERIFY(threw);
+    QCOMPARE(filesIn(folder), QStringList{});
+    QCOMPARE(filesIn(DBDirectory), QStringList{QFileInfo(DBFilePath).fileName()});
+    QVERIFY(dialogs.boxes.isEmpty());
+    QCOMPARE(count(program.db(), QStringLiteral("SELECT COUNT(*) FROM tbl_catalog_methods")), 3000);
+}
+
+// A backup killed before its rename leaves a whole copy, plaintext for a plain
+// database, under a temporary name beside the target: the next backup into
+// that folder removes it and says so, and leaves the user's files alone.
+void DataStoreTest::killedBackupIsCleanedUpByTheNextBackup()
+{
+    ProgramFolder program;
+    program.db().exec(QStringLiteral("INSERT INTO tbl_catalog_methods VALUES (1, '2026-01-01', 0, NULL, NULL, 'x', '', 0)"));
+    program.stop();
+    CloseLogFile(false);
+    const QString folder = program.path(QStringLiteral("copies"));
+    QVERIFY(QDir().mkdir(folder));
+    const QStringList userFiles{QStringLiteral(".trellun-notes.tmp"), QStringLiteral("Trellun_20260301.sdb")};
+    touchFiles(folder, userFiles);
+
+    QProcess worker;
+    worker.setProcessChannelMode(QProcess::ForwardedChannels);
+    worker.start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("--backup-worker"), program.path(QStringLiteral("trellun")),
+                  folder + QStringLiteral("/Trellun_20260315.sdb"), QStringLiteral("rename")});
+    QVERIFY(worker.waitForFinished(60000));
+    QCOMPARE(worker.exitStatus(), QProcess::CrashExit);
+    QStringList left = filesIn(folder);
+    for (const QString &name : userFiles)
+        left.removeOne(name);
+    QCOMPARE(left.size(), 1);
+    QVERIFY(startsAsPlainDatabase(QDir(folder).filePath(left[0])));
+
+    QVERIFY(InitializeVars(program.path(QStringLiteral("trellun"))));
+    ReadOptions();
+    QVERIFY(QFile::exists(QDir(folder).filePath(left[0]))); // a start does not look into backup folders
+    program.db();
+    QVERIFY(program.module->backup(folder + QStringLiteral("/Trellun_20260316.sdb")));
+    QCOMPARE(filesIn(folder), userFiles + QStringList{QStringLiteral("Trellun_20260316.sdb")});
+    QCOMPARE(logTexts().filter(QStringLiteral("Leftover")),
+             QStringList{QStringLiteral("Leftover temporary file removed: ") + QDir(folder).filePath(left[0])});
+}
+
 namespace {
 // Run as "--password-worker <program path> <new password> <step> <size limit>":
 // one run of the program that changes the database password, killed after
@@ -824,12 +990,39 @@ int passwordWorker(int argc, char *argv[])
     }
     return 0;
 }
+
+// Run as "--backup-worker <program path> <target> <call>": one run of the
+// program that backs the database up into target, killed just before the
+// named call of the program's own file calls (none when empty).
+int backupWorker(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    const QString killAt = args[4];
+    InitializeVars(args[2]);
+    ReadOptions();
+    TMainDataModule module;
+    SetFileCallFault([killAt](const char *call, const QString &) {
+        if (killAt == QLatin1String(call))
+            ::raise(SIGKILL);
+        return 0;
+    });
+    try {
+        module.backup(args[3]);
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "backup worker: %s\n", e.what());
+        return 3;
+    }
+    return 0;
+}
 } // namespace
 
 int main(int argc, char *argv[])
 {
     if (argc == 6 && qstrcmp(argv[1], "--password-worker") == 0)
         return passwordWorker(argc, argv);
+    if (argc == 5 && qstrcmp(argv[1], "--backup-worker") == 0)
+        return backupWorker(argc, argv);
     QApplication app(argc, argv);
     DataStoreTest test;
     return QTest::qExec(&test, argc, argv);

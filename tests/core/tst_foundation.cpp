@@ -1,5 +1,6 @@
 // Program-wide state, settings file, log, scrambled passwords and SQL literals.
 
+#include "core/base/FileWrites.h"
 #include "core/base/IniFile.h"
 #include "core/base/Options.h"
 #include "core/base/Passwords.h"
@@ -7,12 +8,28 @@
 #include "TestSupport.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QtTest>
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
+
+namespace {
+int fileMode(const QString &path)
+{
+    struct stat st;
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
+
+QByteArray fileContents(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
+}
+} // namespace
 
 class FoundationTest : public QObject
 {
@@ -27,6 +44,8 @@ private slots:
     void settingsFileIsPrivate();
     void refusedSettingsWriteLeavesOldFile_data();
     void refusedSettingsWriteLeavesOldFile();
+    void killedSettingsWriteIsCleanedUpAtNextStart_data();
+    void killedSettingsWriteIsCleanedUpAtNextStart();
     void unreadableSettingsFileIsNeverWritten();
     void unreadableSettingsFileEndsStartUp();
     void logLineFormat();
@@ -170,20 +189,35 @@ void FoundationTest::settingsFileIsPrivate()
     QVERIFY(perms.testFlag(QFileDevice::ReadOwner));
     QVERIFY(!perms.testFlag(QFileDevice::ReadGroup));
     QVERIFY(!perms.testFlag(QFileDevice::ReadOther));
+
+    // A file an older build left readable by all is made private at start,
+    // before anything writes it, and keeps its text.
+    const VarsGuard vars;
+    const QString exe = dir.filePath(QStringLiteral("trellun"));
+    ComputePaths(exe);
+    QVERIFY(QFile::copy(path, IniFilePath));
+    QCOMPARE(::chmod(QFile::encodeName(IniFilePath).constData(), 0644), 0);
+    QVERIFY(InitializeVars(exe));
+    QCOMPARE(fileMode(IniFilePath), 0600);
+    QCOMPARE(fileContents(IniFilePath), fileContents(path));
+    CloseLogFile(false);
 }
 
 void FoundationTest::refusedSettingsWriteLeavesOldFile_data()
 {
-    QTest::addColumn<bool>("fileSizeLimit"); // else the folder is gone: the temporary file cannot be made
-    QTest::newRow("file-size limit") << true;
-    QTest::newRow("folder gone") << false;
+    // "file-size limit": a write runs out of room; "folder gone": the
+    // temporary file cannot be made; else the named call fails with an I/O
+    // error (flush to disk, close, rename).
+    QTest::addColumn<QString>("failure");
+    for (const char *failure : {"file-size limit", "folder gone", "sync", "close", "rename"})
+        QTest::newRow(failure) << failure;
 }
 
 // A write that fails at any point leaves the old file byte for byte; the
 // failure is logged each time and the user is warned once.
 void FoundationTest::refusedSettingsWriteLeavesOldFile()
 {
-    QFETCH(bool, fileSizeLimit);
+    QFETCH(QString, failure);
     VarsGuard vars;
     QTemporaryDir dir;
     ComputePaths(dir.filePath(QStringLiteral("trellun")));
@@ -211,16 +245,22 @@ void FoundationTest::refusedSettingsWriteLeavesOldFile()
         IniFile ini(path);
         ini.writeString(QStringLiteral("Options"), QStringLiteral("Show_Exit_Dialog"), QString(3000, QLatin1Char('1')));
         bool written = true;
-        if (fileSizeLimit) {
+        if (failure == QLatin1String("file-size limit")) {
             struct rlimit small = saved;
             small.rlim_cur = 1000; // room for the log's lines, not for the new settings
             QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
             written = ini.updateFile();
             QCOMPARE(::setrlimit(RLIMIT_FSIZE, &saved), 0);
-        } else {
+        } else if (failure == QLatin1String("folder gone")) {
             QVERIFY(QFile::rename(sub, moved));
             written = ini.updateFile();
             QVERIFY(QFile::rename(moved, sub));
+        } else {
+            const FileCallFault previous = SetFileCallFault([&failure](const char *call, const QString &) {
+                return failure == QLatin1String(call) ? EIO : 0;
+            });
+            written = ini.updateFile();
+            SetFileCallFault(previous);
         }
         QVERIFY(!written);
     }
@@ -232,6 +272,65 @@ void FoundationTest::refusedSettingsWriteLeavesOldFile()
     QCOMPARE(dialogs.boxes[0].kind, 2);
     QVERIFY(dialogs.boxes[0].text.startsWith(QStringLiteral("Не удаётся сохранить настройки в файл\r\n") + path));
     QCOMPARE(logTexts(LogFilePath).filter(QStringLiteral("Settings file cannot be written: ")).size(), 2);
+    CloseLogFile(false);
+}
+
+void FoundationTest::killedSettingsWriteIsCleanedUpAtNextStart_data()
+{
+    QTest::addColumn<QString>("killAt"); // the call of the write before which the writer is killed
+    QTest::addColumn<bool>("written");   // whether the new text is in place after it
+    for (const char *call : {"write", "sync", "close", "rename"})
+        QTest::newRow(call) << call << false;
+    QTest::newRow("none") << "" << true;
+}
+
+// A run killed while it writes the settings leaves its temporary (with the
+// scrambled passwords in it) beside the file: the next start removes it and
+// says so, and leaves the user's own files alone. The file is the old one or
+// the new one, whole.
+void FoundationTest::killedSettingsWriteIsCleanedUpAtNextStart()
+{
+    QFETCH(QString, killAt);
+    QFETCH(bool, written);
+    const VarsGuard vars;
+    QTemporaryDir dir;
+    const QString exe = dir.filePath(QStringLiteral("trellun"));
+    ComputePaths(exe);
+    {
+        IniFile ini(IniFilePath);
+        ini.writeString(OptionsSection, QStringLiteral("Database_Password"), QStringLiteral("OLD"));
+    }
+    const QByteArray before = fileContents(IniFilePath);
+    const QStringList userFiles{QStringLiteral("trellun.ini.backup"), QStringLiteral(".trellun-notes.tmp"),
+                                QStringLiteral(".trellun-Ab12Cd.tmp.old")};
+    for (const QString &name : userFiles) {
+        QFile f(dir.filePath(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+
+    QProcess writer;
+    writer.setProcessChannelMode(QProcess::ForwardedChannels);
+    writer.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--settings-worker"), IniFilePath, killAt});
+    QVERIFY(writer.waitForFinished(60000));
+    QCOMPARE(writer.exitStatus(), killAt.isEmpty() ? QProcess::NormalExit : QProcess::CrashExit);
+    QStringList left = QDir(dir.path()).entryList({QStringLiteral(".trellun-*")}, QDir::Files | QDir::Hidden);
+    for (const QString &name : userFiles)
+        left.removeOne(name);
+    QCOMPARE(left.size(), killAt.isEmpty() ? 0 : 1);
+
+    QVERIFY(InitializeVars(exe));
+    const QString text = QString::fromUtf8(fileContents(IniFilePath));
+    if (written)
+        QVERIFY(text.contains(QStringLiteral("Database_Password=NEW\n")));
+    else
+        QCOMPARE(fileContents(IniFilePath), before);
+    QStringList expected = userFiles + QStringList{QStringLiteral("trellun.ini"), QStringLiteral("trellun.log")};
+    expected.sort();
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
+    QStringList removed;
+    for (const QString &name : left)
+        removed << QStringLiteral("Leftover temporary file removed: ") + dir.filePath(name);
+    QCOMPARE(logTexts(LogFilePath).filter(QStringLiteral("Leftover")), removed);
     CloseLogFile(false);
 }
 
@@ -498,5 +597,29 @@ void FoundationTest::shortDateParsing()
     QVERIFY(!SQLDateToDate(QStringLiteral("28.02.2026")).isValid());
 }
 
-QTEST_GUILESS_MAIN(FoundationTest)
+namespace {
+// Run as "--settings-worker <settings file> <call>": writes a new password
+// into the settings file, killed just before the named call of that write
+// (not killed when it is empty).
+int settingsWorker(const QString &path, const QString &killAt)
+{
+    SetFileCallFault([killAt](const char *call, const QString &) {
+        if (killAt == QLatin1String(call))
+            ::raise(SIGKILL);
+        return 0;
+    });
+    IniFile ini(path);
+    ini.writeString(OptionsSection, QStringLiteral("Database_Password"), QStringLiteral("NEW"));
+    return ini.updateFile() ? 0 : 3;
+}
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (argc == 4 && qstrcmp(argv[1], "--settings-worker") == 0)
+        return settingsWorker(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    QCoreApplication app(argc, argv);
+    FoundationTest test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_foundation.moc"

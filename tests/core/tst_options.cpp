@@ -1,7 +1,8 @@
 // The options dialog, driven through its real widgets: the options written
 // when it closes and read back, the automatic-logon user and password, the
 // database encryption with its three password dialogs, and the log tab.
-// Also the end of the program when a stored password was edited by hand.
+// Also the end of the program when the automatic-logon password was edited
+// by hand.
 
 #include "core/base/IniFile.h"
 #include "core/base/Options.h"
@@ -119,8 +120,7 @@ private slots:
     void newPasswordRefused();
     void encryptChangeDecrypt();
     void logTabShowsTheLog();
-    void handEditedPasswordEndsProgram_data();
-    void handEditedPasswordEndsProgram();
+    void handEditedLogonPasswordEndsProgram();
     void optionsActionNeedsFullAccess();
 
 private:
@@ -387,20 +387,14 @@ void OptionsTest::logTabShowsTheLog()
     QVERIFY(texts.contains(QStringLiteral("Test: after")));
 }
 
-void OptionsTest::handEditedPasswordEndsProgram_data()
+// (A hand-edited database password is taken as no password: the data
+// store's tests show the file still opening.)
+void OptionsTest::handEditedLogonPasswordEndsProgram()
 {
-    QTest::addColumn<QString>("key");
-    QTest::newRow("database password") << "Database_Password";
-    QTest::newRow("automatic-logon password") << "Logon_User_Password";
-}
-
-void OptionsTest::handEditedPasswordEndsProgram()
-{
-    QFETCH(QString, key);
     {
         IniFile ini(IniFilePath);
         ini.writeInteger(OptionsSection, "Logon_User_ID", 2);
-        ini.writeString(OptionsSection, key, "my-password-7");
+        ini.writeString(OptionsSection, "Logon_User_Password", "my-password-7");
     }
     program->stop();
     program->module = std::make_unique<TMainDataModule>(); // not connected: the start-up connects

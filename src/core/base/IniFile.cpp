@@ -1,11 +1,11 @@
 #include "core/base/IniFile.h"
 
 #include "core/base/Dialogs.h"
+#include "core/base/FileWrites.h"
 #include "core/base/Log.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <optional>
 
@@ -191,21 +191,9 @@ bool IniFile::updateFile()
         ReportWriteFailure(m_path, QStringLiteral("the file could not be read, so it is not written over"));
         return false;
     }
-    const QByteArray bytes = text.toUtf8();
-    QSaveFile file(m_path);
-    // The temporary file is owner-only before anything goes in; commit()
-    // flushes it to disk and only then gives it the file's name.
-    const bool written = file.open(QIODevice::WriteOnly)
-                         && file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
-                         && file.write(bytes) == bytes.size() && file.flush();
-    const QString why = file.errorString();
-    if (!written) {
-        file.cancelWriting();
+    QString why;
+    if (!ReplaceFileContents(m_path, text.toUtf8(), &why)) {
         ReportWriteFailure(m_path, why);
-        return false;
-    }
-    if (!file.commit()) {
-        ReportWriteFailure(m_path, file.errorString());
         return false;
     }
     return true;

@@ -6,8 +6,8 @@
 // owner only, since it may hold scrambled passwords.
 //
 // A write is all or nothing: the new text goes to a temporary file beside the
-// old one, every write and the flush are checked, and only then does it take
-// the old one's name. A failed write leaves the old file whole, is logged, and
+// old one (ReplaceFileContents), every write, the flush to disk and the close
+// are checked, and only then does it take the old one's name. A failed write leaves the old file whole, is logged, and
 // warns the user once per run. A file that exists but cannot be read is never
 // written over.
 

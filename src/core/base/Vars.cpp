@@ -1,6 +1,7 @@
 #include "core/base/Vars.h"
 
 #include "core/base/Dialogs.h"
+#include "core/base/FileWrites.h"
 #include "core/base/IniFile.h"
 #include "core/base/Log.h"
 
@@ -120,6 +121,13 @@ bool InitializeVars(const QString &executablePath)
     if (!SettingsFileReadable(IniFilePath))
         return RefuseStart(QStringLiteral("Can't read ") + IniFilePath,
                            QStringLiteral("Не удаётся прочитать файл настроек\r\n") + IniFilePath + QStringLiteral("!"));
+    // The settings keep the scrambled database password: an older file
+    // readable by others is made private now, not at the next write, and the
+    // temporaries of a settings write that a killed run left go.
+    QString why;
+    if (!MakeOwnerOnly(IniFilePath, &why))
+        WriteLog(QStringLiteral("Settings file cannot be made private: ") + why);
+    RemoveLeftoverTemporaries(ProgramDirectory);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "core/db/DataModule.h"
 
+#include "core/base/FileWrites.h"
 #include "core/base/Log.h"
 #include "core/base/Options.h"
 #include "core/base/Passwords.h"
@@ -11,10 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <stdexcept>
 #include <sys/stat.h>
@@ -26,7 +24,6 @@ bool DatabaseExisted = false;
 DbOpenError::DbOpenError(Kind kind, const QString &message, int code) : DbError(message, code), m_kind(kind) {}
 
 namespace {
-const QString kTemporaryPrefix = QStringLiteral(".trellun-");
 constexpr mode_t kOwnerOnly = S_IRUSR | S_IWUSR;
 
 PasswordChangeFault passwordChangeFault;
@@ -80,36 +77,29 @@ QString CipherName(Database &db)
 // engine takes an empty file for a new database and keeps its mode.
 QString TemporaryBeside(const QString &target)
 {
-    QTemporaryFile tmp(QFileInfo(target).absolutePath() + QLatin1Char('/') + kTemporaryPrefix + QStringLiteral("XXXXXX.tmp"));
-    tmp.setAutoRemove(false);
-    if (!tmp.open())
-        throw DbError(QStringLiteral("cannot create a temporary file beside %1").arg(target));
-    const QString name = tmp.fileName();
-    tmp.close();
-    if (::chmod(QFile::encodeName(name).constData(), kOwnerOnly) != 0) {
-        QFile::remove(name);
-        throw DbError(QStringLiteral("cannot set the permissions of %1").arg(target));
-    }
+    QString why;
+    const QString name = CreateProgramTemporary(QFileInfo(target).absolutePath(), &why);
+    if (name.isEmpty())
+        throw DbError(why);
     return name;
-}
-
-// Makes a rename inside dir last through a power cut.
-void SyncDirectory(const QString &dir)
-{
-    const int fd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
 }
 
 void ReplaceFile(const QString &from, const QString &to)
 {
-    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
-        QFile::remove(from);
-        throw DbError(QStringLiteral("cannot write %1").arg(to));
+    QString why;
+    if (!RenameIntoPlace(from, to, &why))
+        throw DbError(why);
+}
+
+// The password in clear of a stored (scrambled) one; nullopt when the text
+// is not a scrambled password (edited by hand).
+std::optional<QString> Unscrambled(const QString &scrambled)
+{
+    try {
+        return UnscramblePassword(scrambled, 1);
+    } catch (const std::invalid_argument &) {
+        return std::nullopt;
     }
-    SyncDirectory(QFileInfo(to).absolutePath());
 }
 } // namespace
 
@@ -184,7 +174,7 @@ QString WriteRekeyedCopy(Database &source, const QString &newPassword)
         VerifyDatabaseFile(tmp, newPassword);
         PasswordChangeStep("verified");
     } catch (...) {
-        QFile::remove(tmp);
+        RemoveProgramTemporary(tmp);
         throw;
     }
     return tmp;
@@ -203,6 +193,9 @@ void VerifyDatabaseFile(const QString &path, const QString &password)
 
 void BackupDatabase(Database &source, const QString &target, const QString &key)
 {
+    // A backup killed before its rename left its temporary here, with a plain
+    // database a plaintext copy; this is the first time the program is back.
+    RemoveLeftoverTemporaries(QFileInfo(target).absolutePath());
     const QString tmp = TemporaryBeside(target);
     try {
         Database dest;
@@ -215,7 +208,7 @@ void BackupDatabase(Database &source, const QString &target, const QString &key)
         if (rc != SQLITE_OK)
             throw DbError(QString::fromUtf8(sqlite3_errstr(rc)), rc);
     } catch (...) {
-        QFile::remove(tmp);
+        RemoveProgramTemporary(tmp);
         throw;
     }
     ReplaceFile(tmp, target);
@@ -284,22 +277,30 @@ void TMainDataModule::beforeConnect()
     }
 
     // The file's key is the stored password, or the pending one of a change
-    // that was cut short, or one the user typed.
+    // that was cut short, or one the user typed. A stored text that does not
+    // unscramble (edited by hand) counts as no password, and gives way to the
+    // file's key once the file opens.
     struct Candidate {
         QString password, scrambled;
     };
-    std::vector<Candidate> candidates{{UnscramblePassword(DatabasePassword, 1), DatabasePassword}};
+    std::vector<Candidate> candidates;
+    m_storedMalformed = false;
+    if (const std::optional<QString> stored = Unscrambled(DatabasePassword))
+        candidates.push_back({*stored, DatabasePassword});
+    else
+        m_storedMalformed = true;
     m_pendingRecorded = false;
     if (const std::optional<QString> pending = PendingDatabasePassword()) {
         m_pendingRecorded = true;
-        candidates.push_back({UnscramblePassword(*pending, 1), *pending});
+        if (const std::optional<QString> password = Unscrambled(*pending))
+            candidates.push_back({*password, *pending});
     }
     if (m_entered)
         candidates.push_back({*m_entered, ScramblePassword(*m_entered, 1)});
     const bool plainFile = DatabaseExisted && file.size() > 0 && HasPlainHeader(DBFilePath);
     std::optional<Candidate> key;
     if (plainFile) {
-        if (!m_pendingRecorded && !DatabasePassword.isEmpty())
+        if (!m_pendingRecorded && !m_storedMalformed && !DatabasePassword.isEmpty())
             WriteLog(QStringLiteral("Database is not encrypted: the stored password is not used"));
         key = Candidate{};
     } else {
@@ -315,10 +316,9 @@ void TMainDataModule::beforeConnect()
     m_keyScrambled = key->scrambled;
 
     if (DatabaseExisted) {
-        if ((file.permissions() & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
-                                   | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther))
-            && ::chmod(QFile::encodeName(DBFilePath).constData(), kOwnerOnly) != 0)
-            WriteLog(QStringLiteral("Database file cannot be made private: ") + QString::fromLocal8Bit(std::strerror(errno)));
+        QString why;
+        if (!MakeOwnerOnly(DBFilePath, &why))
+            WriteLog(QStringLiteral("Database file cannot be made private: ") + why);
     } else {
         // Created owner-only before anything goes in; the engine takes an
         // empty file for a new database, and its journals take its mode.
@@ -343,14 +343,19 @@ void TMainDataModule::settleStoredPassword()
 {
     const bool typed = m_entered.has_value();
     m_entered.reset();
-    if (!m_pendingRecorded && !typed)
+    if (!m_pendingRecorded && !typed && !m_storedMalformed)
         return;
     // A change cut short is finished or undone, whichever the file says; a
-    // typed password that opened the file is kept for the next start.
-    WriteLog(typed ? QStringLiteral("Database password entered by the user is stored")
-                   : QStringLiteral("Interrupted database password change settled"));
+    // typed password that opened the file is kept for the next start; a
+    // stored text that was no password gives way to the file's key.
+    if (m_storedMalformed)
+        WriteLog(QStringLiteral("Stored database password is not in its scrambled form: replaced"));
+    if (m_pendingRecorded || typed)
+        WriteLog(typed ? QStringLiteral("Database password entered by the user is stored")
+                       : QStringLiteral("Interrupted database password change settled"));
     DatabasePassword = m_keyScrambled;
     m_pendingRecorded = false;
+    m_storedMalformed = false;
     SaveDatabasePassword(m_keyScrambled); // a failure is reported by the settings file; the next start settles again
 }
 
@@ -358,12 +363,7 @@ void TMainDataModule::removeLeftoverCopies()
 {
     // Copies of a password change or a backup that a killed run left in the
     // database folder; some may hold the data unencrypted.
-    const QDir dir(QFileInfo(DBFilePath).absolutePath());
-    const QStringList leftovers = dir.entryList({kTemporaryPrefix + QStringLiteral("*.tmp*")}, QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString &name : leftovers) {
-        if (QFile::remove(dir.filePath(name)))
-            WriteLog(QStringLiteral("Leftover temporary file removed: ") + name);
-    }
+    RemoveLeftoverTemporaries(QFileInfo(DBFilePath).absolutePath());
 }
 
 void TMainDataModule::changeDatabasePassword(const QString &newPassword)
@@ -403,12 +403,12 @@ void TMainDataModule::changeDatabasePassword(const QString &newPassword)
     } catch (...) {
         m_db.close();
         if (!copy.isEmpty())
-            QFile::remove(copy);
+            RemoveProgramTemporary(copy);
         if (replaced) {
             std::rename(QFile::encodeName(kept).constData(), QFile::encodeName(DBFilePath).constData());
             SyncDirectory(QFileInfo(DBFilePath).absolutePath());
         } else if (!kept.isEmpty()) {
-            QFile::remove(kept);
+            RemoveFile(kept);
         }
         reopen(old);
         SaveDatabasePassword(oldScrambled); // drops the pending password; a start would do it as well
@@ -417,7 +417,11 @@ void TMainDataModule::changeDatabasePassword(const QString &newPassword)
     m_password = newPassword;
     DatabasePassword = scrambled;
     PasswordChangeStep("stored");
-    QFile::remove(kept);
+    // The change stands; the old file (plaintext after a first password) is
+    // removed at the next start when it cannot be now.
+    QString why;
+    if (!RemoveFile(kept, &why))
+        WriteLog(QStringLiteral("Old database file cannot be removed: ") + why);
     PasswordChangeStep("done");
 }
 

@@ -59,7 +59,8 @@ using PasswordChangeFault = std::function<void(const char *step)>;
 PasswordChangeFault SetPasswordChangeFault(PasswordChangeFault fault);
 // Copies the open database into target with the online backup, encrypted with
 // key when it is not empty; written to a temporary file readable by its owner
-// only and renamed into place.
+// only and renamed into place. Temporaries that an earlier backup left in the
+// target's folder go first; a failed backup leaves none.
 void BackupDatabase(Database &source, const QString &target, const QString &key);
 // The same file for the user: compares canonical paths (links resolved).
 bool IsSameFile(const QString &a, const QString &b);
@@ -77,9 +78,10 @@ public:
     // The connection, opened on first use after the checks; a failed check
     // throws DbOpenError and leaves the connection closed. The file's key is
     // looked for among the stored password, the pending one of a change cut
-    // short and the one entered (setEnteredPassword); once the file opens the
-    // settings keep the key that opened it, and temporary copies left beside
-    // the file by a killed run are removed. The file is made, or created,
+    // short and the one entered (setEnteredPassword); a stored text that does
+    // not unscramble counts as no password. Once the file opens the settings
+    // keep the key that opened it, and temporary copies left beside the file
+    // by a killed run are removed. The file is made, or created,
     // readable by its owner only.
     Database &connection();
     // A password the user typed, tried after the stored ones at the next
@@ -96,7 +98,9 @@ public:
     // place and reopened, and the password stored. A failure at any step
     // leaves the old file, the old stored password and an open connection,
     // and throws; a kill at any instant leaves what the next connection
-    // settles by itself. A password that the settings file cannot keep
+    // settles by itself. The old file is removed last; when that fails the
+    // change still stands, the failure is logged, and the next start removes
+    // it. A password that the settings file cannot keep
     // (CanScramblePassword) is refused with std::invalid_argument before the
     // file is touched.
     void changeDatabasePassword(const QString &newPassword);
@@ -116,6 +120,7 @@ private:
     QString m_password;
     QString m_keyScrambled; // the key that opened the file, as the settings keep it
     bool m_pendingRecorded = false;
+    bool m_storedMalformed = false; // the stored password was not a scrambled text
     std::optional<QString> m_entered;
 };
 

@@ -1,0 +1,209 @@
+#include "core/base/FileWrites.h"
+
+#include "core/base/Log.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+const QString kPrefix = QStringLiteral(".trellun-");
+const QString kSuffix = QStringLiteral(".tmp");
+const QString kJournal = QStringLiteral("-journal");
+constexpr mode_t kOwnerOnly = S_IRUSR | S_IWUSR;
+
+FileCallFault fileCallFault;
+
+// The errno a test wants this call to fail with; 0 to make it.
+int InjectedError(const char *call, const QString &path)
+{
+    return fileCallFault ? fileCallFault(call, path) : 0;
+}
+
+QString Reason(const QString &what, const QString &path, int error)
+{
+    return what + QLatin1Char(' ') + path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error));
+}
+
+void Fail(QString *error, const QString &why)
+{
+    if (error)
+        *error = why;
+}
+
+QByteArray Native(const QString &path) { return QFile::encodeName(path); }
+
+// Writes the whole of data to fd, going on after a partial write.
+int WriteAll(int fd, const QByteArray &data, const QString &path)
+{
+    qsizetype done = 0;
+    while (done < data.size()) {
+        if (const int injected = InjectedError("write", path))
+            return injected;
+        const ssize_t n = ::write(fd, data.constData() + done, size_t(data.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n < 0 ? errno : EIO;
+        done += n;
+    }
+    return 0;
+}
+
+// Closes fd whatever happens; the error of the close, or 0.
+int CloseChecked(int fd, const QString &path)
+{
+    const int injected = InjectedError("close", path);
+    const int rc = ::close(fd);
+    if (injected)
+        return injected;
+    return rc == 0 || errno == EINTR ? 0 : errno;
+}
+} // namespace
+
+FileCallFault SetFileCallFault(FileCallFault fault)
+{
+    std::swap(fault, fileCallFault);
+    return fault;
+}
+
+QString CreateProgramTemporary(const QString &dir, QString *error, int *fd)
+{
+    static const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789");
+    const QString folder = QFileInfo(dir).absoluteFilePath();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QString name = kPrefix;
+        for (int i = 0; i < 6; ++i)
+            name += letters.at(int(QRandomGenerator::global()->bounded(letters.size())));
+        const QString path = folder + QLatin1Char('/') + name + kSuffix;
+        const int handle = ::open(Native(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kOwnerOnly);
+        if (handle < 0) {
+            if (errno == EEXIST)
+                continue;
+            Fail(error, Reason(QStringLiteral("cannot create a temporary file in"), folder, errno));
+            return {};
+        }
+        if (fd)
+            *fd = handle;
+        else
+            ::close(handle);
+        return path;
+    }
+    Fail(error, Reason(QStringLiteral("cannot create a temporary file in"), folder, EEXIST));
+    return {};
+}
+
+bool IsProgramTemporaryName(const QString &fileName)
+{
+    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(kPrefix) + QStringLiteral("[A-Za-z0-9]{6}") + QRegularExpression::escape(kSuffix)
+        + QStringLiteral("(") + QRegularExpression::escape(kJournal) + QStringLiteral(")?")));
+    return pattern.match(fileName).hasMatch();
+}
+
+void RemoveProgramTemporary(const QString &path)
+{
+    RemoveFile(path);
+    RemoveFile(path + kJournal);
+}
+
+void RemoveLeftoverTemporaries(const QString &dir)
+{
+    const QDir folder(dir);
+    const QStringList names = folder.entryList({kPrefix + QLatin1Char('*')}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : names) {
+        if (!IsProgramTemporaryName(name))
+            continue;
+        const QString path = folder.absoluteFilePath(name);
+        QString why;
+        if (RemoveFile(path, &why))
+            WriteLog(QStringLiteral("Leftover temporary file removed: ") + path);
+        else
+            WriteLog(QStringLiteral("Leftover temporary file cannot be removed: ") + why);
+    }
+}
+
+bool ReplaceFileContents(const QString &path, const QByteArray &data, QString *error)
+{
+    const QFileInfo info(path);
+    const QString target = info.isSymLink() ? info.symLinkTarget() : info.absoluteFilePath();
+    int fd = -1;
+    const QString tmp = CreateProgramTemporary(QFileInfo(target).absolutePath(), error, &fd);
+    if (tmp.isEmpty())
+        return false;
+    int rc = WriteAll(fd, data, tmp);
+    QString why = Reason(QStringLiteral("cannot write"), tmp, rc);
+    if (rc == 0) {
+        rc = InjectedError("sync", tmp);
+        if (rc == 0 && ::fdatasync(fd) != 0)
+            rc = errno;
+        why = Reason(QStringLiteral("cannot flush"), tmp, rc);
+    }
+    const int closed = CloseChecked(fd, tmp);
+    if (rc == 0 && closed != 0) {
+        rc = closed;
+        why = Reason(QStringLiteral("cannot close"), tmp, rc);
+    }
+    if (rc != 0) {
+        RemoveFile(tmp);
+        Fail(error, why);
+        return false;
+    }
+    return RenameIntoPlace(tmp, target, error);
+}
+
+bool RenameIntoPlace(const QString &from, const QString &target, QString *error)
+{
+    int rc = InjectedError("rename", from);
+    if (rc == 0 && std::rename(Native(from).constData(), Native(target).constData()) != 0)
+        rc = errno;
+    if (rc != 0) {
+        RemoveProgramTemporary(from);
+        Fail(error, Reason(QStringLiteral("cannot rename the temporary file to"), target, rc));
+        return false;
+    }
+    SyncDirectory(QFileInfo(target).absolutePath());
+    return true;
+}
+
+bool RemoveFile(const QString &path, QString *error)
+{
+    int rc = InjectedError("remove", path);
+    if (rc == 0 && ::unlink(Native(path).constData()) != 0 && errno != ENOENT)
+        rc = errno;
+    if (rc != 0) {
+        Fail(error, Reason(QStringLiteral("cannot remove"), path, rc));
+        return false;
+    }
+    return true;
+}
+
+bool MakeOwnerOnly(const QString &path, QString *error)
+{
+    struct stat st;
+    if (::stat(Native(path).constData(), &st) != 0 || (st.st_mode & 077) == 0)
+        return true;
+    if (::chmod(Native(path).constData(), st.st_mode & 07700) != 0) {
+        Fail(error, Reason(QStringLiteral("chmod"), path, errno));
+        return false;
+    }
+    return true;
+}
+
+void SyncDirectory(const QString &dir)
+{
+    const int fd = ::open(Native(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}

@@ -1,0 +1,47 @@
+#pragma once
+// The program's temporary files and the all-or-nothing writes made through
+// them.
+//
+// Every temporary the program makes is ".trellun-", six letters or digits,
+// ".tmp", made readable by its owner only before anything goes in; the
+// engine may add "-journal" to one. Nothing else is given such a name, so the
+// leftovers of a killed run can be found and removed without touching a file
+// of the user's.
+
+#include <QString>
+#include <functional>
+
+// A new, empty temporary in dir; returns its path, or "" when it cannot be
+// made (the reason in *error). With fd the file stays open for writing there.
+QString CreateProgramTemporary(const QString &dir, QString *error = nullptr, int *fd = nullptr);
+// Whether a file name (without its folder) is one of the program's temporaries
+// or the journal of one.
+bool IsProgramTemporaryName(const QString &fileName);
+// Removes a temporary and the journal the engine may have left beside it.
+void RemoveProgramTemporary(const QString &path);
+// Removes every temporary of the program in dir that a killed or failed run
+// left, and logs each as "Leftover temporary file removed: <path>".
+void RemoveLeftoverTemporaries(const QString &dir);
+
+// Writes data into path all or nothing: into a temporary beside it, every
+// write, the flush to disk and the close checked, then renamed over it. On
+// failure the old file stays as it was, no temporary is left, and the reason
+// is in *error. A link is followed: its target gets the new text.
+bool ReplaceFileContents(const QString &path, const QByteArray &data, QString *error);
+// Renames a finished temporary over target and makes the rename last through
+// a power cut; on failure the temporary is removed.
+bool RenameIntoPlace(const QString &from, const QString &target, QString *error);
+// Removes a file; false, with the reason in *error, when it is there and stays.
+bool RemoveFile(const QString &path, QString *error = nullptr);
+// Takes the rights of group and others off an existing file; false, with
+// the reason in *error, when they stay.
+bool MakeOwnerOnly(const QString &path, QString *error = nullptr);
+// Makes a rename inside dir last through a power cut.
+void SyncDirectory(const QString &dir);
+
+// Consulted before each of the calls above makes on the disk ("write",
+// "sync", "close", "rename", "remove") with the file it is made on: a test
+// returns an errno to make that call fail with it, or 0 to let it run.
+// Returns the hook it replaces.
+using FileCallFault = std::function<int(const char *call, const QString &path)>;
+FileCallFault SetFileCallFault(FileCallFault fault);
