@@ -15,7 +15,9 @@
 #include <QStringList>
 #include <QTimer>
 #include <QTemporaryDir>
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 
@@ -159,6 +161,19 @@ inline int queryInt(Database &db, const QString &sql)
 {
     Statement q = db.prepare(sql);
     return q.step() ? int(q.integer(q.columnName(0))) : -1;
+}
+
+// An amount as the engine stores it in a numeric(10,2) column, in whole
+// kopecks, rounded here half away from zero: a reading apart from the
+// program's own kopecks expression, which it can then check.
+inline qint64 kopecksOf(double stored) { return std::llround(stored * 100); }
+
+// The amount in the first column of the first row of a query, in kopecks
+// (the lowest qint64 when there is no row).
+inline qint64 storedKopecks(Database &db, const QString &sql)
+{
+    Statement q = db.prepare(sql);
+    return q.step() ? kopecksOf(q.number(q.columnName(0))) : std::numeric_limits<qint64>::min();
 }
 
 // Makes modalHandlers for the length of a scope (a test's init to cleanup).

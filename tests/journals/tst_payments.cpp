@@ -16,7 +16,6 @@
 #include "journals/GaragesJournalPaymentsList.h"
 #include "journals/Journals.h"
 #include "journals/PaymentForms.h"
-#include "core/base/SqlFormat.h"
 #include "core/db/PaymentOperations.h"
 #include "journals/PaymentsJournalFrame.h"
 #include "TestSupport.h"
@@ -41,7 +40,7 @@ qint64 scalar(Database &db, const QString &sql)
 
 qint64 balanceKopecks(Database &db, int garageId)
 {
-    return scalar(db, QStringLiteral("SELECT %1 FROM tbl_catalog_garages WHERE id=%2").arg(KopecksSql("balance")).arg(garageId));
+    return storedKopecks(db, QStringLiteral("SELECT balance FROM tbl_catalog_garages WHERE id=%1").arg(garageId));
 }
 
 template <class Form> Form *as(QWidget *w)
@@ -335,12 +334,10 @@ void PaymentsTest::balanceForm()
     });
     QCOMPARE(dialogs->texts(), QStringList{QStringLiteral("Баланс успешно изменён!")});
     QCOMPARE(balanceKopecks(*db, 2), balanceAfter);
-    const qint64 amount = balanceAfter - 9999;
-    QCOMPARE(scalar(*db, QStringLiteral("SELECT COUNT(*) FROM tbl_journal_payments WHERE garage_id=2 AND order_id=0 AND %1=%2"
-                                        " AND pay_sum=order_sum AND pay_method IS NULL AND is_del AND comment='касса' AND uc=3")
-                             .arg(KopecksSql("order_sum"))
-                             .arg(amount)),
+    QCOMPARE(scalar(*db, "SELECT COUNT(*) FROM tbl_journal_payments WHERE garage_id=2 AND order_id=0"
+                         " AND pay_sum=order_sum AND pay_method IS NULL AND is_del AND comment='касса' AND uc=3"),
              1);
+    QCOMPARE(storedKopecks(*db, "SELECT order_sum FROM tbl_journal_payments WHERE garage_id=2 AND order_id=0"), balanceAfter - 9999);
 }
 
 void PaymentsTest::balanceFormWarnings_data()
