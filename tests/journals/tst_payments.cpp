@@ -72,6 +72,7 @@ private slots:
     void balanceFormWarnings();
     void topUpPayWriteOffLeaveZero();
     void shortBalanceRefusedAtSave();
+    void balanceEqualToTheSumPays();
     void moneyActionStates_data();
     void moneyActionStates();
     void journalPayersAndCooperative();
@@ -422,6 +423,26 @@ void PaymentsTest::shortBalanceRefusedAtSave()
     QCOMPARE(dialogs->texts(), QStringList{QStringLiteral("Баланса плательщика недостаточно для оплаты!")});
     QCOMPARE(balanceKopecks(*db, 1), qint64(9999));
     QCOMPARE(scalar(*db, "SELECT is_del FROM tbl_journal_payments WHERE id=1"), 0);
+}
+
+// A balance of exactly the sum pays it: no warning, nothing left.
+void PaymentsTest::balanceEqualToTheSumPays()
+{
+    db->exec("UPDATE tbl_catalog_garages SET balance=100 WHERE id=1");
+    withPaymentsTab(1, [&](TGaragesJournalEditRecForm *form, TGaragesJournalPaymentsFrame *list) {
+        whenModal([&](QWidget *w) {
+            auto *pay = as<TPaymentsPayForm>(w);
+            QVERIFY(pay);
+            QVERIFY(pay->rb_Balance->isEnabled());
+            choose(pay->rb_Balance);
+            QTest::mouseClick(pay->btn_Save, Qt::LeftButton);
+        });
+        list->act_RecPay->trigger();
+        QCOMPARE(form->ed_Balance->Value(), Money());
+    });
+    QCOMPARE(dialogs->texts(), QStringList{QStringLiteral("Платёж успешно зачтён!")});
+    QCOMPARE(balanceKopecks(*db, 1), qint64(0));
+    QCOMPARE(scalar(*db, "SELECT COUNT(*) FROM tbl_journal_payments WHERE id=1 AND is_del AND pay_sum=100 AND pay_method=1"), 1);
 }
 
 void PaymentsTest::moneyActionStates_data()
