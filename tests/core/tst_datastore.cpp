@@ -160,7 +160,7 @@ private slots:
     void toDateReadsShortDates();
 
 private:
-    // The bodies of the rows of the slots of the same names, which run them.
+    // What one row of the slot of that name checks; the slot runs it.
     void failedPasswordChangeKeepsOldFileAndPasswordRow();
     void killedPasswordChangeSettlesAtNextStartRow();
 };
