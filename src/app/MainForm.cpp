@@ -111,6 +111,7 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     // old row, and the update would take its id as CurrentRecordID in place
     // of the record the form saved.
     auto *idle = new QTimer(this);
+    idle->setObjectName(QStringLiteral("IdleTimer"));
     idle->setInterval(150);
     connect(idle, &QTimer::timeout, this, [this] {
         if (!QApplication::activeModalWidget() && m_hintsOff == 0)

@@ -147,6 +147,7 @@ private slots:
     void editShortcuts_data();
     void editShortcuts();
     void editFormSilencesStatusHints();
+    void idleUpdateWaitsForTheRequeryAfterAForm();
     void formClosedWithoutSaveGivesCancel_data();
     void formClosedWithoutSaveGivesCancel();
     void formReadsRecordByIdEvenWhenDeleted();
@@ -601,6 +602,40 @@ void CatalogViewsTest::editFormSilencesStatusHints()
     QStatusTipEvent tip(QStringLiteral("подсказка"));
     QApplication::sendEvent(main, &tip);
     QCOMPARE(main->statusBar()->currentMessage(), QStringLiteral("подсказка")); // hints are back
+}
+
+// The main window's idle update of its actions fires, as its timer may, just
+// after an add form has saved and closed and before the view's re-query: it
+// must not take the row the view still focuses as CurrentRecordID, so the
+// re-query focuses the new record.
+void CatalogViewsTest::idleUpdateWaitsForTheRequeryAfterAForm()
+{
+    addRow(*db, "tbl_catalog_garages_types", 1, "Первый");
+    main->act_CatalogGaragesTypes->trigger();
+    auto *frame = TGaragesTypesCatalogFrame::GetInstance();
+    QCOMPARE(frame->Grid->focusedId(), 1);
+    auto *idle = main->findChild<QTimer *>(QStringLiteral("IdleTimer"));
+    QVERIFY(idle && idle->isActive());
+    const auto idleTick = [idle] {
+        QTimerEvent tick(idle->timerId());
+        QCoreApplication::sendEvent(idle, &tick);
+    };
+    whenModal([&](QWidget *w) {
+        auto *form = qobject_cast<TGaragesTypesCatalogEditRecForm *>(w);
+        QVERIFY(form);
+        typeText(form->ed_Name, QStringLiteral("Второй"));
+        QTest::mouseClick(form->btn_Save, Qt::LeftButton);
+        QVERIFY(!form->isVisible());
+        QCOMPARE(CurrentRecordID, 2);
+        idleTick();
+    });
+    main->act_RecAdd->trigger();
+    QCOMPARE(CurrentRecordID, 2);
+    QCOMPARE(frame->Grid->focusedId(), 2);
+    // Once the re-query is done the update runs again.
+    QVERIFY(frame->Grid->focusId(1));
+    idleTick();
+    QCOMPARE(CurrentRecordID, 1);
 }
 
 void CatalogViewsTest::formClosedWithoutSaveGivesCancel_data()

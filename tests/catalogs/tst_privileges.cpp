@@ -171,6 +171,8 @@ void PrivilegesTest::typedDiscountIsClamped_data()
     QTest::addColumn<QString>("warning");
     QTest::newRow("150") << "150" << "100%" << "Скидка не может быть больше 100%!";
     QTest::newRow("-5") << "-5" << "0%" << "Скидка не может быть меньше 0%!";
+    QTest::newRow("101") << "101" << "100%" << "Скидка не может быть больше 100%!";
+    QTest::newRow("-1") << "-1" << "0%" << "Скидка не может быть меньше 0%!";
     QTest::newRow("100") << "100" << "100%" << "";
     QTest::newRow("0") << "0" << "0%" << "";
     QTest::newRow("cleared") << "" << "30%" << "";

@@ -15,7 +15,9 @@
 #include <QStringList>
 #include <QTimer>
 #include <QTemporaryDir>
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 
@@ -24,6 +26,10 @@ struct ProgramEnded : std::runtime_error {
     explicit ProgramEnded(int code) : std::runtime_error("program ended"), exitCode(code) {}
     int exitCode;
 };
+
+struct DialogRecorder;
+// The recorder answering the message boxes now, if any.
+inline DialogRecorder *currentDialogRecorder = nullptr;
 
 // Records every message box; questions are answered with `answer`, after
 // `whileAsking` (when set) has run as what happens while the question is open.
@@ -35,9 +41,11 @@ struct DialogRecorder {
     MessageHandler prevMessage;
     QuestionHandler prevQuestion;
     EndProgramHandler prevEnd;
+    DialogRecorder *prevRecorder;
 
-    DialogRecorder()
+    DialogRecorder() : prevRecorder(currentDialogRecorder)
     {
+        currentDialogRecorder = this;
         prevMessage = SetMessageHandler([this](QObject *, int kind, const QString &text) { boxes.append({kind, text, false}); });
         prevQuestion = SetQuestionHandler([this](QObject *, int kind, const QString &text) {
             boxes.append({kind, text, true});
@@ -49,6 +57,7 @@ struct DialogRecorder {
     }
     ~DialogRecorder()
     {
+        currentDialogRecorder = prevRecorder;
         SetMessageHandler(prevMessage);
         SetQuestionHandler(prevQuestion);
         SetEndProgramHandler(prevEnd);
@@ -136,6 +145,9 @@ inline void typeText(QWidget *widget, const QString &text)
 }
 
 #include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QPointer>
 #include <QTimer>
 #include <functional>
 
@@ -151,6 +163,19 @@ inline int queryInt(Database &db, const QString &sql)
     return q.step() ? int(q.integer(q.columnName(0))) : -1;
 }
 
+// An amount as the engine stores it in a numeric(10,2) column, in whole
+// kopecks, rounded here half away from zero: a reading apart from the
+// program's own kopecks expression, which it can then check.
+inline qint64 kopecksOf(double stored) { return std::llround(stored * 100); }
+
+// The amount in the first column of the first row of a query, in kopecks
+// (the lowest qint64 when there is no row).
+inline qint64 storedKopecks(Database &db, const QString &sql)
+{
+    Statement q = db.prepare(sql);
+    return q.step() ? kopecksOf(q.number(q.columnName(0))) : std::numeric_limits<qint64>::min();
+}
+
 // Makes modalHandlers for the length of a scope (a test's init to cleanup).
 struct ModalHandlersScope {
     ModalHandlersScope() { modalHandlers = new QObject; }
@@ -163,14 +188,62 @@ struct ModalHandlersScope {
     ModalHandlersScope &operator=(const ModalHandlersScope &) = delete;
 };
 
+// A window as a failure names it: its class, object name, title and the
+// texts of its labels.
+inline QString describeWindow(const QWidget *w)
+{
+    QStringList texts;
+    for (const QLabel *label : w->findChildren<QLabel *>())
+        if (label->isVisibleTo(w) && !label->text().isEmpty())
+            texts << label->text();
+    return QStringLiteral("%1 \"%2\" titled \"%3\" showing \"%4\"")
+        .arg(QString::fromLatin1(w->metaObject()->className()), w->objectName(), w->windowTitle(), texts.join(QStringLiteral(" | ")));
+}
+
+// Closes a modal window as Cancel would, and outright when the window refuses:
+// its exec() returns, so the test goes on to its end.
+inline void closeModal(QWidget *w)
+{
+    auto *dialog = qobject_cast<QDialog *>(w);
+    if (!dialog) {
+        w->close();
+        return;
+    }
+    dialog->reject();
+    if (dialog->isVisible())
+        dialog->QDialog::done(QDialog::Rejected);
+}
+
+// The timers of whenModal calls that still wait for their window.
+inline QList<QPointer<QTimer>> waitingModalHandlers;
+
+inline bool modalHandlerWaiting()
+{
+    waitingModalHandlers.removeIf([](const QPointer<QTimer> &t) { return !t || !t->isActive(); });
+    return !waitingModalHandlers.isEmpty();
+}
+
+// Fails the running test; in a worker process a test starts, where no test
+// runs, only says so on stderr.
+inline void failRunningTest(const QString &message)
+{
+    if (QTest::currentTestFunction())
+        QTest::qFail(qPrintable(message), __FILE__, __LINE__);
+    else
+        qWarning("%s", qPrintable(message));
+}
+
 // Runs f on the next modal window once it is up and active (focus checks and
 // shortcuts need the active window; offscreen activation is asynchronous).
 // Gives up after timeoutMs, so a window that never comes fails the waiting
 // check instead of leaving a timer polling for the rest of the test program.
+// A window f leaves open would hold the test until ctest's timeout: it is
+// closed, and fails the test unless a check in f already did.
 inline void whenModal(std::function<void(QWidget *)> f, int timeoutMs = 5000)
 {
     auto *timer = new QTimer(modalHandlers);
     timer->setInterval(10);
+    waitingModalHandlers << timer;
     auto waited = std::make_shared<int>(0);
     QObject::connect(timer, &QTimer::timeout, [timer, f, waited, timeoutMs] {
         QWidget *w = QApplication::activeModalWidget();
@@ -179,14 +252,73 @@ inline void whenModal(std::function<void(QWidget *)> f, int timeoutMs = 5000)
             return;
         timer->stop();
         timer->deleteLater();
-        if (w) {
-            // A window that never becomes active still gets f: its own checks then fail.
-            (void)QTest::qWaitForWindowActive(w, 2000);
-            f(w);
+        if (!w)
+            return;
+        // A window that never becomes active still gets f: its own checks then fail.
+        (void)QTest::qWaitForWindowActive(w, 2000);
+        const QPointer<QWidget> window(w);
+        const qsizetype boxesBefore = currentDialogRecorder ? currentDialogRecorder->boxes.size() : 0;
+        f(w);
+        if (!window || !window->isVisible() || !window->isModal())
+            return;
+        if (!QTest::currentTestFailed()) {
+            QString message = QStringLiteral("modal window %1 is still open after its handler").arg(describeWindow(window));
+            if (currentDialogRecorder && currentDialogRecorder->boxes.size() > boxesBefore)
+                message += QStringLiteral("; message boxes meanwhile: \"%1\"")
+                               .arg(currentDialogRecorder->texts().mid(boxesBefore).join(QStringLiteral("\", \"")));
+            failRunningTest(message);
         }
+        closeModal(window);
     });
     timer->start();
 }
+
+// Fails the running test at once when a modal window comes up that no
+// whenModal handler waits for, or a message box goes through the seams
+// while no DialogRecorder answers it; the window is closed (a question is
+// answered "no"), so the test ends with that failure instead of waiting
+// for ctest's timeout. Installed in every test program that includes this
+// file, as its application starts.
+class UnexpectedDialogGuard : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Show || !watched->isWidgetType())
+            return false;
+        auto *w = static_cast<QWidget *>(watched);
+        if (!w->isWindow() || !w->isModal() || modalHandlerWaiting())
+            return false;
+        failRunningTest(QStringLiteral("unexpected modal window %1").arg(describeWindow(w)));
+        // exec() starts its loop after the window shows: close it from there.
+        QTimer::singleShot(0, w, [w] { closeModal(w); });
+        return false;
+    }
+};
+
+inline void failUnexpectedMessageBox(QObject *owner, int kind, const QString &text, bool question)
+{
+    static const char *const kinds[] = {"information", "question", "warning", "error"};
+    const QString over = owner ? QStringLiteral("%1 \"%2\"").arg(QLatin1String(owner->metaObject()->className()), owner->objectName())
+                               : QStringLiteral("no window");
+    failRunningTest(QStringLiteral("unexpected %1 box (%2) over %3: \"%4\"")
+                        .arg(QLatin1String(question ? "question" : "message"),
+                             QLatin1String(kind >= 0 && kind <= 3 ? kinds[kind] : "other"), over, text));
+}
+
+inline void InstallUnexpectedDialogGuard()
+{
+    QCoreApplication::instance()->installEventFilter(new UnexpectedDialogGuard(QCoreApplication::instance()));
+    SetMessageHandler([](QObject *owner, int kind, const QString &text) { failUnexpectedMessageBox(owner, kind, text, false); });
+    SetQuestionHandler([](QObject *owner, int kind, const QString &text) {
+        failUnexpectedMessageBox(owner, kind, text, true);
+        return 2;
+    });
+}
+Q_COREAPP_STARTUP_FUNCTION(InstallUnexpectedDialogGuard)
 
 // A row of a catalog that holds a name and a comment (methods, garage types,
 // privileges), made on 2026-01-10 by user 0.

@@ -188,6 +188,11 @@ private slots:
     void backupOfEncryptedFileNeedsItsKey();
     void backupRefusesLiveFileAndReplacesOthers();
     void toDateReadsShortDates();
+
+private:
+    // What one row of the slot of that name checks; the slot runs it.
+    void failedPasswordChangeKeepsOldFileAndPasswordRow();
+    void killedPasswordChangeSettlesAtNextStartRow();
 };
 
 void DataStoreTest::newFileGetsWholeSchemaOnce()
@@ -494,8 +499,15 @@ void DataStoreTest::failedPasswordChangeKeepsOldFileAndPassword_data()
 
 // Whatever step fails, the file still opens with the old password, that
 // password is still the stored one, the connection works and no temporary
-// file is left beside the database.
+// file is left beside the database. What the reopening throws (a wrong key,
+// a stored password not in its scrambled form) fails its row alone: Qt Test
+// would end the whole program on it.
 void DataStoreTest::failedPasswordChangeKeepsOldFileAndPassword()
+{
+    QVERIFY_THROWS_NO_EXCEPTION(failedPasswordChangeKeepsOldFileAndPasswordRow());
+}
+
+void DataStoreTest::failedPasswordChangeKeepsOldFileAndPasswordRow()
 {
     QFETCH(QString, oldPassword);
     QFETCH(QString, newPassword);
@@ -682,8 +694,14 @@ void DataStoreTest::killedPasswordChangeSettlesAtNextStart_data()
 
 // A process changing the password is killed after each step, or refused a
 // write: the next start opens the file without anybody typing, the stored
-// password is the file's key, nothing is pending and no copy is left.
+// password is the file's key, nothing is pending and no copy is left. What
+// the next start throws fails its row alone, as above.
 void DataStoreTest::killedPasswordChangeSettlesAtNextStart()
+{
+    QVERIFY_THROWS_NO_EXCEPTION(killedPasswordChangeSettlesAtNextStartRow());
+}
+
+void DataStoreTest::killedPasswordChangeSettlesAtNextStartRow()
 {
     QFETCH(QString, oldPassword);
     QFETCH(QString, newPassword);

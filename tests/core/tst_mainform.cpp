@@ -22,7 +22,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QStatusBar>
-#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 #include <stdexcept>
@@ -335,9 +334,7 @@ void MainFormTest::aboutBoxClosesInRussian()
     TMainForm main;
     main.show();
     QStringList buttons;
-    QTimer::singleShot(0, [&] {
-        QWidget *box = QApplication::activeModalWidget();
-        QVERIFY(box);
+    whenModal([&](QWidget *box) {
         for (auto *b : box->findChildren<QPushButton *>())
             buttons << b->text();
         QTest::keyClick(box, Qt::Key_Escape);

@@ -10,7 +10,6 @@
 // to its output after each operation that committed.
 
 #include "core/db/Database.h"
-#include "core/base/SqlFormat.h"
 #include "core/db/PaymentOperations.h"
 #include "TestSupport.h"
 
@@ -33,7 +32,27 @@ qint64 scalar(Database &db, const QString &sql)
 // A garage's stored balance in kopecks.
 qint64 balanceKopecks(Database &db, int garageId)
 {
-    return scalar(db, QStringLiteral("SELECT %1 FROM tbl_catalog_garages WHERE id=%2").arg(KopecksSql("balance")).arg(garageId));
+    return storedKopecks(db, QStringLiteral("SELECT balance FROM tbl_catalog_garages WHERE id=%1").arg(garageId));
+}
+
+// How many garages' stored balances differ from what their rows record:
+// balance operations, less what was paid from the balance.
+int balanceMismatches(Database &db)
+{
+    QHash<qint64, qint64> recorded;
+    Statement rows = db.prepare("SELECT garage_id, order_id, is_del, pay_method, order_sum, pay_sum FROM tbl_journal_payments");
+    while (rows.step()) {
+        qint64 &sum = recorded[rows.integer("garage_id")];
+        if (rows.integer("order_id") == 0)
+            sum += kopecksOf(rows.number("order_sum"));
+        else if (rows.boolean("is_del") && !rows.isNull("pay_method") && rows.integer("pay_method") == 1)
+            sum -= kopecksOf(rows.number("pay_sum"));
+    }
+    int mismatches = 0;
+    Statement garages = db.prepare("SELECT id, balance FROM tbl_catalog_garages");
+    while (garages.step())
+        mismatches += kopecksOf(garages.number("balance")) != recorded.value(garages.integer("id")) ? 1 : 0;
+    return mismatches;
 }
 
 // Everything the operations may touch, as text, to compare before and after.
@@ -387,12 +406,6 @@ void PaymentOperationsTest::killedWorkerLeavesConsistentBalances()
     const QString path = db->path();
     program->stop();
     QRandomGenerator rng(20260315);
-    // Each garage's stored balance against what its rows record: balance
-    // operations, less what was paid from the balance.
-    const QString mismatches = QStringLiteral(
-        "SELECT COUNT(*) FROM tbl_catalog_garages cg WHERE %1 <> IFNULL((SELECT SUM(CASE WHEN jp.order_id=0 THEN %2"
-        " WHEN jp.is_del AND jp.pay_method=1 THEN -%3 ELSE 0 END) FROM tbl_journal_payments jp WHERE jp.garage_id=cg.id), 0)")
-                                   .arg(KopecksSql("cg.balance"), KopecksSql("jp.order_sum"), KopecksSql("jp.pay_sum"));
     for (int kill = 0; kill < 24; ++kill) {
         QProcess worker;
         worker.start(QCoreApplication::applicationFilePath(), {"--money-worker", path, QString::number(rng.generate())});
@@ -414,7 +427,7 @@ void PaymentOperationsTest::killedWorkerLeavesConsistentBalances()
         Database check;
         check.open(path, QString(), Database::ReadWrite);
         QVERIFY(CheckDatabaseIntegrity(check));
-        QCOMPARE(scalar(check, mismatches), 0);
+        QCOMPARE(balanceMismatches(check), 0);
     }
     // The worker got on with its work between the kills.
     Database check;

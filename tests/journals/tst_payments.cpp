@@ -16,7 +16,6 @@
 #include "journals/GaragesJournalPaymentsList.h"
 #include "journals/Journals.h"
 #include "journals/PaymentForms.h"
-#include "core/base/SqlFormat.h"
 #include "core/db/PaymentOperations.h"
 #include "journals/PaymentsJournalFrame.h"
 #include "TestSupport.h"
@@ -42,7 +41,7 @@ qint64 scalar(Database &db, const QString &sql)
 
 qint64 balanceKopecks(Database &db, int garageId)
 {
-    return scalar(db, QStringLiteral("SELECT %1 FROM tbl_catalog_garages WHERE id=%2").arg(KopecksSql("balance")).arg(garageId));
+    return storedKopecks(db, QStringLiteral("SELECT balance FROM tbl_catalog_garages WHERE id=%1").arg(garageId));
 }
 
 template <class Form> Form *as(QWidget *w)
@@ -74,6 +73,7 @@ private slots:
     void balanceFormWarnings();
     void topUpPayWriteOffLeaveZero();
     void shortBalanceRefusedAtSave();
+    void balanceEqualToTheSumPays();
     void moneyActionStates_data();
     void moneyActionStates();
     void journalPayersAndCooperative();
@@ -338,12 +338,10 @@ void PaymentsTest::balanceForm()
     });
     QCOMPARE(dialogs->texts(), QStringList{QStringLiteral("Баланс успешно изменён!")});
     QCOMPARE(balanceKopecks(*db, 2), balanceAfter);
-    const qint64 amount = balanceAfter - 9999;
-    QCOMPARE(scalar(*db, QStringLiteral("SELECT COUNT(*) FROM tbl_journal_payments WHERE garage_id=2 AND order_id=0 AND %1=%2"
-                                        " AND pay_sum=order_sum AND pay_method IS NULL AND is_del AND comment='касса' AND uc=3")
-                             .arg(KopecksSql("order_sum"))
-                             .arg(amount)),
+    QCOMPARE(scalar(*db, "SELECT COUNT(*) FROM tbl_journal_payments WHERE garage_id=2 AND order_id=0"
+                         " AND pay_sum=order_sum AND pay_method IS NULL AND is_del AND comment='касса' AND uc=3"),
              1);
+    QCOMPARE(storedKopecks(*db, "SELECT order_sum FROM tbl_journal_payments WHERE garage_id=2 AND order_id=0"), balanceAfter - 9999);
 }
 
 void PaymentsTest::balanceFormWarnings_data()
@@ -428,6 +426,26 @@ void PaymentsTest::shortBalanceRefusedAtSave()
     QCOMPARE(dialogs->texts(), QStringList{QStringLiteral("Баланса плательщика недостаточно для оплаты!")});
     QCOMPARE(balanceKopecks(*db, 1), qint64(9999));
     QCOMPARE(scalar(*db, "SELECT is_del FROM tbl_journal_payments WHERE id=1"), 0);
+}
+
+// A balance of exactly the sum pays it: no warning, nothing left.
+void PaymentsTest::balanceEqualToTheSumPays()
+{
+    db->exec("UPDATE tbl_catalog_garages SET balance=100 WHERE id=1");
+    withPaymentsTab(1, [&](TGaragesJournalEditRecForm *form, TGaragesJournalPaymentsFrame *list) {
+        whenModal([&](QWidget *w) {
+            auto *pay = as<TPaymentsPayForm>(w);
+            QVERIFY(pay);
+            QVERIFY(pay->rb_Balance->isEnabled());
+            choose(pay->rb_Balance);
+            QTest::mouseClick(pay->btn_Save, Qt::LeftButton);
+        });
+        list->act_RecPay->trigger();
+        QCOMPARE(form->ed_Balance->Value(), Money());
+    });
+    QCOMPARE(dialogs->texts(), QStringList{QStringLiteral("Платёж успешно зачтён!")});
+    QCOMPARE(balanceKopecks(*db, 1), qint64(0));
+    QCOMPARE(scalar(*db, "SELECT COUNT(*) FROM tbl_journal_payments WHERE id=1 AND is_del AND pay_sum=100 AND pay_method=1"), 1);
 }
 
 void PaymentsTest::moneyActionStates_data()
