@@ -621,7 +621,7 @@ void CatalogViewsTest::idleUpdateWaitsForTheRequeryAfterAForm()
         QCoreApplication::sendEvent(idle, &tick);
     };
     whenModal([&](QWidget *w) {
-        auto *form = qobject_cast<TGaragesTypesCatalogEditRecForm *>(w);
+        auto *form = dynamic_cast<TGaragesTypesCatalogEditRecForm *>(w);
         QVERIFY(form);
         typeText(form->ed_Name, QStringLiteral("Второй"));
         QTest::mouseClick(form->btn_Save, Qt::LeftButton);

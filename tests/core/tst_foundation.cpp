@@ -606,10 +606,11 @@ void FoundationTest::kopecksSql()
     Statement q = db.prepare(QStringLiteral("SELECT typeof(balance) AS type, %1 AS kopecks FROM tbl_catalog_garages").arg(KopecksSql("balance")));
     QVERIFY(q.step());
     QCOMPARE(q.text("type"), QStringLiteral("real"));
-    // The engine holds 1.005 as 1.00499999999999989..., and the expression
-    // rounds that number times 100 (100.4999...): it gives 100.
-    QEXPECT_FAIL("1.005, half a kopeck", "the expression rounds the stored binary number, not the decimal one", Continue);
     QCOMPARE(q.integer("kopecks"), kopecks);
+    // The program's own read of the column agrees.
+    Statement read = db.prepare(QStringLiteral("SELECT balance FROM tbl_catalog_garages"));
+    QVERIFY(read.step());
+    QCOMPARE(read.money("balance").kopecks(), kopecks);
 }
 
 void FoundationTest::shortDateParsing()

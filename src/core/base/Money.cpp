@@ -4,7 +4,10 @@
 
 Money Money::fromDouble(double value)
 {
-    return Money(static_cast<std::int64_t>(std::llround(value * 100.0)));
+    // A stored 1.005 is the double 1.00499999...: kopecks are first taken to
+    // four decimals, which absorbs that error, so the half kopeck the number
+    // was written with rounds away from zero.
+    return Money(static_cast<std::int64_t>(std::llround(std::round(value * 1e6) / 1e4)));
 }
 
 bool Money::parse(const QString &text, Money *out)

@@ -15,7 +15,9 @@ QString MoneyToSQL(Money value)
         .arg(magnitude % 100, 2, 10, QLatin1Char('0'));
 }
 
-QString KopecksSql(const QString &column) { return QStringLiteral("CAST(ROUND(%1 * 100) AS INTEGER)").arg(column); }
+// Kopecks to four decimals first, as Money::fromDouble does, so a stored
+// 1.005 (the double 1.00499999...) gives 101.
+QString KopecksSql(const QString &column) { return QStringLiteral("CAST(ROUND(ROUND(%1 * 100, 4)) AS INTEGER)").arg(column); }
 
 QString TrimSQLText(const QString &text)
 {
