@@ -513,7 +513,7 @@ void TMainForm::FormActivate()
         // Until a user with full access exists the program runs with full access.
         CurrentUserID = 0;
         AccessLevel = 2;
-        if (ShowQuestionDialog(this, mkQuestion, QStringLiteral("Не определено ни одного пользователя с полным доступом. Определить?")) == 1)
+        if (ShowQuestionDialog(this, mkQuestion, QStringLiteral("Не определено ни одного пользователя с полным доступом. Определить?")) == QuestionAnswer::Yes)
             act_NewUserExecute();
     } else {
         bool signedIn = false;
@@ -535,7 +535,7 @@ void TMainForm::FormActivate()
     }
     // The details action is registered by the catalogs; it also sets LastFrame.
     if (AccessLevel == 2 && !IsGSKInfo()
-        && ShowQuestionDialog(this, mkQuestion, QStringLiteral("Не заполнены реквизиты организации. Заполнить?")) == 1)
+        && ShowQuestionDialog(this, mkQuestion, QStringLiteral("Не заполнены реквизиты организации. Заполнить?")) == QuestionAnswer::Yes)
         act_CatalogGSK->trigger();
     UsersCount = GetUsersCount();
     SetActions();
@@ -627,7 +627,7 @@ bool TMainForm::act_ExitExecute()
         return true;
     WriteLog(objectName() + QStringLiteral(": Exit execute"));
     if (ShowExitDialog
-        && ShowQuestionDialog(this, mkQuestion, QStringLiteral("Вы действительно хотите выйти из программы?")) != 1)
+        && ShowQuestionDialog(this, mkQuestion, QStringLiteral("Вы действительно хотите выйти из программы?")) != QuestionAnswer::Yes)
         return false;
     WriteWindowPlacement();
     if (m_activeFrame) {

@@ -138,7 +138,7 @@ void TOrdersCatalogEditRecForm::btn_SaveClick()
         if (m_mode == 1 && !termsKept) {
             unpaid = ReadChargeAccruals(DB(), m_recordId, false);
             if (unpaid.count > 0
-                && ShowQuestionDialog(this, mkQuestion, UnpaidAccrualsText(unpaid) + QStringLiteral(" Продолжить?")) != 1)
+                && ShowQuestionDialog(this, mkQuestion, UnpaidAccrualsText(unpaid) + QStringLiteral(" Продолжить?")) != QuestionAnswer::Yes)
                 return;
         }
         result = SaveCharge(DB(), Record(), m_mode == 2, termsKept, unpaid, Today(), CurrentUserID);

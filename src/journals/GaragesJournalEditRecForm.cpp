@@ -155,7 +155,7 @@ bool TGaragesJournalEditRecForm::CheckGarageOwners()
         PageControl->setCurrentWidget(tab_Owners);
         return false;
     }
-    if (ShowQuestionDialog(this, mkQuestion, QStringLiteral("К гаражу не привязано ни одного владельца. Привязать?")) == 1) {
+    if (ShowQuestionDialog(this, mkQuestion, QStringLiteral("К гаражу не привязано ни одного владельца. Привязать?")) == QuestionAnswer::Yes) {
         PageControl->setCurrentWidget(tab_Owners);
         return false;
     }

@@ -82,7 +82,7 @@ void PaymentActions::unPay()
     m_host->prepareMoneyForm();
     const int top = grid->topRowIndex();
     QWidget *owner = m_host->moneyDialogOwner();
-    if (ShowQuestionDialog(owner, mkQuestion, QStringLiteral("Вы действительно хотите отменить оплату?")) != 1)
+    if (ShowQuestionDialog(owner, mkQuestion, QStringLiteral("Вы действительно хотите отменить оплату?")) != QuestionAnswer::Yes)
         return;
     const MoneyRefusal refusal = CancelPayment(DB(), id, Today(), CurrentUserID);
     m_host->moneyRequery(id);
