@@ -2,6 +2,7 @@
 
 #include "core/db/Database.h"
 #include "core/base/Log.h"
+#include "core/base/MoneyVocabulary.h"
 #include "core/base/SqlFormat.h"
 
 #include <vector>
@@ -50,6 +51,7 @@ const char *const kDueChargesSql =
 // A bare column beside a single MAX() comes from the row that holds the
 // maximum: the inner query keeps the latest discount row of each link, the
 // outer one the latest link of each garage and charge.
+// ?1 the income type, ?2 the expense type.
 const char *const kPayersSql =
     "INSERT INTO temp.accrual_payers (order_id, garage_id, amount)\n"
     "SELECT order_id, garage_id, amount FROM (\n"
@@ -69,14 +71,14 @@ const char *const kPayersSql =
     "    INNER JOIN\n"
     "      tbl_catalog_privileges_orders cpo ON (cow.privilege_id=cpo.privilege_id)AND(co.id=cpo.order_id)\n"
     "    WHERE\n"
-    "      (NOT cg.is_del)AND(co.order_type_id=1)\n"
+    "      (NOT cg.is_del)AND(co.order_type_id=?1)\n"
     "      AND(co.id IN (SELECT order_id FROM temp.accrual_due))\n"
     "    GROUP BY co.id, cg.id, jgo.id)\n"
     "  GROUP BY order_id, garage_id)\n"
     "UNION ALL\n"
     "SELECT co.id, 0, co.order_sum\n"
     "FROM tbl_catalog_orders co\n"
-    "WHERE (co.order_type_id=2)AND(co.id IN (SELECT order_id FROM temp.accrual_due))";
+    "WHERE (co.order_type_id=?2)AND(co.id IN (SELECT order_id FROM temp.accrual_due))";
 
 // Rows already present for a charge, garage and due date (a charge dated
 // back by hand, or rows of an earlier run) are not inserted a second time.
@@ -180,7 +182,8 @@ AccrualResult AccrueDueCharges(Database &db, const QDate &today, int userId)
         }
     }
 
-    db.exec(QString::fromUtf8(kPayersSql).arg(KopecksSql(QStringLiteral("co.order_sum"))));
+    Statement payers = db.prepare(QString::fromUtf8(kPayersSql).arg(KopecksSql(QStringLiteral("co.order_sum"))));
+    payers.bindInt(1, ToSql(ChargeType::Income)).bindInt(2, ToSql(ChargeType::Expense)).exec();
     db.exec(QString::fromUtf8(kExistingSql));
     Statement accrual = db.prepare(QString::fromUtf8(kAccrualSql));
     accrual.bindDate(1, today).bindInt(2, userId).exec();
