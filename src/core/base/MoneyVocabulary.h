@@ -8,10 +8,12 @@
 // A charge's type, the order_type_id codes: charged to the garages, or to
 // the cooperative itself.
 enum class ChargeType { Income = 1, Expense = 2 };
+// How often a charge falls due, the order_freq_id codes.
+enum class ChargeFrequency { OneTime = 1, Daily, Weekly, Monthly, Quarterly, HalfYearly, Yearly };
 
 // Captions of the type codes, in code order.
 const QStringList &OrderTypeNames();
-// Captions of the frequency codes (1 one-off to 7 yearly), in code order.
+// Captions of the frequency codes, in code order.
 const QStringList &OrderFreqNames();
 // The type shown for a top-up or write-off, which has no charge.
 QString BalanceTypeName();

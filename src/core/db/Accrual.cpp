@@ -8,8 +8,6 @@
 #include <vector>
 
 namespace {
-enum { OneTime = 1, Daily, Weekly, Monthly, Quarterly, HalfYearly, Yearly };
-
 // The run's working tables live in the connection's temp schema: the due
 // dates of every charge (computed here, so the calendar arithmetic is
 // QDate's), who pays each charge and how much, and the rows that exist already.
@@ -109,16 +107,17 @@ const char *const kAdvanceSql =
     "WHERE id=?5";
 
 // The date after `due` by the frequency; adding months keeps the day or takes
-// the last day of a shorter month. Invalid for a frequency outside 2 to 7.
-QDate NextDueDate(int freq, const QDate &due)
+// the last day of a shorter month. Invalid for a one-time charge and for a
+// code of no known frequency.
+QDate NextDueDate(ChargeFrequency freq, const QDate &due)
 {
     switch (freq) {
-    case Daily: return due.addDays(1);
-    case Weekly: return due.addDays(7);
-    case Monthly: return due.addMonths(1);
-    case Quarterly: return due.addMonths(3);
-    case HalfYearly: return due.addMonths(6);
-    case Yearly: return due.addMonths(12);
+    case ChargeFrequency::Daily: return due.addDays(1);
+    case ChargeFrequency::Weekly: return due.addDays(7);
+    case ChargeFrequency::Monthly: return due.addMonths(1);
+    case ChargeFrequency::Quarterly: return due.addMonths(3);
+    case ChargeFrequency::HalfYearly: return due.addMonths(6);
+    case ChargeFrequency::Yearly: return due.addMonths(12);
     default: return {};
     }
 }
@@ -126,7 +125,7 @@ QDate NextDueDate(int freq, const QDate &due)
 struct DueCharge {
     qint64 id;
     QString date; // as stored
-    int freq;
+    ChargeFrequency freq;
 };
 
 struct Advance {
@@ -147,7 +146,7 @@ AccrualResult AccrueDueCharges(Database &db, const QDate &today, int userId)
         q.bindDate(1, today);
         while (q.step())
             charges.push_back({q.integer(QStringLiteral("id")), q.text(QStringLiteral("order_date")),
-                               int(q.integer(QStringLiteral("order_freq_id")))});
+                               ChargeFrequency(q.integer(QStringLiteral("order_freq_id")))});
     }
     if (charges.empty()) {
         transaction.commit();
@@ -169,7 +168,7 @@ AccrualResult AccrueDueCharges(Database &db, const QDate &today, int userId)
         while (true) {
             due.reset();
             due.bindDate(1, d).bindInt(2, c.id).exec();
-            if (c.freq == OneTime) {
+            if (c.freq == ChargeFrequency::OneTime) {
                 advances.push_back({c.id, today, true});
                 break;
             }
