@@ -282,8 +282,8 @@ void TMainForm::BindRecordActions()
 void TMainForm::SetActions()
 {
     TBaseViewFrame *v = m_activeFrame;
-    const bool full = AccessLevel == 2;
-    const bool limited = AccessLevel >= 1;
+    const bool full = AccessLevel == Access::Full;
+    const bool limited = AccessLevel >= Access::Limited;
     // A command the open view does not carry stays disabled.
     const auto carries = [v](FrameItem command) { return v && v->CarriesCommand(command); };
 
@@ -512,7 +512,7 @@ void TMainForm::FormActivate()
     if (GetRootUsersCount() == 0) {
         // Until a user with full access exists the program runs with full access.
         CurrentUserID = 0;
-        AccessLevel = 2;
+        AccessLevel = Access::Full;
         if (ShowQuestionDialog(this, mkQuestion, QStringLiteral("Не определено ни одного пользователя с полным доступом. Определить?")) == QuestionAnswer::Yes)
             act_NewUserExecute();
     } else {
@@ -534,7 +534,7 @@ void TMainForm::FormActivate()
         }
     }
     // The details action is registered by the catalogs; it also sets LastFrame.
-    if (AccessLevel == 2 && !IsGSKInfo()
+    if (AccessLevel == Access::Full && !IsGSKInfo()
         && ShowQuestionDialog(this, mkQuestion, QStringLiteral("Не заполнены реквизиты организации. Заполнить?")) == QuestionAnswer::Yes)
         act_CatalogGSK->trigger();
     UsersCount = GetUsersCount();
@@ -564,7 +564,7 @@ void TMainForm::act_ChangeUserExecute()
 
 void TMainForm::act_NewUserExecute()
 {
-    if (AccessLevel < 2)
+    if (AccessLevel < Access::Full)
         return;
     WriteLog(objectName() + QStringLiteral(": New user execute"));
     EditMode = 2;
@@ -670,7 +670,7 @@ void TMainForm::endStatusHintsOff() { --m_hintsOff; }
 
 void TMainForm::act_DBBackupExecute()
 {
-    if (AccessLevel < 2)
+    if (AccessLevel < Access::Full)
         return;
     RunDBBackup(
         [this](const QString &folder, const QString &name) {
@@ -688,7 +688,7 @@ void TMainForm::act_DBBackupExecute()
 
 void TMainForm::act_OptionsExecute()
 {
-    if (AccessLevel < 2)
+    if (AccessLevel < Access::Full)
         return;
     WriteLog(objectName() + QStringLiteral(": Options execute"));
     {

@@ -168,7 +168,7 @@ void act_CatalogGSKExecute(ViewHost *host)
 {
     LastFrame = 9;
     WriteLog(host->hostWindow()->objectName() + QStringLiteral(": GSK information execute"));
-    EditMode = AccessLevel == 2 ? 1 : 0;
+    EditMode = AccessLevel == Access::Full ? 1 : 0;
     {
         StatusHintsOff hintsOff;
         TGSKCatalogEditRecForm form(host->hostWindow(), EditMode);

@@ -57,7 +57,7 @@ void TOrdersCatalogFrame::EditRecExecute()
 
 void TOrdersCatalogFrame::DeleteRecExecute()
 {
-    if (AccessLevel < 2 || !GetDeleteRecEnabled())
+    if (AccessLevel < Access::Full || !GetDeleteRecEnabled())
         return;
     m_askedUnpaid.reset();
     SoftDelete();

@@ -41,7 +41,7 @@ std::unique_ptr<QDialog> TOwnersCatalogFrame::NewEditForm(QWidget *owner, int mo
 
 void TOwnersCatalogFrame::DeleteRecExecute()
 {
-    if (AccessLevel < 2 || !GetDeleteRecEnabled())
+    if (AccessLevel < Access::Full || !GetDeleteRecEnabled())
         return;
     const qint64 id = Grid->focusedId();
     // Both counts are taken before either is looked at.

@@ -12,7 +12,7 @@
 
 void TSimpleCatalogFrame::DeleteRecExecute()
 {
-    if (AccessLevel < 2 || !GetDeleteRecEnabled())
+    if (AccessLevel < Access::Full || !GetDeleteRecEnabled())
         return;
     if (CountCatalogUses(DB(), InUse(), Grid->focusedId()) > 0) {
         ShowMessageDialog(OwnerForm(), mkWarning, InUseWarning());

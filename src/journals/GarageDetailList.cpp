@@ -196,7 +196,7 @@ void TGarageDetailListFrame::EditRecExecute()
     UpdateActions();
     if (!act_RecEdit->isEnabled())
         return;
-    OpenRecordForm(EditMode != 0 && AccessLevel == 2 ? 1 : 0, QStringLiteral("Edit record #%1 execute").arg(CurrentID));
+    OpenRecordForm(EditMode != 0 && AccessLevel == Access::Full ? 1 : 0, QStringLiteral("Edit record #%1 execute").arg(CurrentID));
 }
 
 void TGarageDetailListFrame::GridDoubleClick()

@@ -199,7 +199,7 @@ void CatalogViewsTest::actionStates()
     QFETCH(bool, withView);
     QFETCH(QString, enabled);
     addRow(*db, "tbl_catalog_methods", 1, "Покупка");
-    AccessLevel = level;
+    AccessLevel = Access(level);
     if (withView)
         main->act_CatalogMethods->trigger();
     main->SetActions();
@@ -327,7 +327,7 @@ void CatalogViewsTest::editKeepsIdAndViewIsReadOnly()
     QCOMPARE(frame->Grid->focusedId(), 2);
 
     // Without full access a double click opens the record read-only.
-    AccessLevel = 1;
+    AccessLevel = Access::Limited;
     whenModal([&](QWidget *w) {
         auto *form = qobject_cast<TGaragesTypesCatalogEditRecForm *>(w);
         QCOMPARE(form->windowTitle(), QStringLiteral("Просмотр записи #2"));
@@ -457,7 +457,7 @@ void CatalogViewsTest::recordActionsCheckAccessThemselves()
     addRow(*db, "tbl_catalog_methods", 1, "Покупка");
     main->act_CatalogMethods->trigger();
     auto *frame = TMethodsCatalogFrame::GetInstance();
-    AccessLevel = 0;
+    AccessLevel = Access::Guest;
     // Called directly (a stale menu item, a shortcut): nothing happens.
     frame->DeleteRecExecute();
     main->act_RecDelete->trigger();
@@ -719,7 +719,7 @@ void CatalogViewsTest::softDeleteAndDependentRowsInOneTransaction()
 void CatalogViewsTest::viewChoosesItsCommands()
 {
     addRow(*db, "tbl_catalog_methods", 1, "Покупка");
-    main->declareView(FrameView<ReportLikeFrame>("act_ReportPayments", ViewMenu::Reports, 1, 1, 2));
+    main->declareView(FrameView<ReportLikeFrame>("act_ReportPayments", ViewMenu::Reports, 1, Access::Limited, Access::Full));
     main->act_ReportPayments->trigger();
     QCOMPARE(LastFrame, 21);
     auto *frame = ReportLikeFrame::GetInstance();

@@ -230,7 +230,7 @@ void UsersTest::signInDialog()
         QVERIFY(dialog.isVisible()); // another try
         QVERIFY(dialog.focusWidget() == dialog.ed_Login);
         QCOMPARE(CurrentUserID, 0);
-        QCOMPARE(AccessLevel, 0);
+        QCOMPARE(AccessLevel, Access::Guest);
         QTest::keyClick(&dialog, Qt::Key_Escape);
         QCOMPARE(dialog.result(), 2);
     } else {
@@ -238,7 +238,7 @@ void UsersTest::signInDialog()
         QCOMPARE(dialog.result(), 1);
         QVERIFY(!dialog.isVisible());
         QCOMPARE(CurrentUserID, userId);
-        QCOMPARE(AccessLevel, userId == 1 ? 2 : userId == 3 ? 1 : 0);
+        QCOMPARE(AccessLevel, userId == 1 ? Access::Full : userId == 3 ? Access::Limited : Access::Guest);
     }
     QCOMPARE(userCount(*db), 4);
 }
@@ -313,7 +313,7 @@ void UsersTest::fullAccessWithoutFullAccessUserOffersOne()
     QCOMPARE(CheckUserPassword("bosspass", q.text("password")), PasswordCheck::Match);
     // The new user is not signed in: the program goes on as user 0 with full access.
     QCOMPARE(CurrentUserID, 0);
-    QCOMPARE(AccessLevel, 2);
+    QCOMPARE(AccessLevel, Access::Full);
     QCOMPARE(UsersCount, 2);
     QVERIFY(m.act_ChangeUser->isEnabled());
     QVERIFY(logTexts(LogFilePath).contains("MainForm: New user execute"));
@@ -328,7 +328,7 @@ void UsersTest::signInDialogOnceFullAccessUserExists()
     m.FormActivate();
     QVERIFY(dialogs->boxes.isEmpty()); // no question about users or details below full access
     QCOMPARE(CurrentUserID, 2);
-    QCOMPARE(AccessLevel, 0);
+    QCOMPARE(AccessLevel, Access::Guest);
     QCOMPARE(UsersCount, 2);
     QVERIFY(!m.act_CatalogUsers->isEnabled());
     QVERIFY(!m.act_DBBackup->isEnabled());
@@ -347,7 +347,7 @@ void UsersTest::cancelAtStartEndsProgram()
     } catch (const ProgramEnded &e) {
         QCOMPARE(e.exitCode, 0);
     }
-    QCOMPARE(AccessLevel, 0);
+    QCOMPARE(AccessLevel, Access::Guest);
     QVERIFY(!IsLogOpen());
     const QStringList lines = logTexts(LogFilePath);
     QVERIFY(lines.size() >= 2);
@@ -391,7 +391,7 @@ void UsersTest::automaticLogon()
     m.FormActivate();
     QCOMPARE(shownDialog, signedIn ? QString() : QStringLiteral("LoginDialogForm"));
     QCOMPARE(CurrentUserID, signedIn ? 2 : 1);
-    QCOMPARE(AccessLevel, signedIn ? 1 : 2);
+    QCOMPARE(AccessLevel, signedIn ? Access::Limited : Access::Full);
     QVERIFY(!dialogs->texts().contains("Неверный логин или пароль!")); // no message for a failed automatic logon
 }
 
@@ -434,7 +434,7 @@ void UsersTest::changeUserChangesAccess()
     setAutomaticLogon(1, "adminpass");
     TMainForm &m = showMain();
     m.FormActivate();
-    QCOMPARE(AccessLevel, 2);
+    QCOMPARE(AccessLevel, Access::Full);
     m.act_CatalogUsers->trigger();
     QCOMPARE(LastFrame, 8);
     QVERIFY(m.act_RecAdd->isEnabled());
@@ -448,7 +448,7 @@ void UsersTest::changeUserChangesAccess()
     whenModal([](QWidget *w) { signIn(w, "clerk", "clerkpass"); });
     m.act_ChangeUser->trigger();
     QCOMPARE(CurrentUserID, 2);
-    QCOMPARE(AccessLevel, 1);
+    QCOMPARE(AccessLevel, Access::Limited);
     QCOMPARE(m.windowTitle(), QStringLiteral("Trellun")); // the view closed
     QCOMPARE(LastFrame, 0);
     QVERIFY(!m.act_CatalogUsers->isEnabled());
@@ -649,7 +649,7 @@ void UsersTest::lastFullAccessUserKept()
         QVERIFY(form.isVisible());
     }
     TMainForm &m = showMain();
-    AccessLevel = 2;
+    AccessLevel = Access::Full;
     m.SetActions();
     m.act_CatalogUsers->trigger();
     auto *frame = TUsersCatalogFrame::GetInstance();
@@ -682,7 +682,7 @@ void UsersTest::automaticLogonUserNotDeleted()
     addUser(*db, 1, "admin", quickHash("adminpass"), 2);
     addUser(*db, 2, "auto", quickHash("autopass1"), 1);
     TMainForm &m = showMain();
-    AccessLevel = 2;
+    AccessLevel = Access::Full;
     LogonUserID = 2;
     m.SetActions();
     m.act_CatalogUsers->trigger();

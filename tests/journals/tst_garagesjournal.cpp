@@ -119,7 +119,7 @@ void GaragesJournalTest::init()
     RegisterJournalViews(main.get());
     main->show();
     ShowExitDialog = false;
-    AccessLevel = 2;
+    AccessLevel = Access::Full;
     main->SetActions();
     addRow(*db, "tbl_catalog_garages_types", 1, "Бокс");
     addRow(*db, "tbl_catalog_methods", 1, "Покупка");

@@ -109,7 +109,7 @@ void PaymentsTest::init()
     RegisterJournalViews(main.get());
     main->show();
     ShowExitDialog = false;
-    AccessLevel = 2;
+    AccessLevel = Access::Full;
     CurrentUserID = 3;
     main->SetActions();
     addRow(*db, "tbl_catalog_garages_types", 1, "Бокс");
@@ -160,7 +160,7 @@ void PaymentsTest::withPaymentsTab(int garageId,
             form->done(2);
     });
     // Without full access the garage form opens for viewing.
-    (AccessLevel == 2 ? main->act_RecEdit : main->act_RecView)->trigger();
+    (AccessLevel == Access::Full ? main->act_RecEdit : main->act_RecView)->trigger();
     QVERIFY(ran);
 }
 
@@ -446,7 +446,7 @@ void PaymentsTest::moneyActionStates()
     QFETCH(bool, payVisible);
     QFETCH(bool, payEnabled);
     QFETCH(bool, balanceEnabled);
-    AccessLevel = access;
+    AccessLevel = Access(access);
     if (!responsible)
         db->exec("UPDATE tbl_journal_garages_owners SET is_responsible=0 WHERE id=1");
     withPaymentsTab(1, [&](TGaragesJournalEditRecForm *, TGaragesJournalPaymentsFrame *list) {

@@ -8,7 +8,7 @@
 #include <QFileInfo>
 
 int CurrentUserID = 0;
-int AccessLevel = 0;
+Access AccessLevel = Access::Guest;
 std::uint8_t EditMode = 0;
 int CurrentRecordID = 0;
 QString SearchText;
@@ -40,7 +40,7 @@ QString DBFilePath;
 void ResetVarsToDefaults()
 {
     CurrentUserID = 0;
-    AccessLevel = 0;
+    AccessLevel = Access::Guest;
     EditMode = 0;
     CurrentRecordID = 0;
     SearchText.clear();

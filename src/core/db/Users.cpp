@@ -7,9 +7,8 @@
 namespace {
 // The counts decide who gets full access: a count that was not read is an
 // error, never a zero.
-int Count(Database &db, const QString &sql, int exceptId)
+int Count(Statement &q, int exceptId)
 {
-    Statement q = db.prepare(sql);
     q.bindInt(1, exceptId);
     if (!q.step())
         throw DbError(QStringLiteral("the user count returned no row"));
@@ -26,7 +25,7 @@ std::optional<SignedInUser> FirstMatching(Database &db, Statement &q, const QStr
         const PasswordCheck check = CheckUserPassword(password, q.text(QStringLiteral("password")));
         if (check == PasswordCheck::NoMatch)
             continue;
-        user = SignedInUser{int(q.integer(QStringLiteral("id"))), int(q.integer(QStringLiteral("access_id")))};
+        user = SignedInUser{int(q.integer(QStringLiteral("id"))), Access(q.integer(QStringLiteral("access_id")))};
         if (check == PasswordCheck::MatchLegacy)
             upgrade = HashUserPassword(password);
         break;
@@ -42,18 +41,21 @@ std::optional<SignedInUser> FirstMatching(Database &db, Statement &q, const QStr
 
 int CountActiveUsers(Database &db, int exceptId)
 {
-    return Count(db, QStringLiteral("SELECT COUNT(1) AS cnt\nFROM tbl_catalog_users\nWHERE (NOT is_del)AND(id<>?1)"), exceptId);
+    Statement q = db.prepare(QStringLiteral("SELECT COUNT(1) AS cnt\nFROM tbl_catalog_users\nWHERE (NOT is_del)AND(id<>?1)"));
+    return Count(q, exceptId);
 }
 
 bool UserExists(Database &db, int id)
 {
-    return Count(db, QStringLiteral("SELECT COUNT(1) AS cnt\nFROM tbl_catalog_users\nWHERE id=?1"), id) > 0;
+    Statement q = db.prepare(QStringLiteral("SELECT COUNT(1) AS cnt\nFROM tbl_catalog_users\nWHERE id=?1"));
+    return Count(q, id) > 0;
 }
 
 int CountActiveFullAccessUsers(Database &db, int exceptId)
 {
-    return Count(db, QStringLiteral("SELECT COUNT(1) AS cnt\nFROM tbl_catalog_users\nWHERE (NOT is_del)AND(access_id=2)AND(id<>?1)"),
-                 exceptId);
+    Statement q = db.prepare(QStringLiteral("SELECT COUNT(1) AS cnt\nFROM tbl_catalog_users\nWHERE (NOT is_del)AND(access_id=?2)AND(id<>?1)"));
+    q.bindInt(2, ToSql(Access::Full));
+    return Count(q, exceptId);
 }
 
 std::optional<SignedInUser> SignInUser(Database &db, const QString &login, const QString &password)
@@ -73,8 +75,8 @@ std::optional<SignedInUser> SignInUserById(Database &db, int id, const QString &
 
 bool IsLastFullAccessUser(Database &db, int id)
 {
-    Statement q = db.prepare(QStringLiteral("SELECT COUNT(1) AS cnt\nFROM tbl_catalog_users\nWHERE (NOT is_del)AND(access_id=2)AND(id=?1)"));
-    q.bindInt(1, id);
+    Statement q = db.prepare(QStringLiteral("SELECT COUNT(1) AS cnt\nFROM tbl_catalog_users\nWHERE (NOT is_del)AND(access_id=?2)AND(id=?1)"));
+    q.bindInt(1, id).bindInt(2, ToSql(Access::Full));
     const bool fullAccess = q.step() && q.integer(QStringLiteral("cnt")) > 0;
     return fullAccess && CountActiveFullAccessUsers(db, id) == 0 && CountActiveUsers(db, id) > 0;
 }
@@ -85,7 +87,7 @@ std::optional<UserRecord> ReadUser(Database &db, int id)
     q.bindInt(1, id);
     if (!q.step())
         return std::nullopt;
-    return UserRecord{id, q.text(QStringLiteral("name")), QString(), int(q.integer(QStringLiteral("access_id"))),
+    return UserRecord{id, q.text(QStringLiteral("name")), QString(), Access(q.integer(QStringLiteral("access_id"))),
                       q.text(QStringLiteral("comment"))};
 }
 
@@ -98,7 +100,7 @@ void SaveUser(Database &db, const UserRecord &user, bool isNew, const QDate &tod
                                                 "(id, dc, uc, du, uu, name, password, access_id, comment, is_del)\n"
                                                 "VALUES (?1, ?2, ?3, NULL, NULL, ?4, ?5, ?6, ?7, 0)"));
         q.bindInt(1, user.id).bindDate(2, today).bindInt(3, userId).bindText(4, name).bindText(5, user.passwordHash);
-        q.bindInt(6, user.accessId).bindText(7, comment).exec();
+        q.bindInt(6, ToSql(user.accessId)).bindText(7, comment).exec();
         return;
     }
     const bool newPassword = !user.passwordHash.isEmpty();
@@ -106,7 +108,7 @@ void SaveUser(Database &db, const UserRecord &user, bool isNew, const QDate &tod
                                                           "access_id=?4,\ncomment=?5,\npassword=?7\nWHERE id=?6")
                                          : QStringLiteral("UPDATE tbl_catalog_users SET\ndu=?1,\nuu=?2,\nname=?3,\n"
                                                           "access_id=?4,\ncomment=?5\nWHERE id=?6"));
-    q.bindDate(1, today).bindInt(2, userId).bindText(3, name).bindInt(4, user.accessId).bindText(5, comment).bindInt(6, user.id);
+    q.bindDate(1, today).bindInt(2, userId).bindText(3, name).bindInt(4, ToSql(user.accessId)).bindText(5, comment).bindInt(6, user.id);
     if (newPassword)
         q.bindText(7, user.passwordHash);
     q.exec();

@@ -3,7 +3,10 @@
 // comment. A stored password is never shown: on edit an empty password box
 // keeps it.
 
+#include "core/base/Vars.h"
 #include "core/widgets/RecordEditForm.h"
+
+#include <optional>
 
 class QComboBox;
 
@@ -31,6 +34,8 @@ private:
     // A password must be typed: access above guest, and no stored password
     // that already passed that rule (a new user, or a guest being promoted).
     bool PasswordRequired() const;
+    // The level chosen in cb_Access, whose items are in code order.
+    std::optional<Access> ChosenAccess() const;
 
-    int m_storedAccess = -1;
+    std::optional<Access> m_storedAccess;
 };

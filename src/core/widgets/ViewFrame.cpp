@@ -117,7 +117,7 @@ void TBaseViewFrame::OpenEditForm(std::uint8_t mode, const QString &logEvent)
 
 void TBaseViewFrame::AddRecExecute()
 {
-    if (AccessLevel < 2)
+    if (AccessLevel < Access::Full)
         return;
     OpenEditForm(2, QStringLiteral("Add record execute"));
 }
@@ -136,7 +136,7 @@ void TBaseViewFrame::EditRecExecute()
         return;
     CurrentRecordID = int(Grid->focusedId());
     // Without full access the record opens read-only.
-    OpenEditForm(AccessLevel == 2 ? 1 : 0, QStringLiteral("Edit record #%1 execute").arg(CurrentRecordID));
+    OpenEditForm(AccessLevel == Access::Full ? 1 : 0, QStringLiteral("Edit record #%1 execute").arg(CurrentRecordID));
 }
 
 void TBaseViewFrame::GridDoubleClick()
