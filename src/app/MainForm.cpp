@@ -567,9 +567,9 @@ void TMainForm::act_NewUserExecute()
     if (AccessLevel < Access::Full)
         return;
     WriteLog(objectName() + QStringLiteral(": New user execute"));
-    EditMode = 2;
+    EditMode = FormMode::Add;
     StatusHintsOff hintsOff;
-    TUsersCatalogEditRecForm form(this, 2, 0);
+    TUsersCatalogEditRecForm form(this, FormMode::Add, 0);
     form.exec();
 }
 

@@ -7,8 +7,8 @@ class TGaragesTypesCatalogEditRecForm : public TSimpleCatalogEditRecForm
 {
     Q_OBJECT
 public:
-    // mode: 0 view, 1 edit, 2 add; recordId: the row shown in modes 0 and 1.
-    TGaragesTypesCatalogEditRecForm(QWidget *owner, int mode, int recordId)
+    // recordId: the row shown in view and edit mode.
+    TGaragesTypesCatalogEditRecForm(QWidget *owner, FormMode mode, int recordId)
         : TSimpleCatalogEditRecForm(QStringLiteral("GaragesTypesCatalogEditRecForm"), QStringLiteral(" Информация о типе машиноместа "),
                                     QStringLiteral("tbl_catalog_garages_types"), owner, mode, recordId)
     {

@@ -2,7 +2,7 @@
 
 #include "catalogs/GaragesTypesCatalogEditRecForm.h"
 
-std::unique_ptr<QDialog> TGaragesTypesCatalogFrame::NewEditForm(QWidget *owner, int mode, int recordId)
+std::unique_ptr<QDialog> TGaragesTypesCatalogFrame::NewEditForm(QWidget *owner, FormMode mode, int recordId)
 {
     return std::make_unique<TGaragesTypesCatalogEditRecForm>(owner, mode, recordId);
 }

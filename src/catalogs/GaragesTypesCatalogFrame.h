@@ -19,7 +19,7 @@ protected:
     QString TableName() const override { return QStringLiteral("tbl_catalog_garages_types"); }
     QString ListSelect() const override { return QStringLiteral("SELECT * FROM tbl_catalog_garages_types cgt"); }
     QString ActiveRowsFilter() const override { return QStringLiteral("WHERE (NOT cgt.is_del)"); }
-    std::unique_ptr<QDialog> NewEditForm(QWidget *owner, int mode, int recordId) override;
+    std::unique_ptr<QDialog> NewEditForm(QWidget *owner, FormMode mode, int recordId) override;
     CatalogUse InUse() const override { return CatalogUse::GarageTypeInGarages; }
     QString InUseWarning() const override { return QStringLiteral("Запись используется в справочнике машиномест, удаление невозможно!"); }
 

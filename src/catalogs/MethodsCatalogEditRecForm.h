@@ -7,8 +7,8 @@ class TMethodsCatalogEditRecForm : public TSimpleCatalogEditRecForm
 {
     Q_OBJECT
 public:
-    // mode: 0 view, 1 edit, 2 add; recordId: the row shown in modes 0 and 1.
-    TMethodsCatalogEditRecForm(QWidget *owner, int mode, int recordId)
+    // recordId: the row shown in view and edit mode.
+    TMethodsCatalogEditRecForm(QWidget *owner, FormMode mode, int recordId)
         : TSimpleCatalogEditRecForm(QStringLiteral("MethodsCatalogEditRecForm"), QStringLiteral(" Информация о способе приобретения "),
                                     QStringLiteral("tbl_catalog_methods"), owner, mode, recordId)
     {

@@ -2,7 +2,7 @@
 
 #include "catalogs/MethodsCatalogEditRecForm.h"
 
-std::unique_ptr<QDialog> TMethodsCatalogFrame::NewEditForm(QWidget *owner, int mode, int recordId)
+std::unique_ptr<QDialog> TMethodsCatalogFrame::NewEditForm(QWidget *owner, FormMode mode, int recordId)
 {
     return std::make_unique<TMethodsCatalogEditRecForm>(owner, mode, recordId);
 }

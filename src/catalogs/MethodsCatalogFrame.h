@@ -19,7 +19,7 @@ protected:
     QString TableName() const override { return QStringLiteral("tbl_catalog_methods"); }
     QString ListSelect() const override { return QStringLiteral("SELECT * FROM tbl_catalog_methods cm"); }
     QString ActiveRowsFilter() const override { return QStringLiteral("WHERE (NOT cm.is_del)"); }
-    std::unique_ptr<QDialog> NewEditForm(QWidget *owner, int mode, int recordId) override;
+    std::unique_ptr<QDialog> NewEditForm(QWidget *owner, FormMode mode, int recordId) override;
     CatalogUse InUse() const override { return CatalogUse::MethodInOwnerLinks; }
     QString InUseWarning() const override { return QStringLiteral("Запись используется в журнале машиномест, удаление невозможно!"); }
 

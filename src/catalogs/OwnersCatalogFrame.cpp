@@ -34,7 +34,7 @@ QVector<TBaseViewFrame::OptionalColumn> TOwnersCatalogFrame::OptionalColumns() c
             {QStringLiteral("col_Privilege"), QStringLiteral("Privilege"), QStringLiteral("Льгота"), false}};
 }
 
-std::unique_ptr<QDialog> TOwnersCatalogFrame::NewEditForm(QWidget *owner, int mode, int recordId)
+std::unique_ptr<QDialog> TOwnersCatalogFrame::NewEditForm(QWidget *owner, FormMode mode, int recordId)
 {
     return std::make_unique<TOwnersCatalogEditRecForm>(owner, mode, recordId);
 }

@@ -28,9 +28,9 @@ public:
     QLineEdit *ed_Name, *ed_Comment;
 
 protected:
-    // mode: 0 view, 1 edit, 2 add; recordId: the row shown in modes 0 and 1.
+    // recordId: the row shown in view and edit mode.
     TSimpleCatalogEditRecForm(const QString &name, const QString &groupCaption, const QString &table, QWidget *owner,
-                              int mode, int recordId);
+                              FormMode mode, int recordId);
 
     // A form with rows of its own beside the record loads them once the
     // record id is known (also in add mode), and saves them with the record

@@ -103,8 +103,8 @@ void PaymentActions::changeBalance(bool writeOff)
         return;
     log(writeOff ? QStringLiteral("Balance reduction execute") : QStringLiteral("Balance increase execute"));
     const int garageId = m_host->moneyGarageId();
-    const std::uint8_t savedMode = EditMode;
-    EditMode = writeOff ? 2 : 1;
+    const FormMode savedMode = EditMode;
+    EditMode = writeOff ? FormMode::Add : FormMode::Edit;
     std::optional<StatusHintsOff> hintsOff;
     if (m_journal)
         hintsOff.emplace();

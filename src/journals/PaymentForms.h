@@ -29,7 +29,7 @@ public:
     QLineEdit *ed_Comment;
 
 protected:
-    TPaymentRowForm(const QString &name, const QString &groupCaption, QWidget *owner, int mode, qint64 rowId);
+    TPaymentRowForm(const QString &name, const QString &groupCaption, QWidget *owner, FormMode mode, qint64 rowId);
     // The accrual's sum beside its currency label, as one row of the form.
     QWidget *OrderSumRow() const { return m_orderSumRow; }
 
@@ -74,7 +74,7 @@ class TPaymentsBalanceForm : public TRecordEditForm
 {
     Q_OBJECT
 public:
-    TPaymentsBalanceForm(QWidget *owner, const QString &name, int mode, int garageId, bool chooseGarage);
+    TPaymentsBalanceForm(QWidget *owner, const QString &name, FormMode mode, int garageId, bool chooseGarage);
 
     QLabel *lb_GarageName, *lb_Balance, *lb_BalanceRub, *lb_Sum, *lb_Rub, *lb_Comment;
     TLookupList *GarageLookup;
@@ -96,13 +96,13 @@ private:
     const bool m_chooseGarage;
 };
 
-// Shows one row of tbl_journal_payments; in edit mode (1) its comment can be
+// Shows one row of tbl_journal_payments; in edit mode its comment can be
 // changed. `showPayer`: the payer is shown too (the journal's form).
 class TPaymentsEditRecForm : public TPaymentRowForm
 {
     Q_OBJECT
 public:
-    TPaymentsEditRecForm(QWidget *owner, const QString &name, int mode, qint64 rowId, bool showPayer);
+    TPaymentsEditRecForm(QWidget *owner, const QString &name, FormMode mode, qint64 rowId, bool showPayer);
 
     QLabel *lb_OrderType, *lb_Name, *lb_PayerName = nullptr, *lb_OrderFreq, *lb_PaySum, *lb_PayRub;
     QComboBox *cb_OrderType, *cb_PayerName = nullptr, *cb_OrderFreq;

@@ -117,7 +117,7 @@ protected:
     QString TableName() const override { return updatedTable; }
     QString ListSelect() const override { return QStringLiteral("SELECT * FROM tbl_catalog_methods cm"); }
     QString ActiveRowsFilter() const override { return QStringLiteral("WHERE (NOT cm.is_del)"); }
-    std::unique_ptr<QDialog> NewEditForm(QWidget *, int, int) override { return nullptr; }
+    std::unique_ptr<QDialog> NewEditForm(QWidget *, FormMode, int) override { return nullptr; }
     void BeforeSoftDelete(qint64 id) override
     {
         DB().prepare(QStringLiteral("UPDATE tbl_catalog_garages_types SET is_del=1 WHERE id=?1")).bindInt(1, id).exec();
@@ -337,7 +337,7 @@ void CatalogViewsTest::editKeepsIdAndViewIsReadOnly()
         QTest::keyClick(form, Qt::Key_Escape);
     });
     frame->GridDoubleClick();
-    QCOMPARE(EditMode, 0);
+    QCOMPARE(EditMode, FormMode::View);
 }
 
 void CatalogViewsTest::softDeleteMovesFocus()
@@ -618,7 +618,7 @@ void CatalogViewsTest::formClosedWithoutSaveGivesCancel()
 {
     QFETCH(QString, how);
     addRow(*db, "tbl_catalog_methods", 1, "Покупка");
-    TMethodsCatalogEditRecForm form(main, 1, 1);
+    TMethodsCatalogEditRecForm form(main, FormMode::Edit, 1);
     bool fixedSize = false;
     whenModal([&](QWidget *w) {
         fixedSize = w->minimumSize() == w->maximumSize();
@@ -641,7 +641,7 @@ void CatalogViewsTest::formReadsRecordByIdEvenWhenDeleted()
     auto *frame = TGaragesTypesCatalogFrame::GetInstance();
     QCOMPARE(frame->Grid->recordCount(), 1); // the deleted row is not listed
     QCOMPARE(frame->Grid->focusedId(), 1);
-    TGaragesTypesCatalogEditRecForm form(main, 0, 2);
+    TGaragesTypesCatalogEditRecForm form(main, FormMode::View, 2);
     QString caption, name;
     whenModal([&](QWidget *w) {
         caption = w->windowTitle();

@@ -274,7 +274,7 @@ void OwnersTest::privilegeLookupKeepsDeletedNamedOnly()
     addOwner(*db, 1, "Иванов", 3);
     QStringList items;
     QString selected;
-    TOwnersCatalogEditRecForm form(main, 1, 1);
+    TOwnersCatalogEditRecForm form(main, FormMode::Edit, 1);
     whenModal([&](QWidget *w) {
         items = itemsOf(form.cb_PrivilegeName);
         selected = form.cb_PrivilegeName->currentText();
@@ -407,7 +407,7 @@ void OwnersTest::detailsViewModeBelowFullAccess()
     QVERIFY(!addEnabled);
     QVERIFY(viewShown);
     QVERIFY(!editShown);
-    QCOMPARE(EditMode, 0);
+    QCOMPARE(EditMode, FormMode::View);
 }
 
 void OwnersTest::detailsNestedEditRefillsBothLists()

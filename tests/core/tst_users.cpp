@@ -498,7 +498,7 @@ void UsersTest::formValidation()
     QFETCH(QString, message);
     QFETCH(QString, focus);
     addUser(*db, 1, "admin", quickHash("adminpass"), 2);
-    TUsersCatalogEditRecForm form(nullptr, 2, 0);
+    TUsersCatalogEditRecForm form(nullptr, FormMode::Add, 0);
     form.show();
     fillUserForm(form, login, access, password, confirm);
     QTest::mouseClick(form.btn_Save, Qt::LeftButton);
@@ -529,7 +529,7 @@ void UsersTest::formSaves()
     addUser(*db, 1, "admin", quickHash("adminpass"), 2);
     addUser(*db, 5, "old", quickHash("oldpass1"), 1, true);
     CurrentUserID = 1;
-    TUsersCatalogEditRecForm form(nullptr, 2, 0);
+    TUsersCatalogEditRecForm form(nullptr, FormMode::Add, 0);
     form.show();
     QCOMPARE(form.windowTitle(), QStringLiteral("Ввод новой записи #6")); // deleted users keep their ids
     QCOMPARE(form.lb_Access->text(), QStringLiteral("Доступ*"));
@@ -555,7 +555,7 @@ void UsersTest::firstUserGetsFullAccess()
 {
     addUser(*db, 1, "boss", quickHash("bosspass"), 2, true);
     {
-        TUsersCatalogEditRecForm form(nullptr, 2, 0);
+        TUsersCatalogEditRecForm form(nullptr, FormMode::Add, 0);
         form.show();
         QCOMPARE(form.cb_Access->currentIndex(), 2);
         QVERIFY(!form.cb_Access->isEnabled());
@@ -567,7 +567,7 @@ void UsersTest::firstUserGetsFullAccess()
         QCOMPARE(form.ed_Name->text().size(), 32);
     }
     addUser(*db, 2, "boss", quickHash("bosspass"), 2);
-    TUsersCatalogEditRecForm form(nullptr, 2, 0);
+    TUsersCatalogEditRecForm form(nullptr, FormMode::Add, 0);
     form.show();
     QCOMPARE(form.cb_Access->currentIndex(), -1);
     QVERIFY(form.cb_Access->isEnabled());
@@ -584,7 +584,7 @@ void UsersTest::editKeepsPasswordWhenBoxEmpty()
     addUser(*db, 2, "clerk", quickHash("clerkpass"), 1);
     const QString before = storedPassword(*db, 2);
     {
-        TUsersCatalogEditRecForm form(nullptr, 1, 2);
+        TUsersCatalogEditRecForm form(nullptr, FormMode::Edit, 2);
         form.show();
         QCOMPARE(form.windowTitle(), QStringLiteral("Редактирование записи #2"));
         QCOMPARE(form.ed_Name->text(), QStringLiteral("clerk"));
@@ -597,7 +597,7 @@ void UsersTest::editKeepsPasswordWhenBoxEmpty()
     }
     QCOMPARE(storedPassword(*db, 2), before);
     {
-        TUsersCatalogEditRecForm form(nullptr, 1, 2);
+        TUsersCatalogEditRecForm form(nullptr, FormMode::Edit, 2);
         form.show();
         typeText(form.ed_Password, "newpass1");
         typeText(form.ed_PasswordConfirm, "newpass1");
@@ -608,7 +608,7 @@ void UsersTest::editKeepsPasswordWhenBoxEmpty()
     QVERIFY(dialogs->boxes.isEmpty());
     QVERIFY(logTexts(LogFilePath).contains("UsersCatalogEditRecForm: Record #2 was edited"));
 
-    TUsersCatalogEditRecForm view(nullptr, 0, 2);
+    TUsersCatalogEditRecForm view(nullptr, FormMode::View, 2);
     view.show();
     QCOMPARE(view.windowTitle(), QStringLiteral("Просмотр записи #2"));
     QVERIFY(view.btn_Save->isHidden());
@@ -623,7 +623,7 @@ void UsersTest::promotedGuestNeedsPassword()
 {
     addUser(*db, 1, "admin", quickHash("adminpass"), 2);
     addUser(*db, 2, "guest", quickHash(""), 0);
-    TUsersCatalogEditRecForm form(nullptr, 1, 2);
+    TUsersCatalogEditRecForm form(nullptr, FormMode::Edit, 2);
     form.show();
     form.cb_Access->setCurrentIndex(1);
     QCOMPARE(form.lb_Password->text(), QStringLiteral("Пароль*"));
@@ -641,7 +641,7 @@ void UsersTest::lastFullAccessUserKept()
     const QString demoteRefusal = "Это единственный пользователь с полным доступом: пока есть другие пользователи, его доступ нельзя понизить!";
     const QString deleteRefusal = "Это единственный пользователь с полным доступом: пока есть другие пользователи, удаление невозможно!";
     {
-        TUsersCatalogEditRecForm form(nullptr, 1, 1);
+        TUsersCatalogEditRecForm form(nullptr, FormMode::Edit, 1);
         form.show();
         form.cb_Access->setCurrentIndex(1);
         QTest::mouseClick(form.btn_Save, Qt::LeftButton);

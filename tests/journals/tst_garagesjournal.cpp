@@ -691,7 +691,7 @@ void GaragesJournalTest::contactInformationOpensOwner()
     main->act_JournalGarages->trigger();
     for (QAction *open : {main->act_RecEdit, main->act_RecView}) {
         withGarageForm(open, [&](TGaragesJournalEditRecForm *form) {
-            const std::uint8_t formMode = EditMode;
+            const FormMode formMode = EditMode;
             TGaragesJournalOwnersFrame *owners = form->frm_Owners;
             QVERIFY(owners->Grid->focusId(2));
             QString caption;
@@ -702,7 +702,7 @@ void GaragesJournalTest::contactInformationOpensOwner()
                 owner->reject();
             });
             owners->act_RecInfo->trigger();
-            QCOMPARE(caption, formMode != 0 ? QStringLiteral("Редактирование записи #2") : QStringLiteral("Просмотр записи #2"));
+            QCOMPARE(caption, formMode != FormMode::View ? QStringLiteral("Редактирование записи #2") : QStringLiteral("Просмотр записи #2"));
             QCOMPARE(EditMode, formMode);
             form->done(2);
         });

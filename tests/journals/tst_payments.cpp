@@ -313,7 +313,7 @@ void PaymentsTest::balanceForm()
         whenModal([&](QWidget *w) {
             auto *balance = as<TPaymentsBalanceForm>(w);
             QVERIFY(balance);
-            QCOMPARE(EditMode, writeOff ? 2 : 1);
+            QCOMPARE(EditMode, writeOff ? FormMode::Add : FormMode::Edit);
             QCOMPARE(balance->windowTitle(), writeOff ? QStringLiteral(" Списание с баланса ") : QStringLiteral(" Пополнение баланса "));
             QCOMPARE(balance->cb_GarageName->currentText(), QStringLiteral("Г-2"));
             QVERIFY(!balance->cb_GarageName->isEnabled());
@@ -326,7 +326,7 @@ void PaymentsTest::balanceForm()
             QTest::mouseClick(balance->btn_Save, Qt::LeftButton);
         });
         (writeOff ? list->act_BalanceDec : list->act_BalanceInc)->trigger();
-        QCOMPARE(EditMode, 1);
+        QCOMPARE(EditMode, FormMode::Edit);
         QCOMPARE(form->ed_Balance->Value(), Money::fromKopecks(balanceAfter));
         // Shown with the paid rows and focused.
         const int row = list->Grid->focusedRow();

@@ -9,7 +9,7 @@
 
 int CurrentUserID = 0;
 Access AccessLevel = Access::Guest;
-std::uint8_t EditMode = 0;
+FormMode EditMode = FormMode::View;
 int CurrentRecordID = 0;
 QString SearchText;
 bool CellSelectActive = false;
@@ -41,7 +41,7 @@ void ResetVarsToDefaults()
 {
     CurrentUserID = 0;
     AccessLevel = Access::Guest;
-    EditMode = 0;
+    EditMode = FormMode::View;
     CurrentRecordID = 0;
     SearchText.clear();
     CellSelectActive = false;

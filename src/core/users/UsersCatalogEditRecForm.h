@@ -14,8 +14,8 @@ class TUsersCatalogEditRecForm : public TRecordEditForm
 {
     Q_OBJECT
 public:
-    // mode: 0 view, 1 edit, 2 add; recordId: the user shown in modes 0 and 1.
-    TUsersCatalogEditRecForm(QWidget *owner, int mode, int recordId);
+    // recordId: the user shown in view and edit mode.
+    TUsersCatalogEditRecForm(QWidget *owner, FormMode mode, int recordId);
 
     QLabel *lb_Name, *lb_Access, *lb_Password, *lb_PasswordConfirm, *lb_Comment;
     QLineEdit *ed_Name, *ed_Password, *ed_PasswordConfirm, *ed_Comment;

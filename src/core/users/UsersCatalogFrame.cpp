@@ -30,7 +30,7 @@ QString TUsersCatalogFrame::ListSelect() const
                           "FROM tbl_catalog_users cu");
 }
 
-std::unique_ptr<QDialog> TUsersCatalogFrame::NewEditForm(QWidget *owner, int mode, int recordId)
+std::unique_ptr<QDialog> TUsersCatalogFrame::NewEditForm(QWidget *owner, FormMode mode, int recordId)
 {
     return std::make_unique<TUsersCatalogEditRecForm>(owner, mode, recordId);
 }
