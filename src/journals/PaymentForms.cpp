@@ -246,9 +246,11 @@ void TPaymentsPayForm::btn_SaveClick()
 
 // ------------------------------------------------------------ balance form
 
-TPaymentsBalanceForm::TPaymentsBalanceForm(QWidget *owner, const QString &name, FormMode mode, int garageId, bool chooseGarage)
-    : TRecordEditForm(name, QStringLiteral(" Изменение баланса "), QStringLiteral("tbl_journal_payments"), owner, mode, garageId),
-      m_chooseGarage(chooseGarage)
+TPaymentsBalanceForm::TPaymentsBalanceForm(QWidget *owner, const QString &name, BalanceOperation operation, int garageId,
+                                           bool chooseGarage)
+    : TRecordEditForm(name, QStringLiteral(" Изменение баланса "), QStringLiteral("tbl_journal_payments"), owner, FormMode::Add,
+                      garageId),
+      m_operation(operation), m_chooseGarage(chooseGarage)
 {
     lb_GarageName = NewLabel(GroupBox, QStringLiteral("lb_GarageName"), QStringLiteral("Машиноместо"));
     GarageLookup = NewViewLookup(this, GroupBox, LookupCatalog::of<TGaragesCatalogFrame, TGaragesCatalogEditRecForm>(),
@@ -274,7 +276,7 @@ TPaymentsBalanceForm::TPaymentsBalanceForm(QWidget *owner, const QString &name, 
 
 void TPaymentsBalanceForm::FormShow()
 {
-    setWindowTitle(QLatin1Char(' ') + BalanceOperationName(m_mode != FormMode::Edit) + QLatin1Char(' '));
+    setWindowTitle(QLatin1Char(' ') + BalanceOperationName(m_operation) + QLatin1Char(' '));
     LoadRecord();
     DisableEditControls(this);
     if (m_chooseGarage)
@@ -320,7 +322,7 @@ void TPaymentsBalanceForm::btn_SaveClick()
 {
     if (!CheckFields())
         return;
-    const MoneyRefusal refusal = ChangeGarageBalance(DB(), GarageLookup->SelectedId(), *ed_Sum->Value(), m_mode == FormMode::Add,
+    const MoneyRefusal refusal = ChangeGarageBalance(DB(), GarageLookup->SelectedId(), *ed_Sum->Value(), m_operation == BalanceOperation::WriteOff,
                                                      ed_Comment->text(), Today(), CurrentUserID, &NewRowID);
     if (refusal != MoneyRefusal::None) {
         ShowMessageDialog(this, mkWarning,
@@ -386,7 +388,7 @@ void TPaymentsEditRecForm::LoadRecord(const PaymentRecord &row)
 {
     const bool balanceRow = row.orderId == 0;
     cb_OrderType->setCurrentIndex(balanceRow ? 0 : row.orderTypeId);
-    ed_Name->setText(!balanceRow ? row.orderName : BalanceOperationName(row.orderSum.value_or(Money()) <= Money()));
+    ed_Name->setText(!balanceRow ? row.orderName : BalanceOperationName(row.orderSum.value_or(Money()) <= Money() ? BalanceOperation::WriteOff : BalanceOperation::TopUp));
     if (cb_PayerName)
         cb_PayerName->addItem(ReadPayerName(DB(), row.garageId));
     cb_OrderFreq->setCurrentIndex(balanceRow ? 0 : row.orderFreqId - 1);

@@ -7,6 +7,7 @@
 
 #include "core/widgets/RecordEditForm.h"
 #include "core/base/Money.h"
+#include "core/base/MoneyVocabulary.h"
 #include "core/db/PaymentOperations.h"
 
 class QComboBox;
@@ -67,14 +68,14 @@ private:
     Money m_orderSum;
 };
 
-// Tops up (mode 1) or writes off (mode 2) a garage's balance. garageId is
+// Tops up or writes off a garage's balance, as `operation` says. garageId is
 // the garage chosen at first (0: none); with `chooseGarage` unset it is the
 // only garage offered.
 class TPaymentsBalanceForm : public TRecordEditForm
 {
     Q_OBJECT
 public:
-    TPaymentsBalanceForm(QWidget *owner, const QString &name, FormMode mode, int garageId, bool chooseGarage);
+    TPaymentsBalanceForm(QWidget *owner, const QString &name, BalanceOperation operation, int garageId, bool chooseGarage);
 
     QLabel *lb_GarageName, *lb_Balance, *lb_BalanceRub, *lb_Sum, *lb_Rub, *lb_Comment;
     TLookupList *GarageLookup;
@@ -93,6 +94,7 @@ protected:
 private:
     void LoadGarageBalance();
 
+    const BalanceOperation m_operation;
     const bool m_chooseGarage;
 };
 

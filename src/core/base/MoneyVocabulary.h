@@ -10,6 +10,8 @@
 enum class ChargeType { Income = 1, Expense = 2 };
 // How often a charge falls due, the order_freq_id codes.
 enum class ChargeFrequency { OneTime = 1, Daily, Weekly, Monthly, Quarterly, HalfYearly, Yearly };
+// What a balance operation does to a garage's balance.
+enum class BalanceOperation { TopUp, WriteOff };
 
 // Captions of the type codes, in code order.
 const QStringList &OrderTypeNames();
@@ -18,4 +20,4 @@ const QStringList &OrderFreqNames();
 // The type shown for a top-up or write-off, which has no charge.
 QString BalanceTypeName();
 // "Пополнение баланса" or "Списание с баланса".
-QString BalanceOperationName(bool writeOff);
+QString BalanceOperationName(BalanceOperation operation);
