@@ -58,7 +58,7 @@ int main(int argc, char *argv[])
     FrameBench bench(argc, argv);
     const int rows = bench.rows;
     Database &db = bench.db();
-    AccessLevel = 2;
+    AccessLevel = Access::Full;
     ShowDeleted = true;
 
     db.exec(QStringLiteral(

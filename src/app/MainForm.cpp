@@ -287,8 +287,8 @@ void TMainForm::BindRecordActions()
 void TMainForm::SetActions()
 {
     TBaseViewFrame *v = m_activeFrame;
-    const bool full = AccessLevel == 2;
-    const bool limited = AccessLevel >= 1;
+    const bool full = AccessLevel == Access::Full;
+    const bool limited = AccessLevel >= Access::Limited;
     // A command the open view does not carry stays disabled.
     const auto carries = [v](FrameItem command) { return v && v->CarriesCommand(command); };
 
@@ -523,8 +523,8 @@ void TMainForm::FormActivate()
     if (GetRootUsersCount() == 0) {
         // Until a user with full access exists the program runs with full access.
         CurrentUserID = 0;
-        AccessLevel = 2;
-        if (ShowQuestionDialog(this, mkQuestion, QStringLiteral("Не определено ни одного пользователя с полным доступом. Определить?")) == 1)
+        AccessLevel = Access::Full;
+        if (ShowQuestionDialog(this, mkQuestion, QStringLiteral("Не определено ни одного пользователя с полным доступом. Определить?")) == QuestionAnswer::Yes)
             act_NewUserExecute();
     } else {
         bool signedIn = false;
@@ -545,8 +545,8 @@ void TMainForm::FormActivate()
         }
     }
     // The details action is registered by the catalogs; it also sets LastFrame.
-    if (AccessLevel == 2 && !IsGSKInfo()
-        && ShowQuestionDialog(this, mkQuestion, QStringLiteral("Не заполнены реквизиты организации. Заполнить?")) == 1)
+    if (AccessLevel == Access::Full && !IsGSKInfo()
+        && ShowQuestionDialog(this, mkQuestion, QStringLiteral("Не заполнены реквизиты организации. Заполнить?")) == QuestionAnswer::Yes)
         act_CatalogGSK->trigger();
     UsersCount = GetUsersCount();
     SetActions();
@@ -575,12 +575,12 @@ void TMainForm::act_ChangeUserExecute()
 
 void TMainForm::act_NewUserExecute()
 {
-    if (AccessLevel < 2)
+    if (AccessLevel < Access::Full)
         return;
     WriteLog(objectName() + QStringLiteral(": New user execute"));
-    EditMode = 2;
+    EditMode = FormMode::Add;
     StatusHintsOff hintsOff;
-    TUsersCatalogEditRecForm form(this, 2, 0);
+    TUsersCatalogEditRecForm form(this, FormMode::Add, 0);
     form.exec();
 }
 
@@ -638,7 +638,7 @@ bool TMainForm::act_ExitExecute()
         return true;
     WriteLog(objectName() + QStringLiteral(": Exit execute"));
     if (ShowExitDialog
-        && ShowQuestionDialog(this, mkQuestion, QStringLiteral("Вы действительно хотите выйти из программы?")) != 1)
+        && ShowQuestionDialog(this, mkQuestion, QStringLiteral("Вы действительно хотите выйти из программы?")) != QuestionAnswer::Yes)
         return false;
     WriteWindowPlacement();
     if (m_activeFrame) {
@@ -681,7 +681,7 @@ void TMainForm::endStatusHintsOff() { --m_hintsOff; }
 
 void TMainForm::act_DBBackupExecute()
 {
-    if (AccessLevel < 2)
+    if (AccessLevel < Access::Full)
         return;
     RunDBBackup(
         [this](const QString &folder, const QString &name) {
@@ -699,7 +699,7 @@ void TMainForm::act_DBBackupExecute()
 
 void TMainForm::act_OptionsExecute()
 {
-    if (AccessLevel < 2)
+    if (AccessLevel < Access::Full)
         return;
     WriteLog(objectName() + QStringLiteral(": Options execute"));
     {

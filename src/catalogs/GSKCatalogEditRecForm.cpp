@@ -39,7 +39,7 @@ TLookupList *NewOwnerLookup(QWidget *host, QWidget *parent)
 }
 } // namespace
 
-TGSKCatalogEditRecForm::TGSKCatalogEditRecForm(QWidget *owner, int mode)
+TGSKCatalogEditRecForm::TGSKCatalogEditRecForm(QWidget *owner, FormMode mode)
     : TRecordEditForm(QStringLiteral("GSKCatalogEditRecForm"), QStringLiteral(" Реквизиты организации "),
                       QStringLiteral("tbl_catalog_gsk"), owner, mode, 1)
 {
@@ -109,14 +109,14 @@ TGSKCatalogEditRecForm::TGSKCatalogEditRecForm(QWidget *owner, int mode)
 void TGSKCatalogEditRecForm::FormShow()
 {
     m_read = ReadGsk(DB());
-    if (!m_read && m_mode == 1) {
+    if (!m_read && m_mode == FormMode::Edit) {
         // No details yet: the form adds them, and says so to the whole program.
-        m_mode = 2;
-        EditMode = 2;
+        m_mode = FormMode::Add;
+        EditMode = FormMode::Add;
     }
     setWindowTitle(ModeCaption(m_mode));
     ReadRecord();
-    if (m_mode == 0)
+    if (m_mode == FormMode::View)
         mem_Bank->setReadOnly(true);
     ApplyMode(ed_Name);
     UpdateLabels();
@@ -137,7 +137,7 @@ void TGSKCatalogEditRecForm::ReadRecord()
     }
     BossLookup->Start(m_mode, m_read ? m_read->bossId - 1 : -1);
     AccountantLookup->Start(m_mode, m_read ? m_read->accountantId - 1 : -1);
-    if (!m_read && m_mode == 0) {
+    if (!m_read && m_mode == FormMode::View) {
         // Nothing to show: the lists stay as empty as the fields.
         BossLookup->ComboBox->clear();
         AccountantLookup->ComboBox->clear();
@@ -160,7 +160,7 @@ void TGSKCatalogEditRecForm::btn_SaveClick()
     gsk.bossId = BossLookup->SelectedId();
     gsk.accountantId = AccountantLookup->SelectedId();
     gsk.comment = ed_Comment->text();
-    SaveGsk(DB(), gsk, m_mode == 2, Today(), CurrentUserID);
+    SaveGsk(DB(), gsk, m_mode == FormMode::Add, Today(), CurrentUserID);
     Saved();
 }
 
@@ -168,7 +168,7 @@ void act_CatalogGSKExecute(ViewHost *host)
 {
     LastFrame = 9;
     WriteLog(host->hostWindow()->objectName() + QStringLiteral(": GSK information execute"));
-    EditMode = AccessLevel == 2 ? 1 : 0;
+    EditMode = AccessLevel == Access::Full ? FormMode::Edit : FormMode::View;
     {
         StatusHintsOff hintsOff;
         TGSKCatalogEditRecForm form(host->hostWindow(), EditMode);

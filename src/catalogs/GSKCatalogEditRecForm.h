@@ -15,8 +15,8 @@ class TGSKCatalogEditRecForm : public TRecordEditForm
 {
     Q_OBJECT
 public:
-    // mode: 0 view, 1 edit (turns to 2, add, while the row does not exist).
-    TGSKCatalogEditRecForm(QWidget *owner, int mode);
+    // mode: View or Edit (turns to Add while the row does not exist).
+    TGSKCatalogEditRecForm(QWidget *owner, FormMode mode);
 
     QLabel *lb_Name, *lb_Address, *lb_TelGor, *lb_TelMob, *lb_Email, *lb_INN, *lb_KPP, *lb_Bank, *lb_BossName,
         *lb_AccountantName, *lb_Comment;

@@ -13,7 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
-TGaragesCatalogEditRecForm::TGaragesCatalogEditRecForm(QWidget *owner, int mode, int recordId)
+TGaragesCatalogEditRecForm::TGaragesCatalogEditRecForm(QWidget *owner, FormMode mode, int recordId)
     : TRecordEditForm(QStringLiteral("GaragesCatalogEditRecForm"), QStringLiteral(" Информация о машиноместе "),
                       QStringLiteral("tbl_catalog_garages"), owner, mode, recordId)
 {
@@ -36,7 +36,7 @@ TGaragesCatalogEditRecForm::TGaragesCatalogEditRecForm(QWidget *owner, int mode,
 
 void TGaragesCatalogEditRecForm::ReadRecord()
 {
-    const std::optional<GarageRecord> garage = m_mode == 2 ? std::nullopt : ReadGarage(DB(), m_recordId);
+    const std::optional<GarageRecord> garage = m_mode == FormMode::Add ? std::nullopt : ReadGarage(DB(), m_recordId);
     if (garage) {
         ed_Name->setText(garage->name);
         ed_Comment->setText(garage->comment);
@@ -55,6 +55,6 @@ void TGaragesCatalogEditRecForm::btn_SaveClick()
 {
     if (!CheckFields())
         return;
-    SaveGarage(DB(), Record(), m_mode == 2, Today(), CurrentUserID);
+    SaveGarage(DB(), Record(), m_mode == FormMode::Add, Today(), CurrentUserID);
     Saved();
 }

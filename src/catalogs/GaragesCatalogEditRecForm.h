@@ -15,8 +15,8 @@ class TGaragesCatalogEditRecForm : public TRecordEditForm
 {
     Q_OBJECT
 public:
-    // mode: 0 view, 1 edit, 2 add; recordId: the garage shown in modes 0 and 1.
-    TGaragesCatalogEditRecForm(QWidget *owner, int mode, int recordId);
+    // recordId: the garage shown in view and edit mode.
+    TGaragesCatalogEditRecForm(QWidget *owner, FormMode mode, int recordId);
 
     QLabel *lb_Name, *lb_GaragesTypes, *lb_Comment;
     QLineEdit *ed_Name, *ed_Comment;

@@ -11,7 +11,7 @@ QVector<ListColumn> TGaragesCatalogFrame::Columns() const
                                       QStringLiteral("Тип машиноместа"), 128, 64, QStringLiteral("Garage_Type_Name"))});
 }
 
-std::unique_ptr<QDialog> TGaragesCatalogFrame::NewEditForm(QWidget *owner, int mode, int recordId)
+std::unique_ptr<QDialog> TGaragesCatalogFrame::NewEditForm(QWidget *owner, FormMode mode, int recordId)
 {
     return std::make_unique<TGaragesCatalogEditRecForm>(owner, mode, recordId);
 }

@@ -25,7 +25,7 @@ protected:
                               "INNER JOIN tbl_catalog_garages_types cgt ON cg.garage_type_id=cgt.id");
     }
     QString ActiveRowsFilter() const override { return QStringLiteral("WHERE (NOT cg.is_del)"); }
-    std::unique_ptr<QDialog> NewEditForm(QWidget *owner, int mode, int recordId) override;
+    std::unique_ptr<QDialog> NewEditForm(QWidget *owner, FormMode mode, int recordId) override;
 
 private:
     TGaragesCatalogFrame() : TBaseCatalogFrame(QStringLiteral("GaragesCatalogFrame")) {}

@@ -73,17 +73,17 @@ void TLookupList::SetFillQuery(const QString &fillSql, const QVector<QVariant> &
     m_params = params;
 }
 
-void TLookupList::Start(int hostMode, int selectId)
+void TLookupList::Start(FormMode hostMode, int selectId)
 {
     m_hostMode = hostMode;
     if (sb_Edit) {
-        sb_Edit->setVisible(hostMode != 0);
-        sb_View->setVisible(hostMode == 0);
+        sb_Edit->setVisible(hostMode != FormMode::View);
+        sb_View->setVisible(hostMode == FormMode::View);
     }
     Fill(selectId);
     UpdateButtons();
     if (sb_Add)
-        sb_Add->setEnabled(hostMode != 0);
+        sb_Add->setEnabled(hostMode != FormMode::View);
 }
 
 void TLookupList::Fill(int selectId)
@@ -116,13 +116,13 @@ void TLookupList::UpdateButtons()
     emit changed();
 }
 
-bool TLookupList::RunNested(int mode, int recordId)
+bool TLookupList::RunNested(FormMode mode, int recordId)
 {
-    const std::uint8_t savedMode = EditMode;
+    const FormMode savedMode = EditMode;
     // The catalog's list, when the main window shows it, must list the
     // record as saved; otherwise the borrowed frame goes again.
     QPointer<TBaseViewFrame> frame = m_catalog.borrowFrame();
-    EditMode = std::uint8_t(mode);
+    EditMode = mode;
     bool saved = false;
     {
         std::unique_ptr<QDialog> form = m_catalog.newForm(m_host, mode, recordId);
@@ -136,10 +136,10 @@ bool TLookupList::RunNested(int mode, int recordId)
 
 void TLookupList::Add()
 {
-    if (m_buttons != AddEditView || m_hostMode == 0)
+    if (m_buttons != AddEditView || m_hostMode == FormMode::View)
         return;
     ComboBox->setFocus();
-    if (RunNested(2, 0)) {
+    if (RunNested(FormMode::Add, 0)) {
         // The nested form names the record it saved in CurrentRecordID.
         Fill(CurrentRecordID - 1);
         UpdateButtons();
@@ -152,10 +152,10 @@ void TLookupList::Open()
     const int id = SelectedId();
     if (m_buttons == FillOnly || id < 0)
         return;
-    const bool edit = m_buttons == AddEditView && m_hostMode != 0;
+    const bool edit = m_buttons == AddEditView && m_hostMode != FormMode::View;
     if (edit)
         ComboBox->setFocus();
-    if (RunNested(edit ? 1 : 0, id)) {
+    if (RunNested(edit ? FormMode::Edit : FormMode::View, id)) {
         Fill(id - 1);
         UpdateButtons();
         emit RecordsChanged();
@@ -164,7 +164,7 @@ void TLookupList::Open()
 
 bool TLookupList::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == ComboBox && event->type() == QEvent::KeyPress && m_buttons == AddEditView && m_hostMode != 0) {
+    if (watched == ComboBox && event->type() == QEvent::KeyPress && m_buttons == AddEditView && m_hostMode != FormMode::View) {
         auto *key = static_cast<QKeyEvent *>(event);
         if (key->modifiers() & Qt::ControlModifier) {
             if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {

@@ -7,6 +7,8 @@
 // The host form, on show: Start(mode, storedId - 1) (or -1 in add mode).
 // Validation: SelectedId() < 0 is an empty field. Save: SelectedId().
 
+#include "core/base/Vars.h"
+
 #include <QDialog>
 #include <QVariant>
 #include <QVector>
@@ -22,13 +24,13 @@ class TBaseViewFrame;
 // its edit form for a record.
 struct LookupCatalog {
     std::function<TBaseViewFrame *()> borrowFrame;
-    // mode: 0 view, 1 edit, 2 add; recordId: the record shown in modes 0 and 1.
-    std::function<std::unique_ptr<QDialog>(QWidget *owner, int mode, int recordId)> newForm;
+    // recordId: the record shown in view and edit mode.
+    std::function<std::unique_ptr<QDialog>(QWidget *owner, FormMode mode, int recordId)> newForm;
 
     template <class Frame, class Form> static LookupCatalog of()
     {
         return {[] { return static_cast<TBaseViewFrame *>(Frame::GetInstance()); },
-                [](QWidget *owner, int mode, int recordId) -> std::unique_ptr<QDialog> {
+                [](QWidget *owner, FormMode mode, int recordId) -> std::unique_ptr<QDialog> {
                     return std::make_unique<Form>(owner, mode, recordId);
                 }};
     }
@@ -60,9 +62,9 @@ public:
     // Changes the fill query (a fill that depends on the host's mode or record).
     void SetFillQuery(const QString &fillSql, const QVector<QVariant> &params = {});
 
-    // The host form's show: buttons by its mode (0 view, 1 edit, 2 add), the
+    // The host form's show: buttons by its mode, the
     // first fill and the button states.
-    void Start(int hostMode, int selectId);
+    void Start(FormMode hostMode, int selectId);
 
     // Rebuilds the list. selectId is the wanted id minus 1: that record is
     // listed even when soft-deleted, and selected; -1 selects nothing, -2 the
@@ -96,13 +98,13 @@ private:
     QToolButton *MakeButton(const QString &name, const QString &hint, const QString &icon);
     // Shows the catalog's form for a record in a mode, EditMode set around it;
     // true after a save.
-    bool RunNested(int mode, int recordId);
+    bool RunNested(FormMode mode, int recordId);
 
     QWidget *m_host;
     LookupCatalog m_catalog;
     QString m_fillSql;
     QVector<QVariant> m_params;
     Buttons m_buttons;
-    int m_hostMode = 0;
+    FormMode m_hostMode = FormMode::View;
     bool m_filling = false;
 };

@@ -28,7 +28,7 @@ QComboBox *FixedList(const QString &name, const QStringList &items, QWidget *par
 }
 } // namespace
 
-TOrdersCatalogEditRecForm::TOrdersCatalogEditRecForm(QWidget *owner, int mode, int recordId)
+TOrdersCatalogEditRecForm::TOrdersCatalogEditRecForm(QWidget *owner, FormMode mode, int recordId)
     : TRecordEditForm(QStringLiteral("OrdersCatalogEditRecForm"), QStringLiteral(" Информация о платеже "),
                       QStringLiteral("tbl_catalog_orders"), owner, mode, recordId)
 {
@@ -85,7 +85,7 @@ std::optional<Money> TOrdersCatalogEditRecForm::Sum() const
 
 void TOrdersCatalogEditRecForm::ReadRecord()
 {
-    if (const std::optional<ChargeRecord> charge = m_mode == 2 ? std::nullopt : ReadCharge(DB(), m_recordId)) {
+    if (const std::optional<ChargeRecord> charge = m_mode == FormMode::Add ? std::nullopt : ReadCharge(DB(), m_recordId)) {
         cb_OrderType->setCurrentIndex(charge->orderTypeId - 1);
         ed_Name->setText(charge->name);
         cb_OrderFreq->setCurrentIndex(charge->orderFreqId - 1);
@@ -115,7 +115,7 @@ bool TOrdersCatalogEditRecForm::CheckFields()
 
 bool TOrdersCatalogEditRecForm::TermsKept() const
 {
-    return m_mode == 1 && cb_OrderType->currentIndex() == m_readType && cb_OrderFreq->currentIndex() == m_readFreq
+    return m_mode == FormMode::Edit && cb_OrderType->currentIndex() == m_readType && cb_OrderFreq->currentIndex() == m_readFreq
            && dt_OrderDate->Value() == m_readDate && Sum() == m_readSum;
 }
 
@@ -135,13 +135,13 @@ void TOrdersCatalogEditRecForm::btn_SaveClick()
         // The accruals that go are named before; asked again when an accrual
         // run has changed them while the question was open.
         ChargeAccruals unpaid;
-        if (m_mode == 1 && !termsKept) {
+        if (m_mode == FormMode::Edit && !termsKept) {
             unpaid = ReadChargeAccruals(DB(), m_recordId, false);
             if (unpaid.count > 0
-                && ShowQuestionDialog(this, mkQuestion, UnpaidAccrualsText(unpaid) + QStringLiteral(" Продолжить?")) != 1)
+                && ShowQuestionDialog(this, mkQuestion, UnpaidAccrualsText(unpaid) + QStringLiteral(" Продолжить?")) != QuestionAnswer::Yes)
                 return;
         }
-        result = SaveCharge(DB(), Record(), m_mode == 2, termsKept, unpaid, Today(), CurrentUserID);
+        result = SaveCharge(DB(), Record(), m_mode == FormMode::Add, termsKept, unpaid, Today(), CurrentUserID);
     }
     if (result == ChargeSaveResult::PaidAppeared) {
         ShowMessageDialog(this, mkWarning, QStringLiteral("Имеются оплаченные платежи, редактирование невозможно!"));

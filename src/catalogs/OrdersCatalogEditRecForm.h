@@ -22,8 +22,8 @@ class TOrdersCatalogEditRecForm : public TRecordEditForm
 {
     Q_OBJECT
 public:
-    // mode: 0 view, 1 edit, 2 add; recordId: the charge shown in modes 0 and 1.
-    TOrdersCatalogEditRecForm(QWidget *owner, int mode, int recordId);
+    // recordId: the charge shown in view and edit mode.
+    TOrdersCatalogEditRecForm(QWidget *owner, FormMode mode, int recordId);
 
     QLabel *lb_Type, *lb_Name, *lb_Freq, *lb_OrderDate, *lb_OrderSum, *lb_Rub, *lb_Comment;
     QComboBox *cb_OrderType, *cb_OrderFreq;

@@ -39,7 +39,7 @@ void TOrdersCatalogFrame::ExecuteSQL()
     TBaseCatalogFrame::ExecuteSQL();
 }
 
-std::unique_ptr<QDialog> TOrdersCatalogFrame::NewEditForm(QWidget *owner, int mode, int recordId)
+std::unique_ptr<QDialog> TOrdersCatalogFrame::NewEditForm(QWidget *owner, FormMode mode, int recordId)
 {
     return std::make_unique<TOrdersCatalogEditRecForm>(owner, mode, recordId);
 }
@@ -57,7 +57,7 @@ void TOrdersCatalogFrame::EditRecExecute()
 
 void TOrdersCatalogFrame::DeleteRecExecute()
 {
-    if (AccessLevel < 2 || !GetDeleteRecEnabled())
+    if (AccessLevel < Access::Full || !GetDeleteRecEnabled())
         return;
     m_askedUnpaid.reset();
     SoftDelete();

@@ -28,7 +28,7 @@ protected:
     QString TableName() const override { return QStringLiteral("tbl_catalog_orders"); }
     QString ListSelect() const override;
     QString ActiveRowsFilter() const override { return QStringLiteral("AND(NOT co.is_del)"); }
-    std::unique_ptr<QDialog> NewEditForm(QWidget *owner, int mode, int recordId) override;
+    std::unique_ptr<QDialog> NewEditForm(QWidget *owner, FormMode mode, int recordId) override;
     // Received money stays: only the unpaid accruals and the discount rows go.
     void BeforeSoftDelete(qint64 id) override;
     // Refused while unpaid accruals outnumber paid ones (when any is paid),

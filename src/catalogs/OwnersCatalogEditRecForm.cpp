@@ -26,7 +26,7 @@ TKtDateEdit *NewWideRangeDateEdit(QWidget *parent, const char *name)
 }
 } // namespace
 
-TOwnersCatalogEditRecForm::TOwnersCatalogEditRecForm(QWidget *owner, int mode, int recordId)
+TOwnersCatalogEditRecForm::TOwnersCatalogEditRecForm(QWidget *owner, FormMode mode, int recordId)
     : TRecordEditForm(QStringLiteral("OwnersCatalogEditRecForm"), QStringLiteral(" Информация о владельце "),
                       QStringLiteral("tbl_catalog_owners"), owner, mode, recordId)
 {
@@ -81,7 +81,7 @@ TOwnersCatalogEditRecForm::TOwnersCatalogEditRecForm(QWidget *owner, int mode, i
 
 void TOwnersCatalogEditRecForm::ReadRecord()
 {
-    const std::optional<OwnerRecord> owner = m_mode == 2 ? std::nullopt : ReadOwner(DB(), m_recordId);
+    const std::optional<OwnerRecord> owner = m_mode == FormMode::Add ? std::nullopt : ReadOwner(DB(), m_recordId);
     if (owner) {
         ed_Name->setText(owner->name);
         dt_BirthDate->SetValue(DateValue(owner->birth));
@@ -115,6 +115,6 @@ void TOwnersCatalogEditRecForm::btn_SaveClick()
     owner.passIssue = ed_PassIssue->text();
     owner.privilegeId = PrivilegeLookup->SelectedId();
     owner.comment = ed_Comment->text();
-    SaveOwner(DB(), owner, m_mode == 2, Today(), CurrentUserID);
+    SaveOwner(DB(), owner, m_mode == FormMode::Add, Today(), CurrentUserID);
     Saved();
 }

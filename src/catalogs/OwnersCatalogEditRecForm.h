@@ -12,8 +12,8 @@ class TOwnersCatalogEditRecForm : public TRecordEditForm
 {
     Q_OBJECT
 public:
-    // mode: 0 view, 1 edit, 2 add; recordId: the owner shown in modes 0 and 1.
-    TOwnersCatalogEditRecForm(QWidget *owner, int mode, int recordId);
+    // recordId: the owner shown in view and edit mode.
+    TOwnersCatalogEditRecForm(QWidget *owner, FormMode mode, int recordId);
 
     QLabel *lb_Name, *lb_BirthDate, *lb_Address, *lb_TelHome, *lb_TelMob, *lb_Email, *lb_PassNum, *lb_PassDate, *lb_PassIssue,
         *lb_Privileges, *lb_Comment;

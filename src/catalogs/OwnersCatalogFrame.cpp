@@ -34,14 +34,14 @@ QVector<TBaseViewFrame::OptionalColumn> TOwnersCatalogFrame::OptionalColumns() c
             {QStringLiteral("col_Privilege"), QStringLiteral("Privilege"), QStringLiteral("Льгота"), false}};
 }
 
-std::unique_ptr<QDialog> TOwnersCatalogFrame::NewEditForm(QWidget *owner, int mode, int recordId)
+std::unique_ptr<QDialog> TOwnersCatalogFrame::NewEditForm(QWidget *owner, FormMode mode, int recordId)
 {
     return std::make_unique<TOwnersCatalogEditRecForm>(owner, mode, recordId);
 }
 
 void TOwnersCatalogFrame::DeleteRecExecute()
 {
-    if (AccessLevel < 2 || !GetDeleteRecEnabled())
+    if (AccessLevel < Access::Full || !GetDeleteRecEnabled())
         return;
     const qint64 id = Grid->focusedId();
     // Both counts are taken before either is looked at.

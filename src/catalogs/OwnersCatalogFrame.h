@@ -26,7 +26,7 @@ protected:
                               "INNER JOIN tbl_catalog_privileges cp ON cow.privilege_id=cp.id");
     }
     QString ActiveRowsFilter() const override { return QStringLiteral("WHERE (NOT cow.is_del)"); }
-    std::unique_ptr<QDialog> NewEditForm(QWidget *owner, int mode, int recordId) override;
+    std::unique_ptr<QDialog> NewEditForm(QWidget *owner, FormMode mode, int recordId) override;
 
 private:
     TOwnersCatalogFrame() : TBaseCatalogFrame(QStringLiteral("OwnersCatalogFrame")) {}

@@ -58,7 +58,7 @@ public:
 };
 } // namespace
 
-TPrivilegesCatalogEditRecForm::TPrivilegesCatalogEditRecForm(QWidget *owner, int mode, int recordId)
+TPrivilegesCatalogEditRecForm::TPrivilegesCatalogEditRecForm(QWidget *owner, FormMode mode, int recordId)
     : TSimpleCatalogEditRecForm(QStringLiteral("PrivilegesCatalogEditRecForm"), QStringLiteral(" Информация о льготе "),
                                 QStringLiteral("tbl_catalog_privileges"), owner, mode, recordId)
 {
@@ -97,7 +97,7 @@ bool TPrivilegesCatalogEditRecForm::eventFilter(QObject *watched, QEvent *event)
     if (watched == Grid && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         const QString typed = key->text();
-        const bool discountKey = m_mode != 0 && IncrementalSearch::isTypingKey(key)
+        const bool discountKey = m_mode != FormMode::View && IncrementalSearch::isTypingKey(key)
                                  && (typed.at(0).isDigit() || typed.at(0) == QLatin1Char('-'));
         if (!discountKey && m_search->keyPress(key))
             return true;
@@ -107,14 +107,14 @@ bool TPrivilegesCatalogEditRecForm::eventFilter(QObject *watched, QEvent *event)
 
 void TPrivilegesCatalogEditRecForm::LoadDetails()
 {
-    QVector<DiscountRow> rows = m_mode == 2 ? NewPrivilegeDiscounts(DB()) : ReadPrivilegeDiscounts(DB(), m_recordId);
+    QVector<DiscountRow> rows = m_mode == FormMode::Add ? NewPrivilegeDiscounts(DB()) : ReadPrivilegeDiscounts(DB(), m_recordId);
     QCollator collator;
     std::stable_sort(rows.begin(), rows.end(),
                      [&](const DiscountRow &a, const DiscountRow &b) { return collator.compare(a.orderName, b.orderName) < 0; });
 
     m_loading = true;
     Grid->setRowCount(int(rows.size()));
-    const bool view = m_mode == 0;
+    const bool view = m_mode == FormMode::View;
     for (int r = 0; r < rows.size(); ++r) {
         auto *name = new QTableWidgetItem(rows[r].orderName);
         name->setFlags(Qt::ItemIsEnabled);
@@ -167,5 +167,5 @@ void TPrivilegesCatalogEditRecForm::SaveRecord(const NamedRecord &record)
         discounts.append({name->data(RowIdRole).toLongLong(), name->data(OrderIdRole).toLongLong(), name->text(),
                           std::clamp(discount->data(Qt::EditRole).toInt(), 0, 100), discount->data(ChangedRole).toBool()});
     }
-    SavePrivilege(DB(), record, discounts, m_mode == 2, Today(), CurrentUserID);
+    SavePrivilege(DB(), record, discounts, m_mode == FormMode::Add, Today(), CurrentUserID);
 }

@@ -13,8 +13,8 @@ class TPrivilegesCatalogEditRecForm : public TSimpleCatalogEditRecForm
 {
     Q_OBJECT
 public:
-    // mode: 0 view, 1 edit, 2 add; recordId: the row shown in modes 0 and 1.
-    TPrivilegesCatalogEditRecForm(QWidget *owner, int mode, int recordId);
+    // recordId: the row shown in view and edit mode.
+    TPrivilegesCatalogEditRecForm(QWidget *owner, FormMode mode, int recordId);
 
     QLabel *lb_Discount, *lb_Percent;
     // Column 0 the charge's name, column 1 the discount (an integer).

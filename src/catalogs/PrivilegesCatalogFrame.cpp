@@ -2,7 +2,7 @@
 
 #include "catalogs/PrivilegesCatalogEditRecForm.h"
 
-std::unique_ptr<QDialog> TPrivilegesCatalogFrame::NewEditForm(QWidget *owner, int mode, int recordId)
+std::unique_ptr<QDialog> TPrivilegesCatalogFrame::NewEditForm(QWidget *owner, FormMode mode, int recordId)
 {
     return std::make_unique<TPrivilegesCatalogEditRecForm>(owner, mode, recordId);
 }

@@ -19,7 +19,7 @@ protected:
     QString TableName() const override { return QStringLiteral("tbl_catalog_privileges"); }
     QString ListSelect() const override { return QStringLiteral("SELECT * FROM tbl_catalog_privileges cp"); }
     QString ActiveRowsFilter() const override { return QStringLiteral("WHERE (NOT cp.is_del)"); }
-    std::unique_ptr<QDialog> NewEditForm(QWidget *owner, int mode, int recordId) override;
+    std::unique_ptr<QDialog> NewEditForm(QWidget *owner, FormMode mode, int recordId) override;
     // The discount rows stay with a deleted privilege.
     CatalogUse InUse() const override { return CatalogUse::PrivilegeInOwners; }
     QString InUseWarning() const override { return QStringLiteral("Запись используется в справочнике владельцев, удаление невозможно!"); }

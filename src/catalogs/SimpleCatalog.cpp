@@ -12,7 +12,7 @@
 
 void TSimpleCatalogFrame::DeleteRecExecute()
 {
-    if (AccessLevel < 2 || !GetDeleteRecEnabled())
+    if (AccessLevel < Access::Full || !GetDeleteRecEnabled())
         return;
     if (CountCatalogUses(DB(), InUse(), Grid->focusedId()) > 0) {
         ShowMessageDialog(OwnerForm(), mkWarning, InUseWarning());
@@ -22,7 +22,7 @@ void TSimpleCatalogFrame::DeleteRecExecute()
 }
 
 TSimpleCatalogEditRecForm::TSimpleCatalogEditRecForm(const QString &name, const QString &groupCaption, const QString &table,
-                                                     QWidget *owner, int mode, int recordId)
+                                                     QWidget *owner, FormMode mode, int recordId)
     : TRecordEditForm(name, groupCaption, table, owner, mode, recordId)
 {
     lb_Name = NewLabel(GroupBox, QStringLiteral("lb_Name"), QStringLiteral("Наименование*"));
@@ -38,7 +38,7 @@ TSimpleCatalogEditRecForm::TSimpleCatalogEditRecForm(const QString &name, const 
 
 void TSimpleCatalogEditRecForm::ReadRecord()
 {
-    if (const std::optional<NamedRecord> record = m_mode == 2 ? std::nullopt : ReadNamedRecord(DB(), m_table, m_recordId)) {
+    if (const std::optional<NamedRecord> record = m_mode == FormMode::Add ? std::nullopt : ReadNamedRecord(DB(), m_table, m_recordId)) {
         ed_Name->setText(record->name);
         ed_Comment->setText(record->comment);
     }
@@ -55,5 +55,5 @@ void TSimpleCatalogEditRecForm::btn_SaveClick()
 
 void TSimpleCatalogEditRecForm::SaveRecord(const NamedRecord &record)
 {
-    SaveNamedRecord(DB(), m_table, record, m_mode == 2, Today(), CurrentUserID);
+    SaveNamedRecord(DB(), m_table, record, m_mode == FormMode::Add, Today(), CurrentUserID);
 }

@@ -31,9 +31,9 @@ public:
     QLineEdit *ed_Name, *ed_Comment;
 
 protected:
-    // mode: 0 view, 1 edit, 2 add; recordId: the row shown in modes 0 and 1.
+    // recordId: the row shown in view and edit mode.
     TSimpleCatalogEditRecForm(const QString &name, const QString &groupCaption, const QString &table, QWidget *owner,
-                              int mode, int recordId);
+                              FormMode mode, int recordId);
 
     // A form with rows of its own beside the record loads them once the
     // record id is known (also in add mode), and saves them with the record
@@ -64,7 +64,7 @@ class TNameCommentCatalogEditRecForm final : public TSimpleCatalogEditRecForm
 {
 public:
     // mode: 0 view, 1 edit, 2 add; recordId: the row shown in modes 0 and 1.
-    TNameCommentCatalogEditRecForm(QWidget *owner, int mode, int recordId)
+    TNameCommentCatalogEditRecForm(QWidget *owner, FormMode mode, int recordId)
         : TSimpleCatalogEditRecForm(QString::fromUtf8(C.formName), QString::fromUtf8(C.groupCaption), QString::fromUtf8(C.table),
                                     owner, mode, recordId)
     {
@@ -88,7 +88,7 @@ protected:
         return QStringLiteral("SELECT * FROM %1 %2").arg(QString::fromUtf8(C.table), QString::fromUtf8(C.alias));
     }
     QString ActiveRowsFilter() const override { return QStringLiteral("WHERE (NOT %1.is_del)").arg(QString::fromUtf8(C.alias)); }
-    std::unique_ptr<QDialog> NewEditForm(QWidget *owner, int mode, int recordId) override
+    std::unique_ptr<QDialog> NewEditForm(QWidget *owner, FormMode mode, int recordId) override
     {
         return std::make_unique<TNameCommentCatalogEditRecForm<C>>(owner, mode, recordId);
     }

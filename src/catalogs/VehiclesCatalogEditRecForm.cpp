@@ -15,7 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
-TVehiclesCatalogEditRecForm::TVehiclesCatalogEditRecForm(QWidget *owner, int mode, int recordId)
+TVehiclesCatalogEditRecForm::TVehiclesCatalogEditRecForm(QWidget *owner, FormMode mode, int recordId)
     : TRecordEditForm(QStringLiteral("VehiclesCatalogEditRecForm"), QStringLiteral(" Информация о транспортном средстве "),
                       QStringLiteral("tbl_catalog_vehicles"), owner, mode, recordId)
 {
@@ -44,7 +44,7 @@ TVehiclesCatalogEditRecForm::TVehiclesCatalogEditRecForm(QWidget *owner, int mod
 
 void TVehiclesCatalogEditRecForm::ReadRecord()
 {
-    const std::optional<VehicleRecord> vehicle = m_mode == 2 ? std::nullopt : ReadVehicle(DB(), m_recordId);
+    const std::optional<VehicleRecord> vehicle = m_mode == FormMode::Add ? std::nullopt : ReadVehicle(DB(), m_recordId);
     if (vehicle) {
         ed_Name->setText(vehicle->name);
         ed_Brand->setText(vehicle->brand);
@@ -58,6 +58,6 @@ void TVehiclesCatalogEditRecForm::btn_SaveClick()
     if (!CheckFields())
         return;
     const VehicleRecord vehicle{m_recordId, ed_Name->text(), ed_Brand->text(), OwnerLookup->SelectedId(), ed_Comment->text()};
-    SaveVehicle(DB(), vehicle, m_mode == 2, Today(), CurrentUserID);
+    SaveVehicle(DB(), vehicle, m_mode == FormMode::Add, Today(), CurrentUserID);
     Saved();
 }

@@ -11,8 +11,8 @@ class TVehiclesCatalogEditRecForm : public TRecordEditForm
 {
     Q_OBJECT
 public:
-    // mode: 0 view, 1 edit, 2 add; recordId: the vehicle shown in modes 0 and 1.
-    TVehiclesCatalogEditRecForm(QWidget *owner, int mode, int recordId);
+    // recordId: the vehicle shown in view and edit mode.
+    TVehiclesCatalogEditRecForm(QWidget *owner, FormMode mode, int recordId);
 
     QLabel *lb_Name, *lb_Brand, *lb_OwnerName, *lb_Comment;
     QLineEdit *ed_Name, *ed_Brand, *ed_Comment;

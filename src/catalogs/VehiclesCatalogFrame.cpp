@@ -17,7 +17,7 @@ QVector<ListColumn> TVehiclesCatalogFrame::Columns() const
     return cols;
 }
 
-std::unique_ptr<QDialog> TVehiclesCatalogFrame::NewEditForm(QWidget *owner, int mode, int recordId)
+std::unique_ptr<QDialog> TVehiclesCatalogFrame::NewEditForm(QWidget *owner, FormMode mode, int recordId)
 {
     return std::make_unique<TVehiclesCatalogEditRecForm>(owner, mode, recordId);
 }

@@ -26,7 +26,7 @@ protected:
                               "INNER JOIN tbl_catalog_owners cow ON cow.id=cv.owner_id");
     }
     QString ActiveRowsFilter() const override { return QStringLiteral("WHERE (NOT cv.is_del)"); }
-    std::unique_ptr<QDialog> NewEditForm(QWidget *owner, int mode, int recordId) override;
+    std::unique_ptr<QDialog> NewEditForm(QWidget *owner, FormMode mode, int recordId) override;
     // Refused while the vehicle stands in a garage; a link whose finish date
     // is set is marked deleted and does not count.
     CatalogUse InUse() const override { return CatalogUse::VehicleInVehicleLinks; }

@@ -144,7 +144,7 @@ void TGarageDetailListFrame::ExecuteSQL()
 void TGarageDetailListFrame::UpdateActions()
 {
     CurrentID = HasCurrentRow() ? int(Grid->focusedId()) : 0;
-    const bool editable = EditMode != 0;
+    const bool editable = EditMode != FormMode::View;
     if (act_RecAdd)
         act_RecAdd->setEnabled(editable);
     for (QAction *action : {act_RecView, act_RecPrint, act_CatalogPrint, act_RecSearch, act_RecInfo})
@@ -157,12 +157,12 @@ void TGarageDetailListFrame::UpdateActions()
     act_RecWrapInCell->setChecked(WrapInCell);
 }
 
-void TGarageDetailListFrame::OpenRecordForm(int mode, const QString &logEvent)
+void TGarageDetailListFrame::OpenRecordForm(FormMode mode, const QString &logEvent)
 {
     Log(logEvent);
     SavedEditMode = EditMode;
-    EditMode = std::uint8_t(mode);
-    const bool keepTop = mode != 2;
+    EditMode = mode;
+    const bool keepTop = mode != FormMode::Add;
     const int top = Grid->topRowIndex();
     Grid->setFocus();
     SetCellSelect();
@@ -179,7 +179,7 @@ void TGarageDetailListFrame::AddRecExecute()
     UpdateActions();
     if (!act_RecAdd || !act_RecAdd->isEnabled())
         return;
-    OpenRecordForm(EditMode != 0 ? 2 : 0, QStringLiteral("Add record execute"));
+    OpenRecordForm(EditMode != FormMode::View ? FormMode::Add : FormMode::View, QStringLiteral("Add record execute"));
 }
 
 void TGarageDetailListFrame::ViewRecExecute()
@@ -187,7 +187,7 @@ void TGarageDetailListFrame::ViewRecExecute()
     UpdateActions();
     if (!HasCurrentRow())
         return;
-    OpenRecordForm(0, QStringLiteral("View record #%1 execute").arg(CurrentID));
+    OpenRecordForm(FormMode::View, QStringLiteral("View record #%1 execute").arg(CurrentID));
 }
 
 void TGarageDetailListFrame::EditRecExecute()
@@ -195,14 +195,14 @@ void TGarageDetailListFrame::EditRecExecute()
     UpdateActions();
     if (!act_RecEdit->isEnabled())
         return;
-    OpenRecordForm(EditMode != 0 && AccessLevel == 2 ? 1 : 0, QStringLiteral("Edit record #%1 execute").arg(CurrentID));
+    OpenRecordForm(EditMode != FormMode::View && AccessLevel == Access::Full ? FormMode::Edit : FormMode::View, QStringLiteral("Edit record #%1 execute").arg(CurrentID));
 }
 
 void TGarageDetailListFrame::GridDoubleClick()
 {
     if (!HasCurrentRow())
         return;
-    if (EditMode == 0 || Query->isDeleted(Grid->focusedRow()))
+    if (EditMode == FormMode::View || Query->isDeleted(Grid->focusedRow()))
         ViewRecExecute();
     else
         EditRecExecute();
@@ -234,8 +234,8 @@ void TGarageDetailListFrame::InfoExecute()
     SetCellSelect();
     const int top = Grid->topRowIndex();
     SavedEditMode = EditMode;
-    if (EditMode != 0)
-        EditMode = 1;
+    if (EditMode != FormMode::View)
+        EditMode = FormMode::Edit;
     if (std::unique_ptr<QDialog> form = NewInfoForm(m_garageForm, EditMode, Grid->focusedRow()))
         form->exec();
     EditMode = SavedEditMode;

@@ -9,6 +9,7 @@
 // list component's. A list states its names, columns, SELECT and record
 // form and adds its own actions; everything else is here.
 
+#include "core/base/Vars.h"
 #include "core/widgets/ListFrame.h"
 
 #include <QDialog>
@@ -45,7 +46,7 @@ public:
     int CurrentID = 0;         // id of the focused row; the list returns to it after a re-query
     bool ShowFlag = false;     // rows whose is_del is set are shown too
     QString ListSearchText;    // the list's own last search text
-    std::uint8_t SavedEditMode = 0;
+    FormMode SavedEditMode = FormMode::View;
 
     // Re-reads the garage's rows and returns to CurrentID.
     void ExecuteSQL() override;
@@ -62,11 +63,11 @@ protected:
     virtual QString ListSelect() const = 0;
     virtual QString ListSelectEnd() const { return {}; }
     QString IniSection() const override { return m_names.iniSection; }
-    // The record form for EditMode, reading the focused row in modes 0 and 1.
+    // The record form for EditMode, reading the focused row in view and edit mode.
     virtual std::unique_ptr<QDialog> NewRecordForm(QWidget *owner) = 0;
     // The form act_RecInfo opens for the focused row (the record the link
-    // refers to), in mode 1 in an editable garage form, else in mode 0.
-    virtual std::unique_ptr<QDialog> NewInfoForm(QWidget *owner, int mode, int row)
+    // refers to), in edit mode in an editable garage form, else in view mode.
+    virtual std::unique_ptr<QDialog> NewInfoForm(QWidget *owner, FormMode mode, int row)
     {
         Q_UNUSED(owner);
         Q_UNUSED(mode);
@@ -93,9 +94,9 @@ protected:
     void Build();
     // A checkable or plain action of the list, shortcut in the list's window only.
     QAction *NewAction(const QString &name, const QString &caption, const QString &shortcut = {}, const QString &icon = {});
-    // Opens the record form in `mode` (kept 0 in a view-only garage form),
+    // Opens the record form in `mode` (kept View in a view-only garage form),
     // EditMode saved and put back, and re-queries afterwards.
-    void OpenRecordForm(int mode, const QString &logEvent);
+    void OpenRecordForm(FormMode mode, const QString &logEvent);
     QWidget *GarageForm() const { return m_garageForm; }
 
     const Names m_names;

@@ -57,7 +57,7 @@ QWidget *NewTab(QTabWidget *pages, const QString &name, const QString &caption)
 }
 } // namespace
 
-TGaragesJournalEditRecForm::TGaragesJournalEditRecForm(QWidget *owner, int mode, int garageId)
+TGaragesJournalEditRecForm::TGaragesJournalEditRecForm(QWidget *owner, FormMode mode, int garageId)
     : TGaragesCatalogEditRecForm(owner, mode, garageId)
 {
     // The garage's own fields are those of the garages catalog's form.
@@ -120,7 +120,7 @@ void TGaragesJournalEditRecForm::ReadRecord()
     TGaragesCatalogEditRecForm::ReadRecord();
     GarageBalance = Money();
     GarageDebt = Money();
-    if (m_mode != 2 && ReadGarageBalance(DB(), m_recordId, &GarageBalance))
+    if (m_mode != FormMode::Add && ReadGarageBalance(DB(), m_recordId, &GarageBalance))
         GarageDebt = ReadGarageDebt(DB(), m_recordId);
     ShowMoney();
 }
@@ -155,7 +155,7 @@ bool TGaragesJournalEditRecForm::CheckGarageOwners()
         PageControl->setCurrentWidget(tab_Owners);
         return false;
     }
-    if (ShowQuestionDialog(this, mkQuestion, QStringLiteral("К гаражу не привязано ни одного владельца. Привязать?")) == 1) {
+    if (ShowQuestionDialog(this, mkQuestion, QStringLiteral("К гаражу не привязано ни одного владельца. Привязать?")) == QuestionAnswer::Yes) {
         PageControl->setCurrentWidget(tab_Owners);
         return false;
     }
@@ -176,14 +176,14 @@ GarageRecord TGaragesJournalEditRecForm::Record() const
 
 void TGaragesJournalEditRecForm::reject()
 {
-    if (m_mode == 1 && !CheckGarageOwners())
+    if (m_mode == FormMode::Edit && !CheckGarageOwners())
         return;
     TGaragesCatalogEditRecForm::reject();
 }
 
 void TGaragesJournalEditRecForm::done(int result)
 {
-    if (m_mode == 2 && result != 1)
+    if (m_mode == FormMode::Add && result != 1)
         DeleteAbandonedGarageRows(DB(), CurrentGarageID);
     else if (CurrentViewHost())
         CurrentViewHost()->CheckOrders();

@@ -18,9 +18,9 @@ class TGaragesJournalEditRecForm : public TGaragesCatalogEditRecForm
 {
     Q_OBJECT
 public:
-    // mode: 0 view, 1 edit, 2 add; garageId: the garage shown, in add mode
+    // garageId: the garage shown, in add mode
     // the id taken for the new garage (CurrentGarageID).
-    TGaragesJournalEditRecForm(QWidget *owner, int mode, int garageId);
+    TGaragesJournalEditRecForm(QWidget *owner, FormMode mode, int garageId);
 
     QLabel *lb_Balance, *lb_RubBalance, *lb_Debt, *lb_RubDebt;
     TKtCurrencyEdit *ed_Balance, *ed_Debt;

@@ -92,7 +92,7 @@ void TGaragesJournalFrame::CreateEditRecForm()
 {
     // A new garage's id is taken before the form exists, so that the links
     // and payments entered in its lists carry it.
-    CurrentGarageID = EditMode == 2 ? NextGarageId(DB()) : int(Grid->focusedId());
+    CurrentGarageID = EditMode == FormMode::Add ? NextGarageId(DB()) : int(Grid->focusedId());
     {
         TGaragesJournalEditRecForm form(OwnerForm(), EditMode, CurrentGarageID);
         GaragesJournalEditRecForm = &form;

@@ -28,7 +28,7 @@ QCheckBox *NewCheckBox(QWidget *parent, const QString &name)
 }
 } // namespace
 
-TGaragesJournalOwnersEditRecForm::TGaragesJournalOwnersEditRecForm(QWidget *owner, int mode, int recordId,
+TGaragesJournalOwnersEditRecForm::TGaragesJournalOwnersEditRecForm(QWidget *owner, FormMode mode, int recordId,
                                                                    TGaragesJournalOwnersFrame *ownersFrame)
     : TRecordEditForm(QStringLiteral("GaragesJournalOwnersEditRecForm"), QStringLiteral(" Информация о владельце машиноместа "),
                       QStringLiteral("tbl_journal_garages_owners"), owner, mode, recordId),
@@ -38,7 +38,7 @@ TGaragesJournalOwnersEditRecForm::TGaragesJournalOwnersEditRecForm(QWidget *owne
     // Adding a link offers only the owners without an active link to this garage.
     OwnerLookup = new TLookupList(this, LookupCatalog::of<TOwnersCatalogFrame, TOwnersCatalogEditRecForm>(),
                                   QStringLiteral("SELECT\n  cow.*\nFROM tbl_catalog_owners cow"), TLookupList::AddEditView, GroupBox);
-    if (mode == 2)
+    if (mode == FormMode::Add)
         OwnerLookup->SetFillQuery(QStringLiteral("SELECT\n  cow.*\nFROM tbl_catalog_owners cow\n"
                                                  "WHERE (NOT EXISTS (\n"
                                                  "SELECT * FROM tbl_journal_garages_owners jgo\n"
@@ -76,7 +76,7 @@ TGaragesJournalOwnersEditRecForm::TGaragesJournalOwnersEditRecForm(QWidget *owne
 
 void TGaragesJournalOwnersEditRecForm::ReadRecord()
 {
-    const std::optional<OwnerLinkRecord> link = m_mode == 2 ? std::nullopt : ReadOwnerLink(DB(), m_recordId);
+    const std::optional<OwnerLinkRecord> link = m_mode == FormMode::Add ? std::nullopt : ReadOwnerLink(DB(), m_recordId);
     if (link) {
         cbx_IsOwner->setChecked(link->isOwner);
         cbx_IsResponsible->setChecked(link->isResponsible);
@@ -105,7 +105,7 @@ void TGaragesJournalOwnersEditRecForm::btn_SaveClick()
     link.startMethodId = MethodLookup->SelectedId();
     link.finishDate = dt_FinishDate->Value().toDate();
     link.comment = ed_Comment->text();
-    SaveOwnerLink(DB(), link, m_mode == 2, Today(), CurrentUserID);
+    SaveOwnerLink(DB(), link, m_mode == FormMode::Add, Today(), CurrentUserID);
     if (OwnersFrame)
         OwnersFrame->CurrentID = m_recordId;
     const int saved = CurrentRecordID;

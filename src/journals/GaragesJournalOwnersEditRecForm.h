@@ -17,9 +17,9 @@ class TGaragesJournalOwnersEditRecForm : public TRecordEditForm
 {
     Q_OBJECT
 public:
-    // mode: 0 view, 1 edit, 2 add; recordId: the link shown in modes 0 and 1;
+    // recordId: the link shown in view and edit mode;
     // ownersFrame: the list that opened the form, which returns to the saved link.
-    TGaragesJournalOwnersEditRecForm(QWidget *owner, int mode, int recordId, TGaragesJournalOwnersFrame *ownersFrame);
+    TGaragesJournalOwnersEditRecForm(QWidget *owner, FormMode mode, int recordId, TGaragesJournalOwnersFrame *ownersFrame);
 
     QLabel *lb_OwnerName, *lb_IsOwner, *lb_IsResponsible, *lb_StartDate, *lb_MethodName, *lb_FinishDate, *lb_Comment;
     TLookupList *OwnerLookup, *MethodLookup;

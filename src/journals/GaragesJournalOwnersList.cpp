@@ -133,7 +133,7 @@ void TGaragesJournalOwnersFrame::UpdateActions()
     TGarageDetailListFrame::UpdateActions();
     if (!act_RecSetOwner)
         return;
-    const bool live = EditMode != 0 && CurrentRowLive();
+    const bool live = EditMode != FormMode::View && CurrentRowLive();
     const int row = Grid->focusedRow();
     act_RecSetOwner->setEnabled(live && Query->field(row, QStringLiteral("owner_yes_owner")).toString().isEmpty());
     act_RecSetResponsible->setEnabled(live && Query->field(row, QStringLiteral("owner_yes_responsible")).toString().isEmpty());
@@ -141,7 +141,7 @@ void TGaragesJournalOwnersFrame::UpdateActions()
 
 std::unique_ptr<QDialog> TGaragesJournalOwnersFrame::NewRecordForm(QWidget *owner)
 {
-    return std::make_unique<TGaragesJournalOwnersEditRecForm>(owner, EditMode, EditMode == 2 ? 0 : CurrentID, this);
+    return std::make_unique<TGaragesJournalOwnersEditRecForm>(owner, EditMode, EditMode == FormMode::Add ? 0 : CurrentID, this);
 }
 
 QString TGaragesJournalOwnersFrame::DeleteRefusal(qint64)
@@ -165,7 +165,7 @@ void TGaragesJournalOwnersFrame::SetMark(bool owner)
     Grid->setTopRowIndex(top);
 }
 
-std::unique_ptr<QDialog> TGaragesJournalOwnersFrame::NewInfoForm(QWidget *owner, int mode, int row)
+std::unique_ptr<QDialog> TGaragesJournalOwnersFrame::NewInfoForm(QWidget *owner, FormMode mode, int row)
 {
     return std::make_unique<TOwnersCatalogEditRecForm>(owner, mode, Query->field(row, QStringLiteral("owner_id")).toInt());
 }

@@ -24,7 +24,7 @@ protected:
     QVector<OptionalColumn> OptionalColumns() const override;
     std::unique_ptr<QDialog> NewRecordForm(QWidget *owner) override;
     // The link's owner.
-    std::unique_ptr<QDialog> NewInfoForm(QWidget *owner, int mode, int row) override;
+    std::unique_ptr<QDialog> NewInfoForm(QWidget *owner, FormMode mode, int row) override;
     // The garage's last active link goes only while its balance and debt are zero.
     QString DeleteRefusal(qint64 id) override;
     QString TableName() const override { return QStringLiteral("tbl_journal_garages_owners"); }

@@ -127,7 +127,7 @@ void TGaragesJournalPaymentsFrame::UpdateActions()
     TGarageDetailListFrame::UpdateActions();
     if (!m_money)
         return;
-    const bool editable = AccessLevel == 2 && EditMode == 1;
+    const bool editable = AccessLevel == Access::Full && EditMode == FormMode::Edit;
     const bool row = HasCurrentRow();
     const bool paid = row && !Query->field(Grid->focusedRow(), QStringLiteral("pay_sum")).isNull();
     const bool people = GarageHasOwner && GarageHasResponsible;

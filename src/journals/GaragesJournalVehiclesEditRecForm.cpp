@@ -17,7 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
-TGaragesJournalVehiclesEditRecForm::TGaragesJournalVehiclesEditRecForm(QWidget *owner, int mode, int recordId,
+TGaragesJournalVehiclesEditRecForm::TGaragesJournalVehiclesEditRecForm(QWidget *owner, FormMode mode, int recordId,
                                                                        TGaragesJournalVehiclesFrame *vehiclesFrame)
     : TRecordEditForm(QStringLiteral("GaragesJournalVehiclesEditRecForm"), QStringLiteral(" Информация о ТС в машиноместе "),
                       QStringLiteral("tbl_journal_garages_vehicles"), owner, mode, recordId),
@@ -28,7 +28,7 @@ TGaragesJournalVehiclesEditRecForm::TGaragesJournalVehiclesEditRecForm(QWidget *
                                     QStringLiteral("SELECT\n  cv.*\nFROM tbl_catalog_vehicles cv"), TLookupList::AddEditView, GroupBox);
     // Adding a link offers only the vehicles not standing in this garage now;
     // a vehicle standing in another garage is offered all the same.
-    if (mode == 2)
+    if (mode == FormMode::Add)
         VehicleLookup->SetFillQuery(QStringLiteral("SELECT\n  cv.*\nFROM tbl_catalog_vehicles cv\n"
                                                    "WHERE (NOT EXISTS (\n"
                                                    "  SELECT 1 FROM tbl_journal_garages_vehicles jgv\n"
@@ -53,7 +53,7 @@ TGaragesJournalVehiclesEditRecForm::TGaragesJournalVehiclesEditRecForm(QWidget *
 
 void TGaragesJournalVehiclesEditRecForm::ReadRecord()
 {
-    const std::optional<VehicleLinkRecord> link = m_mode == 2 ? std::nullopt : ReadVehicleLink(DB(), m_recordId);
+    const std::optional<VehicleLinkRecord> link = m_mode == FormMode::Add ? std::nullopt : ReadVehicleLink(DB(), m_recordId);
     if (link) {
         if (link->startDate.isValid())
             dt_StartDate->SetValue(link->startDate);
@@ -75,7 +75,7 @@ void TGaragesJournalVehiclesEditRecForm::btn_SaveClick()
                                  dt_StartDate->Value().toDate(),
                                  dt_FinishDate->Value().toDate(),
                                  ed_Comment->text()};
-    SaveVehicleLink(DB(), link, m_mode == 2, Today(), CurrentUserID);
+    SaveVehicleLink(DB(), link, m_mode == FormMode::Add, Today(), CurrentUserID);
     if (VehiclesFrame)
         VehiclesFrame->CurrentID = m_recordId;
     const int saved = CurrentRecordID;

@@ -14,9 +14,9 @@ class TGaragesJournalVehiclesEditRecForm : public TRecordEditForm
 {
     Q_OBJECT
 public:
-    // mode: 0 view, 1 edit, 2 add; recordId: the link shown in modes 0 and 1;
+    // recordId: the link shown in view and edit mode;
     // vehiclesFrame: the list that opened the form, which returns to the saved link.
-    TGaragesJournalVehiclesEditRecForm(QWidget *owner, int mode, int recordId, TGaragesJournalVehiclesFrame *vehiclesFrame);
+    TGaragesJournalVehiclesEditRecForm(QWidget *owner, FormMode mode, int recordId, TGaragesJournalVehiclesFrame *vehiclesFrame);
 
     QLabel *lb_VehicleName, *lb_StartDate, *lb_FinishDate, *lb_Comment;
     TLookupList *VehicleLookup;

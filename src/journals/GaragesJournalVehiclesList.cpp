@@ -88,10 +88,10 @@ QList<QAction *> TGaragesJournalVehiclesFrame::PopupActions() const
 
 std::unique_ptr<QDialog> TGaragesJournalVehiclesFrame::NewRecordForm(QWidget *owner)
 {
-    return std::make_unique<TGaragesJournalVehiclesEditRecForm>(owner, EditMode, EditMode == 2 ? 0 : CurrentID, this);
+    return std::make_unique<TGaragesJournalVehiclesEditRecForm>(owner, EditMode, EditMode == FormMode::Add ? 0 : CurrentID, this);
 }
 
-std::unique_ptr<QDialog> TGaragesJournalVehiclesFrame::NewInfoForm(QWidget *owner, int mode, int row)
+std::unique_ptr<QDialog> TGaragesJournalVehiclesFrame::NewInfoForm(QWidget *owner, FormMode mode, int row)
 {
     // The form reads the vehicle by id, so a vehicle deleted since is shown too.
     return std::make_unique<TVehiclesCatalogEditRecForm>(owner, mode, Query->field(row, QStringLiteral("vehicle_id")).toInt());

@@ -18,7 +18,7 @@ protected:
     QVector<OptionalColumn> OptionalColumns() const override;
     std::unique_ptr<QDialog> NewRecordForm(QWidget *owner) override;
     // The link's vehicle.
-    std::unique_ptr<QDialog> NewInfoForm(QWidget *owner, int mode, int row) override;
+    std::unique_ptr<QDialog> NewInfoForm(QWidget *owner, FormMode mode, int row) override;
     QString TableName() const override { return QStringLiteral("tbl_journal_garages_vehicles"); }
     QList<QAction *> ToolBarActions() const override;
     QList<QAction *> PopupActions() const override;

@@ -18,8 +18,8 @@ PaymentActions::PaymentActions(Host *host, const Actions &actions, const QString
 {
     connect(m_actions.pay, &QAction::triggered, this, &PaymentActions::pay);
     connect(m_actions.unpay, &QAction::triggered, this, &PaymentActions::unPay);
-    connect(m_actions.balanceInc, &QAction::triggered, this, [this] { changeBalance(false); });
-    connect(m_actions.balanceDec, &QAction::triggered, this, [this] { changeBalance(true); });
+    connect(m_actions.balanceInc, &QAction::triggered, this, [this] { changeBalance(BalanceOperation::TopUp); });
+    connect(m_actions.balanceDec, &QAction::triggered, this, [this] { changeBalance(BalanceOperation::WriteOff); });
 }
 
 void PaymentActions::log(const QString &event) const { WriteLog(parent()->objectName() + QStringLiteral(": ") + event); }
@@ -82,7 +82,7 @@ void PaymentActions::unPay()
     m_host->prepareMoneyForm();
     const int top = grid->topRowIndex();
     QWidget *owner = m_host->moneyDialogOwner();
-    if (ShowQuestionDialog(owner, mkQuestion, QStringLiteral("Вы действительно хотите отменить оплату?")) != 1)
+    if (ShowQuestionDialog(owner, mkQuestion, QStringLiteral("Вы действительно хотите отменить оплату?")) != QuestionAnswer::Yes)
         return;
     const MoneyRefusal refusal = CancelPayment(DB(), id, Today(), CurrentUserID);
     m_host->moneyRequery(id);
@@ -96,15 +96,18 @@ void PaymentActions::unPay()
     log(QStringLiteral("Record #%1 was unpaid").arg(id));
 }
 
-void PaymentActions::changeBalance(bool writeOff)
+void PaymentActions::changeBalance(BalanceOperation operation)
 {
+    const bool writeOff = operation == BalanceOperation::WriteOff;
     m_host->updateMoneyActions();
     if (!(writeOff ? m_actions.balanceDec : m_actions.balanceInc)->isEnabled())
         return;
     log(writeOff ? QStringLiteral("Balance reduction execute") : QStringLiteral("Balance increase execute"));
     const int garageId = m_host->moneyGarageId();
-    const std::uint8_t savedMode = EditMode;
-    EditMode = writeOff ? 2 : 1;
+    const FormMode savedMode = EditMode;
+    // The program-wide mode names the operation while the form is open, as
+    // it always has: Edit a top-up, Add a write-off.
+    EditMode = writeOff ? FormMode::Add : FormMode::Edit;
     std::optional<StatusHintsOff> hintsOff;
     if (m_journal)
         hintsOff.emplace();
@@ -113,7 +116,7 @@ void PaymentActions::changeBalance(bool writeOff)
     qint64 newRow = 0;
     bool saved = false;
     {
-        TPaymentsBalanceForm form(owner, m_formPrefix + QStringLiteral("BalanceForm"), EditMode, garageId, m_journal);
+        TPaymentsBalanceForm form(owner, m_formPrefix + QStringLiteral("BalanceForm"), operation, garageId, m_journal);
         saved = form.exec() == 1;
         newRow = form.NewRowID;
     }

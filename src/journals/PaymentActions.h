@@ -5,6 +5,8 @@
 // creates the actions and tells the states, this runs the forms and the
 // operations and asks the host to read its rows again after each.
 
+#include "core/base/MoneyVocabulary.h"
+
 #include <QObject>
 #include <QString>
 
@@ -64,7 +66,7 @@ public:
 private:
     void pay();
     void unPay();
-    void changeBalance(bool writeOff);
+    void changeBalance(BalanceOperation operation);
     // A log line under the name of the list (the parent), as the list's own lines.
     void log(const QString &event) const;
 

@@ -77,7 +77,7 @@ TLookupList *NewViewLookup(QWidget *host, QWidget *parent, const LookupCatalog &
 LookupCatalog CooperativeCatalog()
 {
     return {[]() -> TBaseViewFrame * { return nullptr; },
-            [](QWidget *owner, int, int) -> std::unique_ptr<QDialog> { return std::make_unique<TGSKCatalogEditRecForm>(owner, 0); }};
+            [](QWidget *owner, FormMode, int) -> std::unique_ptr<QDialog> { return std::make_unique<TGSKCatalogEditRecForm>(owner, FormMode::View); }};
 }
 
 const QString kOneGarage = QStringLiteral("SELECT id, name, is_del FROM tbl_catalog_garages WHERE id=?1");
@@ -105,7 +105,7 @@ QString CancelRefusalText(MoneyRefusal refusal)
 
 // ---------------------------------------------------------------- pay form
 
-TPaymentRowForm::TPaymentRowForm(const QString &name, const QString &groupCaption, QWidget *owner, int mode, qint64 rowId)
+TPaymentRowForm::TPaymentRowForm(const QString &name, const QString &groupCaption, QWidget *owner, FormMode mode, qint64 rowId)
     : TRecordEditForm(name, groupCaption, QStringLiteral("tbl_journal_payments"), owner, mode, int(rowId))
 {
     lb_OrderDate = NewLabel(GroupBox, QStringLiteral("lb_OrderDate"), QStringLiteral("Дата платежа"));
@@ -124,7 +124,7 @@ TPaymentRowForm::TPaymentRowForm(const QString &name, const QString &groupCaptio
 }
 
 TPaymentsPayForm::TPaymentsPayForm(QWidget *owner, const QString &name, qint64 rowId, bool journal)
-    : TPaymentRowForm(name, QStringLiteral(" Зачесть платёж "), owner, 1, rowId), m_journal(journal)
+    : TPaymentRowForm(name, QStringLiteral(" Зачесть платёж "), owner, FormMode::Edit, rowId), m_journal(journal)
 {
     if (const std::optional<PaymentRecord> row = ReadPaymentRecord(DB(), rowId))
         m_garageId = row->garageId;
@@ -179,13 +179,13 @@ void TPaymentsPayForm::LoadRecord(const PaymentRecord &row)
     m_orderId = row.orderId;
     m_orderSum = row.orderSum.value_or(Money::fromKopecks(0));
     OrderLookup->SetFillQuery(QStringLiteral("SELECT id, name, is_del FROM tbl_catalog_orders WHERE id=?1"), {m_orderId});
-    OrderLookup->Start(1, int(m_orderId) - 1);
+    OrderLookup->Start(FormMode::Edit, int(m_orderId) - 1);
     if (m_garageId == 0) {
         PayerLookup->SetFillQuery(kCooperative, {ReadPayerName(DB(), 0)});
-        PayerLookup->Start(1, 0);
+        PayerLookup->Start(FormMode::Edit, 0);
     } else {
         PayerLookup->SetFillQuery(kOneGarage, {m_garageId});
-        PayerLookup->Start(1, m_garageId - 1);
+        PayerLookup->Start(FormMode::Edit, m_garageId - 1);
     }
     dt_OrderDate->SetValue(row.orderDate.isValid() ? QVariant(row.orderDate) : QVariant());
     ed_OrderSum->SetValue(m_orderSum);
@@ -246,9 +246,11 @@ void TPaymentsPayForm::btn_SaveClick()
 
 // ------------------------------------------------------------ balance form
 
-TPaymentsBalanceForm::TPaymentsBalanceForm(QWidget *owner, const QString &name, int mode, int garageId, bool chooseGarage)
-    : TRecordEditForm(name, QStringLiteral(" Изменение баланса "), QStringLiteral("tbl_journal_payments"), owner, mode, garageId),
-      m_chooseGarage(chooseGarage)
+TPaymentsBalanceForm::TPaymentsBalanceForm(QWidget *owner, const QString &name, BalanceOperation operation, int garageId,
+                                           bool chooseGarage)
+    : TRecordEditForm(name, QStringLiteral(" Изменение баланса "), QStringLiteral("tbl_journal_payments"), owner, FormMode::Add,
+                      garageId),
+      m_operation(operation), m_chooseGarage(chooseGarage)
 {
     lb_GarageName = NewLabel(GroupBox, QStringLiteral("lb_GarageName"), QStringLiteral("Машиноместо"));
     GarageLookup = NewViewLookup(this, GroupBox, LookupCatalog::of<TGaragesCatalogFrame, TGaragesCatalogEditRecForm>(),
@@ -274,7 +276,7 @@ TPaymentsBalanceForm::TPaymentsBalanceForm(QWidget *owner, const QString &name, 
 
 void TPaymentsBalanceForm::FormShow()
 {
-    setWindowTitle(QLatin1Char(' ') + BalanceOperationName(m_mode != 1) + QLatin1Char(' '));
+    setWindowTitle(QLatin1Char(' ') + BalanceOperationName(m_operation) + QLatin1Char(' '));
     LoadRecord();
     DisableEditControls(this);
     if (m_chooseGarage)
@@ -320,7 +322,7 @@ void TPaymentsBalanceForm::btn_SaveClick()
 {
     if (!CheckFields())
         return;
-    const MoneyRefusal refusal = ChangeGarageBalance(DB(), GarageLookup->SelectedId(), *ed_Sum->Value(), m_mode == 2,
+    const MoneyRefusal refusal = ChangeGarageBalance(DB(), GarageLookup->SelectedId(), *ed_Sum->Value(), m_operation == BalanceOperation::WriteOff,
                                                      ed_Comment->text(), Today(), CurrentUserID, &NewRowID);
     if (refusal != MoneyRefusal::None) {
         ShowMessageDialog(this, mkWarning,
@@ -333,7 +335,7 @@ void TPaymentsBalanceForm::btn_SaveClick()
 
 // -------------------------------------------------------------- view form
 
-TPaymentsEditRecForm::TPaymentsEditRecForm(QWidget *owner, const QString &name, int mode, qint64 rowId, bool showPayer)
+TPaymentsEditRecForm::TPaymentsEditRecForm(QWidget *owner, const QString &name, FormMode mode, qint64 rowId, bool showPayer)
     : TPaymentRowForm(name, QStringLiteral(" Информация о платеже "), owner, mode, rowId)
 {
     lb_OrderType = NewLabel(GroupBox, QStringLiteral("lb_OrderType"), QStringLiteral("Тип"));
@@ -374,7 +376,7 @@ void TPaymentsEditRecForm::FormShow()
     if (const std::optional<PaymentRecord> row = ReadPaymentRecord(DB(), m_recordId))
         LoadRecord(*row);
     DisableEditControls(this);
-    if (m_mode != 0)
+    if (m_mode != FormMode::View)
         ed_Comment->setEnabled(true);
     ApplyMode(ed_Comment);
     lb_OrderRub->setText(CurrencyText());
@@ -386,7 +388,7 @@ void TPaymentsEditRecForm::LoadRecord(const PaymentRecord &row)
 {
     const bool balanceRow = row.orderId == 0;
     cb_OrderType->setCurrentIndex(balanceRow ? 0 : row.orderTypeId);
-    ed_Name->setText(!balanceRow ? row.orderName : BalanceOperationName(row.orderSum.value_or(Money()) <= Money()));
+    ed_Name->setText(!balanceRow ? row.orderName : BalanceOperationName(row.orderSum.value_or(Money()) <= Money() ? BalanceOperation::WriteOff : BalanceOperation::TopUp));
     if (cb_PayerName)
         cb_PayerName->addItem(ReadPayerName(DB(), row.garageId));
     cb_OrderFreq->setCurrentIndex(balanceRow ? 0 : row.orderFreqId - 1);

@@ -7,6 +7,7 @@
 
 #include "core/widgets/RecordEditForm.h"
 #include "core/base/Money.h"
+#include "core/base/MoneyVocabulary.h"
 #include "core/db/PaymentOperations.h"
 
 class QComboBox;
@@ -29,7 +30,7 @@ public:
     QLineEdit *ed_Comment;
 
 protected:
-    TPaymentRowForm(const QString &name, const QString &groupCaption, QWidget *owner, int mode, qint64 rowId);
+    TPaymentRowForm(const QString &name, const QString &groupCaption, QWidget *owner, FormMode mode, qint64 rowId);
     // The accrual's sum beside its currency label, as one row of the form.
     QWidget *OrderSumRow() const { return m_orderSumRow; }
 
@@ -67,14 +68,14 @@ private:
     Money m_orderSum;
 };
 
-// Tops up (mode 1) or writes off (mode 2) a garage's balance. garageId is
+// Tops up or writes off a garage's balance, as `operation` says. garageId is
 // the garage chosen at first (0: none); with `chooseGarage` unset it is the
 // only garage offered.
 class TPaymentsBalanceForm : public TRecordEditForm
 {
     Q_OBJECT
 public:
-    TPaymentsBalanceForm(QWidget *owner, const QString &name, int mode, int garageId, bool chooseGarage);
+    TPaymentsBalanceForm(QWidget *owner, const QString &name, BalanceOperation operation, int garageId, bool chooseGarage);
 
     QLabel *lb_GarageName, *lb_Balance, *lb_BalanceRub, *lb_Sum, *lb_Rub, *lb_Comment;
     TLookupList *GarageLookup;
@@ -93,16 +94,17 @@ protected:
 private:
     void LoadGarageBalance();
 
+    const BalanceOperation m_operation;
     const bool m_chooseGarage;
 };
 
-// Shows one row of tbl_journal_payments; in edit mode (1) its comment can be
+// Shows one row of tbl_journal_payments; in edit mode its comment can be
 // changed. `showPayer`: the payer is shown too (the journal's form).
 class TPaymentsEditRecForm : public TPaymentRowForm
 {
     Q_OBJECT
 public:
-    TPaymentsEditRecForm(QWidget *owner, const QString &name, int mode, qint64 rowId, bool showPayer);
+    TPaymentsEditRecForm(QWidget *owner, const QString &name, FormMode mode, qint64 rowId, bool showPayer);
 
     QLabel *lb_OrderType, *lb_Name, *lb_PayerName = nullptr, *lb_OrderFreq, *lb_PaySum, *lb_PayRub;
     QComboBox *cb_OrderType, *cb_PayerName = nullptr, *cb_OrderFreq;

@@ -196,7 +196,7 @@ void TPaymentsJournalFrame::UpdatePaymentActions()
                          || (payer == 0
                              && MainQuery->field(r, QStringLiteral("order_sum")).value<Money>()
                                     <= MainQuery->field(r, QStringLiteral("garage_balance")).value<Money>());
-    m_money->setStates({AccessLevel == 2, row, covered, true});
+    m_money->setStates({AccessLevel == Access::Full, row, covered, true});
     act_RecShowPay->setChecked(ShowDeleted);
 }
 

@@ -53,7 +53,7 @@ QWidget *MoneyRow(QWidget *parent, TKtCurrencyEdit *edit, QLabel *unit)
 
 TPaymentsReportEditRecForm::TPaymentsReportEditRecForm(QWidget *owner, int recordId)
     : TRecordEditForm(QStringLiteral("PaymentsReportEditRecForm"), QStringLiteral(" Информация о платеже "),
-                      QStringLiteral("tbl_journal_payments"), owner, 0, recordId)
+                      QStringLiteral("tbl_journal_payments"), owner, FormMode::View, recordId)
 {
     cb_OrderType = NewCombo(GroupBox, QStringLiteral("cb_OrderType"));
     ed_Name = NewEdit(GroupBox, QStringLiteral("ed_Name"), 128);
@@ -92,7 +92,7 @@ void TPaymentsReportEditRecForm::FormShow()
                                                      byId.values.value(0)))
         ShowRecord(*payment);
     ApplyMode(btn_Cancel);
-    setWindowTitle(ModeCaption(0) + QStringLiteral(" #%1").arg(m_recordId));
+    setWindowTitle(ModeCaption(FormMode::View) + QStringLiteral(" #%1").arg(m_recordId));
 }
 
 void TPaymentsReportEditRecForm::ShowRecord(const PaymentReportRecord &payment)

@@ -282,7 +282,7 @@ static QString DistinctKeys(const QString &column, int from)
 void TPaymentsReportFrame::FillPaymentNameCombo()
 {
     cb_PaymentName->clear();
-    for (const QString &item : {QStringLiteral("Любой"), BalanceOperationName(false), BalanceOperationName(true)})
+    for (const QString &item : {QStringLiteral("Любой"), BalanceOperationName(BalanceOperation::TopUp), BalanceOperationName(BalanceOperation::WriteOff)})
         cb_PaymentName->addItem(item, 0);
     // Every charge with rows, closed and deleted ones too.
     Statement q = DB().prepare(DistinctKeys(QStringLiteral("order_id"), 1)

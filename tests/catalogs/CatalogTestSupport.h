@@ -32,7 +32,7 @@ struct CatalogTestWindow {
         RegisterCatalogViews(main.get());
         main->show();
         ShowExitDialog = false;
-        AccessLevel = 2;
+        AccessLevel = Access::Full;
     }
     ~CatalogTestWindow() { main->act_ExitExecute(); }
 };

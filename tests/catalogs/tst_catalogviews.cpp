@@ -114,7 +114,7 @@ protected:
     QString TableName() const override { return updatedTable; }
     QString ListSelect() const override { return QStringLiteral("SELECT * FROM tbl_catalog_methods cm"); }
     QString ActiveRowsFilter() const override { return QStringLiteral("WHERE (NOT cm.is_del)"); }
-    std::unique_ptr<QDialog> NewEditForm(QWidget *, int, int) override { return nullptr; }
+    std::unique_ptr<QDialog> NewEditForm(QWidget *, FormMode, int) override { return nullptr; }
     void BeforeSoftDelete(qint64 id) override
     {
         DB().prepare(QStringLiteral("UPDATE tbl_catalog_garages_types SET is_del=1 WHERE id=?1")).bindInt(1, id).exec();
@@ -197,7 +197,7 @@ void CatalogViewsTest::actionStates()
     QFETCH(bool, withView);
     QFETCH(QString, enabled);
     addRow(*db, "tbl_catalog_methods", 1, "Покупка");
-    AccessLevel = level;
+    AccessLevel = Access(level);
     if (withView)
         main->act_CatalogMethods->trigger();
     main->SetActions();
@@ -325,7 +325,7 @@ void CatalogViewsTest::editKeepsIdAndViewIsReadOnly()
     QCOMPARE(frame->Grid->focusedId(), 2);
 
     // Without full access a double click opens the record read-only.
-    AccessLevel = 1;
+    AccessLevel = Access::Limited;
     whenModal([&](QWidget *w) {
         auto *form = dynamic_cast<TGaragesTypesCatalogEditRecForm *>(w);
         QCOMPARE(form->windowTitle(), QStringLiteral("Просмотр записи #2"));
@@ -335,7 +335,7 @@ void CatalogViewsTest::editKeepsIdAndViewIsReadOnly()
         QTest::keyClick(form, Qt::Key_Escape);
     });
     frame->GridDoubleClick();
-    QCOMPARE(EditMode, 0);
+    QCOMPARE(EditMode, FormMode::View);
 }
 
 void CatalogViewsTest::softDeleteMovesFocus()
@@ -455,7 +455,7 @@ void CatalogViewsTest::recordActionsCheckAccessThemselves()
     addRow(*db, "tbl_catalog_methods", 1, "Покупка");
     main->act_CatalogMethods->trigger();
     auto *frame = TMethodsCatalogFrame::GetInstance();
-    AccessLevel = 0;
+    AccessLevel = Access::Guest;
     // Called directly (a stale menu item, a shortcut): nothing happens.
     frame->DeleteRecExecute();
     main->act_RecDelete->trigger();
@@ -650,7 +650,7 @@ void CatalogViewsTest::formClosedWithoutSaveGivesCancel()
 {
     QFETCH(QString, how);
     addRow(*db, "tbl_catalog_methods", 1, "Покупка");
-    TMethodsCatalogEditRecForm form(main, 1, 1);
+    TMethodsCatalogEditRecForm form(main, FormMode::Edit, 1);
     bool fixedSize = false;
     whenModal([&](QWidget *w) {
         fixedSize = w->minimumSize() == w->maximumSize();
@@ -673,7 +673,7 @@ void CatalogViewsTest::formReadsRecordByIdEvenWhenDeleted()
     auto *frame = TGaragesTypesCatalogFrame::GetInstance();
     QCOMPARE(frame->Grid->recordCount(), 1); // the deleted row is not listed
     QCOMPARE(frame->Grid->focusedId(), 1);
-    TGaragesTypesCatalogEditRecForm form(main, 0, 2);
+    TGaragesTypesCatalogEditRecForm form(main, FormMode::View, 2);
     QString caption, name;
     whenModal([&](QWidget *w) {
         caption = w->windowTitle();
@@ -751,7 +751,7 @@ void CatalogViewsTest::softDeleteAndDependentRowsInOneTransaction()
 void CatalogViewsTest::viewChoosesItsCommands()
 {
     addRow(*db, "tbl_catalog_methods", 1, "Покупка");
-    main->declareView(FrameView<ReportLikeFrame>("act_ReportPayments", ViewMenu::Reports, 1, 1, 2));
+    main->declareView(FrameView<ReportLikeFrame>("act_ReportPayments", ViewMenu::Reports, 1, Access::Limited, Access::Full));
     main->act_ReportPayments->trigger();
     QCOMPARE(LastFrame, 21);
     auto *frame = ReportLikeFrame::GetInstance();

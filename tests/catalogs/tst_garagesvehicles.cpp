@@ -185,7 +185,7 @@ void GaragesVehiclesTest::typeLookupKeepsDeletedNamedOnly()
     addGarage(*db, 1, "1", 3);
     QStringList items;
     QString selected;
-    TGaragesCatalogEditRecForm form(main, 1, 1);
+    TGaragesCatalogEditRecForm form(main, FormMode::Edit, 1);
     whenModal([&](QWidget *) {
         items = itemsOf(form.cb_GarageTypeName);
         selected = form.cb_GarageTypeName->currentText();

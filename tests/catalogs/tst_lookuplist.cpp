@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <optional>
 #include <QtTest>
 
 namespace {
@@ -24,7 +25,7 @@ const QString kTypesFill = QStringLiteral("SELECT * FROM tbl_catalog_garages_typ
 class HostForm : public QDialog
 {
 public:
-    HostForm(int mode, int selectId)
+    HostForm(FormMode mode, int selectId)
     {
         auto *layout = new QVBoxLayout(this);
         const auto types = LookupCatalog::of<TGaragesTypesCatalogFrame, TGaragesTypesCatalogEditRecForm>();
@@ -34,7 +35,7 @@ public:
         layout->addWidget(second);
         connect(first, &TLookupList::changed, this, [this] { ++changes; });
         connect(first, &TLookupList::RecordsChanged, second, &TLookupList::Refill);
-        EditMode = std::uint8_t(mode);
+        EditMode = mode;
         show();
         first->Start(mode, selectId);
         second->Start(mode, -1);
@@ -106,7 +107,7 @@ void LookupListTest::fillListsDeletedOnlyWhenNamed()
     QFETCH(int, selectId);
     QFETCH(QStringList, items);
     QFETCH(QString, selected);
-    HostForm host(1, selectId);
+    HostForm host(FormMode::Edit, selectId);
     QCOMPARE(host.items(), items);
     QCOMPARE(host.first->ComboBox->currentText(), selected);
     QCOMPARE(host.first->SelectedId(), selected.isEmpty() ? -1 : selectId == -2 ? 3 : selectId + 1);
@@ -116,20 +117,20 @@ void LookupListTest::fillListsDeletedOnlyWhenNamed()
 
 void LookupListTest::buttonsFollowHostMode_data()
 {
-    QTest::addColumn<int>("mode");
-    QTest::newRow("view") << 0;
-    QTest::newRow("edit") << 1;
-    QTest::newRow("add") << 2;
+    QTest::addColumn<FormMode>("mode");
+    QTest::newRow("view") << FormMode::View;
+    QTest::newRow("edit") << FormMode::Edit;
+    QTest::newRow("add") << FormMode::Add;
 }
 
 void LookupListTest::buttonsFollowHostMode()
 {
-    QFETCH(int, mode);
-    HostForm host(mode, mode == 2 ? -1 : 0);
+    QFETCH(FormMode, mode);
+    HostForm host(mode, mode == FormMode::Add ? -1 : 0);
     TLookupList *list = host.first;
-    QCOMPARE(list->sb_View->isVisible(), mode == 0);
-    QCOMPARE(list->sb_Edit->isVisible(), mode != 0);
-    QCOMPARE(list->sb_Add->isEnabled(), mode != 0);
+    QCOMPARE(list->sb_View->isVisible(), mode == FormMode::View);
+    QCOMPARE(list->sb_Edit->isVisible(), mode != FormMode::View);
+    QCOMPARE(list->sb_Add->isEnabled(), mode != FormMode::View);
     QCOMPARE(list->sb_Edit->toolTip(), QStringLiteral("Изменить запись (Ctrl+Enter)"));
     QCOMPARE(list->sb_View->toolTip(), QStringLiteral("Просмотреть запись"));
     QCOMPARE(list->sb_Add->toolTip(), QStringLiteral("Создать запись (Ctrl+Ins)"));
@@ -140,16 +141,16 @@ void LookupListTest::buttonsFollowHostMode()
         QTest::keyClick(w, Qt::Key_Escape);
     });
     QTest::keyClick(list->ComboBox, Qt::Key_Insert, Qt::ControlModifier);
-    QCOMPARE(opened, mode == 0 ? 0 : 1);
+    QCOMPARE(opened, mode == FormMode::View ? 0 : 1);
     QCOMPARE(EditMode, mode);
 }
 
 void LookupListTest::nestedAddSelectsNewRecord()
 {
-    HostForm host(2, -1);
+    HostForm host(FormMode::Add, -1);
     QCOMPARE(host.first->SelectedId(), -1);
     QVERIFY(!host.first->sb_Edit->isEnabled());
-    int nestedMode = -1;
+    std::optional<FormMode> nestedMode;
     whenModal([&](QWidget *w) {
         auto *form = dynamic_cast<TGaragesTypesCatalogEditRecForm *>(w);
         QVERIFY(form);
@@ -159,8 +160,8 @@ void LookupListTest::nestedAddSelectsNewRecord()
         QTest::mouseClick(form->btn_Save, Qt::LeftButton);
     });
     QTest::mouseClick(host.first->sb_Add, Qt::LeftButton);
-    QCOMPARE(nestedMode, 2);
-    QCOMPARE(EditMode, 2); // the host's mode again
+    QCOMPARE(nestedMode, FormMode::Add);
+    QCOMPARE(EditMode, FormMode::Add); // the host's mode again
     QCOMPARE(host.first->SelectedId(), 4);
     QCOMPARE(host.first->ComboBox->currentText(), QStringLiteral("Ангар"));
     QVERIFY(host.first->sb_Edit->isEnabled());
@@ -172,7 +173,7 @@ void LookupListTest::nestedAddSelectsNewRecord()
 
 void LookupListTest::cancelledAddLeavesList()
 {
-    HostForm host(1, 2);
+    HostForm host(FormMode::Edit, 2);
     whenModal([&](QWidget *w) {
         typeText(dynamic_cast<TGaragesTypesCatalogEditRecForm *>(w)->ed_Name, QStringLiteral("Ангар"));
         QTest::keyClick(w, Qt::Key_Escape);
@@ -180,17 +181,17 @@ void LookupListTest::cancelledAddLeavesList()
     QTest::keyClick(host.first->ComboBox, Qt::Key_Insert, Qt::ControlModifier);
     QCOMPARE(host.first->SelectedId(), 3);
     QCOMPARE(host.items(), (QStringList{"Бокс", "Навес"}));
-    QCOMPARE(EditMode, 1);
+    QCOMPARE(EditMode, FormMode::Edit);
     QCOMPARE(queryInt(*db, "SELECT COUNT(*) FROM tbl_catalog_garages_types"), 3);
 }
 
 void LookupListTest::nestedEditByKeyKeepsSelectionAndRefillsOther()
 {
-    HostForm host(1, 2);
+    HostForm host(FormMode::Edit, 2);
     host.second->Fill(2);
     QCOMPARE(host.second->ComboBox->currentText(), QStringLiteral("Навес"));
     QString caption;
-    int nestedMode = -1;
+    std::optional<FormMode> nestedMode;
     whenModal([&](QWidget *w) {
         auto *form = dynamic_cast<TGaragesTypesCatalogEditRecForm *>(w);
         QVERIFY(form);
@@ -202,8 +203,8 @@ void LookupListTest::nestedEditByKeyKeepsSelectionAndRefillsOther()
     });
     QTest::keyClick(host.first->ComboBox, Qt::Key_Return, Qt::ControlModifier);
     QCOMPARE(caption, QStringLiteral("Редактирование записи #3"));
-    QCOMPARE(nestedMode, 1);
-    QCOMPARE(EditMode, 1);
+    QCOMPARE(nestedMode, FormMode::Edit);
+    QCOMPARE(EditMode, FormMode::Edit);
     QCOMPARE(host.first->SelectedId(), 3); // lower ids were deleted: the id, not the place, is kept
     QCOMPARE(host.first->ComboBox->currentText(), QStringLiteral("Навес новый"));
     QCOMPARE(host.second->SelectedId(), 3);
@@ -212,11 +213,11 @@ void LookupListTest::nestedEditByKeyKeepsSelectionAndRefillsOther()
 
 void LookupListTest::viewModeOpensDeletedRecordReadOnly()
 {
-    HostForm host(0, 1);
+    HostForm host(FormMode::View, 1);
     QCOMPARE(host.first->SelectedId(), 2);
     QString caption, name;
     bool saveShown = true;
-    int nestedMode = -1;
+    std::optional<FormMode> nestedMode;
     whenModal([&](QWidget *w) {
         auto *form = dynamic_cast<TGaragesTypesCatalogEditRecForm *>(w);
         QVERIFY(form);
@@ -230,8 +231,8 @@ void LookupListTest::viewModeOpensDeletedRecordReadOnly()
     QCOMPARE(caption, QStringLiteral("Просмотр записи #2"));
     QCOMPARE(name, QStringLiteral("Снесённый"));
     QVERIFY(!saveShown);
-    QCOMPARE(nestedMode, 0);
-    QCOMPARE(EditMode, 0);
+    QCOMPARE(nestedMode, FormMode::View);
+    QCOMPARE(EditMode, FormMode::View);
 }
 
 void LookupListTest::openViewStaysAndIsRequeried()
@@ -240,7 +241,7 @@ void LookupListTest::openViewStaysAndIsRequeried()
     QPointer<TGaragesTypesCatalogFrame> shown = TGaragesTypesCatalogFrame::GetInstance();
     QCOMPARE(shown->Grid->recordCount(), 2);
     {
-        HostForm host(1, -1);
+        HostForm host(FormMode::Edit, -1);
         whenModal([&](QWidget *w) {
             typeText(dynamic_cast<TGaragesTypesCatalogEditRecForm *>(w)->ed_Name, QStringLiteral("Ангар"));
             QTest::keyClick(w, Qt::Key_Return);
@@ -257,7 +258,7 @@ void LookupListTest::openViewStaysAndIsRequeried()
     main->act_CatalogMethods->trigger();
     QTRY_VERIFY(shown.isNull());
     {
-        HostForm host(1, 0);
+        HostForm host(FormMode::Edit, 0);
         QPointer<TGaragesTypesCatalogFrame> borrowed;
         whenModal([&](QWidget *w) {
             borrowed = TGaragesTypesCatalogFrame::GetInstance();
@@ -281,7 +282,7 @@ void LookupListTest::fillOnlyWithBoundCondition()
     QDialog host;
     TLookupList list(&host, {}, fill, TLookupList::FillOnly, &host);
     list.SetFillQuery(fill, {1});
-    list.Start(1, 2);
+    list.Start(FormMode::Edit, 2);
     QVERIFY(!list.sb_Add && !list.sb_Edit && !list.sb_View);
     QCOMPARE(list.ComboBox->count(), 2);
     QCOMPARE(list.ComboBox->itemText(0), QStringLiteral("Покупка"));
@@ -297,7 +298,7 @@ void LookupListTest::viewOnlyOpensReadOnlyFromEditableHost()
     TLookupList list(&host, LookupCatalog::of<TMethodsCatalogFrame, TMethodsCatalogEditRecForm>(),
                      QStringLiteral("SELECT * FROM tbl_catalog_methods"), TLookupList::ViewOnly, &host);
     host.show();
-    list.Start(1, 0);
+    list.Start(FormMode::Edit, 0);
     QVERIFY(!list.sb_Add && !list.sb_Edit);
     QVERIFY(list.sb_View->isVisible());
     QVERIFY(list.sb_View->isEnabled());

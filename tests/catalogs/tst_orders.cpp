@@ -156,7 +156,7 @@ void OrdersTest::validationMessages()
     QFETCH(QString, sum);
     QFETCH(bool, filled);
     QFETCH(QString, message);
-    TOrdersCatalogEditRecForm form(main, 2, 0);
+    TOrdersCatalogEditRecForm form(main, FormMode::Add, 0);
     QWidget *focused = nullptr;
     whenModal([&](QWidget *) {
         QCOMPARE(form.lb_Type->text(), QStringLiteral("Тип*"));
@@ -181,7 +181,7 @@ void OrdersTest::validationMessages()
 // once filled, and only their own.
 void OrdersTest::marksFollowEveryKindOfField()
 {
-    TOrdersCatalogEditRecForm form(main, 2, 0);
+    TOrdersCatalogEditRecForm form(main, FormMode::Add, 0);
     QStringList steps;
     auto labels = [&] {
         steps << QStringList{form.lb_Type->text(), form.lb_Name->text(), form.lb_Freq->text(), form.lb_OrderDate->text(),
@@ -226,7 +226,7 @@ void OrdersTest::refusedDateLetsTheFormCancel_data()
 void OrdersTest::refusedDateLetsTheFormCancel()
 {
     QFETCH(int, how);
-    TOrdersCatalogEditRecForm form(main, 2, 0);
+    TOrdersCatalogEditRecForm form(main, FormMode::Add, 0);
     QStringList warnings;
     QWidget *focusAfterClick = nullptr;
     whenModal([&](QWidget *) {

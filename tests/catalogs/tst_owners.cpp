@@ -274,7 +274,7 @@ void OwnersTest::privilegeLookupKeepsDeletedNamedOnly()
     addOwner(*db, 1, "Иванов", 3);
     QStringList items;
     QString selected;
-    TOwnersCatalogEditRecForm form(main, 1, 1);
+    TOwnersCatalogEditRecForm form(main, FormMode::Edit, 1);
     whenModal([&](QWidget *w) {
         items = itemsOf(form.cb_PrivilegeName);
         selected = form.cb_PrivilegeName->currentText();
@@ -384,7 +384,7 @@ void OwnersTest::detailsViewModeBelowFullAccess()
     addOwner(*db, 2, "Уволенный", 1, true);
     addOwner(*db, 3, "Сидоров", 1, true);
     db->exec("INSERT INTO tbl_catalog_gsk (id, dc, name, boss_id, accountant_id, is_del) VALUES (1, '2026-01-10', 'ГСК', 2, 1, 0)");
-    AccessLevel = 1;
+    AccessLevel = Access::Limited;
     main->SetActions();
     QVERIFY(main->act_CatalogGSK->isEnabled());
     QString caption;
@@ -407,7 +407,7 @@ void OwnersTest::detailsViewModeBelowFullAccess()
     QVERIFY(!addEnabled);
     QVERIFY(viewShown);
     QVERIFY(!editShown);
-    QCOMPARE(EditMode, 0);
+    QCOMPARE(EditMode, FormMode::View);
 }
 
 void OwnersTest::detailsNestedEditRefillsBothLists()
@@ -445,7 +445,7 @@ void OwnersTest::detailsNestedEditRefillsBothLists()
 void OwnersTest::detailsMissingShownEmptyToGuest()
 {
     addOwner(*db, 1, "Иванов", 1);
-    AccessLevel = 0;
+    AccessLevel = Access::Guest;
     QString caption;
     int items = -1;
     whenModal([&](QWidget *w) {

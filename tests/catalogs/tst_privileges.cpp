@@ -185,7 +185,7 @@ void PrivilegesTest::typedDiscountIsClamped()
     QFETCH(QString, warning);
     addRow(*db, "tbl_catalog_privileges", 1, "Ветераны");
     addDiscount(*db, 1, 1, 30);
-    TPrivilegesCatalogEditRecForm form(main, 1, 1);
+    TPrivilegesCatalogEditRecForm form(main, FormMode::Edit, 1);
     QString cell;
     whenModal([&](QWidget *) {
         typeDiscount(form.Grid, 0, typed);
@@ -229,7 +229,7 @@ void PrivilegesTest::uncheckedValueIsClampedAtSave()
     addRow(*db, "tbl_catalog_privileges", 1, "Ветераны");
     addDiscount(*db, 1, 1, 10);
     addDiscount(*db, 1, 2, 10);
-    TPrivilegesCatalogEditRecForm form(main, 1, 1);
+    TPrivilegesCatalogEditRecForm form(main, FormMode::Edit, 1);
     whenModal([&](QWidget *) {
         // Values that reach the grid without the change check.
         form.Grid->blockSignals(true);
@@ -248,7 +248,7 @@ void PrivilegesTest::viewWritesNothing()
 {
     addRow(*db, "tbl_catalog_privileges", 1, "Ветераны", true);
     addDiscount(*db, 1, 1, 10);
-    TPrivilegesCatalogEditRecForm form(main, 0, 1);
+    TPrivilegesCatalogEditRecForm form(main, FormMode::View, 1);
     bool editable = true;
     QString caption;
     whenModal([&](QWidget *w) {
@@ -285,7 +285,7 @@ void PrivilegesTest::typingLooksChargeUp()
     addRow(*db, "tbl_catalog_privileges", 1, "Ветераны");
     for (int order : {1, 2, 3})
         addDiscount(*db, 1, order, 10);
-    TPrivilegesCatalogEditRecForm form(main, 1, 1);
+    TPrivilegesCatalogEditRecForm form(main, FormMode::Edit, 1);
     QString focused;
     whenModal([&](QWidget *) {
         form.Grid->setFocus();

@@ -75,7 +75,7 @@ private slots:
     {
         PlantedDialog owner;
         ShowMessageDialog(&owner, mkError, QStringLiteral("Ошибка записи"));
-        QCOMPARE(ShowQuestionDialog(nullptr, mkQuestion, QStringLiteral("Удалить запись?")), 2);
+        QCOMPARE(ShowQuestionDialog(nullptr, mkQuestion, QStringLiteral("Удалить запись?")), QuestionAnswer::No);
         qInfo("went on");
     }
 

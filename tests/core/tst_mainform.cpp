@@ -107,7 +107,7 @@ void MainFormTest::firstShowOpensDatabaseAndRunsWithFullAccessWithoutUsers()
     QCOMPARE(dialogs->texts(), QStringList({QStringLiteral("Не определено ни одного пользователя с полным доступом. Определить?"),
                                             QStringLiteral("Не заполнены реквизиты организации. Заполнить?")}));
     QCOMPARE(main.windowTitle(), QStringLiteral("Trellun"));
-    QCOMPARE(AccessLevel, 2);
+    QCOMPARE(AccessLevel, Access::Full);
     QCOMPARE(CurrentUserID, 0);
     QVERIFY(main.act_DBBackup->isEnabled());
     QVERIFY(!main.act_RecAdd->isEnabled()); // no view open
@@ -220,7 +220,7 @@ void MainFormTest::unreadableUsersTableEndsProgram()
     QVERIFY_THROWS_EXCEPTION(ProgramEnded, QCoreApplication::sendPostedEvents(&main, QEvent::MetaCall));
     QCOMPARE(boxes, QStringList{QStringLiteral("Приложение будет закрыто!")});
     QCOMPARE(owner, &main);
-    QVERIFY(AccessLevel != 2);
+    QVERIFY(AccessLevel != Access::Full);
     QFile log(LogFilePath);
     QVERIFY(log.open(QIODevice::ReadOnly));
     QVERIFY(QString::fromUtf8(log.readAll()).contains(QStringLiteral("MainForm: no such table: tbl_catalog_users")));
@@ -372,7 +372,7 @@ void MainFormTest::badViewDeclarationFails()
     DeclareProgramViews(main);
     const QStringList menu = entriesOf(main.mm_Catalogs);
     QVERIFY_THROWS_EXCEPTION(std::logic_error,
-                             main.declareView({command, ViewMenu::Catalogs, 1, 0, code, 0, [] { return nullptr; }}));
+                             main.declareView({command, ViewMenu::Catalogs, 1, Access::Guest, code, Access::Guest, [] { return nullptr; }}));
     // Nothing was declared: the menu and the code's view are as they were.
     QCOMPARE(entriesOf(main.mm_Catalogs), menu);
     QCOMPARE(main.Views().findByCode(6)->command, QStringLiteral("act_CatalogGaragesTypes"));
@@ -413,10 +413,10 @@ void MainFormTest::viewCommandsFollowAccessLevel()
     DeclareProgramViews(main);
     main.show();
     for (int level = 0; level <= 2; ++level) {
-        AccessLevel = level;
+        AccessLevel = Access(level);
         main.SetActions();
         QCOMPARE(action->isEnabled(), openFor.contains(QString::number(level)));
-        QCOMPARE(main.Views().reopensAtStart(code, level), reopenFor.contains(QString::number(level)));
+        QCOMPARE(main.Views().reopensAtStart(code, Access(level)), reopenFor.contains(QString::number(level)));
     }
     action->trigger();
     QCOMPARE(LastFrame, code);

@@ -61,15 +61,15 @@ void MessageDialogTest::captions()
 void MessageDialogTest::questionAnswers_data()
 {
     QTest::addColumn<int>("key");
-    QTest::addColumn<int>("result");
-    QTest::newRow("Enter is yes") << int(Qt::Key_Return) << 1;
-    QTest::newRow("Esc is no") << int(Qt::Key_Escape) << 2;
+    QTest::addColumn<QuestionAnswer>("result");
+    QTest::newRow("Enter is yes") << int(Qt::Key_Return) << QuestionAnswer::Yes;
+    QTest::newRow("Esc is no") << int(Qt::Key_Escape) << QuestionAnswer::No;
 }
 
 void MessageDialogTest::questionAnswers()
 {
     QFETCH(int, key);
-    QFETCH(int, result);
+    QFETCH(QuestionAnswer, result);
     pressInModal(key);
     QCOMPARE(ShowQuestionDialog(nullptr, 1, QStringLiteral("Выйти?")), result);
 }

@@ -100,7 +100,7 @@ private slots:
         addUser(*db, 1, "admin", "adminpass", 2);
         addUser(*db, 2, "auto", "autopass1", 1);
         CurrentUserID = 1;
-        AccessLevel = 2;
+        AccessLevel = Access::Full;
         UsersCount = 2;
     }
     void cleanup()
@@ -399,7 +399,7 @@ void OptionsTest::handEditedLogonPasswordEndsProgram()
     program->stop();
     program->module = std::make_unique<TMainDataModule>(); // not connected: the start-up connects
     CurrentUserID = 0;
-    AccessLevel = 0;
+    AccessLevel = Access::Guest;
     TMainForm main;
     const auto start = [&main] {
         main.show();
@@ -429,7 +429,7 @@ void OptionsTest::optionsActionNeedsFullAccess()
     QVERIFY(logTexts().contains(QStringLiteral("MainForm: Options execute")));
     QCOMPARE(storedOption("Logon_User_ID"), "0");
 
-    AccessLevel = 1;
+    AccessLevel = Access::Limited;
     main.SetActions();
     QVERIFY(!main.act_Options->isEnabled());
 }

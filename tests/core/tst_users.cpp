@@ -230,7 +230,7 @@ void UsersTest::signInDialog()
         QVERIFY(dialog.isVisible()); // another try
         QVERIFY(dialog.focusWidget() == dialog.ed_Login);
         QCOMPARE(CurrentUserID, 0);
-        QCOMPARE(AccessLevel, 0);
+        QCOMPARE(AccessLevel, Access::Guest);
         QTest::keyClick(&dialog, Qt::Key_Escape);
         QCOMPARE(dialog.result(), 2);
     } else {
@@ -238,7 +238,7 @@ void UsersTest::signInDialog()
         QCOMPARE(dialog.result(), 1);
         QVERIFY(!dialog.isVisible());
         QCOMPARE(CurrentUserID, userId);
-        QCOMPARE(AccessLevel, userId == 1 ? 2 : userId == 3 ? 1 : 0);
+        QCOMPARE(AccessLevel, userId == 1 ? Access::Full : userId == 3 ? Access::Limited : Access::Guest);
     }
     QCOMPARE(userCount(*db), 4);
 }
@@ -313,7 +313,7 @@ void UsersTest::fullAccessWithoutFullAccessUserOffersOne()
     QCOMPARE(CheckUserPassword("bosspass", q.text("password")), PasswordCheck::Match);
     // The new user is not signed in: the program goes on as user 0 with full access.
     QCOMPARE(CurrentUserID, 0);
-    QCOMPARE(AccessLevel, 2);
+    QCOMPARE(AccessLevel, Access::Full);
     QCOMPARE(UsersCount, 2);
     QVERIFY(m.act_ChangeUser->isEnabled());
     QVERIFY(logTexts(LogFilePath).contains("MainForm: New user execute"));
@@ -328,7 +328,7 @@ void UsersTest::signInDialogOnceFullAccessUserExists()
     m.FormActivate();
     QVERIFY(dialogs->boxes.isEmpty()); // no question about users or details below full access
     QCOMPARE(CurrentUserID, 2);
-    QCOMPARE(AccessLevel, 0);
+    QCOMPARE(AccessLevel, Access::Guest);
     QCOMPARE(UsersCount, 2);
     QVERIFY(!m.act_CatalogUsers->isEnabled());
     QVERIFY(!m.act_DBBackup->isEnabled());
@@ -347,7 +347,7 @@ void UsersTest::cancelAtStartEndsProgram()
     } catch (const ProgramEnded &e) {
         QCOMPARE(e.exitCode, 0);
     }
-    QCOMPARE(AccessLevel, 0);
+    QCOMPARE(AccessLevel, Access::Guest);
     QVERIFY(!IsLogOpen());
     const QStringList lines = logTexts(LogFilePath);
     QVERIFY(lines.size() >= 2);
@@ -391,7 +391,7 @@ void UsersTest::automaticLogon()
     m.FormActivate();
     QCOMPARE(shownDialog, signedIn ? QString() : QStringLiteral("LoginDialogForm"));
     QCOMPARE(CurrentUserID, signedIn ? 2 : 1);
-    QCOMPARE(AccessLevel, signedIn ? 1 : 2);
+    QCOMPARE(AccessLevel, signedIn ? Access::Limited : Access::Full);
     QVERIFY(!dialogs->texts().contains("Неверный логин или пароль!")); // no message for a failed automatic logon
 }
 
@@ -434,7 +434,7 @@ void UsersTest::changeUserChangesAccess()
     setAutomaticLogon(1, "adminpass");
     TMainForm &m = showMain();
     m.FormActivate();
-    QCOMPARE(AccessLevel, 2);
+    QCOMPARE(AccessLevel, Access::Full);
     m.act_CatalogUsers->trigger();
     QCOMPARE(LastFrame, 8);
     QVERIFY(m.act_RecAdd->isEnabled());
@@ -448,7 +448,7 @@ void UsersTest::changeUserChangesAccess()
     whenModal([](QWidget *w) { signIn(w, "clerk", "clerkpass"); });
     m.act_ChangeUser->trigger();
     QCOMPARE(CurrentUserID, 2);
-    QCOMPARE(AccessLevel, 1);
+    QCOMPARE(AccessLevel, Access::Limited);
     QCOMPARE(m.windowTitle(), QStringLiteral("Trellun")); // the view closed
     QCOMPARE(LastFrame, 0);
     QVERIFY(!m.act_CatalogUsers->isEnabled());
@@ -498,7 +498,7 @@ void UsersTest::formValidation()
     QFETCH(QString, message);
     QFETCH(QString, focus);
     addUser(*db, 1, "admin", quickHash("adminpass"), 2);
-    TUsersCatalogEditRecForm form(nullptr, 2, 0);
+    TUsersCatalogEditRecForm form(nullptr, FormMode::Add, 0);
     form.show();
     fillUserForm(form, login, access, password, confirm);
     QTest::mouseClick(form.btn_Save, Qt::LeftButton);
@@ -529,7 +529,7 @@ void UsersTest::formSaves()
     addUser(*db, 1, "admin", quickHash("adminpass"), 2);
     addUser(*db, 5, "old", quickHash("oldpass1"), 1, true);
     CurrentUserID = 1;
-    TUsersCatalogEditRecForm form(nullptr, 2, 0);
+    TUsersCatalogEditRecForm form(nullptr, FormMode::Add, 0);
     form.show();
     QCOMPARE(form.windowTitle(), QStringLiteral("Ввод новой записи #6")); // deleted users keep their ids
     QCOMPARE(form.lb_Access->text(), QStringLiteral("Доступ*"));
@@ -555,7 +555,7 @@ void UsersTest::firstUserGetsFullAccess()
 {
     addUser(*db, 1, "boss", quickHash("bosspass"), 2, true);
     {
-        TUsersCatalogEditRecForm form(nullptr, 2, 0);
+        TUsersCatalogEditRecForm form(nullptr, FormMode::Add, 0);
         form.show();
         QCOMPARE(form.cb_Access->currentIndex(), 2);
         QVERIFY(!form.cb_Access->isEnabled());
@@ -567,7 +567,7 @@ void UsersTest::firstUserGetsFullAccess()
         QCOMPARE(form.ed_Name->text().size(), 32);
     }
     addUser(*db, 2, "boss", quickHash("bosspass"), 2);
-    TUsersCatalogEditRecForm form(nullptr, 2, 0);
+    TUsersCatalogEditRecForm form(nullptr, FormMode::Add, 0);
     form.show();
     QCOMPARE(form.cb_Access->currentIndex(), -1);
     QVERIFY(form.cb_Access->isEnabled());
@@ -584,7 +584,7 @@ void UsersTest::editKeepsPasswordWhenBoxEmpty()
     addUser(*db, 2, "clerk", quickHash("clerkpass"), 1);
     const QString before = storedPassword(*db, 2);
     {
-        TUsersCatalogEditRecForm form(nullptr, 1, 2);
+        TUsersCatalogEditRecForm form(nullptr, FormMode::Edit, 2);
         form.show();
         QCOMPARE(form.windowTitle(), QStringLiteral("Редактирование записи #2"));
         QCOMPARE(form.ed_Name->text(), QStringLiteral("clerk"));
@@ -597,7 +597,7 @@ void UsersTest::editKeepsPasswordWhenBoxEmpty()
     }
     QCOMPARE(storedPassword(*db, 2), before);
     {
-        TUsersCatalogEditRecForm form(nullptr, 1, 2);
+        TUsersCatalogEditRecForm form(nullptr, FormMode::Edit, 2);
         form.show();
         typeText(form.ed_Password, "newpass1");
         typeText(form.ed_PasswordConfirm, "newpass1");
@@ -608,7 +608,7 @@ void UsersTest::editKeepsPasswordWhenBoxEmpty()
     QVERIFY(dialogs->boxes.isEmpty());
     QVERIFY(logTexts(LogFilePath).contains("UsersCatalogEditRecForm: Record #2 was edited"));
 
-    TUsersCatalogEditRecForm view(nullptr, 0, 2);
+    TUsersCatalogEditRecForm view(nullptr, FormMode::View, 2);
     view.show();
     QCOMPARE(view.windowTitle(), QStringLiteral("Просмотр записи #2"));
     QVERIFY(view.btn_Save->isHidden());
@@ -623,7 +623,7 @@ void UsersTest::promotedGuestNeedsPassword()
 {
     addUser(*db, 1, "admin", quickHash("adminpass"), 2);
     addUser(*db, 2, "guest", quickHash(""), 0);
-    TUsersCatalogEditRecForm form(nullptr, 1, 2);
+    TUsersCatalogEditRecForm form(nullptr, FormMode::Edit, 2);
     form.show();
     form.cb_Access->setCurrentIndex(1);
     QCOMPARE(form.lb_Password->text(), QStringLiteral("Пароль*"));
@@ -641,7 +641,7 @@ void UsersTest::lastFullAccessUserKept()
     const QString demoteRefusal = "Это единственный пользователь с полным доступом: пока есть другие пользователи, его доступ нельзя понизить!";
     const QString deleteRefusal = "Это единственный пользователь с полным доступом: пока есть другие пользователи, удаление невозможно!";
     {
-        TUsersCatalogEditRecForm form(nullptr, 1, 1);
+        TUsersCatalogEditRecForm form(nullptr, FormMode::Edit, 1);
         form.show();
         form.cb_Access->setCurrentIndex(1);
         QTest::mouseClick(form.btn_Save, Qt::LeftButton);
@@ -649,7 +649,7 @@ void UsersTest::lastFullAccessUserKept()
         QVERIFY(form.isVisible());
     }
     TMainForm &m = showMain();
-    AccessLevel = 2;
+    AccessLevel = Access::Full;
     m.SetActions();
     m.act_CatalogUsers->trigger();
     auto *frame = TUsersCatalogFrame::GetInstance();
@@ -682,7 +682,7 @@ void UsersTest::automaticLogonUserNotDeleted()
     addUser(*db, 1, "admin", quickHash("adminpass"), 2);
     addUser(*db, 2, "auto", quickHash("autopass1"), 1);
     TMainForm &m = showMain();
-    AccessLevel = 2;
+    AccessLevel = Access::Full;
     LogonUserID = 2;
     m.SetActions();
     m.act_CatalogUsers->trigger();

@@ -23,7 +23,7 @@ struct JournalTestWindow {
         RegisterJournalViews(main.get());
         main->show();
         ShowExitDialog = false;
-        AccessLevel = 2;
+        AccessLevel = Access::Full;
         main->SetActions();
     }
     ~JournalTestWindow() { main->act_ExitExecute(); }

@@ -123,8 +123,8 @@ template <class Form, class... Args> OpenWindow Dialog(Args... args)
 
 TGaragesJournalEditRecForm *GarageForm(TMainForm *main, std::vector<std::unique_ptr<QWidget>> &keep)
 {
-    EditMode = 1;
-    keep.push_back(std::make_unique<TGaragesJournalEditRecForm>(main, 1, 1));
+    EditMode = FormMode::Edit;
+    keep.push_back(std::make_unique<TGaragesJournalEditRecForm>(main, FormMode::Edit, 1));
     return static_cast<TGaragesJournalEditRecForm *>(keep.back().get());
 }
 } // namespace
@@ -179,29 +179,29 @@ void FormTextsTest::cleanup() { window.reset(); }
 void FormTextsTest::textsWhole_data()
 {
     QTest::addColumn<OpenWindow>("open");
-    QTest::newRow("garage catalog form") << Dialog<TGaragesCatalogEditRecForm>(1, 1);
-    QTest::newRow("garage types form") << Dialog<TGaragesTypesCatalogEditRecForm>(1, 1);
-    QTest::newRow("methods form") << Dialog<TMethodsCatalogEditRecForm>(1, 1);
-    QTest::newRow("privileges form") << Dialog<TPrivilegesCatalogEditRecForm>(1, 1);
-    QTest::newRow("charges form") << Dialog<TOrdersCatalogEditRecForm>(1, 5);
-    QTest::newRow("owners form") << Dialog<TOwnersCatalogEditRecForm>(1, 1);
-    QTest::newRow("vehicles form") << Dialog<TVehiclesCatalogEditRecForm>(1, 1);
-    QTest::newRow("cooperative's details") << Dialog<TGSKCatalogEditRecForm>(1);
-    QTest::newRow("users form") << Dialog<TUsersCatalogEditRecForm>(2, 0);
+    QTest::newRow("garage catalog form") << Dialog<TGaragesCatalogEditRecForm>(FormMode::Edit, 1);
+    QTest::newRow("garage types form") << Dialog<TGaragesTypesCatalogEditRecForm>(FormMode::Edit, 1);
+    QTest::newRow("methods form") << Dialog<TMethodsCatalogEditRecForm>(FormMode::Edit, 1);
+    QTest::newRow("privileges form") << Dialog<TPrivilegesCatalogEditRecForm>(FormMode::Edit, 1);
+    QTest::newRow("charges form") << Dialog<TOrdersCatalogEditRecForm>(FormMode::Edit, 5);
+    QTest::newRow("owners form") << Dialog<TOwnersCatalogEditRecForm>(FormMode::Edit, 1);
+    QTest::newRow("vehicles form") << Dialog<TVehiclesCatalogEditRecForm>(FormMode::Edit, 1);
+    QTest::newRow("cooperative's details") << Dialog<TGSKCatalogEditRecForm>(FormMode::Edit);
+    QTest::newRow("users form") << Dialog<TUsersCatalogEditRecForm>(FormMode::Add, 0);
     QTest::newRow("garage form") << OpenWindow(GarageForm);
     QTest::newRow("owner link form") << OpenWindow([](TMainForm *main, std::vector<std::unique_ptr<QWidget>> &keep) -> QWidget * {
         TGaragesJournalEditRecForm *garage = GarageForm(main, keep);
-        keep.push_back(std::make_unique<TGaragesJournalOwnersEditRecForm>(garage, 1, 1, garage->frm_Owners));
+        keep.push_back(std::make_unique<TGaragesJournalOwnersEditRecForm>(garage, FormMode::Edit, 1, garage->frm_Owners));
         return keep.back().get();
     });
     QTest::newRow("vehicle link form") << OpenWindow([](TMainForm *main, std::vector<std::unique_ptr<QWidget>> &keep) -> QWidget * {
         TGaragesJournalEditRecForm *garage = GarageForm(main, keep);
-        keep.push_back(std::make_unique<TGaragesJournalVehiclesEditRecForm>(garage, 1, 1, garage->frm_Vehicles));
+        keep.push_back(std::make_unique<TGaragesJournalVehiclesEditRecForm>(garage, FormMode::Edit, 1, garage->frm_Vehicles));
         return keep.back().get();
     });
     QTest::newRow("pay form") << Dialog<TPaymentsPayForm>(QStringLiteral("PaymentsJournalPayForm"), qint64(1), true);
-    QTest::newRow("top-up form") << Dialog<TPaymentsBalanceForm>(QStringLiteral("PaymentsJournalBalanceForm"), 1, 1, true);
-    QTest::newRow("payment form") << Dialog<TPaymentsEditRecForm>(QStringLiteral("PaymentsJournalEditRecForm"), 1, qint64(1), true);
+    QTest::newRow("top-up form") << Dialog<TPaymentsBalanceForm>(QStringLiteral("PaymentsJournalBalanceForm"), BalanceOperation::TopUp, 1, true);
+    QTest::newRow("payment form") << Dialog<TPaymentsEditRecForm>(QStringLiteral("PaymentsJournalEditRecForm"), FormMode::Edit, qint64(1), true);
     QTest::newRow("report's record form") << Dialog<TPaymentsReportEditRecForm>(1);
     QTest::newRow("options") << Dialog<TOptionsForm>();
     QTest::newRow("new database password") << Dialog<TNewPasswordForm>();

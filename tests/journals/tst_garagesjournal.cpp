@@ -119,7 +119,7 @@ void GaragesJournalTest::init()
     RegisterJournalViews(main.get());
     main->show();
     ShowExitDialog = false;
-    AccessLevel = 2;
+    AccessLevel = Access::Full;
     main->SetActions();
     addRow(*db, "tbl_catalog_garages_types", 1, "Бокс");
     addRow(*db, "tbl_catalog_methods", 1, "Покупка");
@@ -691,7 +691,7 @@ void GaragesJournalTest::contactInformationOpensOwner()
     main->act_JournalGarages->trigger();
     for (QAction *open : {main->act_RecEdit, main->act_RecView}) {
         withGarageForm(open, [&](TGaragesJournalEditRecForm *form) {
-            const std::uint8_t formMode = EditMode;
+            const FormMode formMode = EditMode;
             TGaragesJournalOwnersFrame *owners = form->frm_Owners;
             QVERIFY(owners->Grid->focusId(2));
             QString caption;
@@ -702,7 +702,7 @@ void GaragesJournalTest::contactInformationOpensOwner()
                 owner->reject();
             });
             owners->act_RecInfo->trigger();
-            QCOMPARE(caption, formMode != 0 ? QStringLiteral("Редактирование записи #2") : QStringLiteral("Просмотр записи #2"));
+            QCOMPARE(caption, formMode != FormMode::View ? QStringLiteral("Редактирование записи #2") : QStringLiteral("Просмотр записи #2"));
             QCOMPARE(EditMode, formMode);
             form->done(2);
         });

@@ -370,7 +370,7 @@ void GarageVehiclesTest::vehicleInformation()
     ShowDeleted = true;
     withVehicles(editable ? main->act_RecEdit : main->act_RecView, [&](TGaragesJournalEditRecForm *, TGaragesJournalVehiclesFrame *list) {
         QVERIFY(list->act_RecInfo->isEnabled());
-        const std::uint8_t garageMode = EditMode;
+        const FormMode garageMode = EditMode;
         bool shown = false;
         whenModal([&](QWidget *w) {
             auto *vehicle = qobject_cast<TVehiclesCatalogEditRecForm *>(w);

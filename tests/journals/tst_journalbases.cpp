@@ -99,11 +99,11 @@ void JournalBasesTest::init()
     dialogs = std::make_unique<DialogRecorder>();
     db = &program->db();
     main = std::make_unique<TMainForm>();
-    main->declareView(FrameView<PaymentsLikeJournal>("act_JournalPayments", ViewMenu::Journals, 2, 1, 2));
-    main->declareView(FrameView<PaymentsLikeReport>("act_ReportPayments", ViewMenu::Reports, 1, 1, 2));
+    main->declareView(FrameView<PaymentsLikeJournal>("act_JournalPayments", ViewMenu::Journals, 2, Access::Limited, Access::Full));
+    main->declareView(FrameView<PaymentsLikeReport>("act_ReportPayments", ViewMenu::Reports, 1, Access::Limited, Access::Full));
     main->show();
     ShowExitDialog = false;
-    AccessLevel = 2;
+    AccessLevel = Access::Full;
     main->SetActions();
     db->exec("INSERT INTO tbl_catalog_garages VALUES (1, '2026-01-10', 0, NULL, NULL, 'Г-1', 1, 0, '', 0);"
              "INSERT INTO tbl_catalog_orders (id, dc, order_type_id, name, order_freq_id, is_del) VALUES (5, '2026-01-10', 1, 'Взнос', 4, 0);"

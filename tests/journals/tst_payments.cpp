@@ -112,7 +112,7 @@ void PaymentsTest::init()
     RegisterJournalViews(main.get());
     main->show();
     ShowExitDialog = false;
-    AccessLevel = 2;
+    AccessLevel = Access::Full;
     CurrentUserID = 3;
     main->SetActions();
     addRow(*db, "tbl_catalog_garages_types", 1, "Бокс");
@@ -163,7 +163,7 @@ void PaymentsTest::withPaymentsTab(int garageId,
             form->done(2);
     });
     // Without full access the garage form opens for viewing.
-    (AccessLevel == 2 ? main->act_RecEdit : main->act_RecView)->trigger();
+    (AccessLevel == Access::Full ? main->act_RecEdit : main->act_RecView)->trigger();
     QVERIFY(ran);
 }
 
@@ -316,7 +316,7 @@ void PaymentsTest::balanceForm()
         whenModal([&](QWidget *w) {
             auto *balance = as<TPaymentsBalanceForm>(w);
             QVERIFY(balance);
-            QCOMPARE(EditMode, writeOff ? 2 : 1);
+            QCOMPARE(EditMode, writeOff ? FormMode::Add : FormMode::Edit);
             QCOMPARE(balance->windowTitle(), writeOff ? QStringLiteral(" Списание с баланса ") : QStringLiteral(" Пополнение баланса "));
             QCOMPARE(balance->cb_GarageName->currentText(), QStringLiteral("Г-2"));
             QVERIFY(!balance->cb_GarageName->isEnabled());
@@ -329,7 +329,7 @@ void PaymentsTest::balanceForm()
             QTest::mouseClick(balance->btn_Save, Qt::LeftButton);
         });
         (writeOff ? list->act_BalanceDec : list->act_BalanceInc)->trigger();
-        QCOMPARE(EditMode, 1);
+        QCOMPARE(EditMode, FormMode::Edit);
         QCOMPARE(form->ed_Balance->Value(), Money::fromKopecks(balanceAfter));
         // Shown with the paid rows and focused.
         const int row = list->Grid->focusedRow();
@@ -467,7 +467,7 @@ void PaymentsTest::moneyActionStates()
     QFETCH(bool, payVisible);
     QFETCH(bool, payEnabled);
     QFETCH(bool, balanceEnabled);
-    AccessLevel = access;
+    AccessLevel = Access(access);
     if (!responsible)
         db->exec("UPDATE tbl_journal_garages_owners SET is_responsible=0 WHERE id=1");
     withPaymentsTab(1, [&](TGaragesJournalEditRecForm *, TGaragesJournalPaymentsFrame *list) {
@@ -697,22 +697,22 @@ QString shownTools(QToolBar *bar)
 
 void PaymentsTest::toolBarSeparators_data()
 {
-    QTest::addColumn<int>("access");
+    QTest::addColumn<Access>("access");
     QTest::addColumn<bool>("journal");
     QTest::addColumn<QString>("tools");
-    QTest::newRow("garage form, full access") << 2 << false
+    QTest::newRow("garage form, full access") << Access::Full << false
         << "act_RecView act_RecEdit | act_RecPay | act_BalanceInc act_BalanceDec | act_CatalogPrint | act_RecSearch act_RecSearchNext";
-    QTest::newRow("garage form, limited access") << 1 << false
+    QTest::newRow("garage form, limited access") << Access::Limited << false
         << "act_RecView act_RecEdit | act_BalanceInc act_BalanceDec | act_CatalogPrint | act_RecSearch act_RecSearchNext";
-    QTest::newRow("journal, full access") << 2 << true
+    QTest::newRow("journal, full access") << Access::Full << true
         << "act_RecView act_RecEdit | act_RecPay | act_BalanceInc act_BalanceDec | act_CatalogPrint | act_RecSearch act_RecSearchNext";
-    QTest::newRow("journal, limited access") << 1 << true
+    QTest::newRow("journal, limited access") << Access::Limited << true
         << "act_RecView act_RecEdit | act_BalanceInc act_BalanceDec | act_CatalogPrint | act_RecSearch act_RecSearchNext";
 }
 
 void PaymentsTest::toolBarSeparators()
 {
-    QFETCH(int, access);
+    QFETCH(Access, access);
     QFETCH(bool, journal);
     QFETCH(QString, tools);
     AccessLevel = access;

@@ -149,9 +149,9 @@ void RecordsTest::roundTrip_data()
                                                                   vehicleLinkEnded, ReadVehicleLink, SaveVehicleLink);
 
     // The stored password is never read back; an empty one on edit keeps it.
-    const UserRecord user{2, text("admin"), text("hash1"), 2, QString()};
-    const UserRecord userRead{2, text("admin"), QString(), 2, QString()};
-    const UserRecord userEdited{2, text("kassa"), QString(), 1, text("касса")};
+    const UserRecord user{2, text("admin"), text("hash1"), Access::Full, QString()};
+    const UserRecord userRead{2, text("admin"), QString(), Access::Full, QString()};
+    const UserRecord userEdited{2, text("kassa"), QString(), Access::Limited, text("касса")};
     const auto saveUser = [](Database &db, const UserRecord &r, bool isNew, const QDate &today, int userId) {
         SaveUser(db, r, isNew, today, userId);
         Statement q = db.prepare(QStringLiteral("SELECT password FROM tbl_catalog_users WHERE id=?1"));

@@ -19,12 +19,12 @@ void ShowMessageDialog(QObject *owner, int kind, const QString &text)
         std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
 }
 
-int ShowQuestionDialog(QObject *owner, int kind, const QString &text)
+QuestionAnswer ShowQuestionDialog(QObject *owner, int kind, const QString &text)
 {
     if (questionHandler)
-        return questionHandler(owner, kind, text);
+        return QuestionAnswer(questionHandler(owner, kind, text));
     std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
-    return 2;
+    return QuestionAnswer::No;
 }
 
 MessageHandler SetMessageHandler(MessageHandler handler)

@@ -16,7 +16,7 @@ const QStringList &OrderFreqNames()
 
 QString BalanceTypeName() { return QStringLiteral("Баланс"); }
 
-QString BalanceOperationName(bool writeOff)
+QString BalanceOperationName(BalanceOperation operation)
 {
-    return writeOff ? QStringLiteral("Списание с баланса") : QStringLiteral("Пополнение баланса");
+    return operation == BalanceOperation::WriteOff ? QStringLiteral("Списание с баланса") : QStringLiteral("Пополнение баланса");
 }

@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QString>
+#include <type_traits>
 
 // "1" or "0".
 QString BoolToSQL(bool value);
@@ -15,6 +16,14 @@ QString MoneyToSQL(Money value);
 QString KopecksSql(const QString &column);
 // A typed text as it is stored: blanks and control characters removed at both ends.
 QString TrimSQLText(const QString &text);
+// The code a program enumeration (a pay method, a charge's type, an access
+// level) stores in its column, for binding.
+template <typename Code>
+    requires std::is_enum_v<Code>
+constexpr int ToSql(Code code)
+{
+    return int(code);
+}
 // yyyy-mm-dd: the stored form of every date.
 QString DateToSQL(const QDate &date);
 // Parses a stored date "yyyy-mm-dd"; an invalid QDate when it does not fit.

@@ -9,8 +9,8 @@
 #include <QFileInfo>
 
 int CurrentUserID = 0;
-int AccessLevel = 0;
-std::uint8_t EditMode = 0;
+Access AccessLevel = Access::Guest;
+FormMode EditMode = FormMode::View;
 int CurrentRecordID = 0;
 QString SearchText;
 bool CellSelectActive = false;
@@ -41,8 +41,8 @@ QString DBFilePath;
 void ResetVarsToDefaults()
 {
     CurrentUserID = 0;
-    AccessLevel = 0;
-    EditMode = 0;
+    AccessLevel = Access::Guest;
+    EditMode = FormMode::View;
     CurrentRecordID = 0;
     SearchText.clear();
     CellSelectActive = false;

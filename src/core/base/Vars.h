@@ -9,9 +9,17 @@
 #include <cstdint>
 #include <memory>
 
+// The mode of an edit form: it shows a record, changes it, or adds one.
+enum class FormMode : std::uint8_t { View, Edit, Add };
+
+// What a user may do: open the catalogs only (not the users), also the
+// journals and the report, or everything. The access_id codes of
+// tbl_catalog_users, in rising order.
+enum class Access { Guest, Limited, Full };
+
 extern int CurrentUserID;
-extern int AccessLevel;          // 0 guest, 1 limited, 2 full
-extern std::uint8_t EditMode;    // 0 view, 1 edit, 2 add (balance forms: 1 top-up, 2 write-off)
+extern Access AccessLevel;
+extern FormMode EditMode;        // while a balance form is open: Edit a top-up, Add a write-off
 extern int CurrentRecordID;
 extern QString SearchText;
 extern bool CellSelectActive;

@@ -2,13 +2,12 @@
 
 #include "core/db/Database.h"
 #include "core/base/Log.h"
+#include "core/base/MoneyVocabulary.h"
 #include "core/base/SqlFormat.h"
 
 #include <vector>
 
 namespace {
-enum { OneTime = 1, Daily, Weekly, Monthly, Quarterly, HalfYearly, Yearly };
-
 // The run's working tables live in the connection's temp schema: the due
 // dates of every charge (computed here, so the calendar arithmetic is
 // QDate's), who pays each charge and how much, and the rows that exist already.
@@ -50,6 +49,7 @@ const char *const kDueChargesSql =
 // A bare column beside a single MAX() comes from the row that holds the
 // maximum: the inner query keeps the latest discount row of each link, the
 // outer one the latest link of each garage and charge.
+// ?1 the income type, ?2 the expense type.
 const char *const kPayersSql =
     "INSERT INTO temp.accrual_payers (order_id, garage_id, amount)\n"
     "SELECT order_id, garage_id, amount FROM (\n"
@@ -69,14 +69,14 @@ const char *const kPayersSql =
     "    INNER JOIN\n"
     "      tbl_catalog_privileges_orders cpo ON (cow.privilege_id=cpo.privilege_id)AND(co.id=cpo.order_id)\n"
     "    WHERE\n"
-    "      (NOT cg.is_del)AND(co.order_type_id=1)\n"
+    "      (NOT cg.is_del)AND(co.order_type_id=?1)\n"
     "      AND(co.id IN (SELECT order_id FROM temp.accrual_due))\n"
     "    GROUP BY co.id, cg.id, jgo.id)\n"
     "  GROUP BY order_id, garage_id)\n"
     "UNION ALL\n"
     "SELECT co.id, 0, co.order_sum\n"
     "FROM tbl_catalog_orders co\n"
-    "WHERE (co.order_type_id=2)AND(co.id IN (SELECT order_id FROM temp.accrual_due))";
+    "WHERE (co.order_type_id=?2)AND(co.id IN (SELECT order_id FROM temp.accrual_due))";
 
 // Rows already present for a charge, garage and due date (a charge dated
 // back by hand, or rows of an earlier run) are not inserted a second time.
@@ -107,16 +107,17 @@ const char *const kAdvanceSql =
     "WHERE id=?5";
 
 // The date after `due` by the frequency; adding months keeps the day or takes
-// the last day of a shorter month. Invalid for a frequency outside 2 to 7.
-QDate NextDueDate(int freq, const QDate &due)
+// the last day of a shorter month. Invalid for a one-time charge and for a
+// code of no known frequency.
+QDate NextDueDate(ChargeFrequency freq, const QDate &due)
 {
     switch (freq) {
-    case Daily: return due.addDays(1);
-    case Weekly: return due.addDays(7);
-    case Monthly: return due.addMonths(1);
-    case Quarterly: return due.addMonths(3);
-    case HalfYearly: return due.addMonths(6);
-    case Yearly: return due.addMonths(12);
+    case ChargeFrequency::Daily: return due.addDays(1);
+    case ChargeFrequency::Weekly: return due.addDays(7);
+    case ChargeFrequency::Monthly: return due.addMonths(1);
+    case ChargeFrequency::Quarterly: return due.addMonths(3);
+    case ChargeFrequency::HalfYearly: return due.addMonths(6);
+    case ChargeFrequency::Yearly: return due.addMonths(12);
     default: return {};
     }
 }
@@ -124,7 +125,7 @@ QDate NextDueDate(int freq, const QDate &due)
 struct DueCharge {
     qint64 id;
     QString date; // as stored
-    int freq;
+    ChargeFrequency freq;
 };
 
 struct Advance {
@@ -145,7 +146,7 @@ AccrualResult AccrueDueCharges(Database &db, const QDate &today, int userId)
         q.bindDate(1, today);
         while (q.step())
             charges.push_back({q.integer(QStringLiteral("id")), q.text(QStringLiteral("order_date")),
-                               int(q.integer(QStringLiteral("order_freq_id")))});
+                               ChargeFrequency(q.integer(QStringLiteral("order_freq_id")))});
     }
     if (charges.empty()) {
         transaction.commit();
@@ -167,7 +168,7 @@ AccrualResult AccrueDueCharges(Database &db, const QDate &today, int userId)
         while (true) {
             due.reset();
             due.bindDate(1, d).bindInt(2, c.id).exec();
-            if (c.freq == OneTime) {
+            if (c.freq == ChargeFrequency::OneTime) {
                 advances.push_back({c.id, today, true});
                 break;
             }
@@ -180,7 +181,8 @@ AccrualResult AccrueDueCharges(Database &db, const QDate &today, int userId)
         }
     }
 
-    db.exec(QString::fromUtf8(kPayersSql).arg(KopecksSql(QStringLiteral("co.order_sum"))));
+    Statement payers = db.prepare(QString::fromUtf8(kPayersSql).arg(KopecksSql(QStringLiteral("co.order_sum"))));
+    payers.bindInt(1, ToSql(ChargeType::Income)).bindInt(2, ToSql(ChargeType::Expense)).exec();
     db.exec(QString::fromUtf8(kExistingSql));
     Statement accrual = db.prepare(QString::fromUtf8(kAccrualSql));
     accrual.bindDate(1, today).bindInt(2, userId).exec();

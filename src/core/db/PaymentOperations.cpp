@@ -27,7 +27,7 @@ bool ReadPaymentRow(Database &db, qint64 rowId, PaymentRow *row)
     row->orderSum = Money::fromKopecks(q.integer(QStringLiteral("order_kopecks")));
     row->paySum = Money::fromKopecks(q.integer(QStringLiteral("pay_kopecks")));
     row->paid = q.boolean(QStringLiteral("is_del"));
-    row->fromBalance = !q.isNull(QStringLiteral("pay_method")) && q.integer(QStringLiteral("pay_method")) == 1;
+    row->fromBalance = !q.isNull(QStringLiteral("pay_method")) && PayMethod(q.integer(QStringLiteral("pay_method"))) == PayMethod::Balance;
     return true;
 }
 
@@ -99,7 +99,7 @@ MoneyRefusal PayAccrual(Database &db, qint64 rowId, const QDate &payDate, PayMet
     if (cooperative)
         q.bindNull(5);
     else
-        q.bindInt(5, int(method));
+        q.bindInt(5, ToSql(method));
     q.bindText(6, TrimSQLText(comment)).bindInt(7, rowId).exec();
     transaction.commit();
     return MoneyRefusal::None;

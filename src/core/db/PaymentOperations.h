@@ -16,6 +16,7 @@
 
 class Database;
 
+// How an accrual was paid: the pay_method codes.
 enum class PayMethod { Cash = 0, Balance = 1 };
 
 enum class MoneyRefusal {

@@ -32,7 +32,7 @@ inline QString PaymentOrderNameSql(const QString &chargeName)
                           "    WHEN (jp.order_id=0)AND(jp.pay_sum<0) THEN '%2'\n"
                           "    ELSE %3\n"
                           "  END")
-        .arg(BalanceOperationName(false), BalanceOperationName(true), chargeName);
+        .arg(BalanceOperationName(BalanceOperation::TopUp), BalanceOperationName(BalanceOperation::WriteOff), chargeName);
 }
 
 // "order_type_name": the charge's type `typeId` names it, the balance type

@@ -7,9 +7,8 @@
 namespace {
 // The counts decide who gets full access: a count that was not read is an
 // error, never a zero.
-int Count(Database &db, const QString &sql, int exceptId)
+int Count(Statement &q, int exceptId)
 {
-    Statement q = db.prepare(sql);
     q.bind(":id", exceptId);
     if (!q.step())
         throw DbError(QStringLiteral("the user count returned no row"));
@@ -26,7 +25,7 @@ std::optional<SignedInUser> FirstMatching(Database &db, Statement &q, const QStr
         const PasswordCheck check = CheckUserPassword(password, q.text(QStringLiteral("password")));
         if (check == PasswordCheck::NoMatch)
             continue;
-        user = SignedInUser{int(q.integer(QStringLiteral("id"))), int(q.integer(QStringLiteral("access_id")))};
+        user = SignedInUser{int(q.integer(QStringLiteral("id"))), Access(q.integer(QStringLiteral("access_id")))};
         if (check == PasswordCheck::MatchLegacy)
             upgrade = HashUserPassword(password);
         break;
@@ -47,18 +46,21 @@ const RecordTable<UserRecord> kUsers{QStringLiteral("tbl_catalog_users"), &UserR
 
 int CountActiveUsers(Database &db, int exceptId)
 {
-    return Count(db, QStringLiteral("SELECT COUNT(1) AS cnt\nFROM tbl_catalog_users\nWHERE (NOT is_del)AND(id<>:id)"), exceptId);
+    Statement q = db.prepare(QStringLiteral("SELECT COUNT(1) AS cnt\nFROM tbl_catalog_users\nWHERE (NOT is_del)AND(id<>:id)"));
+    return Count(q, exceptId);
 }
 
 bool UserExists(Database &db, int id)
 {
-    return Count(db, QStringLiteral("SELECT COUNT(1) AS cnt\nFROM tbl_catalog_users\nWHERE id=:id"), id) > 0;
+    Statement q = db.prepare(QStringLiteral("SELECT COUNT(1) AS cnt\nFROM tbl_catalog_users\nWHERE id=:id"));
+    return Count(q, id) > 0;
 }
 
 int CountActiveFullAccessUsers(Database &db, int exceptId)
 {
-    return Count(db, QStringLiteral("SELECT COUNT(1) AS cnt\nFROM tbl_catalog_users\nWHERE (NOT is_del)AND(access_id=2)AND(id<>:id)"),
-                 exceptId);
+    Statement q = db.prepare(QStringLiteral("SELECT COUNT(1) AS cnt\nFROM tbl_catalog_users\nWHERE (NOT is_del)AND(access_id=:access)AND(id<>:id)"));
+    q.bind(":access", ToSql(Access::Full));
+    return Count(q, exceptId);
 }
 
 std::optional<SignedInUser> SignInUser(Database &db, const QString &login, const QString &password)
@@ -78,8 +80,8 @@ std::optional<SignedInUser> SignInUserById(Database &db, int id, const QString &
 
 bool IsLastFullAccessUser(Database &db, int id)
 {
-    Statement q = db.prepare(QStringLiteral("SELECT COUNT(1) AS cnt\nFROM tbl_catalog_users\nWHERE (NOT is_del)AND(access_id=2)AND(id=:id)"));
-    q.bind(":id", id);
+    Statement q = db.prepare(QStringLiteral("SELECT COUNT(1) AS cnt\nFROM tbl_catalog_users\nWHERE (NOT is_del)AND(access_id=:access)AND(id=:id)"));
+    q.bind(":id", id).bind(":access", ToSql(Access::Full));
     const bool fullAccess = q.step() && q.integer(QStringLiteral("cnt")) > 0;
     return fullAccess && CountActiveFullAccessUsers(db, id) == 0 && CountActiveUsers(db, id) > 0;
 }

@@ -2,6 +2,8 @@
 // The users of tbl_catalog_users as the sign-in and the users catalog need
 // them. Every value is a bound parameter; errors are DbError.
 
+#include "core/base/Vars.h"
+
 #include <QDate>
 #include <QString>
 #include <optional>
@@ -15,14 +17,14 @@ struct UserRecord {
     int id = 0;
     QString name;
     QString passwordHash; // empty on edit: the stored password stays
-    int accessId = -1;    // 0 guest, 1 limited, 2 full
+    Access accessId = Access::Guest;
     QString comment;
     bool operator==(const UserRecord &) const = default;
 };
 
 struct SignedInUser {
     int id = 0;
-    int accessLevel = 0; // 0 guest, 1 limited, 2 full
+    Access accessLevel = Access::Guest;
 };
 
 // Active (not deleted) users; with exceptId, that user left out.

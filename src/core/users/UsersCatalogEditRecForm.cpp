@@ -22,7 +22,7 @@ void FocusAndSelect(QLineEdit *edit)
 }
 } // namespace
 
-TUsersCatalogEditRecForm::TUsersCatalogEditRecForm(QWidget *owner, int mode, int recordId)
+TUsersCatalogEditRecForm::TUsersCatalogEditRecForm(QWidget *owner, FormMode mode, int recordId)
     : TRecordEditForm(QStringLiteral("UsersCatalogEditRecForm"), QStringLiteral(" Информация о пользователе "),
                       QStringLiteral("tbl_catalog_users"), owner, mode, recordId)
 {
@@ -58,19 +58,19 @@ TUsersCatalogEditRecForm::TUsersCatalogEditRecForm(QWidget *owner, int mode, int
 void TUsersCatalogEditRecForm::ReadRecord()
 {
     // The first user with full access must be able to manage the others.
-    if (m_mode == 2 && CountActiveFullAccessUsers(DB()) == 0) {
-        cb_Access->setCurrentIndex(2);
+    if (m_mode == FormMode::Add && CountActiveFullAccessUsers(DB()) == 0) {
+        cb_Access->setCurrentIndex(int(Access::Full));
         SetControlEnabled(cb_Access, false);
     }
-    if (const std::optional<UserRecord> user = m_mode == 2 ? std::nullopt : ReadUser(DB(), m_recordId)) {
+    if (const std::optional<UserRecord> user = m_mode == FormMode::Add ? std::nullopt : ReadUser(DB(), m_recordId)) {
         ed_Name->setText(user->name);
         m_storedAccess = user->accessId;
-        cb_Access->setCurrentIndex(m_storedAccess >= 0 && m_storedAccess <= 2 ? m_storedAccess : -1);
+        cb_Access->setCurrentIndex(*m_storedAccess >= Access::Guest && *m_storedAccess <= Access::Full ? int(*m_storedAccess) : -1);
         ed_Comment->setText(user->comment);
     }
-    if (m_mode == 1)
+    if (m_mode == FormMode::Edit)
         ed_Password->setPlaceholderText(QStringLiteral("без изменений"));
-    if (m_mode == 0) {
+    if (m_mode == FormMode::View) {
         // Nothing to show there: a stored password is never read back.
         m_fields->setRowVisible(ed_Password, false);
         m_fields->setRowVisible(ed_PasswordConfirm, false);
@@ -79,7 +79,14 @@ void TUsersCatalogEditRecForm::ReadRecord()
 
 bool TUsersCatalogEditRecForm::PasswordRequired() const
 {
-    return cb_Access->currentIndex() > 0 && (m_mode == 2 || m_storedAccess <= 0);
+    const std::optional<Access> access = ChosenAccess();
+    return access && *access > Access::Guest && (m_mode == FormMode::Add || !m_storedAccess || *m_storedAccess <= Access::Guest);
+}
+
+std::optional<Access> TUsersCatalogEditRecForm::ChosenAccess() const
+{
+    const int index = cb_Access->currentIndex();
+    return index < 0 ? std::nullopt : std::optional<Access>(Access(index));
 }
 
 void TUsersCatalogEditRecForm::UpdateLabels()
@@ -92,7 +99,7 @@ void TUsersCatalogEditRecForm::UpdateLabels()
 
 bool TUsersCatalogEditRecForm::CheckFields()
 {
-    if (m_mode == 0)
+    if (m_mode == FormMode::View)
         return false;
     const auto refuse = [this](const QString &message, QWidget *focus) {
         ShowMessageDialog(this, mkWarning, message);
@@ -103,22 +110,22 @@ bool TUsersCatalogEditRecForm::CheckFields()
         return false;
     };
     const QString password = ed_Password->text();
-    const int access = cb_Access->currentIndex();
+    const std::optional<Access> access = ChosenAccess();
     if (ed_Name->text().isEmpty())
         return refuse(QStringLiteral("Не заполнено поле \"Логин\"!"), ed_Name);
     if (!IsValidLoginText(ed_Name->text()))
         return refuse(QStringLiteral("Логин должен состоять из латинских букв и цифр!"), ed_Name);
-    if (access < 0)
+    if (!access)
         return refuse(QStringLiteral("Не заполнено поле \"Доступ\"!"), cb_Access);
     if (password.isEmpty() && PasswordRequired())
         return refuse(QStringLiteral("Не заполнено поле \"Пароль\"!"), cb_Access);
-    if (!password.isEmpty() && password.size() <= 5 && access > 0)
+    if (!password.isEmpty() && password.size() <= 5 && *access > Access::Guest)
         return refuse(QStringLiteral("Пароль должен быть больше 5 символов!"), ed_Password);
     if (!IsValidLoginText(password))
         return refuse(QStringLiteral("Пароль должен состоять из латинских букв и цифр!"), ed_Password);
     if (ed_PasswordConfirm->text() != password)
         return refuse(QStringLiteral("Пароль и подтверждение не совпадают!"), ed_PasswordConfirm);
-    if (m_mode == 1 && access < 2 && IsLastFullAccessUser(DB(), m_recordId))
+    if (m_mode == FormMode::Edit && *access < Access::Full && IsLastFullAccessUser(DB(), m_recordId))
         return refuse(QStringLiteral("Это единственный пользователь с полным доступом: пока есть другие пользователи, "
                                      "его доступ нельзя понизить!"),
                       cb_Access);
@@ -130,9 +137,9 @@ void TUsersCatalogEditRecForm::btn_SaveClick()
     if (!CheckFields())
         return;
     // An empty box on edit keeps the stored password.
-    const bool newPassword = m_mode == 2 || !ed_Password->text().isEmpty();
+    const bool newPassword = m_mode == FormMode::Add || !ed_Password->text().isEmpty();
     const UserRecord user{m_recordId, ed_Name->text(), newPassword ? HashUserPassword(ed_Password->text()) : QString(),
-                          cb_Access->currentIndex(), ed_Comment->text()};
-    SaveUser(DB(), user, m_mode == 2, Today(), CurrentUserID);
+                          *ChosenAccess(), ed_Comment->text()};
+    SaveUser(DB(), user, m_mode == FormMode::Add, Today(), CurrentUserID);
     Saved();
 }

@@ -3,7 +3,10 @@
 // comment. A stored password is never shown: on edit an empty password box
 // keeps it.
 
+#include "core/base/Vars.h"
 #include "core/widgets/RecordEditForm.h"
+
+#include <optional>
 
 class QComboBox;
 
@@ -11,8 +14,8 @@ class TUsersCatalogEditRecForm : public TRecordEditForm
 {
     Q_OBJECT
 public:
-    // mode: 0 view, 1 edit, 2 add; recordId: the user shown in modes 0 and 1.
-    TUsersCatalogEditRecForm(QWidget *owner, int mode, int recordId);
+    // recordId: the user shown in view and edit mode.
+    TUsersCatalogEditRecForm(QWidget *owner, FormMode mode, int recordId);
 
     QLabel *lb_Name, *lb_Access, *lb_Password, *lb_PasswordConfirm, *lb_Comment;
     QLineEdit *ed_Name, *ed_Password, *ed_PasswordConfirm, *ed_Comment;
@@ -31,6 +34,8 @@ private:
     // A password must be typed: access above guest, and no stored password
     // that already passed that rule (a new user, or a guest being promoted).
     bool PasswordRequired() const;
+    // The level chosen in cb_Access, whose items are in code order.
+    std::optional<Access> ChosenAccess() const;
 
-    int m_storedAccess = -1;
+    std::optional<Access> m_storedAccess;
 };

@@ -30,7 +30,7 @@ QString TUsersCatalogFrame::ListSelect() const
                           "FROM tbl_catalog_users cu");
 }
 
-std::unique_ptr<QDialog> TUsersCatalogFrame::NewEditForm(QWidget *owner, int mode, int recordId)
+std::unique_ptr<QDialog> TUsersCatalogFrame::NewEditForm(QWidget *owner, FormMode mode, int recordId)
 {
     return std::make_unique<TUsersCatalogEditRecForm>(owner, mode, recordId);
 }
@@ -43,7 +43,7 @@ void TUsersCatalogFrame::AddRecExecute()
 
 void TUsersCatalogFrame::DeleteRecExecute()
 {
-    if (AccessLevel < 2 || !GetDeleteRecEnabled())
+    if (AccessLevel < Access::Full || !GetDeleteRecEnabled())
         return;
     const int id = int(Grid->focusedId());
     if (LogonUserID > 0 && id == LogonUserID) {
@@ -63,5 +63,5 @@ void TUsersCatalogFrame::DeleteRecExecute()
 void RegisterUsersViews(ViewHost *host)
 {
     // Last in the catalogs menu; full access only, also to come back at start.
-    host->declareView(FrameView<TUsersCatalogFrame>(QStringLiteral("act_CatalogUsers"), ViewMenu::Catalogs, 8, 2, 2));
+    host->declareView(FrameView<TUsersCatalogFrame>(QStringLiteral("act_CatalogUsers"), ViewMenu::Catalogs, 8, Access::Full, Access::Full));
 }

@@ -25,7 +25,7 @@ protected:
     QString TableName() const override { return QStringLiteral("tbl_catalog_users"); }
     QString ListSelect() const override;
     QString ActiveRowsFilter() const override { return QStringLiteral("WHERE (NOT cu.is_del)"); }
-    std::unique_ptr<QDialog> NewEditForm(QWidget *owner, int mode, int recordId) override;
+    std::unique_ptr<QDialog> NewEditForm(QWidget *owner, FormMode mode, int recordId) override;
 
 private:
     TUsersCatalogFrame();

@@ -241,7 +241,7 @@ void TBrowserFrame::act_FavoritesExecute()
     WriteLog(objectName() + QStringLiteral(": Add to Favorites execute"));
     if (ShowQuestionDialog(GetParentForm(this), mkQuestion,
                            QStringLiteral("Вы действительно хотите добавить эту страницу в Избранное?"))
-        != 1)
+        != QuestionAnswer::Yes)
         return;
     WriteFavorite(FavoritesFolder(), WebBrowser->LocationName(), WebBrowser->LocationURL());
     WriteLog(objectName() + QStringLiteral(": Added to Favorites"));

@@ -35,7 +35,7 @@ void TBaseCatalogFrame::CreateEditRecForm()
 
 void TBaseCatalogFrame::DeleteRecExecute()
 {
-    if (AccessLevel < 2 || !GetDeleteRecEnabled())
+    if (AccessLevel < Access::Full || !GetDeleteRecEnabled())
         return;
     SoftDelete();
 }

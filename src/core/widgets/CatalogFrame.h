@@ -38,9 +38,9 @@ protected:
     // WHERE or AND line), added while deleted rows are hidden.
     virtual QString ListSelect() const = 0;
     virtual QString ActiveRowsFilter() const = 0;
-    // The catalog's edit form, given its mode (0 view, 1 edit, 2 add) and the
+    // The catalog's edit form, given its mode and the
     // id of the record it shows.
-    virtual std::unique_ptr<QDialog> NewEditForm(QWidget *owner, int mode, int recordId) = 0;
+    virtual std::unique_ptr<QDialog> NewEditForm(QWidget *owner, FormMode mode, int recordId) = 0;
 
     // The soft delete itself, after the catalog's own checks.
     void SoftDelete();

@@ -21,7 +21,7 @@ void TBaseJournalFrame::ExecuteSQL()
 
 void TBaseJournalFrame::DeleteRecExecute()
 {
-    if (AccessLevel < 2 || !GetDeleteRecEnabled())
+    if (AccessLevel < Access::Full || !GetDeleteRecEnabled())
         return;
     if (const QString table = DeletedTable(); !table.isEmpty()) {
         SoftDeleteRow(table);

@@ -400,7 +400,7 @@ bool ConfirmSoftDelete(QWidget *owner, const QString &table, qint64 id, const QS
 {
     QString refused = refusal();
     if (refused.isEmpty()) {
-        if (ShowQuestionDialog(owner, mkQuestion, question) != 1)
+        if (ShowQuestionDialog(owner, mkQuestion, question) != QuestionAnswer::Yes)
             return false;
         Database &db = DB();
         Transaction transaction(db);

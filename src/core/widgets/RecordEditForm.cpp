@@ -33,7 +33,7 @@ bool IsEmpty(const QWidget *field)
 }
 } // namespace
 
-TRecordEditForm::TRecordEditForm(const QString &name, const QString &groupCaption, const QString &table, QWidget *owner, int mode,
+TRecordEditForm::TRecordEditForm(const QString &name, const QString &groupCaption, const QString &table, QWidget *owner, FormMode mode,
                                  int recordId)
     : QDialog(owner), m_table(table), m_mode(mode), m_recordId(recordId)
 {
@@ -79,7 +79,7 @@ void TRecordEditForm::showEvent(QShowEvent *event)
 void TRecordEditForm::FormShow()
 {
     setWindowTitle(ModeCaption(m_mode));
-    if (m_mode == 2)
+    if (m_mode == FormMode::Add)
         m_recordId = NextRecordId();
     ReadRecord();
     ApplyMode(m_fields->itemAt(0, QFormLayout::FieldRole)->widget());
@@ -87,10 +87,10 @@ void TRecordEditForm::FormShow()
     setWindowTitle(windowTitle() + QStringLiteral(" #%1").arg(m_recordId));
 }
 
-QString TRecordEditForm::ModeCaption(int mode)
+QString TRecordEditForm::ModeCaption(FormMode mode)
 {
-    return mode == 2 ? QStringLiteral("Ввод новой записи")
-           : mode == 1 ? QStringLiteral("Редактирование записи")
+    return mode == FormMode::Add ? QStringLiteral("Ввод новой записи")
+           : mode == FormMode::Edit ? QStringLiteral("Редактирование записи")
                        : QStringLiteral("Просмотр записи");
 }
 
@@ -98,7 +98,7 @@ int TRecordEditForm::NextRecordId() const { return NextTableId(DB(), m_table); }
 
 void TRecordEditForm::ApplyMode(QWidget *first)
 {
-    if (m_mode == 0) {
+    if (m_mode == FormMode::View) {
         DisableEditControls(this);
         btn_Save->hide();
         btn_Cancel->setText(QStringLiteral("&Закрыть"));
@@ -140,7 +140,7 @@ void TRecordEditForm::UpdateLabels()
 
 bool TRecordEditForm::CheckFields()
 {
-    if (m_mode == 0)
+    if (m_mode == FormMode::View)
         return false;
     for (const RequiredField &r : std::as_const(m_required)) {
         if (IsEmpty(r.field)) {
@@ -155,7 +155,7 @@ bool TRecordEditForm::CheckFields()
 void TRecordEditForm::Saved()
 {
     CurrentRecordID = m_recordId;
-    WriteLog(objectName() + QStringLiteral(": Record #%1 was %2").arg(m_recordId).arg(m_mode == 1 ? QStringLiteral("edited") : QStringLiteral("added")));
+    WriteLog(objectName() + QStringLiteral(": Record #%1 was %2").arg(m_recordId).arg(m_mode == FormMode::Edit ? QStringLiteral("edited") : QStringLiteral("added")));
     done(1);
 }
 

@@ -4,6 +4,8 @@
 // read by id, the view mode, the required-field marks and warnings, and the
 // end of a save.
 
+#include "core/base/Vars.h"
+
 #include <QDate>
 #include <QDialog>
 
@@ -25,8 +27,8 @@ public:
     void reject() override;
 
 protected:
-    // mode: 0 view, 1 edit, 2 add; recordId: the record of `table` shown in modes 0 and 1.
-    TRecordEditForm(const QString &name, const QString &groupCaption, const QString &table, QWidget *owner, int mode,
+    // recordId: the record of `table` shown in view and edit mode.
+    TRecordEditForm(const QString &name, const QString &groupCaption, const QString &table, QWidget *owner, FormMode mode,
                     int recordId);
 
     void showEvent(QShowEvent *event) override;
@@ -46,7 +48,7 @@ protected:
     virtual bool CheckFields();
 
     // "Ввод новой записи", "Редактирование записи" or "Просмотр записи".
-    static QString ModeCaption(int mode);
+    static QString ModeCaption(FormMode mode);
     // The id a new record gets: the largest id of the table plus 1;
     // soft-deleted rows count, so ids are never reused.
     virtual int NextRecordId() const;
@@ -76,7 +78,7 @@ protected:
 
     QFormLayout *m_fields;
     const QString m_table;
-    int m_mode;
+    FormMode m_mode;
     int m_recordId;
 
 private:

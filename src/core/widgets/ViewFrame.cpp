@@ -101,11 +101,11 @@ bool TBaseViewFrame::GetEditRecEnabled() const { return CurrentRowLive(); }
 
 bool TBaseViewFrame::GetDeleteRecEnabled() const { return CurrentRowLive(); }
 
-void TBaseViewFrame::OpenEditForm(std::uint8_t mode, const QString &logEvent)
+void TBaseViewFrame::OpenEditForm(FormMode mode, const QString &logEvent)
 {
     Log(logEvent);
     EditMode = mode;
-    const bool keepTop = mode != 2;
+    const bool keepTop = mode != FormMode::Add;
     const int top = Grid->topRowIndex();
     StatusHintsOff hintsOff;
     SetCellSelect();
@@ -116,9 +116,9 @@ void TBaseViewFrame::OpenEditForm(std::uint8_t mode, const QString &logEvent)
 
 void TBaseViewFrame::AddRecExecute()
 {
-    if (AccessLevel < 2)
+    if (AccessLevel < Access::Full)
         return;
-    OpenEditForm(2, QStringLiteral("Add record execute"));
+    OpenEditForm(FormMode::Add, QStringLiteral("Add record execute"));
 }
 
 void TBaseViewFrame::ViewRecExecute()
@@ -126,7 +126,7 @@ void TBaseViewFrame::ViewRecExecute()
     if (!HasCurrentRow())
         return;
     CurrentRecordID = int(Grid->focusedId());
-    OpenEditForm(0, QStringLiteral("View record #%1 execute").arg(CurrentRecordID));
+    OpenEditForm(FormMode::View, QStringLiteral("View record #%1 execute").arg(CurrentRecordID));
 }
 
 void TBaseViewFrame::EditRecExecute()
@@ -135,7 +135,7 @@ void TBaseViewFrame::EditRecExecute()
         return;
     CurrentRecordID = int(Grid->focusedId());
     // Without full access the record opens read-only.
-    OpenEditForm(AccessLevel == 2 ? 1 : 0, QStringLiteral("Edit record #%1 execute").arg(CurrentRecordID));
+    OpenEditForm(AccessLevel == Access::Full ? FormMode::Edit : FormMode::View, QStringLiteral("Edit record #%1 execute").arg(CurrentRecordID));
 }
 
 void TBaseViewFrame::GridDoubleClick()

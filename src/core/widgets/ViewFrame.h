@@ -5,6 +5,7 @@
 // view's section in the settings file. Catalog, journal and report frames
 // derive from it.
 
+#include "core/base/Vars.h"
 #include "core/widgets/ListFrame.h"
 
 #include <cstdint>
@@ -50,7 +51,7 @@ public:
     virtual void CreateEditRecForm() { ExecuteSQL(); }
 
     // Add, view and edit open the view's edit form (CreateEditRecForm) with
-    // EditMode 2, 0, and 1 for full access (else 0), then re-query.
+    // EditMode Add, View, and Edit for full access (else View), then re-query.
     virtual void AddRecExecute();
     virtual void ViewRecExecute();
     virtual void EditRecExecute();
@@ -113,7 +114,7 @@ protected:
     using TListFrame::LoadRows;
     void LoadRows(const QString &selectSql, const QVector<QVariant> &params = {});
     // The shared add / view / edit steps around CreateEditRecForm.
-    void OpenEditForm(std::uint8_t mode, const QString &logEvent);
+    void OpenEditForm(FormMode mode, const QString &logEvent);
 
     QString &OwnSearchText() override;
     int CurrentRecord() const override;

@@ -37,7 +37,7 @@ const ViewDeclaration *ViewRegistry::findByCode(int lastFrameCode) const
     return nullptr;
 }
 
-bool ViewRegistry::reopensAtStart(int lastFrameCode, int accessLevel) const
+bool ViewRegistry::reopensAtStart(int lastFrameCode, Access accessLevel) const
 {
     const ViewDeclaration *view = findByCode(lastFrameCode);
     return view && accessLevel >= view->reopenAccessLevel;

@@ -3,6 +3,8 @@
 // command that opens it, where that command stands, who may use it, the
 // LastFrame code it leaves and whether that code brings it back at start.
 
+#include "core/base/Vars.h"
+
 #include <QList>
 #include <QString>
 #include <functional>
@@ -15,15 +17,15 @@ struct ViewDeclaration {
     QString command;       // object name of the main window's action, e.g. "act_CatalogGarages"
     ViewMenu menu;
     int menuPosition;      // order within the menu, smaller first
-    int minAccessLevel;    // the command is enabled from this access level on
+    Access minAccessLevel;    // the command is enabled from this access level on
     int lastFrameCode;     // LastFrame while the view is open
-    int reopenAccessLevel; // the view comes back at start from this access level on
+    Access reopenAccessLevel; // the view comes back at start from this access level on
     std::function<TBaseViewFrame *()> factory;
 };
 
 // A declaration of a frame class, with its LastFrameCode and GetInstance.
 template <class Frame>
-ViewDeclaration FrameView(const QString &command, ViewMenu menu, int menuPosition, int minAccessLevel, int reopenAccessLevel)
+ViewDeclaration FrameView(const QString &command, ViewMenu menu, int menuPosition, Access minAccessLevel, Access reopenAccessLevel)
 {
     return {command, menu, menuPosition, minAccessLevel, Frame::LastFrameCode, reopenAccessLevel, [] { return Frame::GetInstance(); }};
 }
@@ -38,7 +40,7 @@ public:
     const ViewDeclaration *find(const QString &command) const;
     const ViewDeclaration *findByCode(int lastFrameCode) const;
     // Whether the view of a LastFrame code comes back at start for this access level.
-    bool reopensAtStart(int lastFrameCode, int accessLevel) const;
+    bool reopensAtStart(int lastFrameCode, Access accessLevel) const;
     const QList<ViewDeclaration> &views() const { return m_views; }
 
 private:
