@@ -181,19 +181,19 @@ void JournalBasesTest::reportFilterValuesBound()
 {
     main->act_ReportPayments->trigger();
     auto *report = PaymentsLikeReport::GetInstance();
-    ReportFilter.add(QStringLiteral("(jp.garage_id=?)"), {1});
-    ReportFilter.add(QStringLiteral("(NOT jp.is_del)"));
+    report->ReportFilter.add(QStringLiteral("(jp.garage_id=?)"), {1});
+    report->ReportFilter.add(QStringLiteral("(NOT jp.is_del)"));
     report->ExecuteSQL();
     QCOMPARE(payers(report), QStringList{"1:Г-1"});
     // A value is data, never SQL.
-    ReportFilter.clear();
-    ReportFilter.add(QStringLiteral("(jp.comment=?)"), {QStringLiteral("x' OR 1=1 --")});
+    report->ReportFilter.clear();
+    report->ReportFilter.add(QStringLiteral("(jp.comment=?)"), {QStringLiteral("x' OR 1=1 --")});
     report->ExecuteSQL();
     QCOMPARE(payers(report), QStringList());
     // Opened again, the report starts unfiltered.
     main->act_Close->trigger();
     main->act_ReportPayments->trigger();
-    QVERIFY(ReportFilter.isEmpty());
+    QVERIFY(PaymentsLikeReport::GetInstance()->ReportFilter.isEmpty());
     QCOMPARE(PaymentsLikeReport::GetInstance()->MainQuery->rowCount(), 4);
 }
 

@@ -321,8 +321,8 @@ void PaymentsReportTest::filterValuesAreBound()
     QCOMPARE(listedIds(), (QList<qint64>{3}));
     // The filter's text is the report's own pieces in their fixed order; the
     // ids and dates travel as bound values.
-    QCOMPARE(ReportFilter.text(), QStringLiteral("(jp.order_id=?)AND(jp.garage_id=?)AND(jp.order_date>=?)AND(jp.order_date<=?)"));
-    QCOMPARE(ReportFilter.values,
+    QCOMPARE(report->ReportFilter.text(), QStringLiteral("(jp.order_id=?)AND(jp.garage_id=?)AND(jp.order_date>=?)AND(jp.order_date<=?)"));
+    QCOMPARE(report->ReportFilter.values,
              (QVector<QVariant>{qint64(1), qint64(2), QDate(2026, 1, 1), QDate(2026, 1, 31)}));
 }
 
@@ -365,7 +365,7 @@ void PaymentsReportTest::reopenedReportForgetsItsFilters()
     QVERIFY(open());
     QVERIFY(!report->cbx_PaymentStatus->isChecked());
     QCOMPARE(report->cb_PaymentStatus->currentIndex(), 0);
-    QVERIFY(ReportFilter.isEmpty());
+    QVERIFY(report->ReportFilter.isEmpty());
     QCOMPARE(listedIds().size(), 8);
 }
 

@@ -7,12 +7,7 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
-ReportConditions ReportFilter;
-
-TBaseReportFrame::TBaseReportFrame(const QString &name, QWidget *parent) : TBaseViewFrame(name, parent)
-{
-    ReportFilter.clear();
-}
+TBaseReportFrame::TBaseReportFrame(const QString &name, QWidget *parent) : TBaseViewFrame(name, parent) {}
 
 void TBaseReportFrame::BuildFrame()
 {

@@ -1,8 +1,8 @@
 #pragma once
 // The base of the report views: a read-only list (view, search, prints and
 // wrap only) with a panel for the report's filters and one for its totals
-// under the grid. The report's rows are narrowed by ReportFilter, which the
-// derived report composes from its own fixed conditions.
+// under the grid. The report's rows are narrowed by its ReportFilter, which
+// the derived report composes from its own fixed conditions.
 
 #include "core/widgets/ViewFrame.h"
 
@@ -30,8 +30,6 @@ struct ReportConditions {
     QString text() const { return conditions.join(QStringLiteral("AND")); }
 };
 
-extern ReportConditions ReportFilter;
-
 class TBaseReportFrame : public TBaseViewFrame
 {
     Q_OBJECT
@@ -54,6 +52,8 @@ public:
 
     QLabel *TotalPanel = nullptr;
     QGroupBox *FilterGroupBox = nullptr;
+    // What narrows the rows; empty in a newly opened report.
+    ReportConditions ReportFilter;
 
 protected:
     // A newly opened report, also one opened again, starts unfiltered.
