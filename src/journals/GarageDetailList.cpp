@@ -6,14 +6,13 @@
 #include "core/db/DataModule.h"
 #include "core/widgets/GridHelpers.h"
 #include "core/widgets/ViewHost.h"
-#include "journals/GarageState.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QIcon>
 
-TGarageDetailListFrame::TGarageDetailListFrame(const Names &names, QWidget *garageForm, QWidget *parent)
-    : TListFrame(names.frameName, parent), m_names(names), m_garageForm(garageForm)
+TGarageDetailListFrame::TGarageDetailListFrame(const Names &names, QWidget *garageForm, GarageContext &garage, QWidget *parent)
+    : TListFrame(names.frameName, parent), m_names(names), m_garageForm(garageForm), m_garage(garage)
 {
 }
 
@@ -137,7 +136,7 @@ void TGarageDetailListFrame::ExecuteSQL()
     if (!ShowFlag)
         sql += QStringLiteral("\nAND(NOT %1.is_del)").arg(m_names.alias);
     sql += ListSelectEnd();
-    LoadRows(sql, {CurrentGarageID}, wanted);
+    LoadRows(sql, {m_garage.CurrentGarageID}, wanted);
     UpdateActions();
 }
 
@@ -244,13 +243,13 @@ void TGarageDetailListFrame::InfoExecute()
     Grid->setTopRowIndex(top);
 }
 
-QString TGarageDetailListFrame::PrintTitle() const { return m_names.printTitle + QString::number(CurrentGarageID); }
+QString TGarageDetailListFrame::PrintTitle() const { return m_names.printTitle + QString::number(m_garage.CurrentGarageID); }
 
 QString TGarageDetailListFrame::PrintJobName(bool card) const
 {
     Q_UNUSED(card);
     const QString caption = CurrentViewHost() ? CurrentViewHost()->hostWindow()->windowTitle() : QStringLiteral("Trellun");
-    return caption + m_names.printSuffix + QString::number(CurrentGarageID);
+    return caption + m_names.printSuffix + QString::number(m_garage.CurrentGarageID);
 }
 
 void TGarageDetailListFrame::ShowExecute()

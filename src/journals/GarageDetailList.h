@@ -1,7 +1,7 @@
 #pragma once
 // What the lists on the garage form's tabs have in common (its owner links,
 // vehicle links, and accruals and payments): the rows of one table that
-// belong to the garage CurrentGarageID, read through the list model; the
+// belong to the garage form's garage (its GarageContext), read through the list model; the
 // list's own toolbar, context menu and actions (not the main window's);
 // the record form it opens, with EditMode saved and put back around it; a
 // show flag for rows whose is_del is set; and a search text of its own. The
@@ -11,6 +11,7 @@
 
 #include "core/base/Vars.h"
 #include "core/widgets/ListFrame.h"
+#include "journals/GarageState.h"
 
 #include <QDialog>
 #include <cstdint>
@@ -48,6 +49,9 @@ public:
     QString ListSearchText;    // the list's own last search text
     FormMode SavedEditMode = FormMode::View;
 
+    // The garage form's garage, shared with the other lists and the forms they open.
+    GarageContext &Garage() const { return m_garage; }
+
     // Re-reads the garage's rows and returns to CurrentID.
     void ExecuteSQL() override;
     // Enables the actions by the garage form's mode and the focused row.
@@ -55,7 +59,7 @@ public:
     void GridDoubleClick() override;
 
 protected:
-    TGarageDetailListFrame(const Names &names, QWidget *garageForm, QWidget *parent);
+    TGarageDetailListFrame(const Names &names, QWidget *garageForm, GarageContext &garage, QWidget *parent);
 
     // The SELECT up to its FROM and joins; the garage's rows are chosen after
     // it ("(alias.garage_id=?1)"), then those whose is_del is not set unless
@@ -110,4 +114,5 @@ private:
     void ShowExecute();
 
     QWidget *m_garageForm;
+    GarageContext &m_garage;
 };

@@ -1,21 +1,22 @@
 #pragma once
-// The state of the garage form that its lists and the forms they open
-// share: which garage it shows, its money as the form holds it, and
-// whether the garage has an owner and a responsible person.
+// What the garage form shares with its lists and the forms they open: which
+// garage it shows, its money as the form holds it, and whether the garage
+// has an owner and a responsible person. The garage form owns it and hands
+// it to its lists; their forms reach it through the list.
 
 #include "core/base/Money.h"
 
-#include <QPointer>
+#include <functional>
 
-class TGaragesJournalEditRecForm;
-
-// The garage the garage form shows; set before the form is made and kept after it closes.
-extern int CurrentGarageID;
-// The open garage form, while it is open.
-extern QPointer<TGaragesJournalEditRecForm> GaragesJournalEditRecForm;
-// Its balance (0 for a new garage) and debt, kept in memory for the money forms.
-extern Money GarageBalance;
-extern Money GarageDebt;
-// The garage has an active link with the owner mark, with the responsible mark.
-extern bool GarageHasOwner;
-extern bool GarageHasResponsible;
+struct GarageContext {
+    // The garage the form shows; for a new garage, the id taken for it.
+    int CurrentGarageID = 0;
+    // Its balance (0 for a new garage) and debt, kept in memory for the money forms.
+    Money GarageBalance;
+    Money GarageDebt;
+    // The garage has an active link with the owner mark, with the responsible mark.
+    bool GarageHasOwner = false;
+    bool GarageHasResponsible = false;
+    // Shows GarageBalance and GarageDebt on the garage form.
+    std::function<void()> ShowMoney;
+};

@@ -24,12 +24,6 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-int CurrentGarageID = 0;
-QPointer<TGaragesJournalEditRecForm> GaragesJournalEditRecForm;
-Money GarageBalance;
-Money GarageDebt;
-bool GarageHasOwner = false;
-bool GarageHasResponsible = false;
 
 namespace {
 const QString kEditSection = QStringLiteral("Garages_Journal_Edit");
@@ -88,15 +82,16 @@ TGaragesJournalEditRecForm::TGaragesJournalEditRecForm(QWidget *owner, FormMode 
     static_cast<QVBoxLayout *>(layout())->insertWidget(1, PageControl, 1);
 
     // The lists are built with the form and show the garage's rows at once.
-    CurrentGarageID = garageId;
-    frm_Owners = new TGaragesJournalOwnersFrame(this, tab_Owners);
+    m_garage.CurrentGarageID = garageId;
+    m_garage.ShowMoney = [this] { ShowMoney(); };
+    frm_Owners = new TGaragesJournalOwnersFrame(this, m_garage, tab_Owners);
     tab_Owners->layout()->addWidget(frm_Owners);
-    frm_Vehicles = new TGaragesJournalVehiclesFrame(this, tab_Vehicles);
+    frm_Vehicles = new TGaragesJournalVehiclesFrame(this, m_garage, tab_Vehicles);
     tab_Vehicles->layout()->addWidget(frm_Vehicles);
     // In this form the owners list's add also answers F2.
     auto *addOwner = new QShortcut(QKeySequence(Qt::Key_F2), this);
     connect(addOwner, &QShortcut::activated, frm_Owners->act_RecAdd, &QAction::trigger);
-    frm_Payments = new TGaragesJournalPaymentsFrame(this, tab_Payments);
+    frm_Payments = new TGaragesJournalPaymentsFrame(this, m_garage, tab_Payments);
     tab_Payments->layout()->addWidget(frm_Payments);
     connect(PageControl, &QTabWidget::currentChanged, this, &TGaragesJournalEditRecForm::TabShown);
 }
@@ -118,39 +113,39 @@ void TGaragesJournalEditRecForm::FormShow()
 void TGaragesJournalEditRecForm::ReadRecord()
 {
     TGaragesCatalogEditRecForm::ReadRecord();
-    GarageBalance = Money();
-    GarageDebt = Money();
-    if (m_mode != FormMode::Add && ReadGarageBalance(DB(), m_recordId, &GarageBalance))
-        GarageDebt = ReadGarageDebt(DB(), m_recordId);
+    m_garage.GarageBalance = Money();
+    m_garage.GarageDebt = Money();
+    if (m_mode != FormMode::Add && ReadGarageBalance(DB(), m_recordId, &m_garage.GarageBalance))
+        m_garage.GarageDebt = ReadGarageDebt(DB(), m_recordId);
     ShowMoney();
 }
 
 void TGaragesJournalEditRecForm::ShowMoney()
 {
-    ed_Balance->SetValue(GarageBalance);
-    ed_Debt->SetValue(GarageDebt);
+    ed_Balance->SetValue(m_garage.GarageBalance);
+    ed_Debt->SetValue(m_garage.GarageDebt);
 }
 
 bool TGaragesJournalEditRecForm::CheckGarageHaveOwner()
 {
-    return CountActiveGarageLinks(DB(), CurrentGarageID, GarageLinkMark::Owner) > 0;
+    return CountActiveGarageLinks(DB(), m_garage.CurrentGarageID, GarageLinkMark::Owner) > 0;
 }
 
 bool TGaragesJournalEditRecForm::CheckGarageHaveResponsible()
 {
-    return CountActiveGarageLinks(DB(), CurrentGarageID, GarageLinkMark::Responsible) > 0;
+    return CountActiveGarageLinks(DB(), m_garage.CurrentGarageID, GarageLinkMark::Responsible) > 0;
 }
 
 bool TGaragesJournalEditRecForm::CheckGarageOwners()
 {
-    GarageHasOwner = CheckGarageHaveOwner();
-    GarageHasResponsible = CheckGarageHaveResponsible();
-    if (CountActiveGarageLinks(DB(), CurrentGarageID) > 0) {
-        if (GarageHasOwner && GarageHasResponsible)
+    m_garage.GarageHasOwner = CheckGarageHaveOwner();
+    m_garage.GarageHasResponsible = CheckGarageHaveResponsible();
+    if (CountActiveGarageLinks(DB(), m_garage.CurrentGarageID) > 0) {
+        if (m_garage.GarageHasOwner && m_garage.GarageHasResponsible)
             return true;
         ShowMessageDialog(this, mkWarning,
-                          !GarageHasOwner && !GarageHasResponsible ? QStringLiteral("Для гаража не определён хозяин и ответственный!")
-                          : !GarageHasOwner                        ? QStringLiteral("Для гаража не определён хозяин!")
+                          !m_garage.GarageHasOwner && !m_garage.GarageHasResponsible ? QStringLiteral("Для гаража не определён хозяин и ответственный!")
+                          : !m_garage.GarageHasOwner                                 ? QStringLiteral("Для гаража не определён хозяин!")
                                                                    : QStringLiteral("Для гаража не определён ответственный!"));
         PageControl->setCurrentWidget(tab_Owners);
         return false;
@@ -170,7 +165,7 @@ bool TGaragesJournalEditRecForm::CheckFields()
 GarageRecord TGaragesJournalEditRecForm::Record() const
 {
     GarageRecord garage = TGaragesCatalogEditRecForm::Record();
-    garage.balance = GarageBalance;
+    garage.balance = m_garage.GarageBalance;
     return garage;
 }
 
@@ -184,7 +179,7 @@ void TGaragesJournalEditRecForm::reject()
 void TGaragesJournalEditRecForm::done(int result)
 {
     if (m_mode == FormMode::Add && result != 1)
-        DeleteAbandonedGarageRows(DB(), CurrentGarageID);
+        DeleteAbandonedGarageRows(DB(), m_garage.CurrentGarageID);
     else if (CurrentViewHost())
         CurrentViewHost()->CheckOrders();
     IniFile ini(IniFilePath);
@@ -196,8 +191,8 @@ void TGaragesJournalEditRecForm::TabShown(int index)
 {
     QWidget *tab = PageControl->widget(index);
     if (tab == tab_Payments) {
-        GarageHasOwner = CheckGarageHaveOwner();
-        GarageHasResponsible = CheckGarageHaveResponsible();
+        m_garage.GarageHasOwner = CheckGarageHaveOwner();
+        m_garage.GarageHasResponsible = CheckGarageHaveResponsible();
     }
     // Wrapping is one setting for the three lists, which another list may
     // have changed: the list shown takes it, and its tick shows it.

@@ -7,6 +7,7 @@
 // only with a named owner and a named responsible person.
 
 #include "catalogs/GaragesCatalogEditRecForm.h"
+#include "journals/GarageState.h"
 
 class QTabWidget;
 class TKtCurrencyEdit;
@@ -18,8 +19,7 @@ class TGaragesJournalEditRecForm : public TGaragesCatalogEditRecForm
 {
     Q_OBJECT
 public:
-    // garageId: the garage shown, in add mode
-    // the id taken for the new garage (CurrentGarageID).
+    // garageId: the garage shown, in add mode the id taken for the new garage.
     TGaragesJournalEditRecForm(QWidget *owner, FormMode mode, int garageId);
 
     QLabel *lb_Balance, *lb_RubBalance, *lb_Debt, *lb_RubDebt;
@@ -35,6 +35,8 @@ public:
     bool CheckGarageHaveResponsible();
     // Shows the garage's money as the form holds it (GarageBalance, GarageDebt).
     void ShowMoney();
+    // The garage as the form and its lists share it.
+    const GarageContext &Garage() const { return m_garage; }
 
     // Closing an edited garage without a save passes the owner-and-responsible rule first.
     void reject() override;
@@ -51,6 +53,7 @@ protected:
     GarageRecord Record() const override;
 
 private:
+    GarageContext m_garage;
     // True when saving or leaving may go on.
     bool CheckGarageOwners();
     void TabShown(int index);

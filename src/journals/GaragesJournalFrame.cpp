@@ -6,7 +6,6 @@
 #include "core/widgets/GridHelpers.h"
 #include "core/db/GarageRecords.h"
 #include "core/db/PaymentOperations.h"
-#include "journals/GarageState.h"
 #include "journals/GaragesJournalEditRecForm.h"
 
 QString TGaragesJournalFrame::JournalSelect(bool showDeleted)
@@ -92,12 +91,10 @@ void TGaragesJournalFrame::CreateEditRecForm()
 {
     // A new garage's id is taken before the form exists, so that the links
     // and payments entered in its lists carry it.
-    CurrentGarageID = EditMode == FormMode::Add ? NextGarageId(DB()) : int(Grid->focusedId());
+    const int garageId = EditMode == FormMode::Add ? NextGarageId(DB()) : int(Grid->focusedId());
     {
-        TGaragesJournalEditRecForm form(OwnerForm(), EditMode, CurrentGarageID);
-        GaragesJournalEditRecForm = &form;
+        TGaragesJournalEditRecForm form(OwnerForm(), EditMode, garageId);
         form.exec();
-        GaragesJournalEditRecForm = nullptr;
     }
     TBaseJournalFrame::CreateEditRecForm();
 }

@@ -8,7 +8,6 @@
 #include "core/base/Vars.h"
 #include "core/db/DataModule.h"
 #include "core/widgets/KtDateEdit.h"
-#include "journals/GarageState.h"
 #include "journals/records/GarageLinkRecords.h"
 #include "journals/GaragesJournalOwnersList.h"
 
@@ -43,7 +42,7 @@ TGaragesJournalOwnersEditRecForm::TGaragesJournalOwnersEditRecForm(QWidget *owne
                                                  "WHERE (NOT EXISTS (\n"
                                                  "SELECT * FROM tbl_journal_garages_owners jgo\n"
                                                  "WHERE (NOT jgo.is_del)AND(jgo.owner_id=cow.id)AND(jgo.garage_id=?1)))"),
-                                  {CurrentGarageID});
+                                  {ownersFrame->Garage().CurrentGarageID});
     OwnerLookup->SetNames(QStringLiteral("cb_OwnerName"), QStringLiteral("Owner"));
     cb_OwnerName = OwnerLookup->ComboBox;
     lb_IsOwner = NewLabel(GroupBox, QStringLiteral("lb_IsOwner"), QStringLiteral("Хозяин"));
@@ -97,7 +96,7 @@ void TGaragesJournalOwnersEditRecForm::btn_SaveClick()
         return;
     OwnerLinkRecord link;
     link.id = m_recordId;
-    link.garageId = CurrentGarageID;
+    link.garageId = OwnersFrame->Garage().CurrentGarageID;
     link.ownerId = OwnerLookup->SelectedId();
     link.isOwner = cbx_IsOwner->isChecked();
     link.isResponsible = cbx_IsResponsible->isChecked();

@@ -7,7 +7,6 @@
 #include "core/base/Vars.h"
 #include "core/db/DataModule.h"
 #include "core/db/GarageRecords.h"
-#include "journals/GarageState.h"
 #include "journals/GaragesJournalOwnersEditRecForm.h"
 
 #include <QAction>
@@ -27,8 +26,8 @@ const TGarageDetailListFrame::Names kOwnersNames{
 };
 } // namespace
 
-TGaragesJournalOwnersFrame::TGaragesJournalOwnersFrame(QWidget *garageForm, QWidget *parent)
-    : TGarageDetailListFrame(kOwnersNames, garageForm, parent)
+TGaragesJournalOwnersFrame::TGaragesJournalOwnersFrame(QWidget *garageForm, GarageContext &garage, QWidget *parent)
+    : TGarageDetailListFrame(kOwnersNames, garageForm, garage, parent)
 {
     act_RecSetOwner = NewAction(QStringLiteral("act_RecSetOwner"), QStringLiteral("Назначить &хозяином"));
     act_RecSetResponsible = NewAction(QStringLiteral("act_RecSetResponsible"), QStringLiteral("&Назначить ответственным"));
@@ -147,7 +146,7 @@ std::unique_ptr<QDialog> TGaragesJournalOwnersFrame::NewRecordForm(QWidget *owne
 QString TGaragesJournalOwnersFrame::DeleteRefusal(qint64)
 {
     // A garage not saved yet has its balance only in the form.
-    return LastOwnerLinkDeleteRefusal(DB(), CurrentGarageID, GarageBalance);
+    return LastOwnerLinkDeleteRefusal(DB(), Garage().CurrentGarageID, Garage().GarageBalance);
 }
 
 void TGaragesJournalOwnersFrame::SetMark(bool owner)
@@ -158,7 +157,7 @@ void TGaragesJournalOwnersFrame::SetMark(bool owner)
         return;
     Log(owner ? QStringLiteral("Set owner execute") : QStringLiteral("Set responsible execute"));
     const int top = Grid->topRowIndex();
-    SetGarageLinkMark(DB(), CurrentGarageID, CurrentID, owner ? GarageLinkMark::Owner : GarageLinkMark::Responsible, Today(),
+    SetGarageLinkMark(DB(), Garage().CurrentGarageID, CurrentID, owner ? GarageLinkMark::Owner : GarageLinkMark::Responsible, Today(),
                       CurrentUserID);
     WriteLog(owner ? QStringLiteral("Query: Owner has been set") : QStringLiteral("Query: Responsible has been set"));
     ExecuteSQL();

@@ -12,7 +12,7 @@ class TGaragesJournalOwnersFrame : public TGarageDetailListFrame
 {
     Q_OBJECT
 public:
-    TGaragesJournalOwnersFrame(QWidget *garageForm, QWidget *parent);
+    TGaragesJournalOwnersFrame(QWidget *garageForm, GarageContext &garage, QWidget *parent);
 
     QAction *act_RecSetOwner = nullptr, *act_RecSetResponsible = nullptr;
 

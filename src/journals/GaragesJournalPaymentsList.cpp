@@ -8,7 +8,6 @@
 #include "core/widgets/GridHelpers.h"
 #include "core/widgets/ViewHost.h"
 #include "core/db/GarageRecords.h"
-#include "journals/GarageState.h"
 #include "journals/GaragesJournalEditRecForm.h"
 #include "journals/GaragesJournalFrame.h"
 #include "journals/PaymentColumns.h"
@@ -33,8 +32,8 @@ const TGarageDetailListFrame::Names kPaymentsNames{
 };
 } // namespace
 
-TGaragesJournalPaymentsFrame::TGaragesJournalPaymentsFrame(QWidget *garageForm, QWidget *parent)
-    : TGarageDetailListFrame(kPaymentsNames, garageForm, parent)
+TGaragesJournalPaymentsFrame::TGaragesJournalPaymentsFrame(QWidget *garageForm, GarageContext &garage, QWidget *parent)
+    : TGarageDetailListFrame(kPaymentsNames, garageForm, garage, parent)
 {
     act_RecPay = NewAction(QStringLiteral("act_RecPay"), QStringLiteral("&Оплатить..."), QStringLiteral("Ctrl+Backspace"),
                            QStringLiteral("wallet-open"));
@@ -130,7 +129,7 @@ void TGaragesJournalPaymentsFrame::UpdateActions()
     const bool editable = AccessLevel == Access::Full && EditMode == FormMode::Edit;
     const bool row = HasCurrentRow();
     const bool paid = row && !Query->field(Grid->focusedRow(), QStringLiteral("pay_sum")).isNull();
-    const bool people = GarageHasOwner && GarageHasResponsible;
+    const bool people = Garage().GarageHasOwner && Garage().GarageHasResponsible;
     m_money->setStates({editable, row, people, people});
     act_RecEdit->setEnabled(editable && row && !paid);
 }
@@ -140,7 +139,7 @@ std::unique_ptr<QDialog> TGaragesJournalPaymentsFrame::NewRecordForm(QWidget *ow
     return std::make_unique<TPaymentsEditRecForm>(owner, QStringLiteral("GaragesJournalPaymentsEditRecForm"), EditMode, CurrentID, false);
 }
 
-int TGaragesJournalPaymentsFrame::moneyGarageId() const { return CurrentGarageID; }
+int TGaragesJournalPaymentsFrame::moneyGarageId() const { return Garage().CurrentGarageID; }
 
 void TGaragesJournalPaymentsFrame::prepareMoneyForm()
 {
@@ -153,10 +152,11 @@ void TGaragesJournalPaymentsFrame::moneyRequery(qint64 focusId)
     if (focusId != 0)
         CurrentID = int(focusId);
     ExecuteSQL();
-    ReadGarageBalance(DB(), CurrentGarageID, &GarageBalance);
-    GarageDebt = ReadGarageDebt(DB(), CurrentGarageID);
-    if (GaragesJournalEditRecForm)
-        GaragesJournalEditRecForm->ShowMoney();
+    GarageContext &garage = Garage();
+    ReadGarageBalance(DB(), garage.CurrentGarageID, &garage.GarageBalance);
+    garage.GarageDebt = ReadGarageDebt(DB(), garage.CurrentGarageID);
+    if (garage.ShowMoney)
+        garage.ShowMoney();
     if (CurrentViewHost())
         if (auto *journal = qobject_cast<TGaragesJournalFrame *>(CurrentViewHost()->activeFrame()))
             journal->ExecuteSQL();

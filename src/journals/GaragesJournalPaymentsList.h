@@ -12,7 +12,7 @@ class TGaragesJournalPaymentsFrame : public TGarageDetailListFrame, private Paym
 {
     Q_OBJECT
 public:
-    TGaragesJournalPaymentsFrame(QWidget *garageForm, QWidget *parent);
+    TGaragesJournalPaymentsFrame(QWidget *garageForm, GarageContext &garage, QWidget *parent);
 
     QAction *act_RecPay = nullptr, *act_RecUnPay = nullptr, *act_BalanceInc = nullptr, *act_BalanceDec = nullptr;
 

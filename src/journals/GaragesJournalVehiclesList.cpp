@@ -21,8 +21,8 @@ const TGarageDetailListFrame::Names kVehiclesNames{
 };
 } // namespace
 
-TGaragesJournalVehiclesFrame::TGaragesJournalVehiclesFrame(QWidget *garageForm, QWidget *parent)
-    : TGarageDetailListFrame(kVehiclesNames, garageForm, parent)
+TGaragesJournalVehiclesFrame::TGaragesJournalVehiclesFrame(QWidget *garageForm, GarageContext &garage, QWidget *parent)
+    : TGarageDetailListFrame(kVehiclesNames, garageForm, garage, parent)
 {
     Build();
 }

@@ -10,7 +10,7 @@ class TGaragesJournalVehiclesFrame : public TGarageDetailListFrame
 {
     Q_OBJECT
 public:
-    TGaragesJournalVehiclesFrame(QWidget *garageForm, QWidget *parent);
+    TGaragesJournalVehiclesFrame(QWidget *garageForm, GarageContext &garage, QWidget *parent);
 
 protected:
     QString ListSelect() const override;

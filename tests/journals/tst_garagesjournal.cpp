@@ -211,7 +211,7 @@ void GaragesJournalTest::cancelledNewGarageLeavesNothing()
     main->act_JournalGarages->trigger();
     withGarageForm(main->act_RecAdd, [&](TGaragesJournalEditRecForm *form) {
         QCOMPARE(form->windowTitle(), QStringLiteral("Ввод новой записи #2"));
-        QCOMPARE(CurrentGarageID, 2);
+        QCOMPARE(form->Garage().CurrentGarageID, 2);
         whenModal([&](QWidget *w) {
             auto *link = qobject_cast<TGaragesJournalOwnersEditRecForm *>(w);
             QVERIFY(link);
