@@ -41,8 +41,8 @@ QVector<DiscountRow> NewPrivilegeDiscounts(Database &db)
 {
     Statement q = db.prepare(QStringLiteral("SELECT co.id AS order_id, co.name AS order_name\n"
                                             "FROM tbl_catalog_orders co\n"
-                                            "WHERE (co.order_type_id=?1)AND(NOT co.is_del)"));
-    q.bindInt(1, ToSql(ChargeType::Income));
+                                            "WHERE (co.order_type_id=:type)AND(NOT co.is_del)"));
+    q.bind(":type", ToSql(ChargeType::Income));
     QVector<DiscountRow> rows;
     while (q.step())
         rows.append({0, q.integer(QStringLiteral("order_id")), q.text(QStringLiteral("order_name")), 0, false});

@@ -33,8 +33,8 @@ int NextGarageId(Database &db)
 
 bool ReadGarageBalance(Database &db, int garageId, Money *balance)
 {
-    Statement q = db.prepare(QStringLiteral("SELECT %1 AS kopecks\nFROM tbl_catalog_garages\nWHERE id=?1").arg(KopecksSql(QStringLiteral("balance"))));
-    q.bindInt(1, garageId);
+    Statement q = db.prepare(QStringLiteral("SELECT %1 AS kopecks\nFROM tbl_catalog_garages\nWHERE id=:garage").arg(KopecksSql(QStringLiteral("balance"))));
+    q.bind(":garage", garageId);
     if (!q.step())
         return false;
     *balance = Money::fromKopecks(q.integer(QStringLiteral("kopecks")));
@@ -44,9 +44,9 @@ bool ReadGarageBalance(Database &db, int garageId, Money *balance)
 Money ReadGarageDebt(Database &db, int garageId)
 {
     Statement q = db.prepare(QStringLiteral("SELECT IFNULL(SUM(%1), 0) AS kopecks\n"
-                                            "FROM tbl_journal_payments\nWHERE (NOT is_del)AND(garage_id=?1)")
+                                            "FROM tbl_journal_payments\nWHERE (NOT is_del)AND(garage_id=:garage)")
                                  .arg(KopecksSql(QStringLiteral("order_sum"))));
-    q.bindInt(1, garageId);
+    q.bind(":garage", garageId);
     return q.step() ? Money::fromKopecks(q.integer(QStringLiteral("kopecks"))) : Money();
 }
 
@@ -54,9 +54,9 @@ int CountActiveGarageLinks(Database &db, int garageId, GarageLinkMark mark)
 {
     const QString markTerm = mark == GarageLinkMark::Any ? QString() : QStringLiteral("AND(%1)").arg(MarkColumn(mark));
     Statement q = db.prepare(QStringLiteral("SELECT COUNT(1) AS cnt\nFROM tbl_journal_garages_owners\n"
-                                            "WHERE (NOT is_del)%1AND(garage_id=?1)")
+                                            "WHERE (NOT is_del)%1AND(garage_id=:garage)")
                                  .arg(markTerm));
-    q.bindInt(1, garageId);
+    q.bind(":garage", garageId);
     return q.step() ? int(q.integer(QStringLiteral("cnt"))) : 0;
 }
 
@@ -65,8 +65,8 @@ QString GarageDeleteRefusal(Database &db, int garageId)
     if (CountActiveGarageLinks(db, garageId) > 0)
         return QStringLiteral("У машиноместа имеются владельцы, удаление невозможно!");
     Statement vehicles = db.prepare(QStringLiteral("SELECT COUNT(1) AS cnt\nFROM tbl_journal_garages_vehicles\n"
-                                                   "WHERE (NOT is_del)AND(garage_id=?1)"));
-    vehicles.bindInt(1, garageId);
+                                                   "WHERE (NOT is_del)AND(garage_id=:garage)"));
+    vehicles.bind(":garage", garageId);
     if (vehicles.step() && vehicles.integer(QStringLiteral("cnt")) > 0)
         return QStringLiteral("К машиноместу привязаны транспортные средства, удаление невозможно!");
     return GarageMoneyRefusal(db, garageId, Money());
@@ -80,18 +80,18 @@ QString LastOwnerLinkDeleteRefusal(Database &db, int garageId, Money unsavedBala
 void ClearGarageLinkMark(Database &db, int garageId, GarageLinkMark mark, int keptLinkId, const QDate &today, int userId)
 {
     const QString column = MarkColumn(mark);
-    Statement q = db.prepare(QStringLiteral("UPDATE tbl_journal_garages_owners SET\ndu=?1,\nuu=?2,\n%1=0\n"
-                                            "WHERE (garage_id=?3)AND(%1)AND(id<>?4)")
+    Statement q = db.prepare(QStringLiteral("UPDATE tbl_journal_garages_owners SET\ndu=:today,\nuu=:user,\n%1=0\n"
+                                            "WHERE (garage_id=:garage)AND(%1)AND(id<>:kept)")
                                  .arg(column));
-    q.bindDate(1, today).bindInt(2, userId).bindInt(3, garageId).bindInt(4, keptLinkId).exec();
+    q.bind(":today", today).bind(":user", userId).bind(":garage", garageId).bind(":kept", keptLinkId).exec();
 }
 
 void SetGarageLinkMark(Database &db, int garageId, int linkId, GarageLinkMark mark, const QDate &today, int userId)
 {
     Transaction transaction(db);
     ClearGarageLinkMark(db, garageId, mark, linkId, today, userId);
-    Statement q = db.prepare(QStringLiteral("UPDATE tbl_journal_garages_owners SET \ndu=?1,\nuu=?2,\n%1=1\nWHERE id=?3").arg(MarkColumn(mark)));
-    q.bindDate(1, today).bindInt(2, userId).bindInt(3, linkId).exec();
+    Statement q = db.prepare(QStringLiteral("UPDATE tbl_journal_garages_owners SET \ndu=:today,\nuu=:user,\n%1=1\nWHERE id=:id").arg(MarkColumn(mark)));
+    q.bind(":today", today).bind(":user", userId).bind(":id", linkId).exec();
     transaction.commit();
 }
 
@@ -99,10 +99,10 @@ void DeleteAbandonedGarageRows(Database &db, int garageId)
 {
     Transaction transaction(db);
     for (const char *table : {"tbl_journal_garages_owners", "tbl_journal_garages_vehicles", "tbl_journal_payments"}) {
-        Statement q = db.prepare(QStringLiteral("DELETE FROM %1 WHERE (garage_id=?1)\n"
-                                                "AND NOT EXISTS (SELECT 1 FROM tbl_catalog_garages WHERE id=?1)")
+        Statement q = db.prepare(QStringLiteral("DELETE FROM %1 WHERE (garage_id=:garage)\n"
+                                                "AND NOT EXISTS (SELECT 1 FROM tbl_catalog_garages WHERE id=:garage)")
                                      .arg(QLatin1String(table)));
-        q.bindInt(1, garageId).exec();
+        q.bind(":garage", garageId).exec();
     }
     transaction.commit();
 }
