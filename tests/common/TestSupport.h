@@ -127,6 +127,16 @@ inline QStringList logTexts(const QString &path = LogFilePath)
     return texts;
 }
 
+// Shows the main window and waits for the start that follows its first
+// paint (the database checked and opened, the due charges accrued); false
+// when it did not come.
+template <class MainWindow>
+[[nodiscard]] bool ShowAndStart(MainWindow &main)
+{
+    main.show();
+    return QTest::qWaitFor([&main] { return main.IsFirstShowDone(); });
+}
+
 // Types text into a widget key by key; unlike QTest::keyClicks it also
 // takes letters outside ASCII.
 inline void typeText(QWidget *widget, const QString &text)

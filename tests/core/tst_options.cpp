@@ -408,7 +408,7 @@ void OptionsTest::handEditedPasswordEndsProgram()
     AccessLevel = 0;
     TMainForm main;
     const auto start = [&main] {
-        main.show();
+        QVERIFY(ShowAndStart(main));
         QMetaObject::invokeMethod(&main, &TMainForm::FormActivate, Qt::QueuedConnection);
         QCoreApplication::sendPostedEvents(&main, QEvent::MetaCall);
     };
