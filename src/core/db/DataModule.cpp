@@ -113,6 +113,10 @@ void ReplaceFile(const QString &from, const QString &to)
     }
     SyncDirectory(QFileInfo(to).absolutePath());
 }
+// How much of the file the integrity check maps into memory (the engine's
+// own limit is 2 GiB).
+constexpr qint64 kCheckMapBytes = qint64(2) << 30;
+
 // Engine instructions between two progress reports of the integrity check:
 // about a thousand reports a second.
 constexpr int kCheckStepInstructions = 10000;
@@ -444,8 +448,17 @@ void TMainDataModule::beforeConnect(const ProgressCallback &checkProgress)
             ::close(fd);
     }
     m_db.open(DBFilePath, m_password, Database::ReadWriteCreate);
-    if (DatabaseExisted && !CheckDatabaseIntegrity(m_db, checkProgress))
-        throw DbOpenError(DbOpenError::Damaged, QStringLiteral("the integrity check failed"));
+    if (DatabaseExisted) {
+        // Mapping the file spares the check a copy of each page it reads,
+        // about a tenth of its time on a plain file (an encrypted file is
+        // read page by page whatever this says); a larger page cache saved
+        // less and would hold its memory.
+        m_db.exec(QStringLiteral("PRAGMA mmap_size=%1").arg(kCheckMapBytes));
+        const bool sound = CheckDatabaseIntegrity(m_db, checkProgress);
+        m_db.exec(QStringLiteral("PRAGMA mmap_size=0"));
+        if (!sound)
+            throw DbOpenError(DbOpenError::Damaged, QStringLiteral("the integrity check failed"));
+    }
 }
 
 void TMainDataModule::afterConnect()
