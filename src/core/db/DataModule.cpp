@@ -113,6 +113,7 @@ void ReplaceFile(const QString &from, const QString &to)
     }
     SyncDirectory(QFileInfo(to).absolutePath());
 }
+
 // How much of the file the integrity check maps into memory (the engine's
 // own limit is 2 GiB).
 constexpr qint64 kCheckMapBytes = qint64(2) << 30;
