@@ -146,7 +146,7 @@ int main(int argc, char *argv[])
     StartWatch watch;
     app.installEventFilter(&watch);
     watch.clock.start();
-    qint64 readyNs = 0, paymentRows = 0;
+    qint64 checkedNs = 0, readyNs = 0, paymentRows = 0;
     {
         TMainForm mainForm;
         TMainDataModule dataModule;
@@ -154,6 +154,7 @@ int main(int argc, char *argv[])
         RegisterCatalogViews(&mainForm);
         RegisterJournalViews(&mainForm);
         QObject::connect(&mainForm, &TMainForm::FirstShowDone, &mainForm, &TMainForm::FormActivate, Qt::QueuedConnection);
+        QObject::connect(&mainForm, &TMainForm::FirstShowDone, [&] { checkedNs = watch.clock.nsecsElapsed(); });
         watch.main = &mainForm;
         mainForm.show();
         while (!mainForm.activeFrame())
@@ -172,6 +173,7 @@ int main(int argc, char *argv[])
     std::printf("startup_shown_ratio: %.3f\n", shown / check);
     std::printf("startup_ready_ratio: %.3f\n", ready / check);
     std::printf("startup_progress_steps: %lld\n", qint64(watch.checkValues.size()));
-    std::fprintf(stderr, "payment rows %lld, check %.3f s, shown %.3f s, ready %.3f s\n", paymentRows, check, shown, ready);
+    std::fprintf(stderr, "payment rows %lld, check %.3f s, shown %.3f s, checked and accrued %.3f s, ready %.3f s\n", paymentRows,
+                 check, shown, double(checkedNs) / 1e9, ready);
     return 0;
 }
