@@ -16,6 +16,7 @@
 #include "app/BackupAction.h"
 #include "core/widgets/Browser.h"
 #include "app/StartUp.h"
+#include "core/widgets/ProgressForm.h"
 #include "core/widgets/ViewFrame.h"
 #include "core/options/OptionsForm.h"
 #include "core/users/LoginDialogForm.h"
@@ -47,6 +48,8 @@ namespace {
 TMainForm::SaveDialogFunction saveDBDialog;
 
 const QString kMainWindow = QStringLiteral("Main_Window");
+// Work that ends within this shows no progress dialog.
+constexpr int kLongWorkAfterMs = 500;
 } // namespace
 
 TMainForm::SaveDialogFunction TMainForm::SetSaveDBDialog(SaveDialogFunction f)
@@ -489,7 +492,10 @@ void TMainForm::CheckOrders()
     WriteLog(objectName() + QStringLiteral(": Check orders"));
     Database &db = DB(); // the first call opens the connection
     BusyCursor busy;
-    AccrueDueCharges(db, Today(), CurrentUserID);
+    // A year's backlog of a large cooperative is more than a million rows.
+    QWidget *owner = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : this;
+    TProgressForm progress(owner, QStringLiteral("Начисление платежей…"), kLongWorkAfterMs);
+    AccrueDueCharges(db, Today(), CurrentUserID, progress.Callback());
 }
 
 void TMainForm::showEvent(QShowEvent *event)
@@ -503,13 +509,33 @@ void TMainForm::showEvent(QShowEvent *event)
 
 void TMainForm::FormFirstShow()
 {
+    // Placement and options before the window reaches the screen.
     WriteLog(objectName() + QStringLiteral(": Show"));
     ReadWindowPlacement();
     ReadOptions();
-    OpenDatabaseOrEnd();
+    // The database is checked once the window has painted; a minimized
+    // window paints nothing, so it does not wait.
+    if (isMinimized())
+        StartAfterFirstPaint();
+}
+
+void TMainForm::StartAfterFirstPaint()
+{
+    if (m_startScheduled)
+        return;
+    m_startScheduled = true;
+    // Queued: the window's painting finishes and reaches the screen first.
+    QMetaObject::invokeMethod(this, &TMainForm::FormFirstPaint, Qt::QueuedConnection);
+}
+
+void TMainForm::FormFirstPaint()
+{
+    OpenDatabaseOrEnd(this);
     CheckOrders();
     act_Help->setVisible(QFileInfo::exists(HelpFilePath));
     SetActions();
+    m_firstShowDone = true;
+    emit FirstShowDone();
 }
 
 void TMainForm::FormActivate()
@@ -667,7 +693,10 @@ bool TMainForm::event(QEvent *event)
 {
     if (event->type() == QEvent::StatusTip && m_hintsOff > 0)
         return true;
-    return QMainWindow::event(event);
+    const bool handled = QMainWindow::event(event);
+    if (event->type() == QEvent::Paint && m_shown)
+        StartAfterFirstPaint();
+    return handled;
 }
 
 void TMainForm::beginStatusHintsOff()

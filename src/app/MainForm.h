@@ -36,6 +36,10 @@ public:
     int GetUsersCount();
     int GetRootUsersCount();
 
+    // True once the first showing has run to its end: the window painted,
+    // the database checked and opened, the due charges accrued.
+    bool IsFirstShowDone() const { return m_firstShowDone; }
+
     // The second step of the start-up, after the first showing: sign-in (or
     // the automatic logon, or full access while no full-access user exists),
     // the offer of the missing details and the reopening of the last view.
@@ -57,6 +61,12 @@ public:
 
     // The exit action; returns true when the program is ending.
     bool act_ExitExecute();
+
+signals:
+    // The first showing has run to its end (IsFirstShowDone).
+    void FirstShowDone();
+
+public:
 
     QAction *act_RecAdd, *act_RecView, *act_RecEdit, *act_RecDelete, *act_RecSearch, *act_RecSearchNext, *act_RecPrint,
         *act_CatalogPrint, *act_RecShowDel, *act_RecWrapInCell;
@@ -94,6 +104,8 @@ private:
     void BindRecordActions();
     void RunRecordAction(QAction *action, void (TBaseViewFrame::*op)());
     void FormFirstShow();
+    void StartAfterFirstPaint();
+    void FormFirstPaint();
     void ReadWindowPlacement();
     void WriteWindowPlacement();
     void act_CloseExecute();
@@ -117,6 +129,8 @@ private:
     // Where the views of each menu end (the details command follows the catalogs).
     QHash<QMenu *, QAction *> m_menuEnds;
     bool m_shown = false;
+    bool m_startScheduled = false;
+    bool m_firstShowDone = false;
     bool m_activated = false;
     bool m_checkingOrders = false;
     bool m_exiting = false;

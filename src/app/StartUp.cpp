@@ -1,6 +1,7 @@
 #include "app/StartUp.h"
 
 #include "core/widgets/BusyCursor.h"
+#include "core/widgets/ProgressForm.h"
 #include "core/base/Dialogs.h"
 #include "core/base/Log.h"
 #include "core/base/Vars.h"
@@ -11,19 +12,20 @@
 
 #include <optional>
 
-Database &OpenDatabaseOrEnd()
+Database &OpenDatabaseOrEnd(QWidget *owner)
 {
     for (;;) {
         std::optional<DbOpenError> failure;
         {
             BusyCursor busy; // the checks of a large file take a while
+            TProgressForm progress(owner, QStringLiteral("Проверка целостности базы данных…"));
             try {
-                return DB();
+                return MainDataModule ? MainDataModule->connection(progress.Callback()) : DB();
             } catch (const DbOpenError &e) {
                 failure = e;
             }
         }
-        // With the cursor back, so the boxes show the arrow.
+        // With the cursor back and the progress gone, so the boxes show the arrow.
         if (failure->kind() != DbOpenError::WrongPassword)
             EndProgramOnOpenError(*failure);
         WriteLog(QStringLiteral("Incorrect database password"));

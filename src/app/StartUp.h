@@ -5,13 +5,15 @@
 
 class Database;
 class DbOpenError;
+class QWidget;
 
-// The connection of the program's data module, opened now if it is not yet.
+// The connection of the program's data module, opened now if it is not yet;
+// the integrity check of an existing file shows its progress over `owner`.
 // When no stored password opens the encrypted file the user is told
 // "Неверный пароль базы данных!" and asked for the password, again after a
 // wrong one; Cancel ends the program. Any other failed check does not
 // return: see EndProgramOnOpenError.
-Database &OpenDatabaseOrEnd();
+Database &OpenDatabaseOrEnd(QWidget *owner = nullptr);
 
 // Logs what went wrong, closes the log (keeping the file), shows the error box
 // and ends the program: "Неверный пароль базы данных!" for a wrong password,

@@ -9,7 +9,6 @@
 #include "core/base/Vars.h"
 
 #include <QDir>
-#include <QTimer>
 
 int main(int argc, char *argv[])
 {
@@ -37,10 +36,11 @@ int main(int argc, char *argv[])
         RegisterUsersViews(&mainForm);
         RegisterCatalogViews(&mainForm);
         RegisterJournalViews(&mainForm);
+        // Sign-in and the rest of the start-up, once the window is up and the
+        // database checked; its errors reach the application's handler like
+        // any other event's.
+        QObject::connect(&mainForm, &TMainForm::FirstShowDone, &mainForm, &TMainForm::FormActivate, Qt::QueuedConnection);
         mainForm.show();
-        // Sign-in and the rest of the start-up, once the window is up; its
-        // errors reach the application's handler like any other event's.
-        QTimer::singleShot(0, &mainForm, &TMainForm::FormActivate);
         rc = app.exec();
     }
     FinalizeVars();

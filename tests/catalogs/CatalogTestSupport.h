@@ -30,7 +30,7 @@ struct CatalogTestWindow {
     CatalogTestWindow() : db(program.db()), main(std::make_unique<TMainForm>())
     {
         RegisterCatalogViews(main.get());
-        main->show();
+        (void)ShowAndStart(*main);
         ShowExitDialog = false;
         AccessLevel = Access::Full;
     }

@@ -136,6 +136,16 @@ inline QStringList logTexts(const QString &path = LogFilePath)
     return texts;
 }
 
+// Shows the main window and waits for the start that follows its first
+// paint (the database checked and opened, the due charges accrued); false
+// when it did not come.
+template <class MainWindow>
+[[nodiscard]] bool ShowAndStart(MainWindow &main)
+{
+    main.show();
+    return QTest::qWaitFor([&main] { return main.IsFirstShowDone(); });
+}
+
 // Types text into a widget key by key; unlike QTest::keyClicks it also
 // takes letters outside ASCII.
 inline void typeText(QWidget *widget, const QString &text)
@@ -200,6 +210,10 @@ inline QString describeWindow(const QWidget *w)
         .arg(QString::fromLatin1(w->metaObject()->className()), w->objectName(), w->windowTitle(), texts.join(QStringLiteral(" | ")));
 }
 
+// The program's progress dialog asks nothing and closes by itself when its
+// work ends: no test answers it, and it is never the window a test waits for.
+inline bool asksNothing(const QWidget *w) { return w && w->inherits("TProgressForm"); }
+
 // Closes a modal window as Cancel would, and outright when the window refuses:
 // its exec() returns, so the test goes on to its end.
 inline void closeModal(QWidget *w)
@@ -247,6 +261,8 @@ inline void whenModal(std::function<void(QWidget *)> f, int timeoutMs = 5000)
     auto waited = std::make_shared<int>(0);
     QObject::connect(timer, &QTimer::timeout, [timer, f, waited, timeoutMs] {
         QWidget *w = QApplication::activeModalWidget();
+        if (asksNothing(w))
+            w = nullptr;
         *waited += timer->interval();
         if (!w && *waited < timeoutMs)
             return;
@@ -290,7 +306,7 @@ protected:
         if (event->type() != QEvent::Show || !watched->isWidgetType())
             return false;
         auto *w = static_cast<QWidget *>(watched);
-        if (!w->isWindow() || !w->isModal() || modalHandlerWaiting())
+        if (!w->isWindow() || !w->isModal() || asksNothing(w) || modalHandlerWaiting())
             return false;
         failRunningTest(QStringLiteral("unexpected modal window %1").arg(describeWindow(w)));
         // exec() starts its loop after the window shows: close it from there.

@@ -126,6 +126,7 @@ private slots:
     void ownerLinksThatDoNotJoinAreSkipped();
     void unreadableDueDateSkipsOnlyItsCharge();
     void failureRollsBackWholeRun();
+    void runReportsProgress();
     void mainWindowRunsAccrual();
 };
 
@@ -467,6 +468,37 @@ void AccrualTest::failureRollsBackWholeRun()
     db.exec(QStringLiteral("DROP TRIGGER fail_midway"));
     AccrueDueCharges(db, kToday, 1);
     QCOMPARE(payments(db).size(), 15 + 3);
+}
+
+// A year's backlog reports its rows as it writes them, from none to all it
+// may write (rows that exist already count as written), in many steps.
+void AccrualTest::runReportsProgress()
+{
+    ProgramFolder program(kToday);
+    Database &db = program.db();
+    for (int g = 1; g <= 3; ++g) {
+        addGarage(db, g);
+        addOwner(db, g, 1);
+        addLink(db, g, g);
+    }
+    addCharge(db, 1, Income, Daily, QStringLiteral("2025-03-16"), QStringLiteral("10"));
+    addDiscount(db, 1, 1, 0);
+    addCharge(db, 2, Expense, Weekly, QStringLiteral("2025-03-16"), QStringLiteral("5"));
+    exec(db, QStringLiteral("INSERT INTO tbl_journal_payments (dc, uc, order_id, garage_id, order_date, order_sum, is_del) "
+                            "VALUES ('2025-06-01', 0, 1, 2, '2025-06-01', 10, 0)"), {});
+    QList<QPair<qint64, qint64>> reports;
+    const AccrualResult result = AccrueDueCharges(db, kToday, 0, [&](qint64 done, qint64 total) { reports.append({done, total}); });
+
+    const qint64 total = 365 * 3 + 53;
+    QCOMPARE(result.rowsInserted, total - 1);
+    QCOMPARE(reports.first(), qMakePair(qint64(0), total));
+    QCOMPARE(reports.last(), qMakePair(total, total));
+    QVERIFY2(reports.size() > 50, qPrintable(QString::number(reports.size())));
+    for (qsizetype i = 1; i < reports.size(); ++i) {
+        QVERIFY(reports[i].first > reports[i - 1].first);
+        QCOMPARE(reports[i].second, total);
+    }
+    QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM tbl_journal_payments")), total);
 }
 
 // Before sign-in (user 0); "today" read once, under the busy cursor; a call

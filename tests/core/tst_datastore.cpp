@@ -162,6 +162,8 @@ private slots:
     void storedPasswordOnPlainFileIsIgnored();
     void handEditedPasswordOnPlainFileIsDropped();
     void damagedFileIsRefused();
+    void integrityCheckReportsItsSteps();
+    void damagedFileEndsStartOnceProgressIsGone();
     void lockedFileIsBusyNotDamaged_data();
     void lockedFileIsBusyNotDamaged();
     void hotJournalIsNotCorruption();
@@ -340,6 +342,46 @@ void DataStoreTest::damagedFileIsRefused()
     makeDamagedDatabase(program);
     QCOMPARE(openErrorKind(program), int(DbOpenError::Damaged));
     QVERIFY(!program.module->isConnected());
+}
+
+// From none to all, one report per step of the engine, as many steps as
+// were told at the start give or take what the rows' values change.
+void DataStoreTest::integrityCheckReportsItsSteps()
+{
+    ProgramFolder program;
+    Database &db = program.db();
+    db.exec(QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<20000) "
+        "INSERT INTO tbl_journal_payments (dc, uc, garage_id, order_id, order_date, order_sum, pay_date, pay_sum, is_del) "
+        "SELECT '2026-01-01', 0, i % 100, i % 7, date('2020-01-01', '+' || (i % 2000) || ' days'), 100, "
+        "CASE WHEN i % 2 = 1 THEN '2026-02-01' END, CASE WHEN i % 2 = 1 THEN 100 END, i % 2 FROM n"));
+    QList<QPair<qint64, qint64>> reports;
+    QVERIFY(CheckDatabaseIntegrity(db, [&](qint64 done, qint64 total) { reports.append({done, total}); }));
+    const qint64 total = reports.first().second;
+    QCOMPARE(reports.first().first, 0);
+    QCOMPARE(reports.last(), qMakePair(total, total));
+    for (qsizetype i = 1; i < reports.size(); ++i)
+        QVERIFY(reports[i].first >= reports[i - 1].first);
+    const qint64 steps = reports.size() - 2;
+    QVERIFY2(steps > 20 && qAbs(steps - total) * 10 <= total, qPrintable(QStringLiteral("%1 of %2").arg(steps).arg(total)));
+}
+
+// The progress shown over the window is gone before the box, and the
+// connection stays closed.
+void DataStoreTest::damagedFileEndsStartOnceProgressIsGone()
+{
+    ProgramFolder program;
+    makeDamagedDatabase(program);
+    program.module = std::make_unique<TMainDataModule>();
+    DialogRecorder dialogs;
+    QWidget owner;
+    QWidget *modalAtMessage = &owner;
+    const MessageHandler recorder = SetMessageHandler([&](QObject *, int, const QString &) { modalAtMessage = QApplication::activeModalWidget(); });
+    QVERIFY_THROWS_EXCEPTION(ProgramEnded, OpenDatabaseOrEnd(&owner));
+    SetMessageHandler(recorder);
+    QCOMPARE(modalAtMessage, nullptr);
+    QVERIFY(!program.module->isConnected());
+    QVERIFY(logText().contains(QStringLiteral("\tDatabase is corrupt\n")));
 }
 
 void DataStoreTest::lockedFileIsBusyNotDamaged_data()

@@ -10,6 +10,7 @@
 #include "app/MainForm.h"
 #include "catalogs/Catalogs.h"
 #include "core/users/UsersCatalogFrame.h"
+#include "core/widgets/ProgressForm.h"
 #include "core/widgets/ViewFrame.h"
 #include "journals/Journals.h"
 #include "FakeWebBrowser.h"
@@ -20,6 +21,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QToolButton>
@@ -68,6 +70,7 @@ private slots:
         ResetVarsToDefaults();
     }
     void firstShowOpensDatabaseAndRunsWithFullAccessWithoutUsers();
+    void databaseIsCheckedAfterWindowPaints();
     void exitAnsweredNoWritesNothing();
     void exitWhileMaximizedKeepsNormalPlacement();
     void windowHasMinimumSize();
@@ -100,7 +103,7 @@ void MainFormTest::firstShowOpensDatabaseAndRunsWithFullAccessWithoutUsers()
 {
     TMainForm main;
     QVERIFY(!QFile::exists(DBFilePath));
-    main.show();
+    QVERIFY(ShowAndStart(main));
     QVERIFY(QFile::exists(DBFilePath));
     dialogs->answer = 2; // define no user now, fill no details
     main.FormActivate();
@@ -118,10 +121,71 @@ void MainFormTest::firstShowOpensDatabaseAndRunsWithFullAccessWithoutUsers()
     main.act_ExitExecute();
 }
 
+// The window paints, then the check runs under a modal progress dialog
+// without buttons that Escape does not close, its bar going up to the end.
+void MainFormTest::databaseIsCheckedAfterWindowPaints()
+{
+    program->db().exec(QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<30000) "
+        "INSERT INTO tbl_journal_payments (dc, uc, garage_id, order_id, order_date, order_sum, is_del) "
+        "SELECT '2026-01-01', 0, i % 100, i % 7, date('2020-01-01', '+' || (i % 2000) || ' days'), 100, 1 FROM n"));
+    program->stop();
+    program->module = std::make_unique<TMainDataModule>(); // not connected: the start connects
+    TMainForm main;
+    struct Watch : QObject {
+        TMainForm *main = nullptr;
+        bool painted = false, paintedBeforeCheck = false, alwaysModal = true, escapeClosed = false, hasButtons = true;
+        Qt::WindowModality modality = Qt::NonModal;
+        QString text;
+        TProgressForm *form = nullptr; // gone once the check ends
+        QList<int> values;
+        bool eventFilter(QObject *o, QEvent *e) override
+        {
+            if (o == main && e->type() == QEvent::Paint)
+                painted = true;
+            auto *f = qobject_cast<TProgressForm *>(o);
+            if (f && !form && e->type() == QEvent::Show) {
+                form = f;
+                paintedBeforeCheck = painted; // it shows just before the check starts
+                modality = f->windowModality();
+                hasButtons = !f->findChildren<QAbstractButton *>().isEmpty();
+                text = f->lb_Text->text();
+                connect(f->pb_Progress, &QProgressBar::valueChanged, this, [this](int v) {
+                    values << v;
+                    alwaysModal = alwaysModal && QApplication::activeModalWidget() == form;
+                    if (values.size() == 1) {
+                        QTest::keyClick(form, Qt::Key_Escape);
+                        escapeClosed = !form->isVisible();
+                    }
+                });
+            }
+            return false;
+        }
+    } watch;
+    watch.main = &main;
+    qApp->installEventFilter(&watch);
+    const bool started = ShowAndStart(main);
+    qApp->removeEventFilter(&watch);
+    QVERIFY(started);
+    QVERIFY(MainDataModule->isConnected());
+    QVERIFY2(watch.form, "no progress dialog");
+    QVERIFY(watch.paintedBeforeCheck);
+    QCOMPARE(watch.modality, Qt::ApplicationModal);
+    QVERIFY(!watch.hasButtons);
+    QCOMPARE(watch.text, QStringLiteral("Проверка целостности базы данных…"));
+    QVERIFY(watch.alwaysModal);
+    QVERIFY(!watch.escapeClosed);
+    QVERIFY2(watch.values.size() >= 10, qPrintable(QString::number(watch.values.size())));
+    QVERIFY(std::is_sorted(watch.values.cbegin(), watch.values.cend()));
+    QCOMPARE(watch.values.last(), 100);
+    ShowExitDialog = false;
+    main.act_ExitExecute();
+}
+
 void MainFormTest::exitAnsweredNoWritesNothing()
 {
     TMainForm main;
-    main.show();
+    QVERIFY(ShowAndStart(main));
     dialogs->answer = 2;
     QVERIFY(!main.close());
     QVERIFY(main.isVisible());
@@ -145,7 +209,7 @@ void MainFormTest::exitWhileMaximizedKeepsNormalPlacement()
         ini.writeInteger("Main_Window", "Window_Height", 500);
     }
     TMainForm main;
-    main.show();
+    QVERIFY(ShowAndStart(main));
     QCOMPARE(main.size(), QSize(700, 500));
     main.showMaximized();
     ShowExitDialog = false;
@@ -170,7 +234,7 @@ void MainFormTest::closeWithStartPageClearsLastFrame()
 {
     FakeNetwork network(true);
     TMainForm main;
-    main.show();
+    QVERIFY(ShowAndStart(main));
     LastFrame = 7;
     main.act_Close->trigger(); // disabled: nothing is open
     QCOMPARE(LastFrame, 7);
@@ -212,7 +276,7 @@ void MainFormTest::unreadableUsersTableEndsProgram()
         boxes << text;
     });
     TMainForm main;
-    main.show();
+    QVERIFY(ShowAndStart(main));
     // The start-up counts the users; the error reaches the application's
     // handler instead of counting as "no users yet". The program entry runs
     // that step as a queued call, as here.
@@ -249,7 +313,7 @@ void MainFormTest::storedPlacementOffScreenFallsBack()
         ini.writeInteger("Main_Window", "Window_Height", stored.height());
     }
     TMainForm main;
-    main.show();
+    QVERIFY(ShowAndStart(main));
     QCOMPARE(main.geometry(), shown);
     ShowExitDialog = false;
     main.act_ExitExecute();
@@ -258,7 +322,7 @@ void MainFormTest::storedPlacementOffScreenFallsBack()
 void MainFormTest::statusPanelsDoNotOverlap()
 {
     TMainForm main;
-    main.show();
+    QVERIFY(ShowAndStart(main));
     main.resize(500, 375);
     main.StatusPanel0->setText(QString(200, QLatin1Char('x')));
     main.StatusPanel1->setText(QStringLiteral("Акт"));
@@ -332,7 +396,7 @@ void MainFormTest::disabledToolButtonsLookDisabled()
 void MainFormTest::aboutBoxClosesInRussian()
 {
     TMainForm main;
-    main.show();
+    QVERIFY(ShowAndStart(main));
     QStringList buttons;
     whenModal([&](QWidget *box) {
         for (auto *b : box->findChildren<QPushButton *>())
@@ -411,7 +475,7 @@ void MainFormTest::viewCommandsFollowAccessLevel()
     QVERIFY(action);
     QVERIFY(!action->isEnabled()); // nothing declared yet
     DeclareProgramViews(main);
-    main.show();
+    QVERIFY(ShowAndStart(main));
     for (int level = 0; level <= 2; ++level) {
         AccessLevel = Access(level);
         main.SetActions();
@@ -444,7 +508,7 @@ void MainFormTest::lastViewReopensAtStart()
     QFETCH(QString, frame);
     TMainForm main;
     DeclareProgramViews(main);
-    main.show();
+    QVERIFY(ShowAndStart(main));
     OpenLastFrame = reopen;
     LastFrame = code;
     dialogs->answer = 2; // no users yet, so full access: define none now, fill no details

@@ -402,7 +402,7 @@ void OptionsTest::handEditedLogonPasswordEndsProgram()
     AccessLevel = Access::Guest;
     TMainForm main;
     const auto start = [&main] {
-        main.show();
+        QVERIFY(ShowAndStart(main));
         QMetaObject::invokeMethod(&main, &TMainForm::FormActivate, Qt::QueuedConnection);
         QCoreApplication::sendPostedEvents(&main, QEvent::MetaCall);
     };

@@ -64,8 +64,7 @@ private slots:
         program = std::make_unique<ProgramFolder>();
         dialogs = std::make_unique<DialogRecorder>();
         main = std::make_unique<TMainForm>();
-        main->show();
-        QVERIFY(QTest::qWaitForWindowExposed(main.get()));
+        QVERIFY(ShowAndStart(*main));
         frame = main->BrowserFrame;
     }
     void cleanup()

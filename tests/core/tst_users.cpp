@@ -139,7 +139,7 @@ private:
     {
         main = std::make_unique<TMainForm>();
         RegisterUsersViews(main.get());
-        main->show();
+        [&] { QVERIFY(ShowAndStart(*main)); }();
         return *main;
     }
 

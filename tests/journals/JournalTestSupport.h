@@ -21,7 +21,7 @@ struct JournalTestWindow {
     JournalTestWindow() : db(program.db()), main(std::make_unique<TMainForm>())
     {
         RegisterJournalViews(main.get());
-        main->show();
+        (void)ShowAndStart(*main);
         ShowExitDialog = false;
         AccessLevel = Access::Full;
         main->SetActions();

@@ -5,6 +5,9 @@
 #include "core/base/MoneyVocabulary.h"
 #include "core/base/SqlFormat.h"
 
+#include <algorithm>
+#include <map>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -86,16 +89,20 @@ const char *const kExistingSql =
     "FROM temp.accrual_due due\n"
     "INNER JOIN tbl_journal_payments jp ON (jp.order_id=due.order_id)AND(jp.order_date=due.d)";
 
-// ?1 today, ?2 user. Rows go in by due date, then charge, then garage: the
-// order in which a day-by-day catch-up would have written them, which the
-// lists show as the order of entry.
+// How many rows each charge makes on one date.
+const char *const kPayersPerChargeSql =
+    "SELECT order_id, COUNT(*) AS payers FROM temp.accrual_payers GROUP BY order_id";
+
+// ?1 today, ?2 user, due dates from ?3 to ?4. Rows go in by due date, then
+// charge, then garage: the order in which a day-by-day catch-up would have
+// written them, which the lists show as the order of entry.
 const char *const kAccrualSql =
     "INSERT INTO tbl_journal_payments\n"
     "  (dc, uc, order_id, garage_id, order_date, order_sum, is_del)\n"
     "SELECT ?1, ?2, due.order_id, p.garage_id, due.d, p.amount, 0\n"
     "FROM temp.accrual_due due\n"
     "INNER JOIN temp.accrual_payers p ON (p.order_id=due.order_id)\n"
-    "WHERE NOT EXISTS(\n"
+    "WHERE (due.d BETWEEN ?3 AND ?4)AND NOT EXISTS(\n"
     "  SELECT * FROM temp.accrual_existing e\n"
     "  WHERE (e.order_id=due.order_id)AND(e.d=due.d)AND(e.garage_id=p.garage_id))\n"
     "ORDER BY due.d, due.order_id, p.garage_id";
@@ -128,6 +135,10 @@ struct DueCharge {
     ChargeFrequency freq;
 };
 
+// The rows are written in about this many statements, each a range of due
+// dates, with a progress report after each.
+constexpr qint64 kAccrualReports = 100;
+
 struct Advance {
     qint64 id;
     QDate next;  // invalid: the charge loses its date
@@ -135,7 +146,7 @@ struct Advance {
 };
 } // namespace
 
-AccrualResult AccrueDueCharges(Database &db, const QDate &today, int userId)
+AccrualResult AccrueDueCharges(Database &db, const QDate &today, int userId, const ProgressCallback &progress)
 {
     AccrualResult result;
     Transaction transaction(db);
@@ -156,6 +167,7 @@ AccrualResult AccrueDueCharges(Database &db, const QDate &today, int userId)
     db.exec(QString::fromUtf8(kWorkTablesSql));
     db.exec(QString::fromUtf8(kClearWorkTablesSql));
     std::vector<Advance> advances;
+    std::map<QDate, std::vector<qint64>> chargesByDate;
     Statement due = db.prepare(QStringLiteral("INSERT INTO temp.accrual_due (d, order_id) VALUES (?1, ?2)"));
     for (const DueCharge &c : charges) {
         QDate d = SQLDateToDate(c.date);
@@ -168,6 +180,7 @@ AccrualResult AccrueDueCharges(Database &db, const QDate &today, int userId)
         while (true) {
             due.reset();
             due.bindDate(1, d).bindInt(2, c.id).exec();
+            chargesByDate[d].push_back(c.id);
             if (c.freq == ChargeFrequency::OneTime) {
                 advances.push_back({c.id, today, true});
                 break;
@@ -181,12 +194,45 @@ AccrualResult AccrueDueCharges(Database &db, const QDate &today, int userId)
         }
     }
 
-    Statement payers = db.prepare(QString::fromUtf8(kPayersSql).arg(KopecksSql(QStringLiteral("co.order_sum"))));
-    payers.bindInt(1, ToSql(ChargeType::Income)).bindInt(2, ToSql(ChargeType::Expense)).exec();
+    db.prepare(QString::fromUtf8(kPayersSql).arg(KopecksSql(QStringLiteral("co.order_sum"))))
+        .bindInt(1, ToSql(ChargeType::Income))
+        .bindInt(2, ToSql(ChargeType::Expense))
+        .exec();
     db.exec(QString::fromUtf8(kExistingSql));
+    // The rows each date makes, at most, for the ranges and the progress.
+    std::unordered_map<qint64, qint64> payers;
+    {
+        Statement q = db.prepare(QString::fromUtf8(kPayersPerChargeSql));
+        while (q.step())
+            payers[q.integer(QStringLiteral("order_id"))] = q.integer(QStringLiteral("payers"));
+    }
+    std::vector<std::pair<QDate, qint64>> dateRows;
+    qint64 total = 0;
+    for (const auto &[date, ids] : chargesByDate) {
+        qint64 rows = 0;
+        for (qint64 id : ids)
+            rows += payers.count(id) ? payers.at(id) : 0;
+        dateRows.emplace_back(date, rows);
+        total += rows;
+    }
+    if (progress)
+        progress(0, total);
     Statement accrual = db.prepare(QString::fromUtf8(kAccrualSql));
-    accrual.bindDate(1, today).bindInt(2, userId).exec();
-    result.rowsInserted = db.changes();
+    const qint64 perStatement = std::max<qint64>(1, total / kAccrualReports);
+    qint64 done = 0;
+    for (size_t first = 0; first < dateRows.size();) {
+        size_t last = first;
+        qint64 rows = dateRows[first].second;
+        while (last + 1 < dateRows.size() && rows + dateRows[last + 1].second <= perStatement)
+            rows += dateRows[++last].second;
+        accrual.reset();
+        accrual.bindDate(1, today).bindInt(2, userId).bindDate(3, dateRows[first].first).bindDate(4, dateRows[last].first).exec();
+        result.rowsInserted += db.changes();
+        done += rows;
+        if (progress)
+            progress(done, total);
+        first = last + 1;
+    }
 
     Statement advance = db.prepare(QString::fromUtf8(kAdvanceSql));
     for (const Advance &a : advances) {

@@ -5,6 +5,8 @@
 // and the charge's date moves on by its frequency. Missed dates are caught up,
 // each row carrying its own due date.
 
+#include "core/base/Progress.h"
+
 #include <QDate>
 
 class Database;
@@ -19,5 +21,6 @@ struct AccrualResult {
 // (call it with no transaction open); `userId` is written as creator of the
 // rows and changer of the charges. A failing statement rolls the whole run
 // back and the DbError propagates. A charge whose due date does not read as
-// yyyy-mm-dd is logged and left alone; the others are accrued.
-AccrualResult AccrueDueCharges(Database &db, const QDate &today, int userId);
+// yyyy-mm-dd is logged and left alone; the others are accrued. With
+// `progress`, reports the rows written out of those the run may write.
+AccrualResult AccrueDueCharges(Database &db, const QDate &today, int userId, const ProgressCallback &progress = {});

@@ -12,7 +12,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopedValueRollback>
 
+#include <optional>
 #include <fcntl.h>
 #include <stdexcept>
 #include <sys/stat.h>
@@ -101,6 +103,112 @@ std::optional<QString> Unscrambled(const QString &scrambled)
         return std::nullopt;
     }
 }
+
+// How much of the file the integrity check maps into memory (the engine's
+// own limit is 2 GiB).
+constexpr qint64 kCheckMapBytes = qint64(2) << 30;
+
+// Engine instructions between two progress reports of the integrity check:
+// about a thousand reports a second.
+constexpr int kCheckStepInstructions = 10000;
+
+// Calls `tick` every `instructions` engine instructions while it lives.
+class EngineProgress
+{
+public:
+    EngineProgress(Database &db, int instructions, std::function<void()> tick) : m_db(db), m_tick(std::move(tick))
+    {
+        sqlite3_progress_handler(m_db.handle(), instructions, &EngineProgress::step, this);
+    }
+    ~EngineProgress() { sqlite3_progress_handler(m_db.handle(), 0, nullptr, nullptr); }
+    EngineProgress(const EngineProgress &) = delete;
+    EngineProgress &operator=(const EngineProgress &) = delete;
+
+private:
+    static int step(void *self)
+    {
+        static_cast<EngineProgress *>(self)->m_tick();
+        return 0;
+    }
+    Database &m_db;
+    std::function<void()> m_tick;
+};
+
+QString QuotedName(const QString &name) { return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"'); }
+
+// Engine instructions the integrity check takes on db, to a hundred.
+qint64 CountIntegrityCheckInstructions(Database &db)
+{
+    constexpr int kCountStep = 100;
+    qint64 steps = 0;
+    EngineProgress counter(db, kCountStep, [&steps] { ++steps; });
+    Statement q = db.prepare(QStringLiteral("PRAGMA integrity_check"));
+    while (q.step()) {
+    }
+    return steps * kCountStep;
+}
+
+// How many progress reports (kCheckStepInstructions each) the integrity
+// check of db makes. After walking every page, the check visits each row of
+// each table and looks it up in the table's indexes, at the same number of
+// engine instructions for every row of a table; that number is counted on an
+// empty copy of the file's tables and indexes in memory, with some rows put
+// in one table at a time. A table's rows are taken as its largest rowid.
+qint64 IntegrityCheckSteps(Database &db)
+{
+    struct Table {
+        QString name;
+        QStringList columns;
+        qint64 rows = 0;
+    };
+    std::vector<Table> tables;
+    Database copy;
+    copy.open(QStringLiteral(":memory:"));
+    {
+        Statement schema = db.prepare(QStringLiteral(
+            "SELECT type, name, sql FROM sqlite_master WHERE (type IN ('table', 'index'))AND(sql IS NOT NULL)AND(name NOT LIKE 'sqlite!_%' ESCAPE '!') "
+            "ORDER BY type DESC"));
+        while (schema.step()) {
+            copy.exec(schema.text(QStringLiteral("sql")));
+            if (schema.text(QStringLiteral("type")) == QLatin1String("table"))
+                tables.push_back({schema.text(QStringLiteral("name")), {}, 0});
+        }
+    }
+    for (Table &t : tables) {
+        Statement rows = db.prepare(QStringLiteral("SELECT IFNULL(MAX(rowid), 0) FROM ") + QuotedName(t.name));
+        rows.step();
+        t.rows = rows.value(0).toLongLong();
+        Statement columns = copy.prepare(QStringLiteral("PRAGMA table_info(") + QuotedName(t.name) + QLatin1Char(')'));
+        while (columns.step())
+            t.columns << QuotedName(columns.text(QStringLiteral("name")));
+    }
+    const qint64 empty = CountIntegrityCheckInstructions(copy);
+    constexpr int kSampleRows = 500;
+    qint64 instructions = empty;
+    for (const Table &t : tables) {
+        if (t.rows == 0 || t.columns.isEmpty())
+            continue;
+        // Every column of sample row i holds i: unique where a column must
+        // be, true for a partial index's condition.
+        QStringList values;
+        for (qsizetype c = 0; c < t.columns.size(); ++c)
+            values << QStringLiteral("?1");
+        Statement insert = copy.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                            .arg(QuotedName(t.name), t.columns.join(QLatin1Char(',')), values.join(QLatin1Char(','))));
+        {
+            Transaction rows(copy);
+            for (int i = 1; i <= kSampleRows; ++i) {
+                insert.reset();
+                insert.bindInt(1, i).exec();
+            }
+            rows.commit();
+        }
+        const qint64 perRow = (CountIntegrityCheckInstructions(copy) - empty) / kSampleRows;
+        copy.exec(QStringLiteral("DELETE FROM ") + QuotedName(t.name));
+        instructions += perRow * t.rows;
+    }
+    return std::max<qint64>(1, instructions / kCheckStepInstructions);
+}
 } // namespace
 
 PasswordChangeFault SetPasswordChangeFault(PasswordChangeFault fault)
@@ -132,9 +240,16 @@ QString CheckDatabasePassword(const QString &path, const QString &password)
     return kEncrypted;
 }
 
-bool CheckDatabaseIntegrity(Database &db)
+bool CheckDatabaseIntegrity(Database &db, const ProgressCallback &progress)
 {
     try {
+        qint64 total = 0, done = 0;
+        std::optional<EngineProgress> ticks;
+        if (progress) {
+            total = IntegrityCheckSteps(db);
+            progress(0, total);
+            ticks.emplace(db, kCheckStepInstructions, [&] { progress(std::min(++done, total), total); });
+        }
         Statement q = db.prepare(QStringLiteral("PRAGMA integrity_check"));
         int rows = 0;
         bool ok = true;
@@ -142,6 +257,8 @@ bool CheckDatabaseIntegrity(Database &db)
             ++rows;
             ok = ok && q.value(0).toString() == QLatin1String("ok");
         }
+        if (progress)
+            progress(total, total);
         return rows == 0 || (rows == 1 && ok);
     } catch (const DbError &e) {
         if (IsBusy(e))
@@ -239,11 +356,16 @@ TMainDataModule::~TMainDataModule()
         MainDataModule = nullptr;
 }
 
-Database &TMainDataModule::connection()
+Database &TMainDataModule::connection(const ProgressCallback &checkProgress)
 {
+    // The check's progress may let events run; none of them may reach the
+    // connection half opened.
+    if (m_opening)
+        throw DbError(QStringLiteral("the database is being opened"));
     if (!m_db.isOpen()) {
+        QScopedValueRollback<bool> opening(m_opening, true);
         try {
-            beforeConnect();
+            beforeConnect(checkProgress);
             afterConnect();
         } catch (const DbOpenError &) {
             m_db.close();
@@ -264,7 +386,7 @@ QString TMainDataModule::connectionPassword() const { return m_password; }
 
 void TMainDataModule::setEnteredPassword(const QString &password) { m_entered = password; }
 
-void TMainDataModule::beforeConnect()
+void TMainDataModule::beforeConnect(const ProgressCallback &checkProgress)
 {
     const QFileInfo file(DBFilePath);
     DatabaseExisted = file.exists();
@@ -327,8 +449,17 @@ void TMainDataModule::beforeConnect()
             ::close(fd);
     }
     m_db.open(DBFilePath, m_password, Database::ReadWriteCreate);
-    if (DatabaseExisted && !CheckDatabaseIntegrity(m_db))
-        throw DbOpenError(DbOpenError::Damaged, QStringLiteral("the integrity check failed"));
+    if (DatabaseExisted) {
+        // Mapping the file spares the check a copy of each page it reads,
+        // about a tenth of its time on a plain file (an encrypted file is
+        // read page by page whatever this says); a larger page cache saved
+        // less and would hold its memory.
+        m_db.exec(QStringLiteral("PRAGMA mmap_size=%1").arg(kCheckMapBytes));
+        const bool sound = CheckDatabaseIntegrity(m_db, checkProgress);
+        m_db.exec(QStringLiteral("PRAGMA mmap_size=0"));
+        if (!sound)
+            throw DbOpenError(DbOpenError::Damaged, QStringLiteral("the integrity check failed"));
+    }
 }
 
 void TMainDataModule::afterConnect()

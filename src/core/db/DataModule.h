@@ -3,6 +3,7 @@
 // file: the password check, the integrity check, the schema of a new file,
 // password changes and the online backup.
 
+#include "core/base/Progress.h"
 #include "core/db/Database.h"
 
 #include <QString>
@@ -40,8 +41,9 @@ inline const QString kEncrypted = QStringLiteral("<encrypted>");
 QString CheckDatabasePassword(const QString &path, const QString &password);
 // Sound when the engine's integrity check returns no row or one row "ok".
 // A file locked by another program throws DbError (SQLITE_BUSY) rather than
-// pass for damaged.
-bool CheckDatabaseIntegrity(Database &db);
+// pass for damaged. With `progress`, reports (0, total) before the check,
+// then steps as it goes, and (total, total) when it ends sound or not.
+bool CheckDatabaseIntegrity(Database &db, const ProgressCallback &progress = {});
 // Copies the open database into a new temporary file beside it, readable by
 // its owner only, under another password ("" = not encrypted), and checks that
 // the copy opens with that password and is sound. Returns the copy's path;
@@ -82,8 +84,9 @@ public:
     // not unscramble counts as no password. Once the file opens the settings
     // keep the key that opened it, and temporary copies left beside the file
     // by a killed run are removed. The file is made, or created,
-    // readable by its owner only.
-    Database &connection();
+    // readable by its owner only. The integrity check of an existing file
+    // reports to `checkProgress`; a call from inside that report throws DbError.
+    Database &connection(const ProgressCallback &checkProgress = {});
     // A password the user typed, tried after the stored ones at the next
     // connection attempt.
     void setEnteredPassword(const QString &password);
@@ -110,7 +113,7 @@ public:
     bool backup(const QString &target);
 
 private:
-    void beforeConnect();
+    void beforeConnect(const ProgressCallback &checkProgress);
     void afterConnect();
     void settleStoredPassword();
     void removeLeftoverCopies();
@@ -121,6 +124,7 @@ private:
     QString m_keyScrambled; // the key that opened the file, as the settings keep it
     bool m_pendingRecorded = false;
     bool m_storedMalformed = false; // the stored password was not a scrambled text
+    bool m_opening = false;
     std::optional<QString> m_entered;
 };
 
