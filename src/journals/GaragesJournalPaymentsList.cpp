@@ -148,16 +148,18 @@ void TGaragesJournalPaymentsFrame::prepareMoneyForm()
     SetCellSelect();
 }
 
-void TGaragesJournalPaymentsFrame::moneyRequery(qint64 focusId)
+void TGaragesJournalPaymentsFrame::moneyRefresh(qint64 rowId, const QStringList &fields, qint64 focusId)
 {
     if (focusId != 0)
         CurrentID = int(focusId);
-    ExecuteSQL();
+    RefreshRows(rowId, fields, CurrentID);
+    UpdateActions();
     ReadGarageBalance(DB(), CurrentGarageID, &GarageBalance);
     GarageDebt = ReadGarageDebt(DB(), CurrentGarageID);
     if (GaragesJournalEditRecForm)
         GaragesJournalEditRecForm->ShowMoney();
+    // The garages journal's row of the garage: its balance and its debt.
     if (CurrentViewHost())
         if (auto *journal = qobject_cast<TGaragesJournalFrame *>(CurrentViewHost()->activeFrame()))
-            journal->ExecuteSQL();
+            journal->RefreshRow(CurrentGarageID, {QStringLiteral("balance"), QStringLiteral("debt")});
 }

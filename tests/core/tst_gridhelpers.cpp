@@ -174,6 +174,8 @@ private slots:
     void sqlSorts();
     void collation_data();
     void collation();
+    void rankedSortIsTheCollatedOrder_data();
+    void rankedSortIsTheCollatedOrder();
     void sortSetBeforeTheQuery();
     void headerClicks();
     void sortKeysRoundTrip();
@@ -464,6 +466,57 @@ void GridHelpersTest::collation()
     QCOMPARE(q.value(0).toInt(), order < 0 ? 1 : 0);
     QCOMPARE(q.value(1).toInt(), order == 0 ? 1 : 0);
     QCOMPARE(q.value(2).toInt(), order > 0 ? 1 : 0);
+}
+
+void GridHelpersTest::rankedSortIsTheCollatedOrder_data()
+{
+    QTest::addColumn<QString>("sort");
+    QTest::addColumn<QString>("orderBy");
+    QTest::newRow("text") << "0a" << "name COLLATE RUSSIAN";
+    QTest::newRow("text descending") << "0d" << "name COLLATE RUSSIAN DESC";
+    QTest::newRow("numbers descending, then text") << "1d,0a" << "n DESC, name COLLATE RUSSIAN";
+    QTest::newRow("text descending, then numbers") << "0d,1a" << "name COLLATE RUSSIAN DESC, n";
+    QTest::newRow("dates, text, numbers") << "2a,0d,1d" << "dc, name COLLATE RUSSIAN DESC, n DESC";
+}
+
+void GridHelpersTest::rankedSortIsTheCollatedOrder()
+{
+    QFETCH(QString, sort);
+    QFETCH(QString, orderBy);
+    // Texts equal but for case or ё, NULLs, an empty text, digit runs,
+    // numbers in the text column (an integer and an equal real), Latin case
+    // variants and blobs; numbers with ties, NULLs and an equal integer and
+    // real; dates with NULLs. The periods differ, so every combination turns up.
+    const QVariantList names{QStringLiteral("Гараж 1"), QStringLiteral("гараж 1"), QStringLiteral("ГАРАЖ 1"), QStringLiteral("Гараж 10"),
+                             QStringLiteral("Гараж 9"), QStringLiteral("Ёлка"), QStringLiteral("елка"), QStringLiteral("Елка"),
+                             QStringLiteral("ёлка"), QVariant(), QStringLiteral(""), QStringLiteral("apple"), QStringLiteral("Apple"),
+                             qint64(7), 7.0, QStringLiteral("бокс ")};
+    const QVariantList numbers{qint64(1), 1.0, qint64(2), QVariant(), qint64(-3), 2.5};
+    const QVariantList dates{QStringLiteral("2026-01-02"), QVariant(), QStringLiteral("2025-12-31"), QStringLiteral("2026-01-02")};
+    Database db;
+    db.open(QStringLiteral(":memory:"));
+    RegisterSqlFunctions(db);
+    db.exec(QStringLiteral("CREATE TABLE r (id integer PRIMARY KEY, name, n, dc text)"));
+    for (int i = 0; i < 120; ++i) {
+        Statement q = db.prepare(QStringLiteral("INSERT INTO r (id, name, n, dc) VALUES (?1, ?2, ?3, ?4)"));
+        q.bindInt(1, 1000 - i * 7).bind(2, names[i % names.size()]).bind(3, numbers[i % numbers.size()]).bind(4, dates[i % dates.size()]);
+        q.exec();
+    }
+    db.exec(QStringLiteral("INSERT INTO r (id, name, n, dc) VALUES (5, X'0102', 2, NULL), (6, X'01', NULL, '2026-01-02')"));
+    QVector<qint64> expected;
+    Statement plain = db.prepare(QStringLiteral("SELECT id FROM r ORDER BY %1, id").arg(orderBy));
+    while (plain.step())
+        expected << plain.value(0).toLongLong();
+
+    ListModel list;
+    list.setColumns({listColumn("col_Name", "name", ListColumn::Text), listColumn("col_N", "n", ListColumn::Integer),
+                     listColumn("col_Date", "dc", ListColumn::Date)});
+    list.setQuery(db, QStringLiteral("SELECT * FROM r"));
+    list.setSortColumns(parseSort(sort));
+    QVector<qint64> shown;
+    for (int r = 0; r < list.rowCount(); ++r)
+        shown << list.id(r);
+    QCOMPARE(shown, expected);
 }
 
 void GridHelpersTest::sortSetBeforeTheQuery()
