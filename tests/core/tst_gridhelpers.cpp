@@ -470,48 +470,66 @@ void GridHelpersTest::collation()
 
 void GridHelpersTest::rankedSortIsTheCollatedOrder_data()
 {
+    QTest::addColumn<bool>("distinct"); // else mixed values with ties (below)
+    QTest::addColumn<QString>("select");
     QTest::addColumn<QString>("sort");
     QTest::addColumn<QString>("orderBy");
-    QTest::newRow("text") << "0a" << "name COLLATE RUSSIAN";
-    QTest::newRow("text descending") << "0d" << "name COLLATE RUSSIAN DESC";
-    QTest::newRow("numbers descending, then text") << "1d,0a" << "n DESC, name COLLATE RUSSIAN";
-    QTest::newRow("text descending, then numbers") << "0d,1a" << "name COLLATE RUSSIAN DESC, n";
-    QTest::newRow("dates, text, numbers") << "2a,0d,1d" << "dc, name COLLATE RUSSIAN DESC, n DESC";
+    const QString table = QStringLiteral("SELECT * FROM r");
+    // The engine reads these rows out of id order.
+    const QString shuffled = QStringLiteral("SELECT * FROM (SELECT * FROM r ORDER BY dc DESC, n)");
+    QTest::newRow("text") << false << table << "0a" << "name COLLATE RUSSIAN";
+    QTest::newRow("text descending") << false << table << "0d" << "name COLLATE RUSSIAN DESC";
+    QTest::newRow("text, read out of id order") << false << shuffled << "0a" << "name COLLATE RUSSIAN";
+    QTest::newRow("numbers descending, then text") << false << table << "1d,0a" << "n DESC, name COLLATE RUSSIAN";
+    QTest::newRow("text descending, then numbers") << false << table << "0d,1a" << "name COLLATE RUSSIAN DESC, n";
+    QTest::newRow("dates, text, numbers") << false << table << "2a,0d,1d" << "dc, name COLLATE RUSSIAN DESC, n DESC";
+    QTest::newRow("dates, text, read out of id order") << false << shuffled << "2d,0a" << "dc DESC, name COLLATE RUSSIAN";
+    // So many distinct values in four keys that their ranks do not fit in one number.
+    QTest::newRow("four keys of distinct values") << true << table << "0d,1a,2a,3a" << "name COLLATE RUSSIAN DESC, n, dc, m";
 }
 
 void GridHelpersTest::rankedSortIsTheCollatedOrder()
 {
+    QFETCH(bool, distinct);
+    QFETCH(QString, select);
     QFETCH(QString, sort);
     QFETCH(QString, orderBy);
-    // Texts equal but for case or ё, NULLs, an empty text, digit runs,
-    // numbers in the text column (an integer and an equal real), Latin case
-    // variants and blobs; numbers with ties, NULLs and an equal integer and
-    // real; dates with NULLs. The periods differ, so every combination turns up.
-    const QVariantList names{QStringLiteral("Гараж 1"), QStringLiteral("гараж 1"), QStringLiteral("ГАРАЖ 1"), QStringLiteral("Гараж 10"),
-                             QStringLiteral("Гараж 9"), QStringLiteral("Ёлка"), QStringLiteral("елка"), QStringLiteral("Елка"),
-                             QStringLiteral("ёлка"), QVariant(), QStringLiteral(""), QStringLiteral("apple"), QStringLiteral("Apple"),
-                             qint64(7), 7.0, QStringLiteral("бокс ")};
-    const QVariantList numbers{qint64(1), 1.0, qint64(2), QVariant(), qint64(-3), 2.5};
-    const QVariantList dates{QStringLiteral("2026-01-02"), QVariant(), QStringLiteral("2025-12-31"), QStringLiteral("2026-01-02")};
     Database db;
     db.open(QStringLiteral(":memory:"));
     RegisterSqlFunctions(db);
-    db.exec(QStringLiteral("CREATE TABLE r (id integer PRIMARY KEY, name, n, dc text)"));
-    for (int i = 0; i < 120; ++i) {
-        Statement q = db.prepare(QStringLiteral("INSERT INTO r (id, name, n, dc) VALUES (?1, ?2, ?3, ?4)"));
-        q.bindInt(1, 1000 - i * 7).bind(2, names[i % names.size()]).bind(3, numbers[i % numbers.size()]).bind(4, dates[i % dates.size()]);
-        q.exec();
+    db.exec(QStringLiteral("CREATE TABLE r (id integer PRIMARY KEY, name, n, dc text, m)"));
+    if (distinct) {
+        db.exec(QStringLiteral("WITH RECURSIVE s(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM s WHERE i<70000) "
+                               "INSERT INTO r SELECT i, printf('Гараж %d', (i*7919)%70001), (i*31)%70001, "
+                               "date('1900-01-01', '+' || ((i*17)%70001) || ' days'), -i FROM s"));
+    } else {
+        // Texts equal but for case or ё, NULLs, an empty text, digit runs,
+        // numbers in the text column (an integer and an equal real), Latin
+        // case variants and blobs; numbers with ties, NULLs and an equal
+        // integer and real; dates with NULLs. The periods differ, so every
+        // combination turns up.
+        const QVariantList names{QStringLiteral("Гараж 1"), QStringLiteral("гараж 1"), QStringLiteral("ГАРАЖ 1"), QStringLiteral("Гараж 10"),
+                                 QStringLiteral("Гараж 9"), QStringLiteral("Ёлка"), QStringLiteral("елка"), QStringLiteral("Елка"),
+                                 QStringLiteral("ёлка"), QVariant(), QStringLiteral(""), QStringLiteral("apple"), QStringLiteral("Apple"),
+                                 qint64(7), 7.0, QStringLiteral("бокс ")};
+        const QVariantList numbers{qint64(1), 1.0, qint64(2), QVariant(), qint64(-3), 2.5};
+        const QVariantList dates{QStringLiteral("2026-01-02"), QVariant(), QStringLiteral("2025-12-31"), QStringLiteral("2026-01-02")};
+        for (int i = 0; i < 120; ++i) {
+            Statement q = db.prepare(QStringLiteral("INSERT INTO r (id, name, n, dc) VALUES (?1, ?2, ?3, ?4)"));
+            q.bindInt(1, 1000 - i * 7).bind(2, names[i % names.size()]).bind(3, numbers[i % numbers.size()]).bind(4, dates[i % dates.size()]);
+            q.exec();
+        }
+        db.exec(QStringLiteral("INSERT INTO r (id, name, n, dc) VALUES (5, X'0102', 2, NULL), (6, X'01', NULL, '2026-01-02')"));
     }
-    db.exec(QStringLiteral("INSERT INTO r (id, name, n, dc) VALUES (5, X'0102', 2, NULL), (6, X'01', NULL, '2026-01-02')"));
     QVector<qint64> expected;
-    Statement plain = db.prepare(QStringLiteral("SELECT id FROM r ORDER BY %1, id").arg(orderBy));
+    Statement plain = db.prepare(QStringLiteral("SELECT id FROM (%1) ORDER BY %2, id").arg(select, orderBy));
     while (plain.step())
         expected << plain.value(0).toLongLong();
 
     ListModel list;
     list.setColumns({listColumn("col_Name", "name", ListColumn::Text), listColumn("col_N", "n", ListColumn::Integer),
-                     listColumn("col_Date", "dc", ListColumn::Date)});
-    list.setQuery(db, QStringLiteral("SELECT * FROM r"));
+                     listColumn("col_Date", "dc", ListColumn::Date), listColumn("col_M", "m", ListColumn::Integer)});
+    list.setQuery(db, select);
     list.setSortColumns(parseSort(sort));
     QVector<qint64> shown;
     for (int r = 0; r < list.rowCount(); ++r)

@@ -172,21 +172,36 @@ void ReadRankSortedIds(Statement &rows, const QVector<RankKey> &keys, QVector<qi
     }
 
     if (packed) {
+        std::vector<quint64> packedKeys(n);
+        for (size_t row = 0; row < n; ++row) {
+            quint64 key = 0;
+            for (size_t k = 0; k < keyCount; ++k)
+                key += cells[row * keyCount + k] * weight[k];
+            packedKeys[row] = key;
+        }
+        std::vector<quint32>().swap(cells);
+        ids.resize(qsizetype(n));
+        if (span <= std::max<quint64>(n, 1 << 16) && std::is_sorted(rowIds.cbegin(), rowIds.cend())) {
+            // Rows read in id order are placed by counting, each key's rows
+            // keeping that order.
+            std::vector<quint32> next(size_t(span) + 1, 0);
+            for (size_t row = 0; row < n; ++row)
+                ++next[size_t(packedKeys[row]) + 1];
+            std::partial_sum(next.begin(), next.end(), next.begin());
+            for (size_t row = 0; row < n; ++row)
+                ids[next[size_t(packedKeys[row])]++] = rowIds[row];
+            return;
+        }
         struct Entry {
             quint64 key;
             qint64 id;
         };
         std::vector<Entry> entries(n);
-        for (size_t row = 0; row < n; ++row) {
-            quint64 key = 0;
-            for (size_t k = 0; k < keyCount; ++k)
-                key += cells[row * keyCount + k] * weight[k];
-            entries[row] = {key, rowIds[row]};
-        }
-        std::vector<quint32>().swap(cells);
+        for (size_t row = 0; row < n; ++row)
+            entries[row] = {packedKeys[row], rowIds[row]};
+        std::vector<quint64>().swap(packedKeys);
         std::sort(entries.begin(), entries.end(),
                   [](const Entry &a, const Entry &b) { return a.key != b.key ? a.key < b.key : a.id < b.id; });
-        ids.resize(qsizetype(n));
         for (size_t row = 0; row < n; ++row)
             ids[qsizetype(row)] = entries[row].id;
         return;
