@@ -10,6 +10,7 @@
 #include "core/widgets/KtDateEdit.h"
 #include "core/db/ListModel.h"
 #include "core/db/Database.h"
+#include "core/db/RussianCollation.h"
 #include "core/widgets/DataGrid.h"
 #include "core/widgets/ListFrame.h"
 #include "core/widgets/SearchDialog.h"
@@ -466,6 +467,10 @@ void GridHelpersTest::collation()
     QCOMPARE(q.value(0).toInt(), order < 0 ? 1 : 0);
     QCOMPARE(q.value(1).toInt(), order == 0 ? 1 : 0);
     QCOMPARE(q.value(2).toInt(), order > 0 ? 1 : 0);
+    // The texts' sort keys compare the same way.
+    const QByteArray x = a.toUtf8(), y = b.toUtf8();
+    const int keys = RussianSortKey(x.constData(), int(x.size())).compare(RussianSortKey(y.constData(), int(y.size())));
+    QCOMPARE(keys < 0 ? -1 : (keys > 0 ? 1 : 0), order);
 }
 
 void GridHelpersTest::rankedSortIsTheCollatedOrder_data()

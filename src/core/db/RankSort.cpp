@@ -21,7 +21,10 @@ struct Value {
     bool integer = false;
     qint64 i = 0;
     double r = 0;
-    std::string bytes;
+    // A text's or blob's bytes: its lookup key after the type byte.
+    const std::string *key = nullptr;
+    const char *data() const { return key->data() + 1; }
+    size_t size() const { return key->size() - 1; }
 };
 
 // An integer against a real, as the engine compares them.
@@ -38,7 +41,7 @@ int CompareIntReal(qint64 i, double r)
     return s < r ? -1 : (s > r ? 1 : 0);
 }
 
-int CompareBytes(const std::string &a, const std::string &b)
+int CompareBytes(const Value &a, const Value &b)
 {
     const int c = std::memcmp(a.data(), b.data(), std::min(a.size(), b.size()));
     if (c != 0)
@@ -60,10 +63,9 @@ int Compare(const Value &a, const Value &b, bool russian)
             return a.r < b.r ? -1 : (a.r > b.r ? 1 : 0);
         return a.integer ? CompareIntReal(a.i, b.r) : -CompareIntReal(b.i, a.r);
     case ValueClass::Text:
-        return russian ? CompareRussian(a.bytes.data(), int(a.bytes.size()), b.bytes.data(), int(b.bytes.size()))
-                       : CompareBytes(a.bytes, b.bytes);
+        return russian ? CompareRussian(a.data(), int(a.size()), b.data(), int(b.size())) : CompareBytes(a, b);
     case ValueClass::Blob:
-        return CompareBytes(a.bytes, b.bytes);
+        return CompareBytes(a, b);
     }
     return 0;
 }
@@ -103,11 +105,11 @@ public:
             value.r = sqlite3_value_double(v);
         } else {
             value.kind = type == SQLITE_TEXT ? ValueClass::Text : ValueClass::Blob;
-            value.bytes = m_key.substr(1);
         }
-        m_values.push_back(std::move(value));
-        const auto n = quint32(m_values.size());
-        m_numbers.emplace(m_key, n);
+        const auto n = quint32(m_values.size() + 1);
+        // The map's keys stay where they are while it grows.
+        value.key = &m_numbers.emplace(m_key, n).first->first;
+        m_values.push_back(value);
         return n;
     }
 
@@ -115,14 +117,25 @@ public:
     // the values, equal values sharing theirs.
     std::vector<quint32> ranks() const
     {
+        // Texts in the collation are compared by their keys, each made once.
+        std::vector<std::string> textKeys(m_russian ? m_values.size() : 0);
+        for (size_t i = 0; i < textKeys.size(); ++i)
+            if (m_values[i].kind == ValueClass::Text)
+                textKeys[i] = RussianSortKey(m_values[i].data(), int(m_values[i].size()));
+        const auto compare = [&](quint32 a, quint32 b) {
+            if (m_russian && m_values[a].kind == ValueClass::Text && m_values[b].kind == ValueClass::Text) {
+                const int c = textKeys[a].compare(textKeys[b]);
+                return c < 0 ? -1 : (c > 0 ? 1 : 0);
+            }
+            return Compare(m_values[a], m_values[b], m_russian);
+        };
         std::vector<quint32> order(m_values.size());
         std::iota(order.begin(), order.end(), 0u);
-        std::sort(order.begin(), order.end(),
-                  [this](quint32 a, quint32 b) { return Compare(m_values[a], m_values[b], m_russian) < 0; });
+        std::sort(order.begin(), order.end(), [&](quint32 a, quint32 b) { return compare(a, b) < 0; });
         std::vector<quint32> rank(m_values.size() + 1, 0);
         quint32 r = 0;
         for (size_t k = 0; k < order.size(); ++k) {
-            if (k == 0 || Compare(m_values[order[k - 1]], m_values[order[k]], m_russian) != 0)
+            if (k == 0 || compare(order[k - 1], order[k]) != 0)
                 ++r;
             rank[order[k] + 1] = r;
         }
@@ -181,7 +194,7 @@ void ReadRankSortedIds(Statement &rows, const QVector<RankKey> &keys, QVector<qi
         }
         std::vector<quint32>().swap(cells);
         ids.resize(qsizetype(n));
-        if (span <= std::max<quint64>(n, 1 << 16) && std::is_sorted(rowIds.cbegin(), rowIds.cend())) {
+        if (span <= 2 * quint64(n) + (1 << 16) && std::is_sorted(rowIds.cbegin(), rowIds.cend())) {
             // Rows read in id order are placed by counting, each key's rows
             // keeping that order.
             std::vector<quint32> next(size_t(span) + 1, 0);

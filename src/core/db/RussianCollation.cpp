@@ -5,6 +5,7 @@
 #include <QChar>
 
 #include <algorithm>
+#include <string>
 
 namespace {
 // One code point from UTF-8; malformed bytes are taken one by one.
@@ -115,6 +116,47 @@ int CompareRussian(const char *a, int aLen, const char *b, int bLen)
     if (q < qe)
         return -1;
     return yoOrder;
+}
+
+std::string RussianSortKey(const char *text, int len)
+{
+    // Per character a mark byte (above the end mark 0) and its weight in
+    // three bytes; a run of digits: its mark and class, then its length
+    // without leading zeros in four bytes and its digits. Then the end mark
+    // and one byte per character, 1 for ё: the е-before-ё order where the
+    // weights are all equal.
+    auto *p = reinterpret_cast<const unsigned char *>(text);
+    const unsigned char *end = p + len;
+    std::string key, yo;
+    key.reserve(size_t(len) * 4 + 1);
+    yo.reserve(size_t(len));
+    const auto put = [&key](char32_t weight) {
+        key += char(1);
+        key += char((weight >> 16) & 0xFF);
+        key += char((weight >> 8) & 0xFF);
+        key += char(weight & 0xFF);
+    };
+    while (p < end) {
+        if (*p >= '0' && *p <= '9') {
+            while (p < end && *p == '0' && p + 1 < end && p[1] >= '0' && p[1] <= '9')
+                ++p;
+            const unsigned char *digits = p;
+            while (p < end && *p >= '0' && *p <= '9')
+                ++p;
+            const auto count = quint32(p - digits);
+            put(DigitClass);
+            for (int shift = 24; shift >= 0; shift -= 8)
+                key += char((count >> shift) & 0xFF);
+            key.append(reinterpret_cast<const char *>(digits), count);
+            yo += char(0);
+            continue;
+        }
+        bool isYo = false;
+        put(Weight(NextCodePoint(p, end), isYo));
+        yo += char(isYo ? 1 : 0);
+    }
+    key += char(0);
+    return key + yo;
 }
 
 namespace {
