@@ -49,7 +49,8 @@ int CompareBytes(const Value &a, const Value &b)
     return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
 }
 
-int Compare(const Value &a, const Value &b, bool russian)
+// Two values in the engine's order, texts byte by byte.
+int Compare(const Value &a, const Value &b)
 {
     if (a.kind != b.kind)
         return a.kind < b.kind ? -1 : 1;
@@ -63,7 +64,6 @@ int Compare(const Value &a, const Value &b, bool russian)
             return a.r < b.r ? -1 : (a.r > b.r ? 1 : 0);
         return a.integer ? CompareIntReal(a.i, b.r) : -CompareIntReal(b.i, a.r);
     case ValueClass::Text:
-        return russian ? CompareRussian(a.data(), int(a.size()), b.data(), int(b.size())) : CompareBytes(a, b);
     case ValueClass::Blob:
         return CompareBytes(a, b);
     }
@@ -127,7 +127,7 @@ public:
                 const int c = textKeys[a].compare(textKeys[b]);
                 return c < 0 ? -1 : (c > 0 ? 1 : 0);
             }
-            return Compare(m_values[a], m_values[b], m_russian);
+            return Compare(m_values[a], m_values[b]);
         };
         std::vector<quint32> order(m_values.size());
         std::iota(order.begin(), order.end(), 0u);
