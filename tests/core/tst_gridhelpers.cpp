@@ -451,6 +451,9 @@ void GridHelpersTest::collation_data()
     QTest::newRow("digit before letter") << "1" << "а" << -1;
     QTest::newRow("Cyrillic before Latin") << "Яма" << "apple" << -1;
     QTest::newRow("Latin ignoring case") << "Apple" << "banana" << -1;
+    QTest::newRow("other Cyrillic letters after я") << "яма" << "їжак" << -1;
+    QTest::newRow("Latin before other characters") << "Zebra" << "№ 1" << -1;
+    QTest::newRow("other characters ignoring case") << "Ωмега" << "ωмега" << 0;
 }
 
 void GridHelpersTest::collation()

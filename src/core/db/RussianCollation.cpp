@@ -120,22 +120,19 @@ int CompareRussian(const char *a, int aLen, const char *b, int bLen)
 
 std::string RussianSortKey(const char *text, int len)
 {
-    // Per character a mark byte (above the end mark 0) and its weight in
-    // three bytes; a run of digits: its mark and class, then its length
-    // without leading zeros in four bytes and its digits. Then the end mark
-    // and one byte per character, 1 for ё: the е-before-ё order where the
-    // weights are all equal.
+    // Each character's weight as a token whose first byte tells its class,
+    // the classes in the order of the weights and every first byte above
+    // the end mark 0: blanks and punctuation 1 and the character; a run of
+    // digits 2, its length without leading zeros in four bytes and its
+    // digits; а..я one byte from 0x10; other Cyrillic letters 0x30 and two
+    // bytes; Latin letters one byte from 0x40; any other character 0x60 and
+    // three bytes. Then the end mark and one byte per token, 1 for ё: the
+    // е-before-ё order where the weights are all equal.
     auto *p = reinterpret_cast<const unsigned char *>(text);
     const unsigned char *end = p + len;
     std::string key, yo;
-    key.reserve(size_t(len) * 4 + 1);
+    key.reserve(size_t(len) + 8);
     yo.reserve(size_t(len));
-    const auto put = [&key](char32_t weight) {
-        key += char(1);
-        key += char((weight >> 16) & 0xFF);
-        key += char((weight >> 8) & 0xFF);
-        key += char(weight & 0xFF);
-    };
     while (p < end) {
         if (*p >= '0' && *p <= '9') {
             while (p < end && *p == '0' && p + 1 < end && p[1] >= '0' && p[1] <= '9')
@@ -144,7 +141,7 @@ std::string RussianSortKey(const char *text, int len)
             while (p < end && *p >= '0' && *p <= '9')
                 ++p;
             const auto count = quint32(p - digits);
-            put(DigitClass);
+            key += char(2);
             for (int shift = 24; shift >= 0; shift -= 8)
                 key += char((count >> shift) & 0xFF);
             key.append(reinterpret_cast<const char *>(digits), count);
@@ -152,7 +149,26 @@ std::string RussianSortKey(const char *text, int len)
             continue;
         }
         bool isYo = false;
-        put(Weight(NextCodePoint(p, end), isYo));
+        const char32_t w = Weight(NextCodePoint(p, end), isYo);
+        if (w < 0x80) {
+            key += char(1);
+            key += char(w);
+        } else if (w >= CyrillicBase && w < CyrillicBase + 0x20) {
+            key += char(0x10 + (w - CyrillicBase));
+        } else if (w >= CyrillicBase && w < LatinBase) {
+            const char32_t v = w - CyrillicBase - 0x100;
+            key += char(0x30);
+            key += char((v >> 8) & 0xFF);
+            key += char(v & 0xFF);
+        } else if (w >= LatinBase && w < LatinBase + 26) {
+            key += char(0x40 + (w - LatinBase));
+        } else {
+            const char32_t v = w - OtherBase;
+            key += char(0x60);
+            key += char((v >> 16) & 0xFF);
+            key += char((v >> 8) & 0xFF);
+            key += char(v & 0xFF);
+        }
         yo += char(isYo ? 1 : 0);
     }
     key += char(0);
