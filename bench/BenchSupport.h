@@ -129,6 +129,8 @@ public:
         return bestOfTwo([&] {
             if (frame)
                 frame->DestroyFrame();
+            // The frame is deleted later: now, so that its rows are not held twice.
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             QApplication::processEvents();
             frame = nullptr;
         }, [&] {

@@ -9,8 +9,12 @@
 //     page drawn), best of two, over the limit;
 //   payments_sort_ratio: sorting it by the payer's name, the same way;
 //   payments_pay_ms: from the pay form's Save to the list read again with
-//     the paid row focused, best of two, in milliseconds;
-//   payments_pay_ratio: the same over the limit.
+//     the paid row focused, best of two, in milliseconds, sorted by the payer;
+//   payments_pay_ratio: the same over the limit;
+//   payments_pay_unsorted_ratio: the same with no column sorted;
+//   payments_{open,sort,pay}_ns_per_row: the three times per payment row;
+//   payments_bytes_per_row: the resident memory the open journal holds
+//     after all of it (given back when it closes), per payment row.
 // The program ends with 1 when the journal's rows or the paid row differ
 // from what the plain read and the operation say.
 // Usage: bench/payments [payment rows]
@@ -26,6 +30,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace {
 struct PlainRow {
@@ -84,8 +92,10 @@ int main(int argc, char *argv[])
     std::vector<PlainRow> plain;
     const double limit = bestPlainRead(db, sql, plain, plainRow);
 
+    const long before = residentKiB();
     TPaymentsJournalFrame *frame = nullptr;
     const double open = FrameBench::openBestOfTwo<TPaymentsJournalFrame>(frame, 1200, 700, [](auto *f) { return f->Grid->viewport(); });
+    const long afterOpen = residentKiB();
     ListModel *list = frame->MainQuery;
     if (list->rowCount() != int(plain.size()))
         return differs("payments", "the row count");
@@ -95,6 +105,7 @@ int main(int argc, char *argv[])
         list->setSortColumns({{payerColumn, Qt::AscendingOrder}});
         draw(frame->Grid->viewport());
     });
+    const long afterSort = residentKiB();
     // Paying: Save pressed in the real form, timed until the success message,
     // which comes once the list is read again with the row focused.
     QElapsedTimer clock;
@@ -117,20 +128,45 @@ int main(int argc, char *argv[])
         frame->act_RecPay->trigger();
     };
     clock.start();
-    double pay = 1e9;
-    for (qint64 id : {qint64(rows / 2 + 2), qint64(rows / 2 + 4)}) {
-        shownAt = savedAt = 0;
-        payRow(id);
-        if (shownAt == 0 || frame->Grid->focusedId() != id || !list->isDeleted(frame->Grid->focusedRow()))
-            return fail("payments", "row " + std::to_string(id) + " was not paid and focused");
-        pay = std::min(pay, double(shownAt - savedAt) / 1e9);
-    }
+    // The best of two payments of unpaid garage rows from `first` on.
+    const auto payTwo = [&](qint64 first, double &best) {
+        best = 1e9;
+        for (qint64 id : {first, first + 2}) {
+            shownAt = savedAt = 0;
+            payRow(id);
+            if (shownAt == 0 || frame->Grid->focusedId() != id || !list->isDeleted(frame->Grid->focusedRow()))
+                return false;
+            best = std::min(best, double(shownAt - savedAt) / 1e9);
+        }
+        return true;
+    };
+    double pay = 1e9, payUnsorted = 1e9;
+    if (!payTwo(rows / 2 + 2, pay))
+        return fail("payments", "a row was not paid and focused in the sorted journal");
+    list->clearSort();
+    if (!payTwo(rows / 2 + 6, payUnsorted))
+        return fail("payments", "a row was not paid and focused in the unsorted journal");
+    const long after = residentKiB();
+    frame->DestroyFrame();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+    const long closed = residentKiB();
 
     std::printf("payments_open_ratio: %.3f\n", open / limit);
     std::printf("payments_sort_ratio: %.3f\n", sort / limit);
     std::printf("payments_pay_ms: %.1f\n", pay * 1000.0);
     std::printf("payments_pay_ratio: %.3f\n", pay / limit);
-    std::fprintf(stderr, "payment rows %d, limit %.3f s, open %.3f s, sort %.3f s, pay %.3f s\n", rows, limit, open, sort, pay);
-    frame->DestroyFrame();
+    std::printf("payments_pay_unsorted_ratio: %.3f\n", payUnsorted / limit);
+    std::printf("payments_open_ns_per_row: %.1f\n", open * 1e9 / rows);
+    std::printf("payments_sort_ns_per_row: %.1f\n", sort * 1e9 / rows);
+    std::printf("payments_pay_ns_per_row: %.2f\n", pay * 1e9 / rows);
+    std::printf("payments_bytes_per_row: %.1f\n", double(after - closed) * 1024.0 / rows);
+    std::fprintf(stderr, "resident growth per row since before the open: opened %.1f, sorted %.1f, paid %.1f bytes\n",
+                 double(afterOpen - before) * 1024.0 / rows, double(afterSort - before) * 1024.0 / rows,
+                 double(after - before) * 1024.0 / rows);
+    std::fprintf(stderr, "payment rows %d, limit %.3f s, open %.3f s, sort %.3f s, pay %.3f s, pay unsorted %.3f s\n", rows, limit,
+                 open, sort, pay, payUnsorted);
     return 0;
 }

@@ -147,17 +147,19 @@ void TGaragesJournalPaymentsFrame::prepareMoneyForm()
     SetCellSelect();
 }
 
-void TGaragesJournalPaymentsFrame::moneyRequery(qint64 focusId)
+void TGaragesJournalPaymentsFrame::moneyRefresh(qint64 rowId, const QStringList &fields, qint64 focusId)
 {
     if (focusId != 0)
         CurrentID = int(focusId);
-    ExecuteSQL();
+    RefreshRows(rowId, fields, CurrentID);
+    UpdateActions();
     GarageContext &garage = Garage();
     ReadGarageBalance(DB(), garage.CurrentGarageID, &garage.GarageBalance);
     garage.GarageDebt = ReadGarageDebt(DB(), garage.CurrentGarageID);
     if (garage.ShowMoney)
         garage.ShowMoney();
+    // The garages journal's row of the garage: its balance and its debt.
     if (CurrentViewHost())
         if (auto *journal = qobject_cast<TGaragesJournalFrame *>(CurrentViewHost()->activeFrame()))
-            journal->ExecuteSQL();
+            journal->RefreshRow(garage.CurrentGarageID, {QStringLiteral("balance"), QStringLiteral("debt")});
 }

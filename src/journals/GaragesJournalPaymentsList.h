@@ -39,8 +39,8 @@ private:
     int moneyGarageId() const override;
     bool showsPaidRows() const override { return ShowFlag; }
     // Also the garage's balance and debt read again after a commit, shown by
-    // the garage form; the garages journal re-reads its rows.
-    void moneyRequery(qint64 focusId) override;
+    // the garage form; the garages journal reads the garage's row again.
+    void moneyRefresh(qint64 rowId, const QStringList &fields, qint64 focusId) override;
 
     PaymentActions *m_money = nullptr;
 };

@@ -13,6 +13,16 @@
 #include <QAction>
 #include <optional>
 
+namespace {
+// What paying an accrual or cancelling its payment changes: the row's payment
+// and comment, and the payer's balance on every row of the payer (and the
+// cooperative's, which counts the garages' payments, on every row of its own).
+const QStringList PaymentFields{QStringLiteral("pay_date"), QStringLiteral("pay_sum"), QStringLiteral("pay_method"),
+                                QStringLiteral("comment"),  QStringLiteral("is_del"),  QStringLiteral("garage_balance")};
+// What a top-up or write-off changes besides adding its row: the garage's balance.
+const QStringList BalanceFields{QStringLiteral("garage_balance")};
+} // namespace
+
 PaymentActions::PaymentActions(Host *host, const Actions &actions, const QString &formPrefix, bool journal, QObject *parent)
     : QObject(parent), m_host(host), m_actions(actions), m_formPrefix(formPrefix), m_journal(journal)
 {
@@ -57,7 +67,7 @@ void PaymentActions::pay()
     QWidget *owner = m_host->moneyDialogOwner();
     const bool paid = TPaymentsPayForm(owner, m_formPrefix + QStringLiteral("PayForm"), id, m_journal).exec() == 1;
     // A refused form may have found the row changed: the list shows it as it is.
-    m_host->moneyRequery(id);
+    m_host->moneyRefresh(id, PaymentFields, id);
     if (paid && (!m_journal || grid->focusedId() != id))
         grid->focusRow(std::min(position, grid->recordCount() - 1));
     grid->setTopRowIndex(top);
@@ -85,7 +95,7 @@ void PaymentActions::unPay()
     if (ShowQuestionDialog(owner, mkQuestion, QStringLiteral("Вы действительно хотите отменить оплату?")) != QuestionAnswer::Yes)
         return;
     const MoneyRefusal refusal = CancelPayment(DB(), id, Today(), CurrentUserID);
-    m_host->moneyRequery(id);
+    m_host->moneyRefresh(id, PaymentFields, id);
     grid->setTopRowIndex(top);
     m_host->updateMoneyActions();
     if (refusal != MoneyRefusal::None) {
@@ -124,7 +134,7 @@ void PaymentActions::changeBalance(BalanceOperation operation)
     if (!saved)
         return;
     // The new row is born paid: it is listed, and focused, only while paid rows are shown.
-    m_host->moneyRequery(m_host->showsPaidRows() ? newRow : 0);
+    m_host->moneyRefresh(newRow, BalanceFields, m_host->showsPaidRows() ? newRow : 0);
     m_host->updateMoneyActions();
     ShowMessageDialog(owner, mkInformation, QStringLiteral("Баланс успешно изменён!"));
 }

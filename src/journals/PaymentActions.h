@@ -3,12 +3,14 @@
 // cancel its payment, and top up or write off a garage's balance. One piece
 // serves the payments journal and the garage form's payments list: the host
 // creates the actions and tells the states, this runs the forms and the
-// operations and asks the host to read its rows again after each.
+// operations and tells the host after each which row was written and which
+// result columns may have changed, so that it reads again only those.
 
 #include "core/base/MoneyVocabulary.h"
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 class QAction;
 class QWidget;
@@ -37,9 +39,12 @@ public:
         // The garage a top-up or write-off form starts with (0: none chosen).
         virtual int moneyGarageId() const = 0;
         virtual bool showsPaidRows() const = 0;
-        // Reads the rows again, focused on `focusId` when it is not 0, and
-        // whatever else shows the money that changed.
-        virtual void moneyRequery(qint64 focusId) = 0;
+        // Shows the rows as they are after an operation on row `rowId` (the
+        // row written or added) that may have changed the result columns
+        // `fields` of any row, reading again only what changed; focused on
+        // `focusId` when it is not 0; and whatever else shows the money
+        // that changed.
+        virtual void moneyRefresh(qint64 rowId, const QStringList &fields, qint64 focusId) = 0;
     };
 
     struct Actions {

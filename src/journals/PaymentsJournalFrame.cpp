@@ -227,9 +227,9 @@ int TPaymentsJournalFrame::moneyGarageId() const
 
 bool TPaymentsJournalFrame::showsPaidRows() const { return ShowDeleted; }
 
-void TPaymentsJournalFrame::moneyRequery(qint64 focusId)
+void TPaymentsJournalFrame::moneyRefresh(qint64 rowId, const QStringList &fields, qint64 focusId)
 {
     if (focusId != 0)
         CurrentRecordID = int(focusId);
-    ExecuteSQL();
+    RefreshRow(rowId, fields);
 }

@@ -58,7 +58,7 @@ private:
     qint64 moneyRowId() const override;
     int moneyGarageId() const override;
     bool showsPaidRows() const override;
-    void moneyRequery(qint64 focusId) override;
+    void moneyRefresh(qint64 rowId, const QStringList &fields, qint64 focusId) override;
 
     PaymentActions *m_money = nullptr;
 };

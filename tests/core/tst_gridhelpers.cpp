@@ -10,6 +10,7 @@
 #include "core/widgets/KtDateEdit.h"
 #include "core/db/ListModel.h"
 #include "core/db/Database.h"
+#include "core/db/RussianCollation.h"
 #include "core/widgets/DataGrid.h"
 #include "core/widgets/ListFrame.h"
 #include "core/widgets/SearchDialog.h"
@@ -174,6 +175,8 @@ private slots:
     void sqlSorts();
     void collation_data();
     void collation();
+    void rankedSortIsTheCollatedOrder_data();
+    void rankedSortIsTheCollatedOrder();
     void sortSetBeforeTheQuery();
     void headerClicks();
     void sortKeysRoundTrip();
@@ -448,6 +451,9 @@ void GridHelpersTest::collation_data()
     QTest::newRow("digit before letter") << "1" << "а" << -1;
     QTest::newRow("Cyrillic before Latin") << "Яма" << "apple" << -1;
     QTest::newRow("Latin ignoring case") << "Apple" << "banana" << -1;
+    QTest::newRow("other Cyrillic letters after я") << "яма" << "їжак" << -1;
+    QTest::newRow("Latin before other characters") << "Zebra" << "№ 1" << -1;
+    QTest::newRow("other characters ignoring case") << "Ωмега" << "ωмега" << 0;
 }
 
 void GridHelpersTest::collation()
@@ -464,6 +470,79 @@ void GridHelpersTest::collation()
     QCOMPARE(q.value(0).toInt(), order < 0 ? 1 : 0);
     QCOMPARE(q.value(1).toInt(), order == 0 ? 1 : 0);
     QCOMPARE(q.value(2).toInt(), order > 0 ? 1 : 0);
+    // The texts' sort keys compare the same way.
+    const QByteArray x = a.toUtf8(), y = b.toUtf8();
+    const int keys = RussianSortKey(x.constData(), int(x.size())).compare(RussianSortKey(y.constData(), int(y.size())));
+    QCOMPARE(keys < 0 ? -1 : (keys > 0 ? 1 : 0), order);
+}
+
+void GridHelpersTest::rankedSortIsTheCollatedOrder_data()
+{
+    QTest::addColumn<bool>("distinct"); // else mixed values with ties (below)
+    QTest::addColumn<QString>("select");
+    QTest::addColumn<QString>("sort");
+    QTest::addColumn<QString>("orderBy");
+    const QString table = QStringLiteral("SELECT * FROM r");
+    // The engine reads these rows out of id order.
+    const QString shuffled = QStringLiteral("SELECT * FROM (SELECT * FROM r ORDER BY dc DESC, n)");
+    QTest::newRow("text") << false << table << "0a" << "name COLLATE RUSSIAN";
+    QTest::newRow("text descending") << false << table << "0d" << "name COLLATE RUSSIAN DESC";
+    QTest::newRow("text, read out of id order") << false << shuffled << "0a" << "name COLLATE RUSSIAN";
+    QTest::newRow("numbers descending, then text") << false << table << "1d,0a" << "n DESC, name COLLATE RUSSIAN";
+    QTest::newRow("text descending, then numbers") << false << table << "0d,1a" << "name COLLATE RUSSIAN DESC, n";
+    QTest::newRow("dates, text, numbers") << false << table << "2a,0d,1d" << "dc, name COLLATE RUSSIAN DESC, n DESC";
+    QTest::newRow("dates, text, read out of id order") << false << shuffled << "2d,0a" << "dc DESC, name COLLATE RUSSIAN";
+    // So many distinct values in four keys that their ranks do not fit in one number.
+    QTest::newRow("four keys of distinct values") << true << table << "0d,1a,2a,3a" << "name COLLATE RUSSIAN DESC, n, dc, m";
+}
+
+void GridHelpersTest::rankedSortIsTheCollatedOrder()
+{
+    QFETCH(bool, distinct);
+    QFETCH(QString, select);
+    QFETCH(QString, sort);
+    QFETCH(QString, orderBy);
+    Database db;
+    db.open(QStringLiteral(":memory:"));
+    RegisterSqlFunctions(db);
+    db.exec(QStringLiteral("CREATE TABLE r (id integer PRIMARY KEY, name, n, dc text, m)"));
+    if (distinct) {
+        db.exec(QStringLiteral("WITH RECURSIVE s(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM s WHERE i<70000) "
+                               "INSERT INTO r SELECT i, printf('Гараж %d', (i*7919)%70001), (i*31)%70001, "
+                               "date('1900-01-01', '+' || ((i*17)%70001) || ' days'), -i FROM s"));
+    } else {
+        // Texts equal but for case or ё, NULLs, an empty text, digit runs,
+        // numbers in the text column (an integer and an equal real), Latin
+        // case variants and blobs; numbers with ties, NULLs and an equal
+        // integer and real; dates with NULLs. The periods differ, so every
+        // combination turns up.
+        const QVariantList names{QStringLiteral("Гараж 1"), QStringLiteral("гараж 1"), QStringLiteral("ГАРАЖ 1"), QStringLiteral("Гараж 10"),
+                                 QStringLiteral("Гараж 9"), QStringLiteral("Ёлка"), QStringLiteral("елка"), QStringLiteral("Елка"),
+                                 QStringLiteral("ёлка"), QVariant(), QStringLiteral(""), QStringLiteral("apple"), QStringLiteral("Apple"),
+                                 qint64(7), 7.0, QStringLiteral("бокс ")};
+        const QVariantList numbers{qint64(1), 1.0, qint64(2), QVariant(), qint64(-3), 2.5};
+        const QVariantList dates{QStringLiteral("2026-01-02"), QVariant(), QStringLiteral("2025-12-31"), QStringLiteral("2026-01-02")};
+        for (int i = 0; i < 120; ++i) {
+            Statement q = db.prepare(QStringLiteral("INSERT INTO r (id, name, n, dc) VALUES (?1, ?2, ?3, ?4)"));
+            q.bindInt(1, 1000 - i * 7).bind(2, names[i % names.size()]).bind(3, numbers[i % numbers.size()]).bind(4, dates[i % dates.size()]);
+            q.exec();
+        }
+        db.exec(QStringLiteral("INSERT INTO r (id, name, n, dc) VALUES (5, X'0102', 2, NULL), (6, X'01', NULL, '2026-01-02')"));
+    }
+    QVector<qint64> expected;
+    Statement plain = db.prepare(QStringLiteral("SELECT id FROM (%1) ORDER BY %2, id").arg(select, orderBy));
+    while (plain.step())
+        expected << plain.value(0).toLongLong();
+
+    ListModel list;
+    list.setColumns({listColumn("col_Name", "name", ListColumn::Text), listColumn("col_N", "n", ListColumn::Integer),
+                     listColumn("col_Date", "dc", ListColumn::Date), listColumn("col_M", "m", ListColumn::Integer)});
+    list.setQuery(db, select);
+    list.setSortColumns(parseSort(sort));
+    QVector<qint64> shown;
+    for (int r = 0; r < list.rowCount(); ++r)
+        shown << list.id(r);
+    QCOMPARE(shown, expected);
 }
 
 void GridHelpersTest::sortSetBeforeTheQuery()

@@ -52,6 +52,30 @@ template <class Form> Form *as(QWidget *w)
     return form;
 }
 
+// What a list shows: every column's text of every row in order, the
+// focused record and the record count.
+struct Shown {
+    QList<QStringList> rows;
+    qint64 focused = 0;
+    int count = 0;
+    bool operator==(const Shown &) const = default;
+};
+
+Shown shownBy(const DataGrid *grid)
+{
+    Shown shown;
+    const ListModel *model = grid->model();
+    for (int r = 0; r < model->rowCount(); ++r) {
+        QStringList row{QString::number(model->id(r))};
+        for (int c = 0; c < model->columnCount(); ++c)
+            row << model->displayText(r, c);
+        shown.rows << row;
+    }
+    shown.focused = grid->focusedId();
+    shown.count = grid->recordCount();
+    return shown;
+}
+
 // Chooses a radio button as a person does.
 void choose(QRadioButton *button) { QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(4, button->height() / 2)); }
 } // namespace
@@ -84,6 +108,8 @@ private slots:
     void journalSelectMergesIntoListReads();
     void toolBarSeparators_data();
     void toolBarSeparators();
+    void moneyOperationRereadsOnlyWhatChanged_data();
+    void moneyOperationRereadsOnlyWhatChanged();
     void screenshots();
 
 private:
@@ -679,7 +705,8 @@ void PaymentsTest::journalSelectMergesIntoListReads()
     QVERIFY2(merged(ids) && !ids.contains("tbl_catalog"), qPrintable(ids));
     const QString page = plan(QStringLiteral("SELECT * FROM (\n%1\n) WHERE id IN (2, 3)").arg(select));
     QVERIFY2(merged(page) && page.contains(QRegularExpression("tbl_journal_payments AS jp USING INTEGER PRIMARY KEY")), qPrintable(page));
-    const QString sorted = plan(QStringLiteral("SELECT id FROM (\n%1\n) ORDER BY garage_name COLLATE RUSSIAN, id").arg(select));
+    // A sort by the payer reads the ids with the payer's name beside them.
+    const QString sorted = plan(QStringLiteral("SELECT \"id\", \"garage_name\" FROM (\n%1\n)").arg(select));
     QVERIFY2(merged(sorted) && !sorted.contains("tbl_catalog_orders"), qPrintable(sorted));
 }
 
@@ -729,6 +756,146 @@ void PaymentsTest::toolBarSeparators()
         QVERIFY(list->Grid->focusId(1));
         QCoreApplication::processEvents();
         QCOMPARE(shownTools(list->ToolBar), tools);
+    });
+}
+
+void PaymentsTest::moneyOperationRereadsOnlyWhatChanged_data()
+{
+    QTest::addColumn<bool>("journal");      // the payments journal, else the garage form's list
+    QTest::addColumn<QString>("operation"); // pay, cancel, top-up, write-off
+    QTest::addColumn<bool>("showPaid");
+    QTest::addColumn<int>("sort");          // 0 none, 1 by the payer (the charge in the garage form), 2 by a column the operation changes
+    QTest::addColumn<bool>("idsRead");      // the list reads all its ids again
+    for (bool journal : {true, false})
+        for (const QString operation : {"pay", "cancel", "top-up", "write-off"})
+            for (bool showPaid : {false, true}) {
+                // A paid row to cancel is listed only with the paid rows.
+                if (operation == "cancel" && !showPaid)
+                    continue;
+                const bool balance = operation == "top-up" || operation == "write-off";
+                for (int sort : {0, 1, 2}) {
+                    // The new row of a top-up or write-off joins a list that shows paid
+                    // rows; a sort by a column the operation changed is read again. The
+                    // garage form's list has no balance column: its pay date is changed
+                    // by pay and cancel only.
+                    // An unsorted list puts the new row in its place by id.
+                    const bool changedSort = sort == 2 && (journal || !balance);
+                    QTest::addRow("%s, %s, paid %s, sort %d", journal ? "journal" : "garage form", qPrintable(operation),
+                                  showPaid ? "shown" : "hidden", sort)
+                        << journal << operation << showPaid << sort << ((balance && showPaid && sort > 0) || changedSort);
+                }
+            }
+}
+
+void PaymentsTest::moneyOperationRereadsOnlyWhatChanged()
+{
+    QFETCH(bool, journal);
+    QFETCH(QString, operation);
+    QFETCH(bool, showPaid);
+    QFETCH(int, sort);
+    QFETCH(bool, idsRead);
+    // A third garage whose name ties with garage 1's but for case, a charge
+    // in lower case, and rows of every kind: unpaid, paid in cash and from
+    // the balance, the cooperative's own.
+    db->exec("INSERT INTO tbl_catalog_garages VALUES (3, '2026-01-10', 0, NULL, NULL, 'г-1', 1, 0, '', 0);"
+             "INSERT INTO tbl_catalog_orders (id, dc, order_type_id, name, order_freq_id, is_del) VALUES"
+             " (7, '2026-01-10', 1, 'аренда', 4, 0);"
+             "INSERT INTO tbl_journal_payments (id, dc, uc, garage_id, order_id, order_date, order_sum, pay_date, pay_sum,"
+             " pay_method, comment, is_del) VALUES"
+             " (20, '2026-03-01', 0, 1, 7, '2026-01-01', 40, NULL, NULL, NULL, '', 0),"
+             " (21, '2026-03-01', 0, 1, 5, '2026-02-01', 40, NULL, NULL, NULL, '', 0),"
+             " (22, '2026-03-01', 0, 1, 7, '2026-02-01', 40, '2026-02-05', 40, 1, 'из баланса', 1),"
+             " (23, '2026-03-01', 0, 3, 5, '2026-02-01', 40, NULL, NULL, NULL, '', 0),"
+             " (24, '2026-03-01', 0, 1, 7, '2026-03-01', 40, NULL, NULL, NULL, '', 0),"
+             " (25, '2026-03-01', 0, 2, 5, '2026-02-01', 40, '2026-02-02', 40, 0, '', 1),"
+             " (26, '2026-03-01', 0, 0, 6, '2026-02-01', 10, '2026-02-03', 10, NULL, '', 1),"
+             " (27, '2026-03-01', 0, 1, 5, '2026-01-01', 40, '2026-03-01', 40, 0, '', 1),"
+             " (28, '2026-03-01', 0, 3, 7, '2026-01-01', 40, NULL, NULL, NULL, '', 0)");
+    const qint64 target = operation == "cancel" ? 22 : 21;
+    const bool balance = operation == "top-up" || operation == "write-off";
+    // Runs the operation on `target` through the list's action and its real form.
+    const auto run = [&](QAction *pay, QAction *unpay, QAction *inc, QAction *dec) {
+        if (operation == "pay") {
+            whenModal([&](QWidget *w) {
+                auto *form = as<TPaymentsPayForm>(w);
+                QVERIFY(form);
+                choose(form->rb_Balance);
+                QTest::mouseClick(form->btn_Save, Qt::LeftButton);
+            });
+            pay->trigger();
+        } else if (operation == "cancel") {
+            unpay->trigger();
+        } else {
+            whenModal([&](QWidget *w) {
+                auto *form = as<TPaymentsBalanceForm>(w);
+                QVERIFY(form);
+                typeText(form->ed_Sum, QStringLiteral("25"));
+                QTest::mouseClick(form->btn_Save, Qt::LeftButton);
+            });
+            (operation == "top-up" ? inc : dec)->trigger();
+        }
+        QCOMPARE(dialogs->boxes.last().kind, int(mkInformation));
+    };
+    // The focus the operation leaves, as it always has: after a payment the
+    // garage form's list focuses the row at the paid row's place, the
+    // journal keeps a paid row that is still listed; a new row is focused
+    // when it is listed; otherwise the row stays focused.
+    const auto expectedFocus = [&](const Shown &after, int position) -> qint64 {
+        if (operation == "pay" && (!showPaid || !journal))
+            return after.rows.value(std::min(position, int(after.rows.size()) - 1)).value(0).toLongLong();
+        if (balance && showPaid)
+            return scalar(*db, "SELECT MAX(id) FROM tbl_journal_payments");
+        return target;
+    };
+
+    if (journal) {
+        TPaymentsJournalFrame *frame = openPaymentsJournal();
+        if (showPaid)
+            main->act_RecShowDel->trigger();
+        ListModel *rows = frame->MainQuery;
+        if (sort > 0)
+            rows->setSortColumns({{rows->columnByName(sort == 1 ? "col_GarageName" : "col_GarageBalance"), Qt::AscendingOrder}});
+        QVERIFY(frame->Grid->focusId(target));
+        frame->UpdateStatusBar(main->statusBar());
+        const int position = frame->Grid->focusedRow();
+        const int reads = rows->idReads();
+        run(frame->act_RecPay, frame->act_RecUnPay, frame->act_BalanceInc, frame->act_BalanceDec);
+        QCOMPARE(rows->idReads() - reads, idsRead ? 1 : 0);
+        const Shown after = shownBy(frame->Grid);
+        CurrentRecordID = int(after.focused);
+        frame->ExecuteSQL();
+        QCOMPARE(after, shownBy(frame->Grid));
+        QCOMPARE(after.focused, expectedFocus(after, position));
+        return;
+    }
+    withPaymentsTab(1, [&](TGaragesJournalEditRecForm *form, TGaragesJournalPaymentsFrame *list) {
+        Q_UNUSED(form);
+        if (showPaid)
+            list->act_RecShow->trigger();
+        if (sort > 0)
+            list->Query->setSortColumns({{list->Query->columnByName(sort == 1 ? "col_PaymentName" : "col_PayDate"), Qt::AscendingOrder}});
+        // The garages journal behind the form, sorted by name or by balance.
+        TGaragesJournalFrame *garagesFrame = TGaragesJournalFrame::GetInstance();
+        ListModel *garages = garagesFrame->MainQuery;
+        if (sort > 0)
+            garages->setSortColumns({{garages->columnByName(sort == 1 ? "col_Name" : "col_Balance"), Qt::DescendingOrder}});
+        QVERIFY(list->Grid->focusId(target));
+        list->UpdateActions();
+        const int position = list->Grid->focusedRow();
+        const int reads = list->Query->idReads(), garageReads = garages->idReads();
+        run(list->act_RecPay, list->act_RecUnPay, list->act_BalanceInc, list->act_BalanceDec);
+        QCOMPARE(list->Query->idReads() - reads, idsRead ? 1 : 0);
+        QCOMPARE(garages->idReads() - garageReads, sort == 2 ? 1 : 0);
+        const Shown after = shownBy(list->Grid);
+        list->CurrentID = int(after.focused);
+        list->ExecuteSQL();
+        QCOMPARE(after, shownBy(list->Grid));
+        QCOMPARE(after.focused, expectedFocus(after, position));
+        const Shown garagesAfter = shownBy(garagesFrame->Grid);
+        CurrentRecordID = int(garagesAfter.focused);
+        garagesFrame->ExecuteSQL();
+        QCOMPARE(garagesAfter, shownBy(garagesFrame->Grid));
+        QCOMPARE(garagesAfter.focused, qint64(1));
     });
 }
 

@@ -89,6 +89,8 @@ public:
     QDate date(const QString &name) const;
     bool boolean(const QString &name) const;
     QVariant value(int i) const;
+    // For reads that take the engine's values as they are.
+    sqlite3_stmt *handle() const { return m_stmt; }
 
 private:
     friend class Database;

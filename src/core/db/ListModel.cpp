@@ -3,7 +3,7 @@
 #include "core/base/MoneyFormat.h"
 #include "core/base/SqlFormat.h"
 #include "core/db/Database.h"
-#include "core/db/RussianCollation.h"
+#include "core/db/RankSort.h"
 
 #include <sqlcipher/sqlite3.h>
 
@@ -11,6 +11,7 @@
 #include <QLocale>
 #include <QSet>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <unordered_map>
@@ -216,12 +217,33 @@ void ListModel::readIds()
     m_ids.clear(); // keeps its capacity: a re-query mostly reads as many ids again
     if (!m_db)
         return;
+    ++m_idReads;
     {
-        Statement q = m_db->prepare(QStringLiteral("SELECT %1 FROM (\n%2\n)%3").arg(quoted(m_keyField), m_sql, orderBy()));
+        // The sort columns' values beside each id, ranked (RankSort.h):
+        // texts by the Russian collation; dates are stored as ISO text and
+        // sort by date as they are, numbers by value; the id orders equal rows.
+        QStringList fields{quoted(m_keyField)};
+        QVector<RankKey> keys;
+        for (const SortColumn &s : std::as_const(m_sort)) {
+            if (!sortable(s.column))
+                continue;
+            fields << quoted(m_columns[s.column].field);
+            keys.append({m_columns[s.column].kind == ListColumn::Text, s.order == Qt::DescendingOrder});
+        }
+        Statement q = m_db->prepare(QStringLiteral("SELECT %1 FROM (\n%2\n)").arg(fields.join(QStringLiteral(", ")), m_sql));
         for (int i = 0; i < m_params.size(); ++i)
             q.bind(i + 1, m_params[i]);
-        while (q.step())
-            m_ids.append(q.value(0).toLongLong());
+        if (keys.isEmpty()) {
+            // Unsorted rows stand in id order, the order of the table: the
+            // engine mostly reads them so, but an index it chooses may not,
+            // and a row must not move because a value in that index changed.
+            while (q.step())
+                m_ids.append(q.value(0).toLongLong());
+            if (!std::is_sorted(m_ids.cbegin(), m_ids.cend()))
+                std::sort(m_ids.begin(), m_ids.end());
+        } else {
+            ReadRankSortedIds(q, keys, m_ids);
+        }
     }
 #ifdef __GLIBC__
     // A sort of many rows leaves its scratch memory scattered over the heap;
@@ -230,24 +252,56 @@ void ListModel::readIds()
 #endif
 }
 
-QString ListModel::orderBy() const
+bool ListModel::sortable(int column) const
 {
-    QStringList keys;
-    for (const SortColumn &s : m_sort) {
-        if (s.column < 0 || s.column >= m_columns.size() || m_columnField.value(s.column, -1) < 0)
-            continue;
-        // Texts by the Russian collation; dates are stored as ISO text and
-        // sort by date as they are, numbers by value.
-        const bool text = m_columns[s.column].kind == ListColumn::Text;
-        keys << QStringLiteral("%1%2 %3")
-                    .arg(quoted(m_columns[s.column].field),
-                         text ? QStringLiteral(" COLLATE ") + QLatin1String(RussianCollationName) : QString(),
-                         s.order == Qt::AscendingOrder ? QStringLiteral("ASC") : QStringLiteral("DESC"));
+    return column >= 0 && column < m_columns.size() && m_columnField.value(column, -1) >= 0;
+}
+
+bool ListModel::sortsRows() const
+{
+    return std::any_of(m_sort.cbegin(), m_sort.cend(), [this](const SortColumn &s) { return sortable(s.column); });
+}
+
+void ListModel::refreshRow(qint64 id, const QStringList &fields)
+{
+    if (!m_db)
+        return;
+    for (const SortColumn &s : std::as_const(m_sort))
+        if (sortable(s.column) && fields.contains(m_columns[s.column].field, Qt::CaseInsensitive)) {
+            requery();
+            return;
+        }
+    bool listed = false;
+    {
+        Statement q = m_db->prepare(
+            QStringLiteral("SELECT 1 FROM (\n%1\n) WHERE %2=?%3").arg(m_sql, quoted(m_keyField), QString::number(m_params.size() + 1)));
+        for (int i = 0; i < m_params.size(); ++i)
+            q.bind(i + 1, m_params[i]);
+        q.bindInt(int(m_params.size()) + 1, id);
+        listed = q.step();
     }
-    if (keys.isEmpty())
-        return {};
-    keys << quoted(m_keyField); // equal rows in a stable order
-    return QStringLiteral("\nORDER BY ") + keys.join(QStringLiteral(", "));
+    const int row = rowOfId(id);
+    if (listed && row < 0) {
+        if (sortsRows()) {
+            // Where a new row stands in a sorted order takes the whole order to tell.
+            requery();
+            return;
+        }
+        const int at = int(std::lower_bound(m_ids.cbegin(), m_ids.cend(), id) - m_ids.cbegin());
+        beginInsertRows({}, at, at);
+        m_ids.insert(at, id);
+        dropPages();
+        endInsertRows();
+    } else if (!listed && row >= 0) {
+        beginRemoveRows({}, row, row);
+        m_ids.remove(row);
+        dropPages();
+        endRemoveRows();
+    } else {
+        dropPages();
+    }
+    if (!m_ids.isEmpty())
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
 }
 
 void ListModel::clear()

@@ -2,8 +2,9 @@
 // The rows of one list (a catalog, a journal, the report, a detail list of a
 // form) shown through a table model, without holding every row: the model
 // keeps the ids of its rows in display order and reads the rows themselves
-// in pages, by id, as they are shown. The sort runs in SQL over the list's
-// SELECT (texts by the RUSSIAN collation, the id as the last key); footer
+// in pages, by id, as they are shown. The sort ranks the values of the
+// sort columns (texts by the RUSSIAN collation, the id as the last key,
+// RankSort.h) as SQL's ORDER BY would order them; footer
 // sums are SQL aggregates in kopecks. No statement stays open once a call
 // returns.
 
@@ -61,12 +62,22 @@ public:
     void setQuery(Database &db, const QString &selectSql, const QVector<QVariant> &params = {});
     // Reads the ids again: rows added, changed or gone since show as they are now.
     void requery();
+    // After an operation wrote row `id` (changed it, or added it) and may
+    // have changed the result columns `fields` of any row: the rows shown
+    // are read again as they are now, and the ids only when the order
+    // depends on one of `fields` or the row has joined a sorted list; a row
+    // that has left the list is taken out where it stood, one that has
+    // joined an unsorted list is put in its place by id.
+    void refreshRow(qint64 id, const QStringList &fields);
+    // How many times the ids have been read, for the tests that check that
+    // a refresh keeps them.
+    int idReads() const { return m_idReads; }
     void clear();
     void setPageSize(int rows);
     int pageSize() const { return m_pageSize; }
 
     // The sort order: (column, direction) compared in turn. An empty order
-    // shows the rows as the query returns them. Changing it re-reads the ids.
+    // shows the rows in id order. Changing it re-reads the ids.
     void setSortColumns(const SortColumns &columns);
     const SortColumns &sortColumns() const { return m_sort; }
     // Adds a column at the end of the order, or changes the direction of
@@ -125,10 +136,13 @@ private:
     };
     const Page &page(int index) const;
     const QVariant &cell(int row, int f) const;
-    QString orderBy() const;
     QString quoted(const QString &identifier) const;
     bool cellMatches(int row, int column, const QString &text) const;
     void readIds();
+    // The column takes part in a sort: it exists and its field is in the result.
+    bool sortable(int column) const;
+    // Some column of the sort order takes part.
+    bool sortsRows() const;
     void mapColumns();
     void dropPages() const;
 
@@ -145,6 +159,7 @@ private:
     QVector<int> m_moneyFields; // result columns of the money grid columns, held as Money
     int m_isDelField = -1;
     int m_pageSize = DefaultPageSize;
+    int m_idReads = 0;
     mutable QHash<int, Page> m_pages;
     mutable quint64 m_useClock = 0;
     mutable QHash<int, Money> m_sums;

@@ -5,6 +5,7 @@
 #include <QChar>
 
 #include <algorithm>
+#include <string>
 
 namespace {
 // One code point from UTF-8; malformed bytes are taken one by one.
@@ -115,6 +116,63 @@ int CompareRussian(const char *a, int aLen, const char *b, int bLen)
     if (q < qe)
         return -1;
     return yoOrder;
+}
+
+std::string RussianSortKey(const char *text, int len)
+{
+    // Each character's weight as a token whose first byte tells its class,
+    // the classes in the order of the weights and every first byte above
+    // the end mark 0: blanks and punctuation 1 and the character; a run of
+    // digits 2, its length without leading zeros in four bytes and its
+    // digits; а..я one byte from 0x10; other Cyrillic letters 0x30 and two
+    // bytes; Latin letters one byte from 0x40; any other character 0x60 and
+    // three bytes. Then the end mark and one byte per token, 1 for ё: the
+    // е-before-ё order where the weights are all equal.
+    auto *p = reinterpret_cast<const unsigned char *>(text);
+    const unsigned char *end = p + len;
+    std::string key, yo;
+    key.reserve(size_t(len) + 8);
+    yo.reserve(size_t(len));
+    while (p < end) {
+        if (*p >= '0' && *p <= '9') {
+            while (p < end && *p == '0' && p + 1 < end && p[1] >= '0' && p[1] <= '9')
+                ++p;
+            const unsigned char *digits = p;
+            while (p < end && *p >= '0' && *p <= '9')
+                ++p;
+            const auto count = quint32(p - digits);
+            key += char(2);
+            for (int shift = 24; shift >= 0; shift -= 8)
+                key += char((count >> shift) & 0xFF);
+            key.append(reinterpret_cast<const char *>(digits), count);
+            yo += char(0);
+            continue;
+        }
+        bool isYo = false;
+        const char32_t w = Weight(NextCodePoint(p, end), isYo);
+        if (w < 0x80) {
+            key += char(1);
+            key += char(w);
+        } else if (w >= CyrillicBase && w < CyrillicBase + 0x20) {
+            key += char(0x10 + (w - CyrillicBase));
+        } else if (w >= CyrillicBase && w < LatinBase) {
+            const char32_t v = w - CyrillicBase - 0x100;
+            key += char(0x30);
+            key += char((v >> 8) & 0xFF);
+            key += char(v & 0xFF);
+        } else if (w >= LatinBase && w < LatinBase + 26) {
+            key += char(0x40 + (w - LatinBase));
+        } else {
+            const char32_t v = w - OtherBase;
+            key += char(0x60);
+            key += char((v >> 16) & 0xFF);
+            key += char((v >> 8) & 0xFF);
+            key += char(v & 0xFF);
+        }
+        yo += char(isYo ? 1 : 0);
+    }
+    key += char(0);
+    return key + yo;
 }
 
 namespace {

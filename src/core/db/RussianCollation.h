@@ -7,11 +7,17 @@
 // numbers and NULLs never reach a collation: SQL orders them by value and
 // first.
 
+#include <string>
+
 struct sqlite3;
 
 inline constexpr const char *RussianCollationName = "RUSSIAN";
 
 // -1, 0 or 1 for two UTF-8 texts.
 int CompareRussian(const char *a, int aLen, const char *b, int bLen);
+// A key of a UTF-8 text whose bytes compare (memcmp, a prefix first) as
+// CompareRussian compares the texts: to order many texts, each is turned
+// into its key once.
+std::string RussianSortKey(const char *text, int len);
 // Registers the collation; returns the SQLite result code.
 int RegisterRussianCollation(sqlite3 *db);

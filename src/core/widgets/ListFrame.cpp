@@ -219,6 +219,16 @@ void TListFrame::LoadRows(const QString &selectSql, const QVector<QVariant> &par
     Grid->endUpdate();
 }
 
+void TListFrame::RefreshRows(qint64 id, const QStringList &fields, qint64 focusId)
+{
+    BusyCursor busy;
+    Grid->beginUpdate();
+    Grid->model()->refreshRow(id, fields);
+    if (!Grid->focusId(focusId))
+        Grid->focusRow(0);
+    Grid->endUpdate();
+}
+
 bool TListFrame::SoftDeleteRow(const QString &table, const std::function<void(qint64)> &beforeUpdate)
 {
     const qint64 id = Grid->focusedId();

@@ -144,6 +144,11 @@ protected:
     // ?1..?n), sorted as the grid is, the focus on `focusId` when it is
     // among them, else on the first row.
     void LoadRows(const QString &selectSql, const QVector<QVariant> &params, qint64 focusId);
+    // After an operation wrote the row `id` (or added it) and may have
+    // changed the result columns `fields` of any row: shows the rows as they
+    // are now, reading again only what changed (ListModel::refreshRow), the
+    // focus on `focusId` when it is among them, else on the first row.
+    void RefreshRows(qint64 id, const QStringList &fields, qint64 focusId);
     // The soft delete of the focused row of `table` after DeleteQuestion, with
     // DeleteRefusal checked before it and inside the delete (ConfirmSoftDelete);
     // `beforeUpdate` removes rows that go with it, in the same transaction.

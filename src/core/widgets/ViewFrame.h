@@ -78,6 +78,11 @@ public:
     virtual QVector<FrameItem> RecordCommands() const;
     bool CarriesCommand(FrameItem command) const { return RecordCommands().contains(command); }
 
+    // After an operation wrote row `id` of the list (or added it), changing
+    // the result columns `fields`: shows the rows as they are now, reading
+    // again only what changed, the focus kept on CurrentRecordID.
+    void RefreshRow(qint64 id, const QStringList &fields) { RefreshRows(id, fields, CurrentRecord()); }
+
     // Ends a borrow: the frame the main window shows stays; any other is destroyed.
     void ReleaseBorrowed();
     void SetHosted(bool hosted) { m_hosted = hosted; }
