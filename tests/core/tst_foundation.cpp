@@ -591,6 +591,7 @@ void FoundationTest::kopecksSql_data()
     QTest::newRow("0.29, held a little below") << "0.29" << qint64(29);
     QTest::newRow("1.005, half a kopeck") << "1.005" << qint64(101);
     QTest::newRow("-0.015, half a kopeck below zero") << "-0.015" << qint64(-2);
+    QTest::newRow("-1.005, half a kopeck below zero") << "-1.005" << qint64(-101);
     QTest::newRow("the column's largest") << "99999999.99" << qint64(9999999999);
 }
 

@@ -15,9 +15,10 @@ QString MoneyToSQL(Money value)
         .arg(magnitude % 100, 2, 10, QLatin1Char('0'));
 }
 
-// Kopecks to four decimals first, as Money::fromDouble does, so a stored
-// 1.005 (the double 1.00499999...) gives 101.
-QString KopecksSql(const QString &column) { return QStringLiteral("CAST(ROUND(ROUND(%1 * 100, 4)) AS INTEGER)").arg(column); }
+// Times 100 and a ten-trillionth more, as Money::fromDouble does: a stored
+// 1.005 (the double 1.00499999...) gives 101, whole kopecks stay whole, and
+// the engine keeps its fast ROUND without decimals.
+QString KopecksSql(const QString &column) { return QStringLiteral("CAST(ROUND(%1 * 100.00000000001) AS INTEGER)").arg(column); }
 
 QString TrimSQLText(const QString &text)
 {
