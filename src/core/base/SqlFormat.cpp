@@ -20,6 +20,8 @@ QString MoneyToSQL(Money value)
 // the engine keeps its fast ROUND without decimals.
 QString KopecksSql(const QString &column) { return QStringLiteral("CAST(ROUND(%1 * 100.00000000001) AS INTEGER)").arg(column); }
 
+QString QuotedIdentifier(const QString &name) { return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"'); }
+
 QString TrimSQLText(const QString &text)
 {
     qsizetype b = 0, e = text.size();

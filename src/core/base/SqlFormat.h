@@ -14,6 +14,8 @@ QString MoneyToSQL(Money value);
 // The whole kopecks of a numeric(10,2) column (or expression) as SQL, for
 // reads, sums and comparisons that never pass through a double.
 QString KopecksSql(const QString &column);
+// A table or column name as an SQL identifier: in double quotes, inner ones doubled.
+QString QuotedIdentifier(const QString &name);
 // A typed text as it is stored: blanks and control characters removed at both ends.
 QString TrimSQLText(const QString &text);
 // The code a program enumeration (a pay method, a charge's type, an access

@@ -4,6 +4,7 @@
 #include "core/base/Log.h"
 #include "core/base/Options.h"
 #include "core/base/Passwords.h"
+#include "core/base/SqlFormat.h"
 #include "core/db/Schema.h"
 #include "core/base/Vars.h"
 
@@ -134,8 +135,6 @@ private:
     std::function<void()> m_tick;
 };
 
-QString QuotedName(const QString &name) { return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"'); }
-
 // Engine instructions the integrity check takes on db, to a hundred.
 qint64 CountIntegrityCheckInstructions(Database &db)
 {
@@ -175,12 +174,12 @@ qint64 IntegrityCheckSteps(Database &db)
         }
     }
     for (Table &t : tables) {
-        Statement rows = db.prepare(QStringLiteral("SELECT IFNULL(MAX(rowid), 0) FROM ") + QuotedName(t.name));
+        Statement rows = db.prepare(QStringLiteral("SELECT IFNULL(MAX(rowid), 0) FROM ") + QuotedIdentifier(t.name));
         rows.step();
         t.rows = rows.value(0).toLongLong();
-        Statement columns = copy.prepare(QStringLiteral("PRAGMA table_info(") + QuotedName(t.name) + QLatin1Char(')'));
+        Statement columns = copy.prepare(QStringLiteral("PRAGMA table_info(") + QuotedIdentifier(t.name) + QLatin1Char(')'));
         while (columns.step())
-            t.columns << QuotedName(columns.text(QStringLiteral("name")));
+            t.columns << QuotedIdentifier(columns.text(QStringLiteral("name")));
     }
     const qint64 empty = CountIntegrityCheckInstructions(copy);
     constexpr int kSampleRows = 500;
@@ -194,7 +193,7 @@ qint64 IntegrityCheckSteps(Database &db)
         for (qsizetype c = 0; c < t.columns.size(); ++c)
             values << QStringLiteral("?1");
         Statement insert = copy.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                            .arg(QuotedName(t.name), t.columns.join(QLatin1Char(',')), values.join(QLatin1Char(','))));
+                                            .arg(QuotedIdentifier(t.name), t.columns.join(QLatin1Char(',')), values.join(QLatin1Char(','))));
         {
             Transaction rows(copy);
             for (int i = 1; i <= kSampleRows; ++i) {
@@ -204,7 +203,7 @@ qint64 IntegrityCheckSteps(Database &db)
             rows.commit();
         }
         const qint64 perRow = (CountIntegrityCheckInstructions(copy) - empty) / kSampleRows;
-        copy.exec(QStringLiteral("DELETE FROM ") + QuotedName(t.name));
+        copy.exec(QStringLiteral("DELETE FROM ") + QuotedIdentifier(t.name));
         instructions += perRow * t.rows;
     }
     return std::max<qint64>(1, instructions / kCheckStepInstructions);

@@ -178,13 +178,6 @@ void ListModel::mapColumns()
     m_isDelField = m_fieldIndex.value(QStringLiteral("is_del"), -1);
 }
 
-QString ListModel::quoted(const QString &identifier) const
-{
-    QString q = identifier;
-    q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + q + QLatin1Char('"');
-}
-
 void ListModel::setQuery(Database &db, const QString &selectSql, const QVector<QVariant> &params)
 {
     m_db = &db;
@@ -222,12 +215,12 @@ void ListModel::readIds()
         // The sort columns' values beside each id, ranked (RankSort.h):
         // texts by the Russian collation; dates are stored as ISO text and
         // sort by date as they are, numbers by value; the id orders equal rows.
-        QStringList fields{quoted(m_keyField)};
+        QStringList fields{QuotedIdentifier(m_keyField)};
         QVector<RankKey> keys;
         for (const SortColumn &s : std::as_const(m_sort)) {
             if (!sortable(s.column))
                 continue;
-            fields << quoted(m_columns[s.column].field);
+            fields << QuotedIdentifier(m_columns[s.column].field);
             keys.append({m_columns[s.column].kind == ListColumn::Text, s.order == Qt::DescendingOrder});
         }
         Statement q = m_db->prepare(QStringLiteral("SELECT %1 FROM (\n%2\n)").arg(fields.join(QStringLiteral(", ")), m_sql));
@@ -274,7 +267,7 @@ void ListModel::refreshRow(qint64 id, const QStringList &fields)
     bool listed = false;
     {
         Statement q = m_db->prepare(
-            QStringLiteral("SELECT 1 FROM (\n%1\n) WHERE %2=?%3").arg(m_sql, quoted(m_keyField), QString::number(m_params.size() + 1)));
+            QStringLiteral("SELECT 1 FROM (\n%1\n) WHERE %2=?%3").arg(m_sql, QuotedIdentifier(m_keyField), QString::number(m_params.size() + 1)));
         for (int i = 0; i < m_params.size(); ++i)
             q.bind(i + 1, m_params[i]);
         q.bindInt(int(m_params.size()) + 1, id);
@@ -422,9 +415,9 @@ const ListModel::Page &ListModel::page(int index) const
         // A money field is read as whole kopecks, after the row's own columns.
         QString kopecks;
         for (int f : m_moneyFields)
-            kopecks += QStringLiteral(", ") + KopecksSql(quoted(m_fieldNames[f]));
+            kopecks += QStringLiteral(", ") + KopecksSql(QuotedIdentifier(m_fieldNames[f]));
         Statement q = m_db->prepare(QStringLiteral("SELECT *%4 FROM (\n%1\n) WHERE %2 IN (%3)")
-                                        .arg(m_sql, quoted(m_keyField), marks.join(QLatin1Char(',')), kopecks));
+                                        .arg(m_sql, QuotedIdentifier(m_keyField), marks.join(QLatin1Char(',')), kopecks));
         for (int i = 0; i < base; ++i)
             q.bind(i + 1, m_params[i]);
         for (int i = 0; i < count; ++i)
@@ -578,7 +571,7 @@ QVector<Money> ListModel::sums(const QVector<int> &columns) const
         if (!m_db || m_columnField.value(c, -1) < 0)
             continue;
         // Each amount rounded to kopecks first, so the total is exact.
-        terms << QStringLiteral("IFNULL(SUM(%1), 0)").arg(KopecksSql(quoted(m_columns[c].field)));
+        terms << QStringLiteral("IFNULL(SUM(%1), 0)").arg(KopecksSql(QuotedIdentifier(m_columns[c].field)));
         asked << i;
     }
     if (terms.isEmpty())
@@ -621,7 +614,7 @@ ListModel::Hit ListModel::find(const QString &text, int row, int from, const QVe
     for (int c : columns) {
         if (m_columnField.value(c, -1) < 0)
             continue;
-        const QString field = quoted(m_columns[c].field);
+        const QString field = QuotedIdentifier(m_columns[c].field);
         args << (m_columns[c].kind == ListColumn::Money ? KopecksSql(field) : field);
         context.kinds << m_columns[c].kind;
     }
@@ -632,7 +625,7 @@ ListModel::Hit ListModel::find(const QString &text, int row, int from, const QVe
     QSet<qint64> matching;
     try {
         Statement q = m_db->prepare(QStringLiteral("SELECT %1 FROM (\n%2\n) WHERE LIST_MATCH(%3)")
-                                        .arg(quoted(m_keyField), m_sql, args.join(QStringLiteral(", "))));
+                                        .arg(QuotedIdentifier(m_keyField), m_sql, args.join(QStringLiteral(", "))));
         for (int i = 0; i < m_params.size(); ++i)
             q.bind(i + 1, m_params[i]);
         while (q.step())

@@ -136,7 +136,6 @@ private:
     };
     const Page &page(int index) const;
     const QVariant &cell(int row, int f) const;
-    QString quoted(const QString &identifier) const;
     bool cellMatches(int row, int column, const QString &text) const;
     void readIds();
     // The column takes part in a sort: it exists and its field is in the result.
