@@ -4,11 +4,7 @@
 
 Money Money::fromDouble(double value)
 {
-    // A stored 1.005 is the double 1.00499999...: a ten-trillionth more than
-    // 100 lifts that error over the half kopeck the number was written with,
-    // so it rounds away from zero, and moves no whole amount (the same factor
-    // as KopecksSql, so both read a column alike).
-    return Money(static_cast<std::int64_t>(std::llround(value * 100.00000000001)));
+    return Money(static_cast<std::int64_t>(std::llround(value * kopecksFactor)));
 }
 
 bool Money::parse(const QString &text, Money *out)

@@ -9,6 +9,11 @@ class Money
 public:
     constexpr Money() = default;
     static constexpr Money fromKopecks(std::int64_t k) { return Money(k); }
+    // Kopecks in a stored amount: times 100 and a ten-trillionth more, which
+    // lifts a half kopeck held a little below its decimal value (1.005 is the
+    // double 1.00499999...) over the half and moves no whole amount. The
+    // database's kopecks expression (KopecksSql) multiplies by the same factor.
+    static constexpr double kopecksFactor = 100.00000000001;
     // Rounds to whole kopecks, half away from zero (numbers read from the database).
     static Money fromDouble(double value);
     // Accepts "1234.5", "-0.07", "12,34" (either separator, no grouping).

@@ -15,10 +15,14 @@ QString MoneyToSQL(Money value)
         .arg(magnitude % 100, 2, 10, QLatin1Char('0'));
 }
 
-// Times 100 and a ten-trillionth more, as Money::fromDouble does: a stored
-// 1.005 (the double 1.00499999...) gives 101, whole kopecks stay whole, and
-// the engine keeps its fast ROUND without decimals.
-QString KopecksSql(const QString &column) { return QStringLiteral("CAST(ROUND(%1 * 100.00000000001) AS INTEGER)").arg(column); }
+// The factor of Money::fromDouble, in as many digits as give back the same
+// double, so the engine and the program round a stored amount alike; ROUND
+// without decimals is the engine's fast one.
+QString KopecksSql(const QString &column)
+{
+    static const QString factor = QString::number(Money::kopecksFactor, 'g', 17);
+    return QStringLiteral("CAST(ROUND(%1 * %2) AS INTEGER)").arg(column, factor);
+}
 
 QString QuotedIdentifier(const QString &name) { return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"'); }
 
