@@ -34,6 +34,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QToolBar>
 #include <QtTest>
 
 namespace {
@@ -199,6 +200,8 @@ private slots:
     void listMenuByRegion_data();
     void listMenuByRegion();
     void moneyColumnFormat();
+    void moneyCellWholeOrVisiblyCut_data();
+    void moneyCellWholeOrVisiblyCut();
     void disableEditControls();
     void setControlEnabledGreysText();
     void parentForm();
@@ -922,16 +925,25 @@ void GridHelpersTest::listMenuByRegion()
         items << (a->isSeparator() ? QStringLiteral("-") : a->menu() ? a->menu()->objectName() : a->text());
     QCOMPARE(items, (QStringList{"add", "view", "extra", "-", "pm_ShowColumns", "-", "wrap"}));
 
-    bool add = false, view = false, extra = false;
-    QVERIFY(withGridContextMenu(list.Grid, where, 1, [&](QMenu *) {
-        add = list.add->isVisible();
-        view = list.view->isVisible();
-        extra = list.extra->isVisible();
+    bool add = false, view = false, extra = false, onToolBar = false;
+    QVERIFY(withGridContextMenu(list.Grid, where, 1, [&](QMenu *open) {
+        const auto offered = [open](QAction *a) { return open->actions().contains(a) && a->isVisible(); };
+        add = offered(list.add);
+        view = offered(list.view);
+        extra = offered(list.extra);
+        // The toolbar keeps its buttons whatever the menu offers.
+        onToolBar = list.ToolBar->widgetForAction(list.add)->isVisible() && list.ToolBar->widgetForAction(list.view)->isVisible();
     }));
     QCOMPARE(add, addShown);
     QCOMPARE(view, recordItemsShown);
     QCOMPARE(extra, recordItemsShown);
-    QVERIFY(list.add->isVisible() && list.view->isVisible() && list.extra->isVisible()); // shown again once closed
+    QVERIFY(onToolBar);
+    // Every item is back in its place once the menu has closed.
+    QStringList after;
+    for (const QAction *a : menu->actions())
+        after << (a->isSeparator() ? QStringLiteral("-") : a->menu() ? a->menu()->objectName() : a->text());
+    QCOMPARE(after, items);
+    QVERIFY(list.add->isVisible() && list.view->isVisible() && list.extra->isVisible());
 }
 
 void GridHelpersTest::moneyColumnFormat()
@@ -950,6 +962,60 @@ void GridHelpersTest::moneyColumnFormat()
     QCOMPARE(amount.format(QVariant::fromValue(Money::fromKopecks(500))), QStringLiteral("5,00 руб."));
     SetBCDFieldFormat(amount);
     QCOMPARE(amount.format(QVariant::fromValue(Money::fromKopecks(500))), QStringLiteral("5,00"));
+}
+
+void GridHelpersTest::moneyCellWholeOrVisiblyCut_data()
+{
+    QTest::addColumn<bool>("wrap");
+    QTest::addColumn<qint64>("kopecks");
+    QTest::addColumn<int>("storedWidth");
+    QTest::addColumn<bool>("fits");
+    for (const bool wrap : {false, true}) {
+        const char *mode = wrap ? "wrapped" : "one line";
+        QTest::addRow("%s: a huge balance in a narrow cell", mode) << wrap << Q_INT64_C(9999974424) << 45 << false;
+        QTest::addRow("%s: a huge debt in a narrow cell", mode) << wrap << Q_INT64_C(-9999999999) << 45 << false;
+        QTest::addRow("%s: a huge balance in a wide cell", mode) << wrap << Q_INT64_C(9999974424) << 160 << true;
+    }
+}
+
+// A money cell shows its whole amount on one line, or, where the cell is too
+// narrow, its leading characters and "…": never a part of the digits that
+// reads as another number, wrapped or not.
+void GridHelpersTest::moneyCellWholeOrVisiblyCut()
+{
+    QFETCH(bool, wrap);
+    QFETCH(qint64, kopecks);
+    QFETCH(int, storedWidth);
+    QFETCH(bool, fits);
+    Grid g(false);
+    g.add(QStringLiteral("Иванов Иван Иванович"), double(kopecks) / 100, QDate(2026, 3, 1), QStringLiteral("длинное примечание к строке"));
+    g.open();
+    g.view.resize(420, 200);
+    g.view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&g.view));
+    g.view.setStoredColumnWidth(1, storedWidth);
+    g.view.setWrapInCell(wrap);
+    const QString whole = g.list().displayText(0, 1);
+    QCOMPARE(whole, kopecks > 0 ? QStringLiteral("99\u00A0999\u00A0744,24") : QStringLiteral("-99\u00A0999\u00A0999,99"));
+    const QRect cell = g.view.visualRect(g.at(0, 1));
+    QCOMPARE(g.view.fontMetrics().horizontalAdvance(whole) + 8 <= cell.width(), fits);
+
+    PaintedTexts painted(g.view.viewport()->size());
+    g.view.viewport()->render(&painted);
+    const QVector<PaintedTexts::Item> items = painted.itemsIn(cell);
+    QVERIFY(!items.isEmpty());
+    QString shown;
+    for (const PaintedTexts::Item &item : items) {
+        shown += item.text;
+        QVERIFY2(item.rect.left() >= cell.left() && item.rect.right() <= cell.right() + 1,
+                 qPrintable(QStringLiteral("\"%1\" painted over the cell's edge").arg(item.text)));
+        QCOMPARE(item.rect.top(), items.first().rect.top()); // one line
+    }
+    if (fits) {
+        QCOMPARE(shown, whole);
+    } else {
+        QVERIFY2(shown.endsWith(QChar(0x2026)) && shown.size() > 1 && whole.startsWith(shown.chopped(1)), qPrintable(shown));
+    }
 }
 
 void GridHelpersTest::disableEditControls()

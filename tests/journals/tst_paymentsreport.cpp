@@ -11,6 +11,7 @@
 #include "core/widgets/KtCurrencyEdit.h"
 #include "core/widgets/KtDateEdit.h"
 #include "../catalogs/CatalogTestSupport.h"
+#include "GridTestSupport.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -108,6 +109,7 @@ private slots:
     void filterDatesShowTheirWholeText();
     void recordCardShowsTheRow();
     void totalsStandUnderTheirColumns();
+    void totalWholeOrVisiblyCut();
     void defaultLayoutAndItsSettings();
     void filterListsOpenInsideWindow();
 
@@ -479,6 +481,44 @@ void PaymentsReportTest::totalsStandUnderTheirColumns()
     report->act_ShowOrderTypeName->trigger();
     QTRY_VERIFY(report->ed_OrdersSum->x() != before);
     check();
+}
+
+// A total wider than its box shows its leading digits and "…", never a
+// part of its digits that reads as another number; one that fits shows whole.
+void PaymentsReportTest::totalWholeOrVisiblyCut()
+{
+    // Two paid accruals of 99 999 744,24 raise both totals to some 200 million.
+    for (const int id : {9, 10}) {
+        Statement q = fixture->db.prepare(QStringLiteral("INSERT INTO tbl_journal_payments VALUES "
+                                                         "(?1, '2026-01-05', 0, NULL, NULL, 1, 1, '2026-03-10', ?2, '2026-03-11', ?2, 0, NULL, 1)"));
+        q.bindInt(1, id).bind(2, 99999744.24).exec();
+    }
+    fixture->main->resize(800, 600);
+    QVERIFY(open());
+    checkTotals(QStringLiteral("200 003 539,13"), QStringLiteral("200 001 738,78"));
+    bool someCut = false;
+    for (TKtCurrencyEdit *total : {report->ed_OrdersSum, report->ed_PaysSum}) {
+        const QString whole = total->text();
+        PaintedTexts painted(total->size());
+        total->render(&painted);
+        const QVector<PaintedTexts::Item> items = painted.itemsIn(total->rect());
+        QCOMPARE(items.size(), 1);
+        const PaintedTexts::Item &shown = items.first();
+        QVERIFY2(shown.rect.left() >= 0 && shown.rect.right() <= total->width(),
+                 qPrintable(QStringLiteral("%1: \"%2\" painted over the box's edge").arg(total->objectName(), shown.text)));
+        if (shown.text != whole) {
+            someCut = true;
+            QVERIFY2(shown.text.endsWith(QChar(0x2026)) && shown.text.size() > 1 && whole.startsWith(shown.text.chopped(1)),
+                     qPrintable(shown.text));
+        }
+    }
+    QVERIFY(someCut);
+    // Widened, the report shows both totals whole again.
+    fixture->main->resize(1400, 700);
+    QTRY_VERIFY(report->ed_PaysSum->width() > report->ed_PaysSum->fontMetrics().horizontalAdvance(report->ed_PaysSum->text()) + 12);
+    PaintedTexts painted(report->ed_PaysSum->size());
+    report->ed_PaysSum->render(&painted);
+    QCOMPARE(painted.itemsIn(report->ed_PaysSum->rect()).value(0).text, report->ed_PaysSum->text());
 }
 
 void PaymentsReportTest::defaultLayoutAndItsSettings()
