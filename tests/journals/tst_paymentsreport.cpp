@@ -5,6 +5,7 @@
 // filter panels at several widths and the read-only record card.
 
 #include "journals/Journals.h"
+#include "journals/GaragesJournalFrame.h"
 #include "journals/PaymentsReportEditRecForm.h"
 #include "journals/PaymentsReportFrame.h"
 #include "core/base/IniFile.h"
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QtTest>
 
 namespace {
@@ -112,6 +114,8 @@ private slots:
     void totalWholeOrVisiblyCut();
     void defaultLayoutAndItsSettings();
     void filterListsOpenInsideWindow();
+    void refusedFilterDateNeverWarnsOnTheWayOut_data();
+    void refusedFilterDateNeverWarnsOnTheWayOut();
 
 private:
     TPaymentsReportFrame *open();
@@ -585,6 +589,59 @@ void PaymentsReportTest::filterListsOpenInsideWindow()
                                                         .arg(place.x()).arg(place.y()).arg(place.width()).arg(place.height())
                                                         .arg(inside.x()).arg(inside.y()).arg(inside.width()).arg(inside.height())));
     }
+}
+
+void PaymentsReportTest::refusedFilterDateNeverWarnsOnTheWayOut_data()
+{
+    QTest::addColumn<QString>("wayOut");
+    QTest::newRow("the report closed") << "close";
+    QTest::newRow("another view opened") << "other view";
+    QTest::newRow("the program left") << "exit";
+}
+
+// A refused filter date keeps the focus in its box; closing the report,
+// opening another view or leaving the program checks it no more. Each
+// message box here is a window of its own, as under a window manager: it
+// takes the activation from the main window and gives it back when it closes.
+void PaymentsReportTest::refusedFilterDateNeverWarnsOnTheWayOut()
+{
+    QFETCH(QString, wayOut);
+    TMainForm *main = fixture->main.get();
+    QStringList warnings;
+    const MessageHandler recorder = SetMessageHandler([&warnings, main](QObject *, int, const QString &text) {
+        warnings << text;
+        QApplication::setActiveWindow(nullptr);
+        QApplication::setActiveWindow(main);
+    });
+    const auto restore = qScopeGuard([&recorder] { SetMessageHandler(recorder); });
+    QApplication::setActiveWindow(main);
+    QVERIFY(QTest::qWaitForWindowActive(main));
+    QVERIFY(open());
+    tick(report->cbx_PayDate);
+    TKtDateEdit *start = report->dt_PayDateStart;
+    QTest::mouseClick(start->findChild<QLineEdit *>(), Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), start);
+    QTest::keyClicks(start, QStringLiteral("31.02.2026"));
+    QTest::keyClick(start, Qt::Key_Tab);
+    const QStringList refused{QStringLiteral("Неверная дата \"31.02.2026\"! Введите дату с 01.01.1980 по 31.12.2100.")};
+    QCOMPARE(warnings, refused);
+    QCOMPARE(QApplication::focusWidget(), start); // to be corrected
+    QCOMPARE(start->findChild<QLineEdit *>()->text(), QStringLiteral("31.02.2026"));
+
+    if (wayOut == QLatin1String("close")) {
+        main->act_Close->trigger();
+        QVERIFY(!main->activeFrame());
+    } else if (wayOut == QLatin1String("other view")) {
+        main->act_JournalGarages->trigger();
+        QVERIFY(qobject_cast<TGaragesJournalFrame *>(main->activeFrame()));
+    } else {
+        QVERIFY(main->act_ExitExecute());
+    }
+    report = nullptr;
+    QApplication::setActiveWindow(nullptr);
+    QApplication::setActiveWindow(main);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(warnings, refused);
 }
 
 QTEST_MAIN(PaymentsReportTest)
