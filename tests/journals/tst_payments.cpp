@@ -18,6 +18,7 @@
 #include "journals/PaymentForms.h"
 #include "core/db/PaymentOperations.h"
 #include "journals/PaymentsJournalFrame.h"
+#include "GridTestSupport.h"
 #include "TestSupport.h"
 
 #include <QAction>
@@ -110,6 +111,8 @@ private slots:
     void journalSelectMergesIntoListReads();
     void toolBarSeparators_data();
     void toolBarSeparators();
+    void journalMenuBelowRowsKeepsToolBar_data();
+    void journalMenuBelowRowsKeepsToolBar();
     void moneyOperationRereadsOnlyWhatChanged_data();
     void moneyOperationRereadsOnlyWhatChanged();
     void screenshots();
@@ -799,6 +802,39 @@ void PaymentsTest::toolBarSeparators()
         QCoreApplication::processEvents();
         QCOMPARE(shownTools(list->ToolBar), tools);
     });
+}
+
+void PaymentsTest::journalMenuBelowRowsKeepsToolBar_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<bool>("balanceOffered");
+    QTest::newRow("on a row") << "row" << true;
+    QTest::newRow("below the rows") << "below" << false;
+}
+
+// Top-up and write-off are offered in the menu over a row only; the toolbar
+// keeps their buttons wherever the menu opens.
+void PaymentsTest::journalMenuBelowRowsKeepsToolBar()
+{
+    QFETCH(QString, where);
+    QFETCH(bool, balanceOffered);
+    main->resize(1200, 600);
+    TPaymentsJournalFrame *frame = openPaymentsJournal();
+    QVERIFY(frame->Grid->focusId(1));
+    QCoreApplication::processEvents();
+    const QString tools = shownTools(frame->ToolBar);
+    bool inc = !balanceOffered, dec = !balanceOffered;
+    QString toolsWhileOpen;
+    QVERIFY(withGridContextMenu(frame->Grid, where, 2, [&](QMenu *menu) {
+        inc = menu->actions().contains(frame->act_BalanceInc);
+        dec = menu->actions().contains(frame->act_BalanceDec);
+        toolsWhileOpen = shownTools(frame->ToolBar);
+    }));
+    QCOMPARE(inc, balanceOffered);
+    QCOMPARE(dec, balanceOffered);
+    QCOMPARE(toolsWhileOpen, tools);
+    QCOMPARE(shownTools(frame->ToolBar), tools);
+    QCOMPARE(frame->Grid->focusedId(), 1);
 }
 
 void PaymentsTest::moneyOperationRereadsOnlyWhatChanged_data()
