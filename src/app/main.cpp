@@ -10,8 +10,13 @@
 
 #include <QDir>
 
+#include <csignal>
+
 int main(int argc, char *argv[])
 {
+    // A write past a file-size limit (a shell's "ulimit -f") fails with an
+    // error that the program reports, rather than ending it without a word.
+    std::signal(SIGXFSZ, SIG_IGN);
     PreferRussianOverBareLocale();
     Application app(argc, argv);
     InstallMessageDialogs();

@@ -207,6 +207,7 @@ private slots:
     void refusedWriteLeavesNoTemporary_data();
     void refusedWriteLeavesNoTemporary();
     void killedBackupIsCleanedUpByTheNextBackup();
+    void programUnderFileSizeLimitReportsTheRefusedWrite();
     void passwordCanBeTypedWhenTheStoredOneFails_data();
     void passwordCanBeTypedWhenTheStoredOneFails();
     void damagedEncryptedFileIsNamedDamaged_data();
@@ -1086,6 +1087,48 @@ void DataStoreTest::killedBackupIsCleanedUpByTheNextBackup()
     QCOMPARE(filesIn(folder), userFiles + QStringList{QStringLiteral("Trellun_20260316.sdb")});
     QCOMPARE(logTexts().filter(QStringLiteral("Leftover")),
              QStringList{QStringLiteral("Leftover temporary file removed: ") + QDir(folder).filePath(left[0])});
+}
+
+// The program itself started from a shell with a file-size limit ("ulimit
+// -f") that its new database outgrows: the write is refused rather than the
+// program killed, and it ends the start with its error (logged, the log
+// closed, the box up). The next start without the limit makes the database
+// whole; nothing else was left.
+void DataStoreTest::programUnderFileSizeLimitReportsTheRefusedWrite()
+{
+    QTemporaryDir dir;
+    const QString exe = dir.filePath(QStringLiteral("trellun"));
+    QVERIFY(QFile::copy(QStringLiteral(TRELLUN_PROGRAM), exe));
+    QProcess running;
+    running.setChildProcessModifier([] {
+        std::signal(SIGXFSZ, SIG_DFL); // as a shell leaves it, whatever this test does
+        const struct rlimit limit{16384, 16384};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    running.start(exe, {});
+    QVERIFY(running.waitForStarted());
+    const QString log = dir.filePath(QStringLiteral("trellun.log"));
+    // Until it ends, or has closed its log and shows the error box, where it waits.
+    QVERIFY(QTest::qWaitFor([&] { return running.state() == QProcess::NotRunning || logTexts(log).contains(QStringLiteral("LogFile: Close")); },
+                            120000));
+    const bool waitsAtItsBox = running.state() == QProcess::Running;
+    running.kill();
+    running.waitForFinished();
+    QVERIFY2(waitsAtItsBox, qPrintable(QStringLiteral("ended with status %1, signal or code %2")
+                                           .arg(int(running.exitStatus())).arg(running.exitCode())));
+    const QStringList texts = logTexts(log);
+    QCOMPARE(texts.size(), 4);
+    QCOMPARE(texts[1], QStringLiteral("MainForm: Show"));
+    QVERIFY(texts[2].startsWith(QStringLiteral("MainForm: "))); // the engine's error, then "Приложение будет закрыто!"
+    QCOMPARE(texts[3], QStringLiteral("LogFile: Close"));
+
+    QVERIFY(InitializeVars(exe));
+    {
+        TMainDataModule module;
+        QVERIFY(!DatabaseHasNoTables(module.connection()));
+    }
+    CloseLogFile(false);
+    QCOMPARE(filesIn(DBDirectory), QStringList{QFileInfo(DBFilePath).fileName()});
 }
 
 namespace {
