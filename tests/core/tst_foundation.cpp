@@ -14,8 +14,11 @@
 #include <QtTest>
 
 #include <csignal>
+#include <linux/capability.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace {
 int fileMode(const QString &path)
@@ -29,6 +32,44 @@ QByteArray fileContents(const QString &path)
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
 }
+
+// For one scope the test's thread is held to the files' modes as any user
+// is: root's rights to pass over them are off, and come back at the end.
+// Does nothing for another user, who is held to them anyway.
+struct FileModesApply {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct saved[2]{};
+    bool lowered = false;
+    FileModesApply()
+    {
+        if (::syscall(SYS_capget, &header, saved) != 0)
+            return;
+        __user_cap_data_struct held[2] = {saved[0], saved[1]};
+        for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH})
+            held[cap / 32].effective &= ~(1u << (cap % 32));
+        lowered = ::syscall(SYS_capset, &header, held) == 0;
+    }
+    ~FileModesApply()
+    {
+        if (lowered)
+            ::syscall(SYS_capset, &header, saved);
+    }
+    FileModesApply(const FileModesApply &) = delete;
+    FileModesApply &operator=(const FileModesApply &) = delete;
+};
+
+// A folder's mode for one scope; the old one comes back at its end.
+struct FolderMode {
+    QString path;
+    int previous;
+    FolderMode(const QString &p, int mode) : path(p), previous(fileMode(p))
+    {
+        ::chmod(QFile::encodeName(path).constData(), mode_t(mode));
+    }
+    ~FolderMode() { ::chmod(QFile::encodeName(path).constData(), mode_t(previous)); }
+    FolderMode(const FolderMode &) = delete;
+    FolderMode &operator=(const FolderMode &) = delete;
+};
 } // namespace
 
 class FoundationTest : public QObject
@@ -54,6 +95,7 @@ private slots:
     void databaseDirectoryThatCannotBeCreatedEndsStartUp();
     void oneRunningCopyPerFolder();
     void folderThatCannotBeWrittenIsNotARunningCopy();
+    void readOnlyProgramFolderRunsWithoutLogOrMessage();
     void logIsPrivate();
     void scrambleFixedVector();
     void scrambleRoundTrips();
@@ -478,6 +520,38 @@ void FoundationTest::folderThatCannotBeWrittenIsNotARunningCopy()
     QVERIFY(first);
     QVERIFY(!LockProgramFolder(dir.filePath(QStringLiteral("trellun")), &error));
     QCOMPARE(error, QLockFile::LockFailedError);
+}
+
+// A program folder that cannot be written (installed read-only) with a
+// database folder that can: the program starts without a log and without a
+// message, its database works, and a second copy from the same folder is
+// still refused, the lock being beside the database.
+void FoundationTest::readOnlyProgramFolderRunsWithoutLogOrMessage()
+{
+    const VarsGuard vars;
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("DB")));
+    const QString exe = dir.filePath(QStringLiteral("trellun"));
+    const FolderMode readOnly(dir.path(), 0555);
+    const FileModesApply modes;
+    QVERIFY(!QFile(dir.filePath(QStringLiteral("probe"))).open(QIODevice::WriteOnly)); // the folder is read-only for this test too
+    DialogRecorder dialogs;
+    QLockFile::LockError error = QLockFile::UnknownError;
+    const std::unique_ptr<QLockFile> first = LockProgramFolder(exe, &error);
+    QVERIFY(first);
+    QCOMPARE(error, QLockFile::NoError);
+    QVERIFY(QFile::exists(dir.filePath(QStringLiteral("DB/trellun.lock"))));
+    QVERIFY(!LockProgramFolder(exe, &error));
+    QCOMPARE(error, QLockFile::LockFailedError);
+
+    QVERIFY(InitializeVars(exe));
+    QVERIFY(!IsLogOpen());
+    {
+        TMainDataModule module;
+        module.connection().exec(QStringLiteral("INSERT INTO tbl_catalog_methods VALUES (1, '2026-01-01', 0, NULL, NULL, 'x', '', 0)"));
+    }
+    QVERIFY(dialogs.boxes.isEmpty());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{});
 }
 
 void FoundationTest::scrambleFixedVector()

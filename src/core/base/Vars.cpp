@@ -79,20 +79,32 @@ void ComputePaths(const QString &executablePath)
     IniFilePath = ProgramDirectory + ChangeFileExt(ProgramName, QStringLiteral(".ini"));
     HelpFilePath = ProgramDirectory + ChangeFileExt(ProgramName, QStringLiteral(".chm"));
     LogFilePath = ProgramDirectory + ChangeFileExt(ProgramName, QStringLiteral(".log"));
-    DBDirectory = ProgramDirectory + QStringLiteral("DB") + QDir::separator();
+    DBDirectory = ProgramDirectory + kDBFolderName + QDir::separator();
     DBFilePath = DBDirectory + ChangeFileExt(ProgramName, QStringLiteral(".sdb"));
 }
 
 std::unique_ptr<QLockFile> LockProgramFolder(const QString &executablePath, QLockFile::LockError *error)
 {
     const QFileInfo exe(executablePath);
-    auto lock = std::make_unique<QLockFile>(exe.absolutePath() + QLatin1Char('/')
-                                            + ChangeFileExt(exe.fileName(), QStringLiteral(".lock")));
-    lock->setStaleLockTime(0); // a long run is no sign of a dead copy; a dead process is
-    const bool locked = lock->tryLock(0);
+    const QString name = ChangeFileExt(exe.fileName(), QStringLiteral(".lock"));
+    // Beside the executable; in a program folder that cannot be written
+    // (installed read-only), beside the database, where every copy started
+    // from that folder looks next.
+    QLockFile::LockError why = QLockFile::UnknownError;
+    for (const QString &folder : {exe.absolutePath(), exe.absolutePath() + QLatin1Char('/') + kDBFolderName}) {
+        auto lock = std::make_unique<QLockFile>(folder + QLatin1Char('/') + name);
+        lock->setStaleLockTime(0); // a long run is no sign of a dead copy; a dead process is
+        const bool locked = lock->tryLock(0);
+        why = lock->error();
+        if (locked || why == QLockFile::LockFailedError) {
+            if (error)
+                *error = why;
+            return locked ? std::move(lock) : nullptr;
+        }
+    }
     if (error)
-        *error = lock->error();
-    return locked ? std::move(lock) : nullptr;
+        *error = why;
+    return nullptr;
 }
 
 namespace {
