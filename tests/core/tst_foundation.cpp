@@ -14,6 +14,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include <cstring>
 #include <linux/capability.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -87,6 +88,7 @@ private slots:
     void refusedSettingsWriteLeavesOldFile();
     void killedSettingsWriteIsCleanedUpAtNextStart_data();
     void killedSettingsWriteIsCleanedUpAtNextStart();
+    void failedFlushToDiskKeepsOldSettings();
     void unreadableSettingsFileIsNeverWritten();
     void unreadableSettingsFileEndsStartUp();
     void logLineFormat();
@@ -376,6 +378,39 @@ void FoundationTest::killedSettingsWriteIsCleanedUpAtNextStart()
         removed << QStringLiteral("Leftover temporary file removed: ") + dir.filePath(name);
     QCOMPARE(logTexts(LogFilePath).filter(QStringLiteral("Leftover")), removed);
     CloseLogFile(false);
+}
+
+// The system's own flush to disk fails (not the program's hook before it):
+// the settings write is refused, the old file stays byte for byte with no
+// temporary beside it, and the user is warned with the reason logged.
+void FoundationTest::failedFlushToDiskKeepsOldSettings()
+{
+    const VarsGuard vars;
+    QTemporaryDir dir;
+    ComputePaths(dir.filePath(QStringLiteral("trellun")));
+    {
+        IniFile ini(IniFilePath);
+        ini.writeString(OptionsSection, QStringLiteral("Database_Password"), QStringLiteral("OLD"));
+    }
+    const QByteArray before = fileContents(IniFilePath);
+
+    QProcess writer;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(FAILING_SYNC_LIBRARY));
+    env.insert(QStringLiteral("TRELLUN_FDATASYNC_ERRNO"), QString::number(EIO));
+    writer.setProcessEnvironment(env);
+    writer.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--settings-worker"), IniFilePath, QString()});
+    QVERIFY(writer.waitForFinished(60000));
+    QCOMPARE(writer.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(writer.exitCode(), 3); // the write said it failed
+    QVERIFY(QString::fromLocal8Bit(writer.readAllStandardError()).contains(QStringLiteral("Не удаётся сохранить настройки в файл")));
+    QCOMPARE(fileContents(IniFilePath), before);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{QStringLiteral("trellun.ini"), QStringLiteral("trellun.log")}));
+    const QStringList logged = logTexts(LogFilePath).filter(QStringLiteral("Settings file cannot be written: "));
+    QCOMPARE(logged.size(), 1);
+    QVERIFY2(logged[0].startsWith(QStringLiteral("Settings file cannot be written: cannot flush "))
+                 && logged[0].endsWith(QString::fromLocal8Bit(std::strerror(EIO))),
+             qPrintable(logged[0]));
 }
 
 // Taken as empty, such a file would lose the stored passwords at the next
@@ -706,9 +741,11 @@ void FoundationTest::shortDateParsing()
 namespace {
 // Run as "--settings-worker <settings file> <call>": writes a new password
 // into the settings file, killed just before the named call of that write
-// (not killed when it is empty).
+// (not killed when it is empty), with the log of a program beside the file.
 int settingsWorker(const QString &path, const QString &killAt)
 {
+    ComputePaths(ChangeFileExt(path, QString()));
+    OpenLogFile();
     SetFileCallFault([killAt](const char *call, const QString &) {
         if (killAt == QLatin1String(call))
             ::raise(SIGKILL);
