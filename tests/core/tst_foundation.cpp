@@ -98,6 +98,8 @@ private slots:
     void oneRunningCopyPerFolder();
     void folderThatCannotBeWrittenIsNotARunningCopy();
     void readOnlyProgramFolderRunsWithoutLogOrMessage();
+    void emptyLockFileOfAKilledStartIsTakenOver_data();
+    void emptyLockFileOfAKilledStartIsTakenOver();
     void logIsPrivate();
     void scrambleFixedVector();
     void scrambleRoundTrips();
@@ -587,6 +589,32 @@ void FoundationTest::readOnlyProgramFolderRunsWithoutLogOrMessage()
     }
     QVERIFY(dialogs.boxes.isEmpty());
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{});
+}
+
+void FoundationTest::emptyLockFileOfAKilledStartIsTakenOver_data()
+{
+    QTest::addColumn<int>("age"); // of the empty lock file, in seconds
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("left by a start killed a minute ago") << 60 << true;
+    QTest::newRow("being written by a copy starting now") << 0 << false;
+}
+
+// A start killed between making its lock file and writing its name into it
+// leaves the file empty: once it is older than such a write takes, a later
+// start takes the lock over instead of being refused for good.
+void FoundationTest::emptyLockFileOfAKilledStartIsTakenOver()
+{
+    QFETCH(int, age);
+    QFETCH(bool, taken);
+    QTemporaryDir dir;
+    QFile lockFile(dir.filePath(QStringLiteral("trellun.lock")));
+    QVERIFY(lockFile.open(QIODevice::WriteOnly));
+    QVERIFY(lockFile.setFileTime(QDateTime::currentDateTime().addSecs(-age), QFileDevice::FileModificationTime));
+    lockFile.close();
+    QLockFile::LockError error = QLockFile::UnknownError;
+    const std::unique_ptr<QLockFile> lock = LockProgramFolder(dir.filePath(QStringLiteral("trellun")), &error);
+    QCOMPARE(bool(lock), taken);
+    QCOMPARE(error, taken ? QLockFile::NoError : QLockFile::LockFailedError);
 }
 
 void FoundationTest::scrambleFixedVector()

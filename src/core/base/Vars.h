@@ -56,7 +56,8 @@ inline const QString kDBFolderName = QStringLiteral("DB");
 // error then says whether another running copy holds it
 // (QLockFile::LockFailedError) or neither folder can be written. Touches
 // nothing else, so a second copy can take it before InitializeVars empties
-// the log. A lock left by a copy that crashed is taken over.
+// the log. A lock left by a copy that crashed is taken over, also one that
+// a copy killed while making it left without its name.
 std::unique_ptr<QLockFile> LockProgramFolder(const QString &executablePath, QLockFile::LockError *error = nullptr);
 
 // Sets the defaults, derives the paths from the executable, opens the log,
