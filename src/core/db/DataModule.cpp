@@ -39,18 +39,23 @@ void PasswordChangeStep(const char *step)
 
 bool IsBusy(const DbError &e) { return e.code() == SQLITE_BUSY || e.code() == SQLITE_LOCKED; }
 
-bool ReadsSchema(Database &db)
+// Runs a read of one row: SQLITE_OK when it runs, else the engine's error.
+// A hot journal that a read-only look cannot roll back, or a lock held
+// elsewhere, throws.
+int ReadResult(Database &db, const QString &sql)
 {
     try {
-        Statement q = db.prepare(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"));
+        Statement q = db.prepare(sql);
         q.step();
-        return true;
+        return SQLITE_OK;
     } catch (const DbError &e) {
         if (e.code() == SQLITE_READONLY || IsBusy(e))
-            throw; // a hot journal that a read-only look cannot roll back, or a lock held elsewhere
-        return false;
+            throw;
+        return e.code() == SQLITE_OK ? SQLITE_ERROR : e.code();
     }
 }
+
+bool ReadsSchema(Database &db) { return ReadResult(db, QStringLiteral("SELECT COUNT(*) FROM sqlite_master")) == SQLITE_OK; }
 
 // Whether the key decodes the file's first page. A key that does is the
 // file's key, whatever the rest of the file holds: the engine then calls a
@@ -58,15 +63,8 @@ bool ReadsSchema(Database &db)
 // the first page undecoded ("not a database"). Reads the header only.
 bool OpensFirstPage(Database &db)
 {
-    try {
-        Statement q = db.prepare(QStringLiteral("PRAGMA schema_version"));
-        q.step();
-        return true;
-    } catch (const DbError &e) {
-        if (e.code() == SQLITE_READONLY || IsBusy(e))
-            throw; // a hot journal that a read-only look cannot roll back, or a lock held elsewhere
-        return e.code() == SQLITE_CORRUPT;
-    }
+    const int rc = ReadResult(db, QStringLiteral("PRAGMA schema_version"));
+    return rc == SQLITE_OK || rc == SQLITE_CORRUPT;
 }
 
 // The size of a page of an encrypted file as the engine writes it, its
