@@ -5,6 +5,7 @@
 
 #include "catalogs/OrdersCatalogEditRecForm.h"
 #include "catalogs/OrdersCatalogFrame.h"
+#include "core/base/MoneyVocabulary.h"
 #include "core/widgets/KtCurrencyEdit.h"
 #include "core/widgets/KtDateEdit.h"
 #include "CatalogTestSupport.h"
@@ -65,6 +66,8 @@ private slots:
     void deleteKeepsPaidAccruals_data();
     void deleteKeepsPaidAccruals();
     void listShowsCaptionsOfCodes();
+    void codesFollowNoItemPosition_data();
+    void codesFollowNoItemPosition();
 
 private:
     std::unique_ptr<CatalogTestWindow> fixture;
@@ -505,6 +508,56 @@ void OrdersTest::listShowsCaptionsOfCodes()
                                              "Сумма плат.", "Примечание"}));
     QCOMPARE(model->index(0, 6).data().toString(), QStringLiteral("100,00"));
     QCOMPARE(model->index(0, 5).data().toString(), QStringLiteral("01.04.2026"));
+}
+
+void OrdersTest::codesFollowNoItemPosition_data()
+{
+    QTest::addColumn<bool>("isNew");
+    QTest::addColumn<QString>("freq"); // chosen on add, kept on edit
+    QTest::addColumn<int>("freqCode");
+    QTest::newRow("add") << true << "Ежеквартальный" << 5;
+    QTest::newRow("edit") << false << "Ежемесячный" << 4;
+}
+
+// The lists gain an item at the top and move their last one up, as a new
+// type or a reordered vocabulary would: the form still shows and stores
+// each code by what it names.
+void OrdersTest::codesFollowNoItemPosition()
+{
+    QFETCH(bool, isNew);
+    QFETCH(QString, freq);
+    QFETCH(int, freqCode);
+    if (!isNew)
+        addCharge(*db, 1, 2, "2026-04-01");
+    TOrdersCatalogEditRecForm form(main, isNew ? FormMode::Add : FormMode::Edit, 1);
+    form.cb_OrderType->insertItem(0, QStringLiteral("Перевод"), QVariant::fromValue(ChargeType(3)));
+    const int last = form.cb_OrderFreq->count() - 1;
+    const QString lastText = form.cb_OrderFreq->itemText(last);
+    const QVariant lastCode = form.cb_OrderFreq->itemData(last);
+    form.cb_OrderFreq->removeItem(last);
+    form.cb_OrderFreq->insertItem(0, lastText, lastCode);
+    form.cb_OrderFreq->setCurrentIndex(-1);
+    form.cb_OrderType->setCurrentIndex(-1);
+    QStringList shown;
+    whenModal([&](QWidget *) {
+        if (isNew) {
+            chooseItem(form.cb_OrderType, form.cb_OrderType->findText(QStringLiteral("Расход")));
+            typeText(form.ed_Name, QStringLiteral("Свет"));
+            chooseItem(form.cb_OrderFreq, form.cb_OrderFreq->findText(freq));
+            QTest::keyClick(form.dt_OrderDate, Qt::Key_Right); // takes today's date
+        }
+        shown = QStringList{form.cb_OrderType->currentText(), form.cb_OrderFreq->currentText()};
+        form.ed_OrderSum->selectAll();
+        QTest::keyClicks(form.ed_OrderSum, QStringLiteral("250"));
+        QTest::mouseClick(form.btn_Save, Qt::LeftButton);
+    });
+    QCOMPARE(form.exec(), 1);
+    QCOMPARE(shown, (QStringList{QStringLiteral("Расход"), freq}));
+    Statement q = db->prepare("SELECT order_type_id, order_freq_id, order_sum FROM tbl_catalog_orders WHERE id=1");
+    QVERIFY(q.step());
+    QCOMPARE(q.integer("order_type_id"), 2);
+    QCOMPARE(q.integer("order_freq_id"), freqCode);
+    QCOMPARE(q.money("order_sum").kopecks(), 25000);
 }
 
 QTEST_MAIN(OrdersTest)

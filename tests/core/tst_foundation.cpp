@@ -5,6 +5,7 @@
 #include "core/base/Options.h"
 #include "core/base/Passwords.h"
 #include "core/base/SqlFormat.h"
+#include "core/db/PaymentsSql.h"
 #include "TestSupport.h"
 
 #include <QFile>
@@ -65,6 +66,7 @@ private slots:
     void moneyToSql();
     void kopecksSql_data();
     void kopecksSql();
+    void namesByCodeFollowTheCodes();
     void shortDateParsing();
 };
 
@@ -612,6 +614,22 @@ void FoundationTest::kopecksSql()
     Statement read = db.prepare(QStringLiteral("SELECT balance FROM tbl_catalog_garages"));
     QVERIFY(read.step());
     QCOMPARE(read.money("balance").kopecks(), kopecks);
+}
+
+// The SQL that names the codes gives each its own name whatever the order
+// of the list, and NULL to a code it does not know.
+void FoundationTest::namesByCodeFollowTheCodes()
+{
+    ProgramFolder program;
+    QVector<NamedCode<ChargeFrequency>> reordered = ChargeFrequencyNames();
+    std::reverse(reordered.begin(), reordered.end());
+    Statement q = program.db().prepare(QStringLiteral("SELECT %1 AS monthly, %2 AS unknown")
+                                           .arg(NamesByCodeSql(QStringLiteral(":monthly"), reordered),
+                                                NamesByCodeSql(QStringLiteral(":unknown"), reordered)));
+    q.bind(":monthly", ToSql(ChargeFrequency::Monthly)).bind(":unknown", 0);
+    QVERIFY(q.step());
+    QCOMPARE(q.text("monthly"), QStringLiteral("Ежемесячный"));
+    QVERIFY(q.isNull("unknown"));
 }
 
 void FoundationTest::shortDateParsing()

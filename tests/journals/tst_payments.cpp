@@ -7,6 +7,7 @@
 
 #include "catalogs/LookupList.h"
 #include "core/base/IniFile.h"
+#include "core/base/MoneyVocabulary.h"
 #include "core/widgets/KtCurrencyEdit.h"
 #include "core/widgets/KtDateEdit.h"
 #include "app/Application.h"
@@ -104,6 +105,8 @@ private slots:
     void cooperativeBalanceThroughJournal();
     void journalBalanceFormChoosesGarage();
     void journalCommentEdit();
+    void rowFormShowsCodesWhereverListed_data();
+    void rowFormShowsCodesWhereverListed();
     void journalPaidToggleOwnsCtrlH();
     void journalSelectMergesIntoListReads();
     void toolBarSeparators_data();
@@ -661,6 +664,41 @@ void PaymentsTest::journalCommentEdit()
     main->act_RecEdit->trigger();
     QCOMPARE(scalar(*db, "SELECT COUNT(*) FROM tbl_journal_payments WHERE id=2 AND comment='в рассрочку' AND uu=3 AND NOT is_del"), 1);
     QVERIFY(logTexts().contains(QStringLiteral("PaymentsJournalEditRecForm: Record #2 was edited")));
+}
+
+void PaymentsTest::rowFormShowsCodesWhereverListed_data()
+{
+    QTest::addColumn<qint64>("row");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("freq");
+    QTest::newRow("income, monthly") << qint64(2) << "Приход" << "Ежемесячный";
+    QTest::newRow("expense, one-time") << qint64(3) << "Расход" << "Разовый";
+    QTest::newRow("balance write-off") << qint64(4) << "Баланс" << "Разовый";
+}
+
+// The row's form finds the charge's type and frequency by their codes when
+// its lists gain an item and move their last one up.
+void PaymentsTest::rowFormShowsCodesWhereverListed()
+{
+    QFETCH(qint64, row);
+    QFETCH(QString, type);
+    QFETCH(QString, freq);
+    db->exec("INSERT INTO tbl_journal_payments (id, dc, uc, garage_id, order_id, order_date, order_sum, is_del)"
+             " VALUES (4, '2026-03-15', 0, 1, 0, '2026-03-15', -50, 0)");
+    TPaymentsEditRecForm form(main.get(), QStringLiteral("PaymentsJournalEditRecForm"), FormMode::View, row, true);
+    form.cb_OrderType->insertItem(1, QStringLiteral("Перевод"), QVariant::fromValue(ChargeType(3)));
+    const int last = form.cb_OrderFreq->count() - 1;
+    const QString lastText = form.cb_OrderFreq->itemText(last);
+    const QVariant lastCode = form.cb_OrderFreq->itemData(last);
+    form.cb_OrderFreq->removeItem(last);
+    form.cb_OrderFreq->insertItem(0, lastText, lastCode);
+    QStringList shown;
+    whenModal([&](QWidget *) {
+        shown = QStringList{form.cb_OrderType->currentText(), form.cb_OrderFreq->currentText()};
+        form.reject();
+    });
+    form.exec();
+    QCOMPARE(shown, (QStringList{type, freq}));
 }
 
 void PaymentsTest::journalPaidToggleOwnsCtrlH()

@@ -8,6 +8,7 @@
 #include "journals/PaymentsReportEditRecForm.h"
 #include "journals/PaymentsReportFrame.h"
 #include "core/base/IniFile.h"
+#include "core/base/MoneyVocabulary.h"
 #include "core/widgets/KtCurrencyEdit.h"
 #include "core/widgets/KtDateEdit.h"
 #include "../catalogs/CatalogTestSupport.h"
@@ -97,6 +98,7 @@ private slots:
     void eachFilterAlone();
     void twoFiltersCombined();
     void untickingDropsTheCondition();
+    void typeFilterBindsTheItemsCode();
     void dateRanges_data();
     void dateRanges();
     void filterValuesAreBound();
@@ -265,6 +267,18 @@ void PaymentsReportTest::untickingDropsTheCondition()
     // Ticked again, the choice still shown applies at once.
     tick(report->cbx_PaymentType);
     QCOMPARE(listedIds(), (QList<qint64>{7, 8}));
+}
+
+// A type added to the list above the charge types leaves each item with its own code.
+void PaymentsReportTest::typeFilterBindsTheItemsCode()
+{
+    QVERIFY(open());
+    report->cb_PaymentType->insertItem(2, QStringLiteral("Переводы"), QVariant::fromValue(ChargeType(3)));
+    tick(report->cbx_PaymentType);
+    chooseItem(report->cb_PaymentType, report->cb_PaymentType->findText(QStringLiteral("Расходы")));
+    QCOMPARE(listedIds(), (QList<qint64>{5, 6}));
+    chooseItem(report->cb_PaymentType, report->cb_PaymentType->findText(QStringLiteral("Приходы")));
+    QCOMPARE(listedIds(), (QList<qint64>{1, 2, 3, 4}));
 }
 
 void PaymentsReportTest::dateRanges_data()
