@@ -231,7 +231,7 @@ void TPaymentsPayForm::btn_SaveClick()
     switch (refusal) {
     case MoneyRefusal::None:
         WriteLog(objectName() + QStringLiteral(": Record #%1 was paid").arg(m_recordId));
-        done(1);
+        done(Accepted);
         return;
     case MoneyRefusal::BalanceShort:
         // The balance changed since the form opened: the choice goes with it.
@@ -331,7 +331,7 @@ void TPaymentsBalanceForm::btn_SaveClick()
         return;
     }
     WriteLog(objectName() + QStringLiteral(": Record #%1 was added").arg(NewRowID));
-    done(1);
+    done(Accepted);
 }
 
 // -------------------------------------------------------------- view form
@@ -416,5 +416,5 @@ void TPaymentsEditRecForm::btn_SaveClick()
         return;
     SavePaymentComment(DB(), m_recordId, ed_Comment->text(), Today(), CurrentUserID);
     WriteLog(objectName() + QStringLiteral(": Record #%1 was edited").arg(m_recordId));
-    done(1);
+    done(Accepted);
 }

@@ -355,18 +355,18 @@ void OrdersTest::commentOnlyEditKeepsAccruals()
 void OrdersTest::termsEditAsksFirst_data()
 {
     QTest::addColumn<QString>("field");
-    QTest::addColumn<int>("answer");
-    QTest::newRow("sum, no") << "sum" << 2;
-    QTest::newRow("sum, yes") << "sum" << 1;
-    QTest::newRow("type, no") << "type" << 2;
-    QTest::newRow("frequency, yes") << "freq" << 1;
-    QTest::newRow("date, yes") << "date" << 1;
+    QTest::addColumn<QuestionAnswer>("answer");
+    QTest::newRow("sum, no") << "sum" << QuestionAnswer::No;
+    QTest::newRow("sum, yes") << "sum" << QuestionAnswer::Yes;
+    QTest::newRow("type, no") << "type" << QuestionAnswer::No;
+    QTest::newRow("frequency, yes") << "freq" << QuestionAnswer::Yes;
+    QTest::newRow("date, yes") << "date" << QuestionAnswer::Yes;
 }
 
 void OrdersTest::termsEditAsksFirst()
 {
     QFETCH(QString, field);
-    QFETCH(int, answer);
+    QFETCH(QuestionAnswer, answer);
     addCharge(*db, 1, 1, "2026-04-01");
     addAccruals(*db, 1, 4, false);
     dialogs->answer = answer;
@@ -394,12 +394,12 @@ void OrdersTest::termsEditAsksFirst()
     });
     main->act_RecEdit->trigger();
     QCOMPARE(dialogs->texts().value(0), QStringLiteral("Будут удалены неоплаченные начисления: 4 на сумму 400,00. Продолжить?"));
-    QCOMPARE(keptOpen, answer != 1);
-    QCOMPARE(queryInt(*db, "SELECT COUNT(*) FROM tbl_journal_payments WHERE order_id=1"), answer == 1 ? 0 : 4);
+    QCOMPARE(keptOpen, answer != QuestionAnswer::Yes);
+    QCOMPARE(queryInt(*db, "SELECT COUNT(*) FROM tbl_journal_payments WHERE order_id=1"), answer == QuestionAnswer::Yes ? 0 : 4);
     const bool unchanged = queryInt(*db, "SELECT COUNT(*) FROM tbl_catalog_orders WHERE id=1 AND order_type_id=1 AND order_freq_id=4"
                                          " AND order_date='2026-04-01' AND order_sum=100 AND du IS NULL")
                            == 1;
-    QCOMPARE(unchanged, answer != 1);
+    QCOMPARE(unchanged, answer != QuestionAnswer::Yes);
 }
 
 void OrdersTest::accrualWhileAsking_data()
@@ -447,21 +447,21 @@ void OrdersTest::deleteKeepsPaidAccruals_data()
 {
     QTest::addColumn<int>("unpaid");
     QTest::addColumn<int>("paid");
-    QTest::addColumn<int>("answer");
+    QTest::addColumn<QuestionAnswer>("answer");
     QTest::addColumn<bool>("deleted");
-    QTest::newRow("unpaid 3, paid 1: refused") << 3 << 1 << 1 << false;
-    QTest::newRow("unpaid 1, paid 1") << 1 << 1 << 1 << true;
-    QTest::newRow("unpaid 0, paid 2") << 0 << 2 << 1 << true;
-    QTest::newRow("unpaid 2, paid 0") << 2 << 0 << 1 << true;
-    QTest::newRow("no accruals") << 0 << 0 << 1 << true;
-    QTest::newRow("answered No") << 1 << 1 << 2 << false;
+    QTest::newRow("unpaid 3, paid 1: refused") << 3 << 1 << QuestionAnswer::Yes << false;
+    QTest::newRow("unpaid 1, paid 1") << 1 << 1 << QuestionAnswer::Yes << true;
+    QTest::newRow("unpaid 0, paid 2") << 0 << 2 << QuestionAnswer::Yes << true;
+    QTest::newRow("unpaid 2, paid 0") << 2 << 0 << QuestionAnswer::Yes << true;
+    QTest::newRow("no accruals") << 0 << 0 << QuestionAnswer::Yes << true;
+    QTest::newRow("answered No") << 1 << 1 << QuestionAnswer::No << false;
 }
 
 void OrdersTest::deleteKeepsPaidAccruals()
 {
     QFETCH(int, unpaid);
     QFETCH(int, paid);
-    QFETCH(int, answer);
+    QFETCH(QuestionAnswer, answer);
     QFETCH(bool, deleted);
     addRow(*db, "tbl_catalog_privileges", 1, "Нет");
     addCharge(*db, 1, 1, "2026-04-01");

@@ -196,7 +196,7 @@ void PrivilegesTest::typedDiscountIsClamped()
     QCOMPARE(cell, shown);
     QCOMPARE(dialogs->texts(), warning.isEmpty() ? QStringList() : QStringList{warning});
     if (!warning.isEmpty())
-        QCOMPARE(dialogs->boxes[0].kind, 2);
+        QCOMPARE(dialogs->boxes[0].kind, mkWarning);
     QCOMPARE(discounts(*db, 1), QStringList{"1: " + shown.chopped(1)});
 }
 

@@ -345,7 +345,7 @@ void PaymentsTest::balanceForm()
         whenModal([&](QWidget *w) {
             auto *balance = as<TPaymentsBalanceForm>(w);
             QVERIFY(balance);
-            QCOMPARE(EditMode, writeOff ? FormMode::Add : FormMode::Edit);
+            QCOMPARE(EditMode, FormMode::Edit); // the garage form's, which the balance form leaves alone
             QCOMPARE(balance->windowTitle(), writeOff ? QStringLiteral(" Списание с баланса ") : QStringLiteral(" Пополнение баланса "));
             QCOMPARE(balance->cb_GarageName->currentText(), QStringLiteral("Г-2"));
             QVERIFY(!balance->cb_GarageName->isEnabled());
@@ -872,7 +872,7 @@ void PaymentsTest::moneyOperationRereadsOnlyWhatChanged()
             });
             (operation == "top-up" ? inc : dec)->trigger();
         }
-        QCOMPARE(dialogs->boxes.last().kind, int(mkInformation));
+        QCOMPARE(dialogs->boxes.last().kind, mkInformation);
     };
     // The focus the operation leaves, as it always has: after a payment the
     // garage form's list focuses the row at the paid row's place, the
