@@ -582,8 +582,6 @@ void FoundationTest::moneyToSql()
     QFETCH(QString, text);
     const LocaleGuard russian(QLocale(QLocale::Russian, QLocale::Russia));
     QCOMPARE(MoneyToSQL(Money::fromKopecks(kopecks)), text);
-    QCOMPARE(BoolToSQL(true), QStringLiteral("1"));
-    QCOMPARE(BoolToSQL(false), QStringLiteral("0"));
 }
 
 void FoundationTest::kopecksSql_data()

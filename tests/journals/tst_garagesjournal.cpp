@@ -14,7 +14,7 @@
 #include "catalogs/LookupList.h"
 #include "catalogs/OwnersCatalogEditRecForm.h"
 #include "core/db/GarageRecords.h"
-#include "journals/GarageState.h"
+#include "journals/GarageContext.h"
 #include "journals/GaragesJournalEditRecForm.h"
 #include "journals/GaragesJournalFrame.h"
 #include "journals/GaragesJournalOwnersEditRecForm.h"
@@ -211,7 +211,7 @@ void GaragesJournalTest::cancelledNewGarageLeavesNothing()
     main->act_JournalGarages->trigger();
     withGarageForm(main->act_RecAdd, [&](TGaragesJournalEditRecForm *form) {
         QCOMPARE(form->windowTitle(), QStringLiteral("Ввод новой записи #2"));
-        QCOMPARE(form->Garage().CurrentGarageID, 2);
+        QCOMPARE(form->Garage().garageId, 2);
         whenModal([&](QWidget *w) {
             auto *link = qobject_cast<TGaragesJournalOwnersEditRecForm *>(w);
             QVERIFY(link);

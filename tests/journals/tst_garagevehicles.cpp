@@ -9,7 +9,7 @@
 #include "core/widgets/KtDateEdit.h"
 #include "catalogs/LookupList.h"
 #include "catalogs/VehiclesCatalogEditRecForm.h"
-#include "journals/GarageState.h"
+#include "journals/GarageContext.h"
 #include "journals/GaragesJournalEditRecForm.h"
 #include "journals/GaragesJournalFrame.h"
 #include "journals/GaragesJournalVehiclesEditRecForm.h"
