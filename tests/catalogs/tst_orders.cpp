@@ -5,7 +5,6 @@
 
 #include "catalogs/OrdersCatalogEditRecForm.h"
 #include "catalogs/OrdersCatalogFrame.h"
-#include "core/base/MoneyVocabulary.h"
 #include "core/widgets/KtCurrencyEdit.h"
 #include "core/widgets/KtDateEdit.h"
 #include "CatalogTestSupport.h"
@@ -519,9 +518,8 @@ void OrdersTest::codesFollowNoItemPosition_data()
     QTest::newRow("edit") << false << "Ежемесячный" << 4;
 }
 
-// The lists gain an item at the top and move their last one up, as a new
-// type or a reordered vocabulary would: the form still shows and stores
-// each code by what it names.
+// With a new type at the top of its list and the last frequency moved up,
+// the form still shows and stores each code by what it names.
 void OrdersTest::codesFollowNoItemPosition()
 {
     QFETCH(bool, isNew);
@@ -530,12 +528,7 @@ void OrdersTest::codesFollowNoItemPosition()
     if (!isNew)
         addCharge(*db, 1, 2, "2026-04-01");
     TOrdersCatalogEditRecForm form(main, isNew ? FormMode::Add : FormMode::Edit, 1);
-    form.cb_OrderType->insertItem(0, QStringLiteral("Перевод"), QVariant::fromValue(ChargeType(3)));
-    const int last = form.cb_OrderFreq->count() - 1;
-    const QString lastText = form.cb_OrderFreq->itemText(last);
-    const QVariant lastCode = form.cb_OrderFreq->itemData(last);
-    form.cb_OrderFreq->removeItem(last);
-    form.cb_OrderFreq->insertItem(0, lastText, lastCode);
+    ReshuffleChargeLists(form.cb_OrderType, 0, form.cb_OrderFreq);
     form.cb_OrderFreq->setCurrentIndex(-1);
     form.cb_OrderType->setCurrentIndex(-1);
     QStringList shown;

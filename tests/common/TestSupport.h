@@ -6,9 +6,11 @@
 #include "core/db/DataModule.h"
 #include "core/base/Dialogs.h"
 #include "core/base/Log.h"
+#include "core/base/MoneyVocabulary.h"
 #include "core/base/Vars.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLocale>
@@ -152,6 +154,19 @@ inline void typeText(QWidget *widget, const QString &text)
 {
     for (QChar c : text)
         QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+// A charge's type and frequency lists as a new type and a reordered
+// vocabulary would leave them: a type with code 3 inserted at `typeAt`, and
+// the last frequency moved to the top.
+inline void ReshuffleChargeLists(QComboBox *types, int typeAt, QComboBox *frequencies)
+{
+    types->insertItem(typeAt, QStringLiteral("Перевод"), QVariant::fromValue(ChargeType(3)));
+    const int last = frequencies->count() - 1;
+    const QString text = frequencies->itemText(last);
+    const QVariant code = frequencies->itemData(last);
+    frequencies->removeItem(last);
+    frequencies->insertItem(0, text, code);
 }
 
 #include <QApplication>

@@ -7,7 +7,6 @@
 
 #include "catalogs/LookupList.h"
 #include "core/base/IniFile.h"
-#include "core/base/MoneyVocabulary.h"
 #include "core/widgets/KtCurrencyEdit.h"
 #include "core/widgets/KtDateEdit.h"
 #include "app/Application.h"
@@ -686,12 +685,7 @@ void PaymentsTest::rowFormShowsCodesWhereverListed()
     db->exec("INSERT INTO tbl_journal_payments (id, dc, uc, garage_id, order_id, order_date, order_sum, is_del)"
              " VALUES (4, '2026-03-15', 0, 1, 0, '2026-03-15', -50, 0)");
     TPaymentsEditRecForm form(main.get(), QStringLiteral("PaymentsJournalEditRecForm"), FormMode::View, row, true);
-    form.cb_OrderType->insertItem(1, QStringLiteral("Перевод"), QVariant::fromValue(ChargeType(3)));
-    const int last = form.cb_OrderFreq->count() - 1;
-    const QString lastText = form.cb_OrderFreq->itemText(last);
-    const QVariant lastCode = form.cb_OrderFreq->itemData(last);
-    form.cb_OrderFreq->removeItem(last);
-    form.cb_OrderFreq->insertItem(0, lastText, lastCode);
+    ReshuffleChargeLists(form.cb_OrderType, 1, form.cb_OrderFreq); // after the balance type
     QStringList shown;
     whenModal([&](QWidget *) {
         shown = QStringList{form.cb_OrderType->currentText(), form.cb_OrderFreq->currentText()};
