@@ -259,6 +259,7 @@ TPaymentsBalanceForm::TPaymentsBalanceForm(QWidget *owner, const QString &name, 
     cb_GarageName = GarageLookup->ComboBox;
     lb_Balance = NewLabel(GroupBox, QStringLiteral("lb_Balance"), QStringLiteral("Текущий баланс"));
     ed_Balance = NewMoneyEdit(GroupBox, QStringLiteral("ed_Balance"), true);
+    ed_Balance->SetFormat(QStringLiteral("#,##0.00")); // thousands grouped, as the journal and the garage form show it
     lb_BalanceRub = CurrencyLabel(GroupBox, QStringLiteral("lb_BalanceRub"));
     lb_Sum = NewLabel(GroupBox, QStringLiteral("lb_Sum"), QStringLiteral("Сумма"));
     ed_Sum = NewMoneyEdit(GroupBox, QStringLiteral("ed_Sum"), false);

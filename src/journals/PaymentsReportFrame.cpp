@@ -334,6 +334,7 @@ void TPaymentsReportFrame::BuildTotals()
         edit->SetFormat(QStringLiteral(",0.00"));
         edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         SetControlEnabled(edit, false);
+        ShowAmountCutVisibly(edit);
         edit->SetValue(Money());
         return edit;
     };

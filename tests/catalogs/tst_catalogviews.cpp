@@ -509,16 +509,20 @@ void CatalogViewsTest::contextMenuOpensOnEveryRegion()
     main->act_CatalogMethods->trigger();
     DataGrid *grid = TMethodsCatalogFrame::GetInstance()->Grid;
     QApplication::processEvents();
-    bool add = false, view = false, edit = false;
-    QVERIFY(withGridContextMenu(grid, where, 2, [&](QMenu *) {
-        add = main->act_RecAdd->isVisible();
-        view = main->act_RecView->isVisible();
-        edit = main->act_RecEdit->isVisible();
+    bool add = false, view = false, edit = false, kept = false;
+    QVERIFY(withGridContextMenu(grid, where, 2, [&](QMenu *menu) {
+        const auto offered = [menu](QAction *a) { return menu->actions().contains(a) && a->isVisible(); };
+        add = offered(main->act_RecAdd);
+        view = offered(main->act_RecView);
+        edit = offered(main->act_RecEdit);
+        // The main window's toolbar and menu keep them whatever the menu offers.
+        kept = main->act_RecAdd->isVisible() && main->act_RecView->isVisible() && main->act_RecEdit->isVisible();
     }));
     QCOMPARE(add, addShown);
     QCOMPARE(view, recordItemsShown);
     QCOMPARE(edit, recordItemsShown);
-    QVERIFY(main->act_RecAdd->isVisible()); // shown again once the menu has closed
+    QVERIFY(kept);
+    QVERIFY(main->act_RecAdd->isVisible());
 }
 
 void CatalogViewsTest::printTableAndCardToPdf()

@@ -127,6 +127,7 @@ private slots:
     void formSaves_data();
     void formSaves();
     void firstUserGetsFullAccess();
+    void firstUserWithoutPasswordTypesItNext();
     void editKeepsPasswordWhenBoxEmpty();
     void promotedGuestNeedsPassword();
     void lastFullAccessUserKept();
@@ -576,6 +577,27 @@ void UsersTest::firstUserGetsFullAccess()
     QCOMPARE(form.lb_Password->text(), QStringLiteral("Пароль*"));
     form.cb_Access->setCurrentIndex(0);
     QCOMPARE(form.lb_Password->text(), QStringLiteral("Пароль"));
+}
+
+// The access fixed at full takes no focus: the refusal of an empty password
+// sends it to the password, where the next keys go.
+void UsersTest::firstUserWithoutPasswordTypesItNext()
+{
+    TUsersCatalogEditRecForm form(nullptr, FormMode::Add, 0);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    typeText(form.ed_Name, "boss");
+    QTest::mouseClick(form.btn_Save, Qt::LeftButton);
+    QCOMPARE(dialogs->texts(), QStringList{QStringLiteral("Не заполнено поле \"Пароль\"!")});
+    QCOMPARE(QApplication::focusWidget(), form.ed_Password);
+    typeText(QApplication::focusWidget(), "bosspass");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    typeText(QApplication::focusWidget(), "bosspass");
+    QTest::mouseClick(form.btn_Save, Qt::LeftButton);
+    QCOMPARE(form.result(), 1);
+    QCOMPARE(dialogs->boxes.size(), 1);
+    QCOMPARE(CheckUserPassword("bosspass", storedPassword(*db, 1)), PasswordCheck::Match);
 }
 
 void UsersTest::editKeepsPasswordWhenBoxEmpty()

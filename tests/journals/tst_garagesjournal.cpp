@@ -21,6 +21,7 @@
 #include "journals/GaragesJournalOwnersList.h"
 #include "journals/PaymentsJournalFrame.h"
 #include "journals/Journals.h"
+#include "GridTestSupport.h"
 #include "TestSupport.h"
 
 #include <QAction>
@@ -31,6 +32,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QToolBar>
 #include <QtTest>
 
 namespace {
@@ -92,6 +94,8 @@ private slots:
     void openTabKept();
     void ownersListLayout();
     void ownersListState();
+    void clickBelowRowsKeepsCurrentRow_data();
+    void clickBelowRowsKeepsCurrentRow();
     void contactInformationOpensOwner();
     void debtReadFromIndex();
 
@@ -679,6 +683,62 @@ void GaragesJournalTest::ownersListState()
         for (QAction *a : {owners->act_RecView, owners->act_RecEdit, owners->act_RecDelete, owners->act_RecPrint, owners->act_RecSearch,
                            owners->act_RecInfo, owners->act_RecSetOwner})
             QVERIFY2(!a->isEnabled(), qPrintable(a->objectName()));
+    });
+}
+
+void GaragesJournalTest::clickBelowRowsKeepsCurrentRow_data()
+{
+    QTest::addColumn<bool>("right");
+    QTest::newRow("right click, menu") << true;
+    QTest::newRow("left click") << false;
+}
+
+// A click in the empty part of the owners list, as a person gives it (press,
+// the menu for the right button, release): the focused row stays current and
+// selected, and its buttons stay on the toolbar, while the menu is open and
+// after it closes; the menu offers only what needs no row.
+void GaragesJournalTest::clickBelowRowsKeepsCurrentRow()
+{
+    QFETCH(bool, right);
+    addGarage(*db, 1, "Г-1", 1);
+    addLink(*db, 1, 1, 1, true, true);
+    addLink(*db, 2, 1, 2, false, false);
+    main->act_JournalGarages->trigger();
+    withGarageForm(main->act_RecEdit, [&](TGaragesJournalEditRecForm *form) {
+        TGaragesJournalOwnersFrame *owners = form->frm_Owners;
+        DataGrid *grid = owners->Grid;
+        const QList<QAction *> rowButtons{owners->act_RecView, owners->act_RecEdit, owners->act_RecDelete, owners->act_RecInfo};
+        const auto rowKept = [&](const char *when) {
+            QVERIFY2(grid->focusedRow() == 1, when);
+            QVERIFY2(grid->selectionModel()->selectedRows() == QModelIndexList{grid->model()->index(1, 0)}, when);
+            for (QAction *action : rowButtons) {
+                QVERIFY2(action->isEnabled(), qPrintable(action->objectName() + QLatin1Char(' ') + when));
+                QWidget *button = owners->ToolBar->widgetForAction(action);
+                QVERIFY2(button && button->isVisible(), qPrintable(action->objectName() + QLatin1Char(' ') + when));
+            }
+        };
+        const QPoint second = grid->visualRect(grid->model()->index(1, owners->Query->columnByName("col_OwnerName"))).center();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, second);
+        rowKept("before");
+        const GridSpot below = gridSpot(grid, QStringLiteral("below"), 0, 0);
+        QVERIFY(!grid->indexAt(below.pos).isValid());
+        const Qt::MouseButton button = right ? Qt::RightButton : Qt::LeftButton;
+        QTest::mousePress(below.target, button, {}, below.pos);
+        if (right) {
+            QStringList offered;
+            QVERIFY(withGridContextMenu(grid, QStringLiteral("below"), 0, [&](QMenu *menu) {
+                for (QAction *action : menu->actions())
+                    if (action->isVisible() && !action->isSeparator())
+                        offered << action->objectName();
+                rowKept("while the menu is open");
+            }));
+            QVERIFY2(!offered.contains(QStringLiteral("act_RecView")) && !offered.contains(QStringLiteral("act_RecEdit"))
+                         && offered.contains(QStringLiteral("act_RecAdd")),
+                     qPrintable(offered.join(QLatin1Char(' '))));
+        }
+        QTest::mouseRelease(below.target, button, {}, below.pos);
+        rowKept("after");
+        form->done(2);
     });
 }
 

@@ -21,6 +21,7 @@
 #include "TestSupport.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -95,6 +96,7 @@ private slots:
     void balanceForm();
     void balanceFormWarnings_data();
     void balanceFormWarnings();
+    void balanceFormShowsBalanceAsTheGarageForm();
     void topUpPayWriteOffLeaveZero();
     void shortBalanceRefusedAtSave();
     void balanceEqualToTheSumPays();
@@ -326,17 +328,30 @@ void PaymentsTest::balanceForm_data()
 {
     QTest::addColumn<bool>("writeOff");
     QTest::addColumn<QString>("sum");
+    QTest::addColumn<bool>("pasted"); // else typed key by key
+    QTest::addColumn<QString>("shown");
     QTest::addColumn<qint64>("balanceAfter");
     QTest::addColumn<QString>("name");
-    QTest::newRow("top-up") << false << "30" << qint64(12999) << QStringLiteral("Пополнение баланса");
-    QTest::newRow("write-off below zero") << true << "150" << qint64(-5001) << QStringLiteral("Списание с баланса");
-    QTest::newRow("top-up typed with a point") << false << "250.75" << qint64(35074) << QStringLiteral("Пополнение баланса");
+    const QString topUp = QStringLiteral("Пополнение баланса");
+    const QString writeOff = QStringLiteral("Списание с баланса");
+    QTest::newRow("top-up") << false << "30" << false << "30" << qint64(12999) << topUp;
+    QTest::newRow("write-off below zero") << true << "150" << false << "150" << qint64(-5001) << writeOff;
+    QTest::newRow("top-up typed with a point") << false << "250.75" << false << "250,75" << qint64(35074) << topUp;
+    QTest::newRow("write-off typed with a comma first") << true << ",5" << false << "0,5" << qint64(9949) << writeOff;
+    QTest::newRow("top-up typed with a point first") << false << ".75" << false << "0,75" << qint64(10074) << topUp;
+    QTest::newRow("write-off pasted with a comma first") << true << ",5" << true << "0,5" << qint64(9949) << writeOff;
+    QTest::newRow("top-up pasted with a line break") << false << "250.75\n" << true << "250,75" << qint64(35074) << topUp;
+    QTest::newRow("top-up pasted with CR LF") << false << "1500,50\r\n" << true << "1500,50" << qint64(160049) << topUp;
+    QTest::newRow("top-up pasted with a tab") << false << "250.75\t" << true << "250,75" << qint64(35074) << topUp;
+    QTest::newRow("top-up pasted with blanks around") << false << " 250.75 " << true << "250,75" << qint64(35074) << topUp;
 }
 
 void PaymentsTest::balanceForm()
 {
     QFETCH(bool, writeOff);
     QFETCH(QString, sum);
+    QFETCH(bool, pasted);
+    QFETCH(QString, shown);
     QFETCH(qint64, balanceAfter);
     QFETCH(QString, name);
     withPaymentsTab(2, [&](TGaragesJournalEditRecForm *form, TGaragesJournalPaymentsFrame *list) {
@@ -351,7 +366,13 @@ void PaymentsTest::balanceForm()
             QVERIFY(balance->GarageLookup->sb_View->isEnabled());
             QCOMPARE(balance->ed_Balance->Value(), Money::fromKopecks(9999));
             QCOMPARE(balance->lb_Sum->text(), QStringLiteral("Сумма*"));
-            typeText(balance->ed_Sum, sum);
+            if (pasted) {
+                QApplication::clipboard()->setText(sum);
+                QTest::keyClick(balance->ed_Sum, Qt::Key_V, Qt::ControlModifier);
+            } else {
+                typeText(balance->ed_Sum, sum);
+            }
+            QCOMPARE(balance->ed_Sum->text(), shown);
             QCOMPARE(balance->lb_Sum->text(), QStringLiteral("Сумма"));
             typeText(balance->ed_Comment, QStringLiteral(" касса "));
             QTest::mouseClick(balance->btn_Save, Qt::LeftButton);
@@ -399,6 +420,27 @@ void PaymentsTest::balanceFormWarnings()
     });
     QCOMPARE(dialogs->texts(), QStringList{warning});
     QCOMPARE(scalar(*db, "SELECT COUNT(*) FROM tbl_journal_payments"), 3);
+}
+
+// The same amount is written the same way, its thousands grouped, in the
+// garage form and in the form that changes the balance.
+void PaymentsTest::balanceFormShowsBalanceAsTheGarageForm()
+{
+    db->exec("UPDATE tbl_catalog_garages SET balance=3000.25 WHERE id=2");
+    const QString grouped = QStringLiteral("3") + QChar(0x00A0) + QStringLiteral("000,25");
+    QString inGarageForm, inBalanceForm;
+    withPaymentsTab(2, [&](TGaragesJournalEditRecForm *form, TGaragesJournalPaymentsFrame *list) {
+        inGarageForm = form->ed_Balance->text();
+        whenModal([&](QWidget *w) {
+            auto *balance = as<TPaymentsBalanceForm>(w);
+            QVERIFY(balance);
+            inBalanceForm = balance->ed_Balance->text();
+            QTest::mouseClick(balance->btn_Cancel, Qt::LeftButton);
+        });
+        list->act_BalanceDec->trigger();
+    });
+    QCOMPARE(inGarageForm, grouped);
+    QCOMPARE(inBalanceForm, grouped);
 }
 
 void PaymentsTest::topUpPayWriteOffLeaveZero()
