@@ -622,7 +622,7 @@ void PaymentsReportTest::refusedFilterDateNeverWarnsOnTheWayOut()
     QFETCH(QString, wayOut);
     TMainForm *main = fixture->main.get();
     QStringList warnings;
-    const MessageHandler recorder = SetMessageHandler([&warnings, main](QObject *, int, const QString &text) {
+    const MessageHandler recorder = SetMessageHandler([&warnings, main](QObject *, MessageKind, const QString &text) {
         warnings << text;
         QApplication::setActiveWindow(nullptr);
         QApplication::setActiveWindow(main);
