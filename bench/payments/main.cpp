@@ -110,7 +110,7 @@ int main(int argc, char *argv[])
     // which comes once the list is read again with the row focused.
     QElapsedTimer clock;
     qint64 savedAt = 0, shownAt = 0;
-    SetMessageHandler([&](QObject *, int, const QString &) { shownAt = clock.nsecsElapsed(); });
+    SetMessageHandler([&](QObject *, MessageKind, const QString &) { shownAt = clock.nsecsElapsed(); });
     const auto payRow = [&](qint64 id) {
         frame->Grid->focusId(id);
         QTimer poll;

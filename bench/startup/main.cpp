@@ -142,7 +142,7 @@ int main(int argc, char *argv[])
     const double check = CheckAlone();
 
     // No user defines a full-access one now; nothing else asks.
-    SetQuestionHandler([](QObject *, int, const QString &) { return 2; });
+    SetQuestionHandler([](QObject *, MessageKind, const QString &) { return QuestionAnswer::No; });
     StartWatch watch;
     app.installEventFilter(&watch);
     watch.clock.start();

@@ -296,7 +296,7 @@ void CatalogViewsTest::emptyNameIsRefused()
     });
     main->act_RecAdd->trigger();
     QCOMPARE(dialogs->texts(), QStringList{QStringLiteral("Не заполнено поле \"Наименование\"!")});
-    QCOMPARE(dialogs->boxes[0].kind, 2);
+    QCOMPARE(dialogs->boxes[0].kind, mkWarning);
     Statement q = db->prepare("SELECT COUNT(*) AS cnt FROM tbl_catalog_garages_types");
     QVERIFY(q.step());
     QCOMPARE(q.integer("cnt"), 0);
@@ -362,7 +362,7 @@ void CatalogViewsTest::softDeleteMovesFocus()
     main->act_RecDelete->trigger();
     QCOMPARE(frame->Grid->focusedId(), 3); // the new last row
 
-    dialogs->answer = 2; // no: nothing changes
+    dialogs->answer = QuestionAnswer::No; // no: nothing changes
     main->SetActions();
     main->act_RecDelete->trigger();
     QCOMPARE(frame->Grid->recordCount(), 2);

@@ -402,7 +402,7 @@ void DataStoreTest::damagedFileEndsStartOnceProgressIsGone()
     DialogRecorder dialogs;
     QWidget owner;
     QWidget *modalAtMessage = &owner;
-    const MessageHandler recorder = SetMessageHandler([&](QObject *, int, const QString &) { modalAtMessage = QApplication::activeModalWidget(); });
+    const MessageHandler recorder = SetMessageHandler([&](QObject *, MessageKind, const QString &) { modalAtMessage = QApplication::activeModalWidget(); });
     QVERIFY_THROWS_EXCEPTION(ProgramEnded, OpenDatabaseOrEnd(&owner));
     SetMessageHandler(recorder);
     QCOMPARE(modalAtMessage, nullptr);
@@ -492,7 +492,7 @@ void DataStoreTest::openErrorsEndTheProgramWithTheirMessage()
     const DbOpenError error(DbOpenError::Kind(kind), QStringLiteral("unable to open database file"));
     QVERIFY_THROWS_EXCEPTION(ProgramEnded, EndProgramOnOpenError(error));
     QCOMPARE(dialogs.texts(), QStringList{message});
-    QCOMPARE(dialogs.boxes[0].kind, 3);
+    QCOMPARE(dialogs.boxes[0].kind, mkError);
     const QString log = logText(); // kept on a fatal path
     QVERIFY(log.contains(QLatin1Char('\t') + logEntry + QLatin1Char('\n')));
     QVERIFY(log.trimmed().endsWith(QStringLiteral("LogFile: Close")));
@@ -708,7 +708,7 @@ void DataStoreTest::backupRefusesLiveFileAndReplacesOthers()
     QVERIFY(dialogs.boxes.isEmpty());
     QVERIFY(!RunDBBackup([&](const QString &, const QString &) { return otherSpelling; }, nullptr));
     QCOMPARE(dialogs.texts(), QStringList{QStringLiteral("Неверное имя файла!")});
-    QCOMPARE(dialogs.boxes[0].kind, 2);
+    QCOMPARE(dialogs.boxes[0].kind, mkWarning);
     QCOMPARE(fileHash(DBFilePath), live);
 
     // An existing other file is replaced without a question.

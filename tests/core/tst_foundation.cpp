@@ -5,6 +5,7 @@
 #include "core/base/Options.h"
 #include "core/base/Passwords.h"
 #include "core/base/SqlFormat.h"
+#include "core/db/PaymentsSql.h"
 #include "TestSupport.h"
 
 #include <QFile>
@@ -111,6 +112,7 @@ private slots:
     void moneyToSql();
     void kopecksSql_data();
     void kopecksSql();
+    void namesByCodeFollowTheCodes();
     void shortDateParsing();
 };
 
@@ -317,7 +319,7 @@ void FoundationTest::refusedSettingsWriteLeavesOldFile()
     QCOMPARE(f.readAll(), before);
     QCOMPARE(QDir(sub).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("p.ini")});
     QCOMPARE(dialogs.boxes.size(), 1);
-    QCOMPARE(dialogs.boxes[0].kind, 2);
+    QCOMPARE(dialogs.boxes[0].kind, mkWarning);
     QVERIFY(dialogs.boxes[0].text.startsWith(QStringLiteral("Не удаётся сохранить настройки в файл\r\n") + path));
     QCOMPARE(logTexts(LogFilePath).filter(QStringLiteral("Settings file cannot be written: ")).size(), 2);
     CloseLogFile(false);
@@ -443,7 +445,7 @@ void FoundationTest::unreadableSettingsFileEndsStartUp()
     DialogRecorder dialogs;
     QVERIFY(!InitializeVars(dir.filePath(QStringLiteral("trellun"))));
     QCOMPARE(dialogs.texts(), QStringList{QStringLiteral("Не удаётся прочитать файл настроек\r\n") + IniFilePath + QStringLiteral("!")});
-    QCOMPARE(dialogs.boxes[0].kind, 3);
+    QCOMPARE(dialogs.boxes[0].kind, mkError);
     QCOMPARE(logTexts(LogFilePath), (QStringList{"LogFile: Create", QStringLiteral("Can't read ") + IniFilePath, "LogFile: Close"}));
 }
 
@@ -524,7 +526,7 @@ void FoundationTest::databaseDirectoryThatCannotBeCreatedEndsStartUp()
     DialogRecorder dialogs;
     QVERIFY(!InitializeVars(dir.filePath(QStringLiteral("trellun"))));
     QCOMPARE(dialogs.boxes.size(), 1);
-    QCOMPARE(dialogs.boxes[0].kind, 3);
+    QCOMPARE(dialogs.boxes[0].kind, mkError);
     QCOMPARE(dialogs.boxes[0].text, QStringLiteral("Не удаётся создать директорию\r\n") + DBDirectory + QStringLiteral("!"));
     QCOMPARE(logTexts(LogFilePath),
              (QStringList{"LogFile: Create", QStringLiteral("Can't create ") + DBDirectory, "LogFile: Close"}));
@@ -717,8 +719,6 @@ void FoundationTest::moneyToSql()
     QFETCH(QString, text);
     const LocaleGuard russian(QLocale(QLocale::Russian, QLocale::Russia));
     QCOMPARE(MoneyToSQL(Money::fromKopecks(kopecks)), text);
-    QCOMPARE(BoolToSQL(true), QStringLiteral("1"));
-    QCOMPARE(BoolToSQL(false), QStringLiteral("0"));
 }
 
 void FoundationTest::kopecksSql_data()
@@ -749,6 +749,22 @@ void FoundationTest::kopecksSql()
     Statement read = db.prepare(QStringLiteral("SELECT balance FROM tbl_catalog_garages"));
     QVERIFY(read.step());
     QCOMPARE(read.money("balance").kopecks(), kopecks);
+}
+
+// The SQL that names the codes gives each its own name whatever the order
+// of the list, and NULL to a code it does not know.
+void FoundationTest::namesByCodeFollowTheCodes()
+{
+    ProgramFolder program;
+    QVector<NamedCode<ChargeFrequency>> reordered = ChargeFrequencyNames();
+    std::reverse(reordered.begin(), reordered.end());
+    Statement q = program.db().prepare(QStringLiteral("SELECT %1 AS monthly, %2 AS unknown")
+                                           .arg(NamesByCodeSql(QStringLiteral(":monthly"), reordered),
+                                                NamesByCodeSql(QStringLiteral(":unknown"), reordered)));
+    q.bind(":monthly", ToSql(ChargeFrequency::Monthly)).bind(":unknown", 0);
+    QVERIFY(q.step());
+    QCOMPARE(q.text("monthly"), QStringLiteral("Ежемесячный"));
+    QVERIFY(q.isNull("unknown"));
 }
 
 void FoundationTest::shortDateParsing()

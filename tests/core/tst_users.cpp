@@ -227,7 +227,7 @@ void UsersTest::signInDialog()
     signIn(&dialog, login, password);
     if (userId == 0) {
         QCOMPARE(dialogs->texts(), QStringList{QStringLiteral("Неверный логин или пароль!")});
-        QCOMPARE(dialogs->boxes[0].kind, 2);
+        QCOMPARE(dialogs->boxes[0].kind, mkWarning);
         QVERIFY(dialog.isVisible()); // another try
         QVERIFY(dialog.focusWidget() == dialog.ed_Login);
         QCOMPARE(CurrentUserID, 0);
@@ -422,7 +422,7 @@ void UsersTest::lastViewReopened()
         ini.writeInteger("Options", "Last_Frame", lastFrame);
         ini.writeBool("Options", "Open_Last_Frame", openLast);
     }
-    dialogs->answer = 2; // leave the details empty
+    dialogs->answer = QuestionAnswer::No; // leave the details empty
     TMainForm &m = showMain();
     m.FormActivate();
     QCOMPARE(m.windowTitle(), reopened ? QStringLiteral("Trellun - Справочник пользователей") : QStringLiteral("Trellun"));
@@ -504,7 +504,7 @@ void UsersTest::formValidation()
     fillUserForm(form, login, access, password, confirm);
     QTest::mouseClick(form.btn_Save, Qt::LeftButton);
     QCOMPARE(dialogs->texts(), QStringList{message});
-    QCOMPARE(dialogs->boxes[0].kind, 2);
+    QCOMPARE(dialogs->boxes[0].kind, mkWarning);
     QVERIFY(form.isVisible());
     QVERIFY(form.focusWidget());
     QCOMPARE(form.focusWidget()->objectName(), focus);

@@ -14,7 +14,7 @@
 #include "catalogs/LookupList.h"
 #include "catalogs/OwnersCatalogEditRecForm.h"
 #include "core/db/GarageRecords.h"
-#include "journals/GarageState.h"
+#include "journals/GarageContext.h"
 #include "journals/GaragesJournalEditRecForm.h"
 #include "journals/GaragesJournalFrame.h"
 #include "journals/GaragesJournalOwnersEditRecForm.h"
@@ -215,7 +215,7 @@ void GaragesJournalTest::cancelledNewGarageLeavesNothing()
     main->act_JournalGarages->trigger();
     withGarageForm(main->act_RecAdd, [&](TGaragesJournalEditRecForm *form) {
         QCOMPARE(form->windowTitle(), QStringLiteral("Ввод новой записи #2"));
-        QCOMPARE(form->Garage().CurrentGarageID, 2);
+        QCOMPARE(form->Garage().garageId, 2);
         whenModal([&](QWidget *w) {
             auto *link = qobject_cast<TGaragesJournalOwnersEditRecForm *>(w);
             QVERIFY(link);
@@ -252,7 +252,7 @@ void GaragesJournalTest::savedNewGarageKeepsItsLinks()
     QCOMPARE(queryInt(*db, "SELECT COUNT(*) FROM tbl_journal_garages_owners WHERE garage_id=3"), 1);
 
     main->act_JournalGarages->trigger();
-    dialogs->answer = 2; // no owner: save anyway
+    dialogs->answer = QuestionAnswer::No; // no owner: save anyway
     withGarageForm(main->act_RecAdd, [&](TGaragesJournalEditRecForm *form) {
         typeText(form->ed_Name, QStringLiteral("Новый"));
         QTest::keyClick(form->cb_GarageTypeName, Qt::Key_Down);
@@ -301,14 +301,14 @@ void GaragesJournalTest::ownerRuleOnSave()
 
 void GaragesJournalTest::noLinksQuestion_data()
 {
-    QTest::addColumn<int>("answer");
-    QTest::newRow("yes: link one") << 1;
-    QTest::newRow("no: save") << 2;
+    QTest::addColumn<QuestionAnswer>("answer");
+    QTest::newRow("yes: link one") << QuestionAnswer::Yes;
+    QTest::newRow("no: save") << QuestionAnswer::No;
 }
 
 void GaragesJournalTest::noLinksQuestion()
 {
-    QFETCH(int, answer);
+    QFETCH(QuestionAnswer, answer);
     addGarage(*db, 1, "Г-1", 1);
     addLink(*db, 1, 1, 1, true, true, true); // ended
     dialogs->answer = answer;
@@ -317,12 +317,12 @@ void GaragesJournalTest::noLinksQuestion()
         form->PageControl->setCurrentWidget(form->tab_Payments);
         typeText(form->ed_Comment, QStringLiteral("x"));
         QTest::mouseClick(form->btn_Save, Qt::LeftButton);
-        QCOMPARE(form->isVisible(), answer == 1);
-        if (answer == 1)
+        QCOMPARE(form->isVisible(), answer == QuestionAnswer::Yes);
+        if (answer == QuestionAnswer::Yes)
             QCOMPARE(form->PageControl->currentWidget(), form->tab_Owners);
     });
     QCOMPARE(dialogs->texts(), QStringList{QStringLiteral("К гаражу не привязано ни одного владельца. Привязать?")});
-    QCOMPARE(queryInt(*db, "SELECT COUNT(*) FROM tbl_catalog_garages WHERE comment='x'"), answer == 1 ? 0 : 1);
+    QCOMPARE(queryInt(*db, "SELECT COUNT(*) FROM tbl_catalog_garages WHERE comment='x'"), answer == QuestionAnswer::Yes ? 0 : 1);
 }
 
 void GaragesJournalTest::cancelOfEditedGarageNeedsResponsible()
@@ -585,7 +585,7 @@ void GaragesJournalTest::stateChangedWhileAskingRefusesDelete()
     }
     dialogs->whileAsking = nullptr;
     QCOMPARE(dialogs->texts().mid(0, 2), (QStringList{QStringLiteral("Вы действительно хотите удалить текущую запись?"), refusal}));
-    QCOMPARE(dialogs->boxes.value(1).kind, int(mkWarning));
+    QCOMPARE(dialogs->boxes.value(1).kind, mkWarning);
     QVERIFY(!dialogs->texts().contains(QStringLiteral("Запись успешно удалена!")));
     QCOMPARE(queryInt(*db, "SELECT is_del FROM tbl_catalog_garages WHERE id=1"), 0);
     if (ownerLink)

@@ -107,6 +107,8 @@ private slots:
     void cooperativeBalanceThroughJournal();
     void journalBalanceFormChoosesGarage();
     void journalCommentEdit();
+    void rowFormShowsCodesWhereverListed_data();
+    void rowFormShowsCodesWhereverListed();
     void journalPaidToggleOwnsCtrlH();
     void journalSelectMergesIntoListReads();
     void toolBarSeparators_data();
@@ -360,7 +362,7 @@ void PaymentsTest::balanceForm()
         whenModal([&](QWidget *w) {
             auto *balance = as<TPaymentsBalanceForm>(w);
             QVERIFY(balance);
-            QCOMPARE(EditMode, writeOff ? FormMode::Add : FormMode::Edit);
+            QCOMPARE(EditMode, FormMode::Edit); // the garage form's, which the balance form leaves alone
             QCOMPARE(balance->windowTitle(), writeOff ? QStringLiteral(" Списание с баланса ") : QStringLiteral(" Пополнение баланса "));
             QCOMPARE(balance->cb_GarageName->currentText(), QStringLiteral("Г-2"));
             QVERIFY(!balance->cb_GarageName->isEnabled());
@@ -708,6 +710,36 @@ void PaymentsTest::journalCommentEdit()
     QVERIFY(logTexts().contains(QStringLiteral("PaymentsJournalEditRecForm: Record #2 was edited")));
 }
 
+void PaymentsTest::rowFormShowsCodesWhereverListed_data()
+{
+    QTest::addColumn<qint64>("row");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("freq");
+    QTest::newRow("income, monthly") << qint64(2) << "Приход" << "Ежемесячный";
+    QTest::newRow("expense, one-time") << qint64(3) << "Расход" << "Разовый";
+    QTest::newRow("balance write-off") << qint64(4) << "Баланс" << "Разовый";
+}
+
+// The row's form finds the charge's type and frequency by their codes when
+// its lists gain an item and move their last one up.
+void PaymentsTest::rowFormShowsCodesWhereverListed()
+{
+    QFETCH(qint64, row);
+    QFETCH(QString, type);
+    QFETCH(QString, freq);
+    db->exec("INSERT INTO tbl_journal_payments (id, dc, uc, garage_id, order_id, order_date, order_sum, is_del)"
+             " VALUES (4, '2026-03-15', 0, 1, 0, '2026-03-15', -50, 0)");
+    TPaymentsEditRecForm form(main.get(), QStringLiteral("PaymentsJournalEditRecForm"), FormMode::View, row, true);
+    ReshuffleChargeLists(form.cb_OrderType, 1, form.cb_OrderFreq); // after the balance type
+    QStringList shown;
+    whenModal([&](QWidget *) {
+        shown = QStringList{form.cb_OrderType->currentText(), form.cb_OrderFreq->currentText()};
+        form.reject();
+    });
+    form.exec();
+    QCOMPARE(shown, (QStringList{type, freq}));
+}
+
 void PaymentsTest::journalPaidToggleOwnsCtrlH()
 {
     main->activateWindow();
@@ -912,7 +944,7 @@ void PaymentsTest::moneyOperationRereadsOnlyWhatChanged()
             });
             (operation == "top-up" ? inc : dec)->trigger();
         }
-        QCOMPARE(dialogs->boxes.last().kind, int(mkInformation));
+        QCOMPARE(dialogs->boxes.last().kind, mkInformation);
     };
     // The focus the operation leaves, as it always has: after a payment the
     // garage form's list focuses the row at the paid row's place, the

@@ -9,6 +9,7 @@
 #include "journals/PaymentsReportEditRecForm.h"
 #include "journals/PaymentsReportFrame.h"
 #include "core/base/IniFile.h"
+#include "core/base/MoneyVocabulary.h"
 #include "core/widgets/KtCurrencyEdit.h"
 #include "core/widgets/KtDateEdit.h"
 #include "../catalogs/CatalogTestSupport.h"
@@ -100,6 +101,7 @@ private slots:
     void eachFilterAlone();
     void twoFiltersCombined();
     void untickingDropsTheCondition();
+    void typeFilterBindsTheItemsCode();
     void dateRanges_data();
     void dateRanges();
     void filterValuesAreBound();
@@ -271,6 +273,18 @@ void PaymentsReportTest::untickingDropsTheCondition()
     // Ticked again, the choice still shown applies at once.
     tick(report->cbx_PaymentType);
     QCOMPARE(listedIds(), (QList<qint64>{7, 8}));
+}
+
+// A type added to the list above the charge types leaves each item with its own code.
+void PaymentsReportTest::typeFilterBindsTheItemsCode()
+{
+    QVERIFY(open());
+    report->cb_PaymentType->insertItem(2, QStringLiteral("Переводы"), QVariant::fromValue(ChargeType(3)));
+    tick(report->cbx_PaymentType);
+    chooseItem(report->cb_PaymentType, report->cb_PaymentType->findText(QStringLiteral("Расходы")));
+    QCOMPARE(listedIds(), (QList<qint64>{5, 6}));
+    chooseItem(report->cb_PaymentType, report->cb_PaymentType->findText(QStringLiteral("Приходы")));
+    QCOMPARE(listedIds(), (QList<qint64>{1, 2, 3, 4}));
 }
 
 void PaymentsReportTest::dateRanges_data()
@@ -608,7 +622,7 @@ void PaymentsReportTest::refusedFilterDateNeverWarnsOnTheWayOut()
     QFETCH(QString, wayOut);
     TMainForm *main = fixture->main.get();
     QStringList warnings;
-    const MessageHandler recorder = SetMessageHandler([&warnings, main](QObject *, int, const QString &text) {
+    const MessageHandler recorder = SetMessageHandler([&warnings, main](QObject *, MessageKind, const QString &text) {
         warnings << text;
         QApplication::setActiveWindow(nullptr);
         QApplication::setActiveWindow(main);

@@ -19,7 +19,7 @@ enum class Access { Guest, Limited, Full };
 
 extern int CurrentUserID;
 extern Access AccessLevel;
-extern FormMode EditMode;        // while a balance form is open: Edit a top-up, Add a write-off
+extern FormMode EditMode;        // the mode of the record form opening or open; the garage form's lists read their form's
 extern int CurrentRecordID;
 extern QString SearchText;
 extern bool CellSelectActive;

@@ -269,7 +269,7 @@ void TOptionsForm::ChangeDatabaseKey(const QString &password, const QString &don
 void TOptionsForm::btn_EncryptClick()
 {
     TNewPasswordForm form(this);
-    if (form.exec() != 1)
+    if (form.exec() != QDialog::Accepted)
         return;
     ChangeDatabaseKey(form.NewPassword(), QStringLiteral("Шифрование базы данных включено!"));
 }
@@ -277,7 +277,7 @@ void TOptionsForm::btn_EncryptClick()
 void TOptionsForm::btn_ChangePasswordClick()
 {
     TChangePasswordForm form(this);
-    if (form.exec() != 1)
+    if (form.exec() != QDialog::Accepted)
         return;
     ChangeDatabaseKey(form.NewPassword(), QStringLiteral("Пароль базы данных изменён!"));
 }
@@ -285,7 +285,7 @@ void TOptionsForm::btn_ChangePasswordClick()
 void TOptionsForm::btn_DecryptClick()
 {
     TDisablePasswordForm form(this);
-    if (form.exec() != 1)
+    if (form.exec() != QDialog::Accepted)
         return;
     ChangeDatabaseKey(QString(), QStringLiteral("Шифрование базы данных отключено!"));
 }
