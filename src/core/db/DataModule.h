@@ -45,6 +45,9 @@ QString CheckDatabasePassword(const QString &path, const QString &password);
 // pass for damaged. With `progress`, reports (0, total) before the check,
 // then steps as it goes, and (total, total) when it ends sound or not.
 bool CheckDatabaseIntegrity(Database &db, const ProgressCallback &progress = {});
+// The integrity check as the program's start runs it on the file it opens:
+// with the file mapped into memory while the check reads it, unmapped after.
+bool CheckDatabaseAtStart(Database &db, const ProgressCallback &progress = {});
 // Copies the open database into a new temporary file beside it, readable by
 // its owner only, under another password ("" = not encrypted), and checks that
 // the copy opens with that password and is sound. Returns the copy's path;
