@@ -87,9 +87,8 @@ TPaymentsReportEditRecForm::TPaymentsReportEditRecForm(QWidget *owner, int recor
 void TPaymentsReportEditRecForm::FormShow()
 {
     ReportConditions byId;
-    byId.add(QStringLiteral("(jp.id=?)"), {m_recordId});
-    if (const auto payment = ReadPaymentReportRecord(DB(), TPaymentsReportFrame::ReportSelect(byId),
-                                                     byId.values.value(0)))
+    byId.add(QStringLiteral("(jp.id=:id)"));
+    if (const auto payment = ReadPaymentReportRecord(DB(), TPaymentsReportFrame::ReportSelect(byId), m_recordId))
         ShowRecord(*payment);
     ApplyMode(btn_Cancel);
     setWindowTitle(ModeCaption(FormMode::View) + QStringLiteral(" #%1").arg(m_recordId));

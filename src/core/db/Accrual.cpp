@@ -32,7 +32,7 @@ const char *const kClearWorkTablesSql =
 const char *const kDueChargesSql =
     "SELECT co.id AS id, co.order_date AS order_date, co.order_freq_id AS order_freq_id\n"
     "FROM tbl_catalog_orders co\n"
-    "WHERE (NOT co.is_del)AND(co.order_date<=?1)\n"
+    "WHERE (NOT co.is_del)AND(co.order_date<=:today)\n"
     "ORDER BY co.id";
 
 // Who pays each due charge, and how much, on every date it falls due.
@@ -52,7 +52,6 @@ const char *const kDueChargesSql =
 // A bare column beside a single MAX() comes from the row that holds the
 // maximum: the inner query keeps the latest discount row of each link, the
 // outer one the latest link of each garage and charge.
-// ?1 the income type, ?2 the expense type.
 const char *const kPayersSql =
     "INSERT INTO temp.accrual_payers (order_id, garage_id, amount)\n"
     "SELECT order_id, garage_id, amount FROM (\n"
@@ -72,14 +71,14 @@ const char *const kPayersSql =
     "    INNER JOIN\n"
     "      tbl_catalog_privileges_orders cpo ON (cow.privilege_id=cpo.privilege_id)AND(co.id=cpo.order_id)\n"
     "    WHERE\n"
-    "      (NOT cg.is_del)AND(co.order_type_id=?1)\n"
+    "      (NOT cg.is_del)AND(co.order_type_id=:income)\n"
     "      AND(co.id IN (SELECT order_id FROM temp.accrual_due))\n"
     "    GROUP BY co.id, cg.id, jgo.id)\n"
     "  GROUP BY order_id, garage_id)\n"
     "UNION ALL\n"
     "SELECT co.id, 0, co.order_sum\n"
     "FROM tbl_catalog_orders co\n"
-    "WHERE (co.order_type_id=?2)AND(co.id IN (SELECT order_id FROM temp.accrual_due))";
+    "WHERE (co.order_type_id=:expense)AND(co.id IN (SELECT order_id FROM temp.accrual_due))";
 
 // Rows already present for a charge, garage and due date (a charge dated
 // back by hand, or rows of an earlier run) are not inserted a second time.
@@ -93,25 +92,25 @@ const char *const kExistingSql =
 const char *const kPayersPerChargeSql =
     "SELECT order_id, COUNT(*) AS payers FROM temp.accrual_payers GROUP BY order_id";
 
-// ?1 today, ?2 user, due dates from ?3 to ?4. Rows go in by due date, then
+// The rows of the due dates from :first to :last. They go in by due date, then
 // charge, then garage: the order in which a day-by-day catch-up would have
 // written them, which the lists show as the order of entry.
 const char *const kAccrualSql =
     "INSERT INTO tbl_journal_payments\n"
     "  (dc, uc, order_id, garage_id, order_date, order_sum, is_del)\n"
-    "SELECT ?1, ?2, due.order_id, p.garage_id, due.d, p.amount, 0\n"
+    "SELECT :today, :user, due.order_id, p.garage_id, due.d, p.amount, 0\n"
     "FROM temp.accrual_due due\n"
     "INNER JOIN temp.accrual_payers p ON (p.order_id=due.order_id)\n"
-    "WHERE (due.d BETWEEN ?3 AND ?4)AND NOT EXISTS(\n"
+    "WHERE (due.d BETWEEN :first AND :last)AND NOT EXISTS(\n"
     "  SELECT * FROM temp.accrual_existing e\n"
     "  WHERE (e.order_id=due.order_id)AND(e.d=due.d)AND(e.garage_id=p.garage_id))\n"
     "ORDER BY due.d, due.order_id, p.garage_id";
 
-// ?1 today, ?2 user, ?3 the next date (NULL: never due again), ?4 closed, ?5 the charge.
+// :next is NULL for a charge never due again; :closed marks a one-time charge done.
 const char *const kAdvanceSql =
     "UPDATE tbl_catalog_orders\n"
-    "SET du=?1, uu=?2, order_date=?3, is_del=?4\n"
-    "WHERE id=?5";
+    "SET du=:today, uu=:user, order_date=:next, is_del=:closed\n"
+    "WHERE id=:id";
 
 // The date after `due` by the frequency; adding months keeps the day or takes
 // the last day of a shorter month. Invalid for a one-time charge and for a
@@ -154,7 +153,7 @@ AccrualResult AccrueDueCharges(Database &db, const QDate &today, int userId, con
     std::vector<DueCharge> charges;
     {
         Statement q = db.prepare(QString::fromUtf8(kDueChargesSql));
-        q.bindDate(1, today);
+        q.bind(":today", today);
         while (q.step())
             charges.push_back({q.integer(QStringLiteral("id")), q.text(QStringLiteral("order_date")),
                                ChargeFrequency(q.integer(QStringLiteral("order_freq_id")))});
@@ -168,7 +167,7 @@ AccrualResult AccrueDueCharges(Database &db, const QDate &today, int userId, con
     db.exec(QString::fromUtf8(kClearWorkTablesSql));
     std::vector<Advance> advances;
     std::map<QDate, std::vector<qint64>> chargesByDate;
-    Statement due = db.prepare(QStringLiteral("INSERT INTO temp.accrual_due (d, order_id) VALUES (?1, ?2)"));
+    Statement due = db.prepare(QStringLiteral("INSERT INTO temp.accrual_due (d, order_id) VALUES (:d, :order_id)"));
     for (const DueCharge &c : charges) {
         QDate d = SQLDateToDate(c.date);
         if (!d.isValid()) {
@@ -179,7 +178,7 @@ AccrualResult AccrueDueCharges(Database &db, const QDate &today, int userId, con
         }
         while (true) {
             due.reset();
-            due.bindDate(1, d).bindInt(2, c.id).exec();
+            due.bind(":d", d).bind(":order_id", c.id).exec();
             chargesByDate[d].push_back(c.id);
             if (c.freq == ChargeFrequency::OneTime) {
                 advances.push_back({c.id, today, true});
@@ -195,8 +194,8 @@ AccrualResult AccrueDueCharges(Database &db, const QDate &today, int userId, con
     }
 
     db.prepare(QString::fromUtf8(kPayersSql).arg(KopecksSql(QStringLiteral("co.order_sum"))))
-        .bindInt(1, ToSql(ChargeType::Income))
-        .bindInt(2, ToSql(ChargeType::Expense))
+        .bind(":income", ToSql(ChargeType::Income))
+        .bind(":expense", ToSql(ChargeType::Expense))
         .exec();
     db.exec(QString::fromUtf8(kExistingSql));
     // The rows each date makes, at most, for the ranges and the progress.
@@ -226,7 +225,8 @@ AccrualResult AccrueDueCharges(Database &db, const QDate &today, int userId, con
         while (last + 1 < dateRows.size() && rows + dateRows[last + 1].second <= perStatement)
             rows += dateRows[++last].second;
         accrual.reset();
-        accrual.bindDate(1, today).bindInt(2, userId).bindDate(3, dateRows[first].first).bindDate(4, dateRows[last].first).exec();
+        accrual.bind(":today", today).bind(":user", userId);
+        accrual.bind(":first", dateRows[first].first).bind(":last", dateRows[last].first).exec();
         result.rowsInserted += db.changes();
         done += rows;
         if (progress)
@@ -237,7 +237,8 @@ AccrualResult AccrueDueCharges(Database &db, const QDate &today, int userId, con
     Statement advance = db.prepare(QString::fromUtf8(kAdvanceSql));
     for (const Advance &a : advances) {
         advance.reset();
-        advance.bindDate(1, today).bindInt(2, userId).bindDate(3, a.next).bindBool(4, a.closed).bindInt(5, a.id).exec();
+        advance.bind(":today", today).bind(":user", userId).bind(":next", a.next);
+        advance.bind(":closed", a.closed).bind(":id", a.id).exec();
         ++result.chargesMoved;
     }
     db.exec(QString::fromUtf8(kClearWorkTablesSql)); // the temp schema keeps no rows between runs

@@ -2,10 +2,10 @@
 
 #include "core/db/Database.h"
 
-std::optional<PaymentReportRecord> ReadPaymentReportRecord(Database &db, const QString &reportSelect, const QVariant &id)
+std::optional<PaymentReportRecord> ReadPaymentReportRecord(Database &db, const QString &reportSelect, qint64 id)
 {
     Statement q = db.prepare(reportSelect);
-    q.bind(1, id);
+    q.bind(":id", id);
     if (!q.step())
         return std::nullopt;
     const auto money = [&q](const QString &name) { return q.isNull(name) ? std::optional<Money>() : q.money(name); };

@@ -5,7 +5,6 @@
 
 #include <QDate>
 #include <QString>
-#include <QVariant>
 #include <optional>
 
 class Database;
@@ -23,5 +22,5 @@ struct PaymentReportRecord {
 };
 
 // The first row of `reportSelect`, the report's own SELECT narrowed to one
-// row by a condition with the single parameter `id`.
-std::optional<PaymentReportRecord> ReadPaymentReportRecord(Database &db, const QString &reportSelect, const QVariant &id);
+// row by a condition on the single parameter :id, bound to `id`.
+std::optional<PaymentReportRecord> ReadPaymentReportRecord(Database &db, const QString &reportSelect, qint64 id);
