@@ -65,7 +65,7 @@ void PaymentActions::pay()
     const int top = grid->topRowIndex();
     const int position = grid->focusedRow();
     QWidget *owner = m_host->moneyDialogOwner();
-    const bool paid = TPaymentsPayForm(owner, m_formPrefix + QStringLiteral("PayForm"), id, m_journal).exec() == 1;
+    const bool paid = TPaymentsPayForm(owner, m_formPrefix + QStringLiteral("PayForm"), id, m_journal).exec() == QDialog::Accepted;
     // A refused form may have found the row changed: the list shows it as it is.
     m_host->moneyRefresh(id, PaymentFields, id);
     if (paid && (!m_journal || grid->focusedId() != id))
@@ -123,7 +123,7 @@ void PaymentActions::changeBalance(BalanceOperation operation)
     bool saved = false;
     {
         TPaymentsBalanceForm form(owner, m_formPrefix + QStringLiteral("BalanceForm"), operation, garageId, m_journal);
-        saved = form.exec() == 1;
+        saved = form.exec() == QDialog::Accepted;
         newRow = form.NewRowID;
     }
     if (!saved)

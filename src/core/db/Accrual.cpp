@@ -114,18 +114,20 @@ const char *const kAdvanceSql =
 
 // The date after `due` by the frequency; adding months keeps the day or takes
 // the last day of a shorter month. Invalid for a one-time charge and for a
-// code of no known frequency.
+// code of no known frequency. The switch names every frequency, so a new one
+// left out here does not build.
 QDate NextDueDate(ChargeFrequency freq, const QDate &due)
 {
     switch (freq) {
+    case ChargeFrequency::OneTime: return {};
     case ChargeFrequency::Daily: return due.addDays(1);
     case ChargeFrequency::Weekly: return due.addDays(7);
     case ChargeFrequency::Monthly: return due.addMonths(1);
     case ChargeFrequency::Quarterly: return due.addMonths(3);
     case ChargeFrequency::HalfYearly: return due.addMonths(6);
     case ChargeFrequency::Yearly: return due.addMonths(12);
-    default: return {};
     }
+    return {}; // a stored code of no known frequency
 }
 
 struct DueCharge {
