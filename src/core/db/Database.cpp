@@ -303,6 +303,10 @@ void RegisterSqlFunctions(Database &db)
                                               nullptr, ToDateFunction, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK)
         Fail(db.handle(), rc);
+    // No SQL of the program names RUSSIAN: the lists put their rows in order
+    // themselves (RankSort.h) by the same comparison. It is registered so that
+    // SQL can state the lists' order, which the tests use as the oracle of
+    // that ranking (ORDER BY ... COLLATE RUSSIAN).
     if (const int rcc = RegisterRussianCollation(db.handle()); rcc != SQLITE_OK)
         Fail(db.handle(), rcc);
 }

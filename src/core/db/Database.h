@@ -119,5 +119,5 @@ private:
 
 // Registers TO_DATE(text): a date in the user's short date format to the
 // stored yyyy-mm-dd text (NULL for NULL or what does not read as a date),
-// and the lists' text collation RUSSIAN (RussianCollation.h).
+// and the collation RUSSIAN (RussianCollation.h), the lists' order of texts.
 void RegisterSqlFunctions(Database &db);
