@@ -32,6 +32,7 @@
 // Usage: bench/payments [payment rows]
 
 #include "core/base/Dialogs.h"
+#include "core/db/PaymentOperations.h"
 #include "core/widgets/KtCurrencyEdit.h"
 #include "core/widgets/KtDateEdit.h"
 #include "journals/PaymentForms.h"
@@ -270,9 +271,18 @@ int main(int argc, char *argv[])
     }
     AddPayments(db, fifth + 1, rows);
 
+    // The plain read sums the cooperative's balance, which the journal's
+    // SELECT takes as its parameter, and binds it.
     const QByteArray sql = TPaymentsJournalFrame::JournalSelect(true).toUtf8();
+    const QByteArray cooperativeSql = (QStringLiteral("SELECT ") + CooperativeBalanceKopecksSql()).toUtf8();
     std::vector<PlainRow> plain;
-    const double limit = bestPlainRead(db, sql, plain, plainRow);
+    const double limit = bestPlainRead(db, sql, plain, plainRow, [&](sqlite3_stmt *s) {
+        sqlite3_stmt *sum = nullptr;
+        sqlite3_prepare_v2(db.handle(), cooperativeSql.constData(), -1, &sum, nullptr);
+        sqlite3_step(sum);
+        sqlite3_bind_int64(s, 1, sqlite3_column_int64(sum, 0));
+        sqlite3_finalize(sum);
+    });
 
     const long before = residentKiB();
     TPaymentsJournalFrame *frame = nullptr;

@@ -14,6 +14,7 @@
 #include "catalogs/LookupList.h"
 #include "catalogs/OwnersCatalogEditRecForm.h"
 #include "core/db/GarageRecords.h"
+#include "core/db/PaymentOperations.h"
 #include "journals/GarageState.h"
 #include "journals/GaragesJournalEditRecForm.h"
 #include "journals/GaragesJournalFrame.h"
@@ -721,7 +722,7 @@ void GaragesJournalTest::debtReadFromIndex()
     };
     const QString garages = plan(TGaragesJournalFrame::JournalSelect(true));
     QVERIFY2(garages.contains("COVERING INDEX idx_journal_payments_garage_sums"), qPrintable(garages));
-    const QString payments = plan(TPaymentsJournalFrame::JournalSelect(false));
+    const QString payments = plan(QStringLiteral("SELECT ") + CooperativeBalanceKopecksSql());
     // Both sums of the cooperative's balance are of paid rows.
     QVERIFY2(payments.count("COVERING INDEX idx_journal_payments_paid_sums") == 2, qPrintable(payments));
 }
