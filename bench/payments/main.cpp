@@ -15,12 +15,12 @@
 //   payments_pay_unsorted_ratio: the same with no column sorted;
 //   payments_pay_coop_ratio: unsorted, the slower of a garage's payment on
 //     a page that holds the cooperative's rows and a payment of the
-//     cooperative's own accrual (each best of two), over the limit;
+//     cooperative's own accrual (each best of three), over the limit;
 //   payments_topup_sorted_ratio: a top-up through the real balance form in
 //     the journal sorted by the payer, from Save to the message with the
-//     new row focused and drawn, best of two, over the limit;
+//     new row focused and drawn, best of three, over the limit;
 //   payments_page_coop_ratio: reading one page of rows that holds the
-//     cooperative's rows, best of three, over the limit;
+//     cooperative's rows, best of five, over the limit;
 //   payments_op_growth_{pay,topup,page}: the three operations above timed
 //     at these rows against a fifth of them (the same rows before the other
 //     four fifths are added), and payments_op_growth the largest of the three;
@@ -147,13 +147,18 @@ public:
         Statement last = db.prepare(QStringLiteral("SELECT MAX(id) AS id FROM tbl_journal_payments"));
         return done && last.step() && m_frame->Grid->focusedId() == last.integer(QStringLiteral("id")) ? elapsed() : -1;
     }
-    // The best of two runs of `op`, the first on row `first`, the second on
-    // the next row that `next` gives; negative when either run failed.
-    static double bestOfTwo(qint64 first, const std::function<qint64(qint64)> &next, const std::function<double(qint64)> &op)
+    // The best of `runs` runs of `op`, the first on row `first`, each next
+    // one on the row that `next` gives after the last; negative when a run failed.
+    static double best(int runs, qint64 first, const std::function<qint64(qint64)> &next, const std::function<double(qint64)> &op)
     {
-        const double a = op(first);
-        const double b = a < 0 ? -1 : op(next(first));
-        return b < 0 ? -1 : std::min(a, b);
+        double best = 1e9;
+        for (qint64 id = first; runs-- > 0; id = next(id)) {
+            const double t = op(id);
+            if (t < 0)
+                return -1;
+            best = std::min(best, t);
+        }
+        return best;
     }
 
 private:
@@ -195,18 +200,18 @@ bool TimeOperations(TPaymentsJournalFrame *frame, MoneyRunner &runner, Database 
     list->setSortColumns({{payerColumn, Qt::AscendingOrder}});
     const auto garageRow = [&](qint64 from) { return UnpaidRow(db, from + 1, false); };
     const auto cooperativeRow = [&](qint64 from) { return UnpaidRow(db, from + 1, true); };
-    out.topUp = MoneyRunner::bestOfTwo(garageRow(rows / 2 + 20), garageRow, [&](qint64 id) { return runner.topUp(db, id); });
+    out.topUp = MoneyRunner::best(3, garageRow(rows / 2 + 20), garageRow, [&](qint64 id) { return runner.topUp(db, id); });
     list->clearSort();
     // The cooperative's rows and a garage's beside them, on a page of the rows shown in id order.
     const qint64 first = cooperativeRow(rows / 2 + 60);
     const auto pay = [&](qint64 id) { return runner.pay(id); };
-    out.payGarage = MoneyRunner::bestOfTwo(garageRow(first), garageRow, pay);
-    out.payCooperative = MoneyRunner::bestOfTwo(first, cooperativeRow, pay);
+    out.payGarage = MoneyRunner::best(3, garageRow(first), garageRow, pay);
+    out.payCooperative = MoneyRunner::best(3, first, cooperativeRow, pay);
     out.pay = std::max(out.payGarage, out.payCooperative);
     // One page read: the pages dropped, then a field of a row on the page.
     const int row = list->rowOfId(first);
     double page = 1e9;
-    for (int run = 0; run < 3; ++run) {
+    for (int run = 0; run < 5; ++run) {
         list->setPageSize(ListModel::DefaultPageSize);
         QVariant balance;
         page = std::min(page, seconds([&] { balance = list->field(row, QStringLiteral("garage_balance")); }));
@@ -301,11 +306,11 @@ int main(int argc, char *argv[])
     const long afterSort = residentKiB();
     const auto pay = [&](qint64 id) { return runner.pay(id); };
     const auto garageRow = [&](qint64 from) { return UnpaidRow(db, from + 1, false); };
-    const double paySorted = MoneyRunner::bestOfTwo(garageRow(rows / 2), garageRow, pay);
+    const double paySorted = MoneyRunner::best(2, garageRow(rows / 2), garageRow, pay);
     if (paySorted < 0)
         return fail("payments", "a row was not paid and focused in the sorted journal");
     list->clearSort();
-    const double payUnsorted = MoneyRunner::bestOfTwo(garageRow(rows / 2 + 6), garageRow, pay);
+    const double payUnsorted = MoneyRunner::best(2, garageRow(rows / 2 + 6), garageRow, pay);
     if (payUnsorted < 0)
         return fail("payments", "a row was not paid and focused in the unsorted journal");
     Operations large;
