@@ -226,7 +226,7 @@ void GaragesJournalTest::cancelledNewGarageLeavesNothing()
             QTest::mouseClick(link->btn_Save, Qt::LeftButton);
         });
         // F2 is a shortcut: it reaches the form only once the form is the active window.
-        QVERIFY(QTest::qWaitForWindowActive(form));
+        QVERIFY(waitForActiveWindow(form));
         QTest::keyClick(form, Qt::Key_F2);
         QCOMPARE(form->frm_Owners->Query->rowCount(), 1);
         // A payment row of the new garage, as the payments list writes them.
