@@ -111,13 +111,18 @@ inline int differs(const char *bench, const std::string &what)
 
 // What a frame benchmark starts with: the application (offscreen unless a
 // platform is set) in the Russian locale, a fresh settings folder, the data
-// module with its connection, and the row count from the first argument.
+// module with its connection, and the row count from the first argument
+// (raised to the least the bench's data needs, which stderr then says).
 class FrameBench {
 public:
-    FrameBench(int &argc, char **argv)
+    // `leastRows`: the fewest rows whose data has every row the bench's
+    // checks look at.
+    FrameBench(int &argc, char **argv, int leastRows = 1000)
         : app(offscreen(argc), argv)
-        , rows(argc > 1 ? std::max(1000, std::atoi(argv[1])) : 1000000)
+        , rows(argc > 1 ? std::max(leastRows, std::atoi(argv[1])) : 1000000)
     {
+        if (argc > 1 && rows != std::atoi(argv[1]))
+            std::fprintf(stderr, "%s rows asked, %d run: with fewer the data lacks the rows the checks look at\n", argv[1], rows);
         QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
         InitializeVars(dir.filePath(QStringLiteral("trellun")));
         module = std::make_unique<TMainDataModule>();

@@ -1,6 +1,7 @@
 // Opens the garage types catalog over 100,000 rows and compares the time with
 // the plain reading of the same SELECT through the SQLite C API into vectors.
 // Prints the figures; it is not a test and asserts nothing.
+// Usage: bench/grid [rows]
 
 #include "core/widgets/CatalogFrame.h"
 #include "catalogs/NameCommentCatalogs.h"
@@ -23,9 +24,9 @@ PlainRow plainRow(sqlite3_stmt *s)
 
 int main(int argc, char *argv[])
 {
-    FrameBench bench(argc, argv);
+    FrameBench bench(argc, argv, 1);
     Database &db = bench.db();
-    const int rows = 100000;
+    const int rows = argc > 1 ? bench.rows : 100000;
     db.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<%1) "
                            "INSERT INTO tbl_catalog_garages_types "
                            "SELECT i, '2026-01-01', 0, NULL, NULL, 'Тип машиноместа № ' || ((i * 7919) % 100000), "

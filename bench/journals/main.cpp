@@ -36,7 +36,7 @@ PlainRow plainRow(sqlite3_stmt *s)
 
 int main(int argc, char *argv[])
 {
-    FrameBench bench(argc, argv);
+    FrameBench bench(argc, argv, 1);
     const int rows = bench.rows;
     Database &db = bench.db();
 

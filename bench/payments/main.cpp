@@ -106,7 +106,7 @@ class MoneyRunner
 public:
     MoneyRunner()
     {
-        SetMessageHandler([this](QObject *, int, const QString &) {
+        SetMessageHandler([this](QObject *, MessageKind, const QString &) {
             if (m_frame)
                 draw(m_frame->Grid->viewport());
             m_shownAt = m_clock.nsecsElapsed();
@@ -245,7 +245,7 @@ void CloseFrame(TBaseViewFrame *frame)
 
 int main(int argc, char *argv[])
 {
-    FrameBench bench(argc, argv);
+    FrameBench bench(argc, argv, 20000);
     const int rows = bench.rows;
     Database &db = bench.db();
     AccessLevel = Access::Full;

@@ -584,7 +584,7 @@ bool TMainForm::ShowLoginDialog()
 {
     StatusHintsOff hintsOff;
     TLoginDialogForm dialog(this);
-    return dialog.exec() == 1;
+    return dialog.exec() == QDialog::Accepted;
 }
 
 void TMainForm::act_ChangeUserExecute()
@@ -623,13 +623,16 @@ bool OnAvailableScreen(const QRect &placement)
     }
     return false;
 }
+
+// The window's state as Window_State stores it.
+enum class StoredWindowState { Normal = 0, Minimized = 1, Maximized = 2 };
 } // namespace
 
 void TMainForm::ReadWindowPlacement()
 {
     const IniFile ini(IniFilePath);
-    const int state = ini.readInteger(kMainWindow, QStringLiteral("Window_State"), 0);
-    if (state == 0) {
+    const auto state = StoredWindowState(ini.readInteger(kMainWindow, QStringLiteral("Window_State"), int(StoredWindowState::Normal)));
+    if (state == StoredWindowState::Normal) {
         const int w = qMax(500, ini.readInteger(kMainWindow, QStringLiteral("Window_Width"), 800));
         const int h = qMax(375, ini.readInteger(kMainWindow, QStringLiteral("Window_Height"), 600));
         const QRect stored(ini.readInteger(kMainWindow, QStringLiteral("Window_Left"), 100),
@@ -637,9 +640,9 @@ void TMainForm::ReadWindowPlacement()
         // A placement off every screen (another monitor, a hand-edited file)
         // would leave the window out of reach.
         setGeometry(OnAvailableScreen(stored) ? stored : QRect(100, 100, 800, 600));
-    } else if (state == 2) {
+    } else if (state == StoredWindowState::Maximized) {
         setWindowState(windowState() | Qt::WindowMaximized);
-    } else if (state == 1) {
+    } else if (state == StoredWindowState::Minimized) {
         setWindowState(windowState() | Qt::WindowMinimized);
     }
 }
@@ -647,9 +650,11 @@ void TMainForm::ReadWindowPlacement()
 void TMainForm::WriteWindowPlacement()
 {
     IniFile ini(IniFilePath);
-    const int state = isMaximized() ? 2 : isMinimized() ? 1 : 0;
-    ini.writeInteger(kMainWindow, QStringLiteral("Window_State"), state);
-    if (state == 0) {
+    const StoredWindowState state = isMaximized()   ? StoredWindowState::Maximized
+                                    : isMinimized() ? StoredWindowState::Minimized
+                                                    : StoredWindowState::Normal;
+    ini.writeInteger(kMainWindow, QStringLiteral("Window_State"), int(state));
+    if (state == StoredWindowState::Normal) {
         ini.writeInteger(kMainWindow, QStringLiteral("Window_Left"), geometry().x());
         ini.writeInteger(kMainWindow, QStringLiteral("Window_Top"), geometry().y());
         ini.writeInteger(kMainWindow, QStringLiteral("Window_Width"), width());

@@ -31,7 +31,7 @@ Database &OpenDatabaseOrEnd(QWidget *owner)
         WriteLog(QStringLiteral("Incorrect database password"));
         ShowMessageDialog(nullptr, mkError, QStringLiteral("Неверный пароль базы данных!"));
         TEnterPasswordForm form(nullptr);
-        if (form.exec() != 1) {
+        if (form.exec() != QDialog::Accepted) {
             WriteLog(QStringLiteral("Database password not entered"));
             CloseLogFile(false);
             EndProgram(1);

@@ -9,9 +9,10 @@ class QWidget;
 
 // The connection of the program's data module, opened now if it is not yet;
 // the integrity check of an existing file shows its progress over `owner`.
-// When no stored password opens the encrypted file the user is told
-// "Неверный пароль базы данных!" and asked for the password, again after a
-// wrong one; Cancel ends the program. Any other failed check does not
+// When no stored password decodes the encrypted file's first page the user
+// is told "Неверный пароль базы данных!" and asked for the password, again
+// after a wrong one; Cancel ends the program. A password that decodes it is
+// the right one: a file damaged further on ends the start as damaged. Any other failed check does not
 // return: see EndProgramOnOpenError.
 Database &OpenDatabaseOrEnd(QWidget *owner = nullptr);
 

@@ -8,23 +8,24 @@
 #include "core/users/UsersCatalogFrame.h"
 #include "core/base/Vars.h"
 
-#include <QDir>
+#include <csignal>
 
 int main(int argc, char *argv[])
 {
+    // A write past a file-size limit (a shell's "ulimit -f") fails with an
+    // error that the program reports, rather than ending it without a word.
+    std::signal(SIGXFSZ, SIG_IGN);
     PreferRussianOverBareLocale();
     Application app(argc, argv);
     InstallMessageDialogs();
     // Before InitializeVars: a second copy must leave the first one's log alone.
     QLockFile::LockError lockError = QLockFile::NoError;
     const std::unique_ptr<QLockFile> folderLock = LockProgramFolder(QCoreApplication::applicationFilePath(), &lockError);
-    if (!folderLock) {
-        ShowMessageDialog(nullptr, mkError,
-                          lockError == QLockFile::LockFailedError
-                              ? QStringLiteral("Программа уже запущена из этой папки.")
-                              : QStringLiteral("Нет права записи в папку программы\r\n")
-                                    + QDir::toNativeSeparators(QCoreApplication::applicationDirPath())
-                                    + QStringLiteral("!"));
+    // Where no lock can be made (neither the program folder nor its database
+    // folder can be written) no other copy can be told either: the start goes
+    // on and meets what it cannot write on its own.
+    if (!folderLock && lockError == QLockFile::LockFailedError) {
+        ShowMessageDialog(nullptr, mkError, QStringLiteral("Программа уже запущена из этой папки."));
         return 1;
     }
     if (!InitializeVars(QCoreApplication::applicationFilePath()))

@@ -126,7 +126,7 @@ bool TLookupList::RunNested(FormMode mode, int recordId)
     bool saved = false;
     {
         std::unique_ptr<QDialog> form = m_catalog.newForm(m_host, mode, recordId);
-        saved = form->exec() == 1;
+        saved = form->exec() == QDialog::Accepted;
     }
     EditMode = savedMode;
     if (frame)

@@ -6,6 +6,7 @@
 #include "core/base/MoneyVocabulary.h"
 #include "core/base/Vars.h"
 #include "core/db/DataModule.h"
+#include "core/widgets/CodeCombo.h"
 #include "core/widgets/KtCurrencyEdit.h"
 #include "core/widgets/KtDateEdit.h"
 #include "core/widgets/ViewHost.h"
@@ -18,11 +19,12 @@
 #include <QLineEdit>
 
 namespace {
-QComboBox *FixedList(const QString &name, const QStringList &items, QWidget *parent)
+template <typename Code>
+QComboBox *FixedList(const QString &name, const QVector<NamedCode<Code>> &codes, QWidget *parent)
 {
     auto *c = new QComboBox(parent);
     c->setObjectName(name);
-    c->addItems(items);
+    AddCodeItems(c, codes);
     c->setCurrentIndex(-1);
     return c;
 }
@@ -33,12 +35,12 @@ TOrdersCatalogEditRecForm::TOrdersCatalogEditRecForm(QWidget *owner, FormMode mo
                       QStringLiteral("tbl_catalog_orders"), owner, mode, recordId)
 {
     lb_Type = NewLabel(GroupBox, QStringLiteral("lb_Type"), QStringLiteral("Тип*"));
-    cb_OrderType = FixedList(QStringLiteral("cb_OrderType"), OrderTypeNames(), GroupBox);
+    cb_OrderType = FixedList(QStringLiteral("cb_OrderType"), ChargeTypeNames(), GroupBox);
     lb_Name = NewLabel(GroupBox, QStringLiteral("lb_Name"), QStringLiteral("Наименование*"));
     ed_Name = NewEdit(GroupBox, QStringLiteral("ed_Name"), 64);
     ed_Name->setMinimumWidth(320);
     lb_Freq = NewLabel(GroupBox, QStringLiteral("lb_Freq"), QStringLiteral("Периодичность*"));
-    cb_OrderFreq = FixedList(QStringLiteral("cb_OrderFreq"), OrderFreqNames(), GroupBox);
+    cb_OrderFreq = FixedList(QStringLiteral("cb_OrderFreq"), ChargeFrequencyNames(), GroupBox);
     lb_OrderDate = NewLabel(GroupBox, QStringLiteral("lb_OrderDate"), QStringLiteral("Дата платежа*"));
     dt_OrderDate = new TKtDateEdit(GroupBox);
     dt_OrderDate->setObjectName(QStringLiteral("dt_OrderDate"));
@@ -86,14 +88,14 @@ std::optional<Money> TOrdersCatalogEditRecForm::Sum() const
 void TOrdersCatalogEditRecForm::ReadRecord()
 {
     if (const std::optional<ChargeRecord> charge = m_mode == FormMode::Add ? std::nullopt : ReadCharge(DB(), m_recordId)) {
-        cb_OrderType->setCurrentIndex(charge->orderTypeId - 1);
+        SelectCode(cb_OrderType, charge->orderType);
         ed_Name->setText(charge->name);
-        cb_OrderFreq->setCurrentIndex(charge->orderFreqId - 1);
+        SelectCode(cb_OrderFreq, charge->orderFreq);
         dt_OrderDate->SetValue(DateValue(charge->orderDate));
         ed_OrderSum->SetValue(charge->orderSum);
         ed_Comment->setText(charge->comment);
-        m_readType = cb_OrderType->currentIndex();
-        m_readFreq = cb_OrderFreq->currentIndex();
+        m_readType = CurrentCode<ChargeType>(cb_OrderType);
+        m_readFreq = CurrentCode<ChargeFrequency>(cb_OrderFreq);
         m_readDate = dt_OrderDate->Value();
         m_readSum = Sum();
     }
@@ -115,14 +117,21 @@ bool TOrdersCatalogEditRecForm::CheckFields()
 
 bool TOrdersCatalogEditRecForm::TermsKept() const
 {
-    return m_mode == FormMode::Edit && cb_OrderType->currentIndex() == m_readType && cb_OrderFreq->currentIndex() == m_readFreq
+    return m_mode == FormMode::Edit && CurrentCode<ChargeType>(cb_OrderType) == m_readType
+           && CurrentCode<ChargeFrequency>(cb_OrderFreq) == m_readFreq
            && dt_OrderDate->Value() == m_readDate && Sum() == m_readSum;
 }
 
 ChargeRecord TOrdersCatalogEditRecForm::Record() const
 {
-    return {m_recordId,         cb_OrderType->currentIndex() + 1, ed_Name->text(), cb_OrderFreq->currentIndex() + 1,
-            dt_OrderDate->Value().toDate(), Sum(),                ed_Comment->text()};
+    // Both lists are required fields: an item is chosen, and each item carries a code.
+    return {m_recordId,
+            *CurrentCode<ChargeType>(cb_OrderType),
+            ed_Name->text(),
+            *CurrentCode<ChargeFrequency>(cb_OrderFreq),
+            dt_OrderDate->Value().toDate(),
+            Sum(),
+            ed_Comment->text()};
 }
 
 void TOrdersCatalogEditRecForm::btn_SaveClick()

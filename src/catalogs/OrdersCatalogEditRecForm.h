@@ -9,6 +9,7 @@
 #include "catalogs/records/ChargeRecord.h"
 #include "core/widgets/RecordEditForm.h"
 #include "core/base/Money.h"
+#include "core/base/MoneyVocabulary.h"
 
 #include <QVariant>
 
@@ -44,7 +45,8 @@ private:
     bool TermsKept() const;
     std::optional<Money> Sum() const;
 
-    int m_readType = -1, m_readFreq = -1;
+    std::optional<ChargeType> m_readType;
+    std::optional<ChargeFrequency> m_readFreq;
     QVariant m_readDate;
     std::optional<Money> m_readSum;
 };

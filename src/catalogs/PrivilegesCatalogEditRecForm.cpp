@@ -18,6 +18,7 @@
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <algorithm>
+#include <functional>
 
 namespace {
 // Roles of the name cell: the charge and the stored discount row (0 while
@@ -26,8 +27,33 @@ constexpr int OrderIdRole = Qt::UserRole;
 constexpr int RowIdRole = Qt::UserRole + 1;
 constexpr int ChangedRole = Qt::UserRole;
 
+// The in-cell editor of a discount; a decimal mark typed in it is handed to
+// onMark instead of being dropped by the validator without a word.
+class DiscountEditor : public QLineEdit
+{
+public:
+    using QLineEdit::QLineEdit;
+    std::function<void()> onMark;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        const QString typed = event->text();
+        if (!isReadOnly() && (typed == QLatin1String(".") || typed == QLatin1String(","))
+            && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+            event->accept();
+            onMark();
+            return;
+        }
+        QLineEdit::keyPressEvent(event);
+    }
+};
+
 // Shows a discount as "15%" and edits it as a plain whole number; any sign
-// and size may be typed, the form clamps the value.
+// and size may be typed, the form clamps the value. A decimal mark ends the
+// edit with the digits typed before it and a warning that the discount is a
+// whole number: the digits after it would run on into another number
+// ("12.5" read as 125).
 class DiscountDelegate : public QStyledItemDelegate
 {
 public:
@@ -38,7 +64,16 @@ public:
     }
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const override
     {
-        auto *edit = new QLineEdit(parent);
+        auto *edit = new DiscountEditor(parent);
+        edit->onMark = [this, edit] {
+            QWidget *form = edit->window();
+            // Taken and closed before the warning: its focus would leave the
+            // editor anyway, and the keys typed after it must not reach it.
+            auto *self = const_cast<DiscountDelegate *>(this);
+            emit self->commitData(edit);
+            emit self->closeEditor(edit);
+            ShowMessageDialog(form, mkWarning, QStringLiteral("Скидка указывается целым числом процентов!"));
+        };
         edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?\\d{0,6}")), edit));
         edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         return edit;

@@ -136,7 +136,7 @@ void TGarageDetailListFrame::ExecuteSQL()
     if (!ShowFlag)
         sql += QStringLiteral("\nAND(NOT %1.is_del)").arg(m_names.alias);
     sql += ListSelectEnd();
-    LoadRows(sql, {m_garage.CurrentGarageID}, wanted);
+    LoadRows(sql, {m_garage.garageId}, wanted);
     UpdateActions();
 }
 
@@ -159,7 +159,7 @@ void TGarageDetailListFrame::UpdateActions()
 void TGarageDetailListFrame::OpenRecordForm(FormMode mode, const QString &logEvent)
 {
     Log(logEvent);
-    SavedEditMode = EditMode;
+    const FormMode savedMode = EditMode;
     EditMode = mode;
     const bool keepTop = mode != FormMode::Add;
     const int top = Grid->topRowIndex();
@@ -167,7 +167,7 @@ void TGarageDetailListFrame::OpenRecordForm(FormMode mode, const QString &logEve
     SetCellSelect();
     if (std::unique_ptr<QDialog> form = NewRecordForm(m_garageForm))
         form->exec();
-    EditMode = SavedEditMode;
+    EditMode = savedMode;
     ExecuteSQL();
     if (keepTop)
         Grid->setTopRowIndex(top);
@@ -232,24 +232,24 @@ void TGarageDetailListFrame::InfoExecute()
     Grid->setFocus();
     SetCellSelect();
     const int top = Grid->topRowIndex();
-    SavedEditMode = EditMode;
+    const FormMode savedMode = EditMode;
     if (EditMode != FormMode::View)
         EditMode = FormMode::Edit;
     if (std::unique_ptr<QDialog> form = NewInfoForm(m_garageForm, EditMode, Grid->focusedRow()))
         form->exec();
-    EditMode = SavedEditMode;
+    EditMode = savedMode;
     // What was changed in that form shows at once.
     ExecuteSQL();
     Grid->setTopRowIndex(top);
 }
 
-QString TGarageDetailListFrame::PrintTitle() const { return m_names.printTitle + QString::number(m_garage.CurrentGarageID); }
+QString TGarageDetailListFrame::PrintTitle() const { return m_names.printTitle + QString::number(m_garage.garageId); }
 
 QString TGarageDetailListFrame::PrintJobName(bool card) const
 {
     Q_UNUSED(card);
     const QString caption = CurrentViewHost() ? CurrentViewHost()->hostWindow()->windowTitle() : QStringLiteral("Trellun");
-    return caption + m_names.printSuffix + QString::number(m_garage.CurrentGarageID);
+    return caption + m_names.printSuffix + QString::number(m_garage.garageId);
 }
 
 void TGarageDetailListFrame::ShowExecute()

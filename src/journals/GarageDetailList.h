@@ -11,7 +11,7 @@
 
 #include "core/base/Vars.h"
 #include "core/widgets/ListFrame.h"
-#include "journals/GarageState.h"
+#include "journals/GarageContext.h"
 
 #include <QDialog>
 #include <cstdint>
@@ -37,17 +37,19 @@ public:
 
     ~TGarageDetailListFrame() override;
 
+    // Public for the tests, which read the listed rows through it.
     ListModel *Query = nullptr;
-    QMenu *PopupMenu = nullptr;
+    // The list's commands, public for the garage form (its shortcut that adds
+    // an owner link) and for the tests, which trigger them and check their states.
     QAction *act_RecAdd = nullptr, *act_RecView = nullptr, *act_RecEdit = nullptr, *act_RecDelete = nullptr,
-            *act_RecInfo = nullptr, *act_RecPrint = nullptr, *act_CatalogPrint = nullptr, *act_RecSearch = nullptr,
-            *act_RecSearchNext = nullptr, *act_RecShow = nullptr, *act_RecWrapInCell = nullptr;
+            *act_RecInfo = nullptr, *act_RecPrint = nullptr, *act_RecSearch = nullptr, *act_RecSearchNext = nullptr,
+            *act_RecShow = nullptr, *act_RecWrapInCell = nullptr;
 
     // The list's state, reset when it is built.
-    int CurrentID = 0;         // id of the focused row; the list returns to it after a re-query
-    bool ShowFlag = false;     // rows whose is_del is set are shown too
-    QString ListSearchText;    // the list's own last search text
-    FormMode SavedEditMode = FormMode::View;
+    // Id of the focused row; the list returns to it after a re-query. Public
+    // for the link forms, which set it to the row they saved, and the tests.
+    int CurrentID = 0;
+    QString ListSearchText; // the list's own last search text; public for the tests
 
     // The garage form's garage, shared with the other lists and the forms they open.
     GarageContext &Garage() const { return m_garage; }
@@ -60,6 +62,9 @@ public:
 
 protected:
     TGarageDetailListFrame(const Names &names, QWidget *garageForm, GarageContext &garage, QWidget *parent);
+
+    QAction *act_CatalogPrint = nullptr;
+    bool ShowFlag = false; // rows whose is_del is set are shown too
 
     // The SELECT up to its FROM and joins; the garage's rows are chosen after
     // it ("(alias.garage_id=?1)"), then those whose is_del is not set unless
@@ -106,6 +111,8 @@ protected:
     const Names m_names;
 
 private:
+    QMenu *PopupMenu = nullptr;
+
     void AddRecExecute();
     void ViewRecExecute();
     void EditRecExecute();

@@ -8,7 +8,7 @@
 #include "core/widgets/KtCurrencyEdit.h"
 #include "core/widgets/ViewHost.h"
 #include "core/db/GarageRecords.h"
-#include "journals/GarageState.h"
+#include "journals/GarageContext.h"
 #include "journals/GaragesJournalOwnersList.h"
 #include "journals/GaragesJournalPaymentsList.h"
 #include "journals/GaragesJournalVehiclesList.h"
@@ -82,8 +82,8 @@ TGaragesJournalEditRecForm::TGaragesJournalEditRecForm(QWidget *owner, FormMode 
     static_cast<QVBoxLayout *>(layout())->insertWidget(1, PageControl, 1);
 
     // The lists are built with the form and show the garage's rows at once.
-    m_garage.CurrentGarageID = garageId;
-    m_garage.ShowMoney = [this] { ShowMoney(); };
+    m_garage.garageId = garageId;
+    m_garage.showMoney = [this] { ShowMoney(); };
     frm_Owners = new TGaragesJournalOwnersFrame(this, m_garage, tab_Owners);
     tab_Owners->layout()->addWidget(frm_Owners);
     frm_Vehicles = new TGaragesJournalVehiclesFrame(this, m_garage, tab_Vehicles);
@@ -113,39 +113,39 @@ void TGaragesJournalEditRecForm::FormShow()
 void TGaragesJournalEditRecForm::ReadRecord()
 {
     TGaragesCatalogEditRecForm::ReadRecord();
-    m_garage.GarageBalance = Money();
-    m_garage.GarageDebt = Money();
-    if (m_mode != FormMode::Add && ReadGarageBalance(DB(), m_recordId, &m_garage.GarageBalance))
-        m_garage.GarageDebt = ReadGarageDebt(DB(), m_recordId);
+    m_garage.balance = Money();
+    m_garage.debt = Money();
+    if (m_mode != FormMode::Add && ReadGarageBalance(DB(), m_recordId, &m_garage.balance))
+        m_garage.debt = ReadGarageDebt(DB(), m_recordId);
     ShowMoney();
 }
 
 void TGaragesJournalEditRecForm::ShowMoney()
 {
-    ed_Balance->SetValue(m_garage.GarageBalance);
-    ed_Debt->SetValue(m_garage.GarageDebt);
+    ed_Balance->SetValue(m_garage.balance);
+    ed_Debt->SetValue(m_garage.debt);
 }
 
 bool TGaragesJournalEditRecForm::CheckGarageHaveOwner()
 {
-    return CountActiveGarageLinks(DB(), m_garage.CurrentGarageID, GarageLinkMark::Owner) > 0;
+    return CountActiveGarageLinks(DB(), m_garage.garageId, GarageLinkMark::Owner) > 0;
 }
 
 bool TGaragesJournalEditRecForm::CheckGarageHaveResponsible()
 {
-    return CountActiveGarageLinks(DB(), m_garage.CurrentGarageID, GarageLinkMark::Responsible) > 0;
+    return CountActiveGarageLinks(DB(), m_garage.garageId, GarageLinkMark::Responsible) > 0;
 }
 
 bool TGaragesJournalEditRecForm::CheckGarageOwners()
 {
-    m_garage.GarageHasOwner = CheckGarageHaveOwner();
-    m_garage.GarageHasResponsible = CheckGarageHaveResponsible();
-    if (CountActiveGarageLinks(DB(), m_garage.CurrentGarageID) > 0) {
-        if (m_garage.GarageHasOwner && m_garage.GarageHasResponsible)
+    m_garage.hasOwner = CheckGarageHaveOwner();
+    m_garage.hasResponsible = CheckGarageHaveResponsible();
+    if (CountActiveGarageLinks(DB(), m_garage.garageId) > 0) {
+        if (m_garage.hasOwner && m_garage.hasResponsible)
             return true;
         ShowMessageDialog(this, mkWarning,
-                          !m_garage.GarageHasOwner && !m_garage.GarageHasResponsible ? QStringLiteral("Для гаража не определён хозяин и ответственный!")
-                          : !m_garage.GarageHasOwner                                 ? QStringLiteral("Для гаража не определён хозяин!")
+                          !m_garage.hasOwner && !m_garage.hasResponsible ? QStringLiteral("Для гаража не определён хозяин и ответственный!")
+                          : !m_garage.hasOwner                                 ? QStringLiteral("Для гаража не определён хозяин!")
                                                                    : QStringLiteral("Для гаража не определён ответственный!"));
         PageControl->setCurrentWidget(tab_Owners);
         return false;
@@ -165,7 +165,7 @@ bool TGaragesJournalEditRecForm::CheckFields()
 GarageRecord TGaragesJournalEditRecForm::Record() const
 {
     GarageRecord garage = TGaragesCatalogEditRecForm::Record();
-    garage.balance = m_garage.GarageBalance;
+    garage.balance = m_garage.balance;
     return garage;
 }
 
@@ -179,7 +179,7 @@ void TGaragesJournalEditRecForm::reject()
 void TGaragesJournalEditRecForm::done(int result)
 {
     if (m_mode == FormMode::Add && result != 1)
-        DeleteAbandonedGarageRows(DB(), m_garage.CurrentGarageID);
+        DeleteAbandonedGarageRows(DB(), m_garage.garageId);
     else if (CurrentViewHost())
         CurrentViewHost()->CheckOrders();
     IniFile ini(IniFilePath);
@@ -191,8 +191,8 @@ void TGaragesJournalEditRecForm::TabShown(int index)
 {
     QWidget *tab = PageControl->widget(index);
     if (tab == tab_Payments) {
-        m_garage.GarageHasOwner = CheckGarageHaveOwner();
-        m_garage.GarageHasResponsible = CheckGarageHaveResponsible();
+        m_garage.hasOwner = CheckGarageHaveOwner();
+        m_garage.hasResponsible = CheckGarageHaveResponsible();
     }
     // Wrapping is one setting for the three lists, which another list may
     // have changed: the list shown takes it, and its tick shows it.

@@ -7,7 +7,7 @@
 // only with a named owner and a named responsible person.
 
 #include "catalogs/GaragesCatalogEditRecForm.h"
-#include "journals/GarageState.h"
+#include "journals/GarageContext.h"
 
 class QTabWidget;
 class TKtCurrencyEdit;
@@ -33,7 +33,7 @@ public:
     // Whether the garage has an active link with the owner mark, with the responsible mark.
     bool CheckGarageHaveOwner();
     bool CheckGarageHaveResponsible();
-    // Shows the garage's money as the form holds it (GarageBalance, GarageDebt).
+    // Shows the garage's money as the form holds it (its context's balance and debt).
     void ShowMoney();
     // The garage as the form and its lists share it.
     const GarageContext &Garage() const { return m_garage; }

@@ -42,7 +42,7 @@ TGaragesJournalOwnersEditRecForm::TGaragesJournalOwnersEditRecForm(QWidget *owne
                                                  "WHERE (NOT EXISTS (\n"
                                                  "SELECT * FROM tbl_journal_garages_owners jgo\n"
                                                  "WHERE (NOT jgo.is_del)AND(jgo.owner_id=cow.id)AND(jgo.garage_id=?1)))"),
-                                  {ownersFrame->Garage().CurrentGarageID});
+                                  {ownersFrame->Garage().garageId});
     OwnerLookup->SetNames(QStringLiteral("cb_OwnerName"), QStringLiteral("Owner"));
     cb_OwnerName = OwnerLookup->ComboBox;
     lb_IsOwner = NewLabel(GroupBox, QStringLiteral("lb_IsOwner"), QStringLiteral("Хозяин"));
@@ -96,7 +96,7 @@ void TGaragesJournalOwnersEditRecForm::btn_SaveClick()
         return;
     OwnerLinkRecord link;
     link.id = m_recordId;
-    link.garageId = OwnersFrame->Garage().CurrentGarageID;
+    link.garageId = OwnersFrame->Garage().garageId;
     link.ownerId = OwnerLookup->SelectedId();
     link.isOwner = cbx_IsOwner->isChecked();
     link.isResponsible = cbx_IsResponsible->isChecked();

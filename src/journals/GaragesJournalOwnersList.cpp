@@ -146,7 +146,7 @@ std::unique_ptr<QDialog> TGaragesJournalOwnersFrame::NewRecordForm(QWidget *owne
 QString TGaragesJournalOwnersFrame::DeleteRefusal(qint64)
 {
     // A garage not saved yet has its balance only in the form.
-    return LastOwnerLinkDeleteRefusal(DB(), Garage().CurrentGarageID, Garage().GarageBalance);
+    return LastOwnerLinkDeleteRefusal(DB(), Garage().garageId, Garage().balance);
 }
 
 void TGaragesJournalOwnersFrame::SetMark(bool owner)
@@ -157,7 +157,7 @@ void TGaragesJournalOwnersFrame::SetMark(bool owner)
         return;
     Log(owner ? QStringLiteral("Set owner execute") : QStringLiteral("Set responsible execute"));
     const int top = Grid->topRowIndex();
-    SetGarageLinkMark(DB(), Garage().CurrentGarageID, CurrentID, owner ? GarageLinkMark::Owner : GarageLinkMark::Responsible, Today(),
+    SetGarageLinkMark(DB(), Garage().garageId, CurrentID, owner ? GarageLinkMark::Owner : GarageLinkMark::Responsible, Today(),
                       CurrentUserID);
     WriteLog(owner ? QStringLiteral("Query: Owner has been set") : QStringLiteral("Query: Responsible has been set"));
     ExecuteSQL();

@@ -129,7 +129,7 @@ void TGaragesJournalPaymentsFrame::UpdateActions()
     const bool editable = AccessLevel == Access::Full && EditMode == FormMode::Edit;
     const bool row = HasCurrentRow();
     const bool paid = row && !Query->field(Grid->focusedRow(), QStringLiteral("pay_sum")).isNull();
-    const bool people = Garage().GarageHasOwner && Garage().GarageHasResponsible;
+    const bool people = Garage().hasOwner && Garage().hasResponsible;
     m_money->setStates({editable, row, people, people});
     act_RecEdit->setEnabled(editable && row && !paid);
 }
@@ -139,7 +139,7 @@ std::unique_ptr<QDialog> TGaragesJournalPaymentsFrame::NewRecordForm(QWidget *ow
     return std::make_unique<TPaymentsEditRecForm>(owner, QStringLiteral("GaragesJournalPaymentsEditRecForm"), EditMode, CurrentID, false);
 }
 
-int TGaragesJournalPaymentsFrame::moneyGarageId() const { return Garage().CurrentGarageID; }
+int TGaragesJournalPaymentsFrame::moneyGarageId() const { return Garage().garageId; }
 
 void TGaragesJournalPaymentsFrame::prepareMoneyForm()
 {
@@ -154,12 +154,12 @@ void TGaragesJournalPaymentsFrame::moneyRefresh(qint64 rowId, const QStringList 
     RefreshRows(rowId, fields, CurrentID);
     UpdateActions();
     GarageContext &garage = Garage();
-    ReadGarageBalance(DB(), garage.CurrentGarageID, &garage.GarageBalance);
-    garage.GarageDebt = ReadGarageDebt(DB(), garage.CurrentGarageID);
-    if (garage.ShowMoney)
-        garage.ShowMoney();
+    ReadGarageBalance(DB(), garage.garageId, &garage.balance);
+    garage.debt = ReadGarageDebt(DB(), garage.garageId);
+    if (garage.showMoney)
+        garage.showMoney();
     // The garages journal's row of the garage: its balance and its debt.
     if (CurrentViewHost())
         if (auto *journal = qobject_cast<TGaragesJournalFrame *>(CurrentViewHost()->activeFrame()))
-            journal->RefreshRow(garage.CurrentGarageID, {QStringLiteral("balance"), QStringLiteral("debt")});
+            journal->RefreshRow(garage.garageId, {QStringLiteral("balance"), QStringLiteral("debt")});
 }

@@ -32,7 +32,7 @@ TGaragesJournalVehiclesEditRecForm::TGaragesJournalVehiclesEditRecForm(QWidget *
                                                    "WHERE (NOT EXISTS (\n"
                                                    "  SELECT 1 FROM tbl_journal_garages_vehicles jgv\n"
                                                    "  WHERE (NOT jgv.is_del)AND(jgv.vehicle_id=cv.id)AND(jgv.garage_id=?1)))"),
-                                    {vehiclesFrame->Garage().CurrentGarageID});
+                                    {vehiclesFrame->Garage().garageId});
     VehicleLookup->SetNames(QStringLiteral("cb_VehicleName"), QStringLiteral("Vehicle"));
     cb_VehicleName = VehicleLookup->ComboBox;
     lb_StartDate = NewLabel(GroupBox, QStringLiteral("lb_StartDate"), QStringLiteral("Дата постановки*"));
@@ -69,7 +69,7 @@ void TGaragesJournalVehiclesEditRecForm::btn_SaveClick()
         || !CheckDateOrder(dt_StartDate, dt_FinishDate, QStringLiteral("Дата освобождения не может быть раньше даты постановки!")))
         return;
     const VehicleLinkRecord link{m_recordId,
-                                 VehiclesFrame->Garage().CurrentGarageID,
+                                 VehiclesFrame->Garage().garageId,
                                  VehicleLookup->SelectedId(),
                                  dt_StartDate->Value().toDate(),
                                  dt_FinishDate->Value().toDate(),

@@ -114,10 +114,6 @@ void PaymentActions::changeBalance(BalanceOperation operation)
         return;
     log(writeOff ? QStringLiteral("Balance reduction execute") : QStringLiteral("Balance increase execute"));
     const int garageId = m_host->moneyGarageId();
-    const FormMode savedMode = EditMode;
-    // The program-wide mode names the operation while the form is open, as
-    // it always has: Edit a top-up, Add a write-off.
-    EditMode = writeOff ? FormMode::Add : FormMode::Edit;
     std::optional<StatusHintsOff> hintsOff;
     if (m_journal)
         hintsOff.emplace();
@@ -130,7 +126,6 @@ void PaymentActions::changeBalance(BalanceOperation operation)
         saved = form.exec() == 1;
         newRow = form.NewRowID;
     }
-    EditMode = savedMode;
     if (!saved)
         return;
     // The new row is born paid: it is listed, and focused, only while paid rows are shown.

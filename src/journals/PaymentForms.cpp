@@ -12,6 +12,7 @@
 #include "core/base/MoneyVocabulary.h"
 #include "core/base/Vars.h"
 #include "core/db/DataModule.h"
+#include "core/widgets/CodeCombo.h"
 #include "core/widgets/GridHelpers.h"
 #include "core/widgets/KtCurrencyEdit.h"
 #include "core/widgets/KtDateEdit.h"
@@ -230,7 +231,7 @@ void TPaymentsPayForm::btn_SaveClick()
     switch (refusal) {
     case MoneyRefusal::None:
         WriteLog(objectName() + QStringLiteral(": Record #%1 was paid").arg(m_recordId));
-        done(1);
+        done(Accepted);
         return;
     case MoneyRefusal::BalanceShort:
         // The balance changed since the form opened: the choice goes with it.
@@ -258,6 +259,7 @@ TPaymentsBalanceForm::TPaymentsBalanceForm(QWidget *owner, const QString &name, 
     cb_GarageName = GarageLookup->ComboBox;
     lb_Balance = NewLabel(GroupBox, QStringLiteral("lb_Balance"), QStringLiteral("Текущий баланс"));
     ed_Balance = NewMoneyEdit(GroupBox, QStringLiteral("ed_Balance"), true);
+    ed_Balance->SetFormat(QStringLiteral("#,##0.00")); // thousands grouped, as the journal and the garage form show it
     lb_BalanceRub = CurrencyLabel(GroupBox, QStringLiteral("lb_BalanceRub"));
     lb_Sum = NewLabel(GroupBox, QStringLiteral("lb_Sum"), QStringLiteral("Сумма"));
     ed_Sum = NewMoneyEdit(GroupBox, QStringLiteral("ed_Sum"), false);
@@ -330,7 +332,7 @@ void TPaymentsBalanceForm::btn_SaveClick()
         return;
     }
     WriteLog(objectName() + QStringLiteral(": Record #%1 was added").arg(NewRowID));
-    done(1);
+    done(Accepted);
 }
 
 // -------------------------------------------------------------- view form
@@ -341,7 +343,8 @@ TPaymentsEditRecForm::TPaymentsEditRecForm(QWidget *owner, const QString &name, 
     lb_OrderType = NewLabel(GroupBox, QStringLiteral("lb_OrderType"), QStringLiteral("Тип"));
     cb_OrderType = new QComboBox(GroupBox);
     cb_OrderType->setObjectName(QStringLiteral("cb_OrderType"));
-    cb_OrderType->addItems(QStringList{BalanceTypeName()} + OrderTypeNames());
+    cb_OrderType->addItem(BalanceTypeName()); // the first item, with no code
+    AddCodeItems(cb_OrderType, ChargeTypeNames());
     lb_Name = NewLabel(GroupBox, QStringLiteral("lb_Name"), QStringLiteral("Наименование"));
     ed_Name = NewEdit(GroupBox, QStringLiteral("ed_Name"), 64);
     m_fields->addRow(lb_OrderType, cb_OrderType);
@@ -355,7 +358,7 @@ TPaymentsEditRecForm::TPaymentsEditRecForm(QWidget *owner, const QString &name, 
     lb_OrderFreq = NewLabel(GroupBox, QStringLiteral("lb_OrderFreq"), QStringLiteral("Периодичность"));
     cb_OrderFreq = new QComboBox(GroupBox);
     cb_OrderFreq->setObjectName(QStringLiteral("cb_OrderFreq"));
-    cb_OrderFreq->addItems(OrderFreqNames());
+    AddCodeItems(cb_OrderFreq, ChargeFrequencyNames());
     lb_PaySum = NewLabel(GroupBox, QStringLiteral("lb_PaySum"), QStringLiteral("Сумма оплаты"));
     ed_PaySum = NewMoneyEdit(GroupBox, QStringLiteral("ed_PaySum"), true);
     lb_PayRub = CurrencyLabel(GroupBox, QStringLiteral("lb_PayRub"));
@@ -387,11 +390,19 @@ void TPaymentsEditRecForm::FormShow()
 void TPaymentsEditRecForm::LoadRecord(const PaymentRecord &row)
 {
     const bool balanceRow = row.orderId == 0;
-    cb_OrderType->setCurrentIndex(balanceRow ? 0 : row.orderTypeId);
+    // A balance row, and one whose charge is gone, shows the balance type.
+    if (balanceRow || !row.orderType)
+        cb_OrderType->setCurrentIndex(0);
+    else
+        SelectCode(cb_OrderType, *row.orderType);
     ed_Name->setText(!balanceRow ? row.orderName : BalanceOperationName(row.orderSum.value_or(Money()) <= Money() ? BalanceOperation::WriteOff : BalanceOperation::TopUp));
     if (cb_PayerName)
         cb_PayerName->addItem(ReadPayerName(DB(), row.garageId));
-    cb_OrderFreq->setCurrentIndex(balanceRow ? 0 : row.orderFreqId - 1);
+    // A balance operation is one-off.
+    if (const std::optional<ChargeFrequency> freq = balanceRow ? ChargeFrequency::OneTime : row.orderFreq)
+        SelectCode(cb_OrderFreq, *freq);
+    else
+        cb_OrderFreq->setCurrentIndex(-1);
     const auto dateOf = [](const QDate &d) { return d.isValid() ? QVariant(d) : QVariant(); };
     dt_OrderDate->SetValue(dateOf(row.orderDate));
     ed_OrderSum->SetValue(row.orderSum);
@@ -406,5 +417,5 @@ void TPaymentsEditRecForm::btn_SaveClick()
         return;
     SavePaymentComment(DB(), m_recordId, ed_Comment->text(), Today(), CurrentUserID);
     WriteLog(objectName() + QStringLiteral(": Record #%1 was edited").arg(m_recordId));
-    done(1);
+    done(Accepted);
 }

@@ -14,7 +14,6 @@
 #include "core/db/PaymentsSql.h"
 
 #include <QAction>
-#include <QCursor>
 #include <QItemSelectionModel>
 #include <QMenu>
 #include <QToolBar>
@@ -144,25 +143,17 @@ void TPaymentsJournalFrame::BuildFrame()
     QAction *columns = ColumnsMenu()->menuAction();
     GridPopupMenu->insertActions(columns, {act_RecPay, act_RecUnPay, separator(), act_BalanceInc, act_BalanceDec, separator()});
     GridPopupMenu->addAction(act_RecShowPay);
-    connect(GridPopupMenu, &QMenu::aboutToShow, this, &TPaymentsJournalFrame::PopupShowing);
     // The keys of the money actions follow the focused row at once.
     connect(Grid->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { UpdatePaymentActions(); });
-    connect(GridPopupMenu, &QMenu::aboutToHide, this, [this] {
-        act_BalanceInc->setVisible(true);
-        act_BalanceDec->setVisible(true);
-    });
     // Without a settings file the comment column starts hidden.
     for (auto &toggle : m_toggles)
         if (toggle.first.column == QLatin1String("col_Comment"))
             toggle.first.defaultShown = false;
 }
 
-void TPaymentsJournalFrame::PopupShowing()
+QList<QAction *> TPaymentsJournalFrame::RecordPopupActions() const
 {
-    const auto hit = Grid->hitTest(Grid->mapFromGlobal(QCursor::pos()));
-    const bool onRow = hit == DataGrid::HitDataCell || hit == DataGrid::HitRowIndicator;
-    act_BalanceInc->setVisible(onRow);
-    act_BalanceDec->setVisible(onRow);
+    return TBaseJournalFrame::RecordPopupActions() << act_BalanceInc << act_BalanceDec;
 }
 
 void TPaymentsJournalFrame::ExecuteSQL()

@@ -46,13 +46,13 @@ protected:
     QVector<FrameItem> ToolBarItems() const override;
     QVector<FrameItem> PopupItems() const override;
     void BuildFrame() override;
+    // The top-up and write-off items of the context menu only over a row.
+    QList<QAction *> RecordPopupActions() const override;
 
 private:
     TPaymentsJournalFrame() : TBaseJournalFrame(QStringLiteral("PaymentsJournalFrame")) {}
     QAction *NewAction(const QString &name, const QString &caption, const QString &tooltip, const QString &status,
                        const QKeySequence &shortcut, const QString &icon);
-    // The top-up and write-off items of the context menu only over a row.
-    void PopupShowing();
 
     DataGrid *moneyGrid() const override { return Grid; }
     QWidget *moneyDialogOwner() const override;

@@ -4,6 +4,7 @@
 #include "core/db/PaymentsSql.h"
 #include "core/base/Vars.h"
 #include "core/db/DataModule.h"
+#include "core/widgets/CodeCombo.h"
 #include "core/widgets/GridHelpers.h"
 #include "core/widgets/KtCurrencyEdit.h"
 #include "core/widgets/KtDateEdit.h"
@@ -191,9 +192,10 @@ void TPaymentsReportFrame::BuildFilters()
     cbx_PaymentType = FilterBox(FilterPanel1, QStringLiteral("cbx_PaymentType"), QStringLiteral("Тип"),
                                 QStringLiteral("Фильтрация по типу платежа"), 0);
     cb_PaymentType = FilterCombo(FilterPanel1, QStringLiteral("cb_PaymentType"),
-                                 {QStringLiteral("Любой"), QStringLiteral("Операции с балансом"), QStringLiteral("Приходы"),
-                                  QStringLiteral("Расходы")},
-                                 0);
+                                 {QStringLiteral("Любой"), QStringLiteral("Операции с балансом")}, 0);
+    // The charges of one type: the item carries the type's code.
+    cb_PaymentType->addItem(QStringLiteral("Приходы"), QVariant::fromValue(ChargeType::Income));
+    cb_PaymentType->addItem(QStringLiteral("Расходы"), QVariant::fromValue(ChargeType::Expense));
     cbx_PaymentName = FilterBox(FilterPanel1, QStringLiteral("cbx_PaymentName"), QStringLiteral("Платёж"),
                                 QStringLiteral("Фильтрация по наименованию платежа"), 26);
     cb_PaymentName = FilterCombo(FilterPanel1, QStringLiteral("cb_PaymentName"), {}, 26);
@@ -332,6 +334,7 @@ void TPaymentsReportFrame::BuildTotals()
         edit->SetFormat(QStringLiteral(",0.00"));
         edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         SetControlEnabled(edit, false);
+        ShowAmountCutVisibly(edit);
         edit->SetValue(Money());
         return edit;
     };
@@ -421,12 +424,11 @@ bool TPaymentsReportFrame::eventFilter(QObject *watched, QEvent *event)
 
 TPaymentsReportFrame::Condition TPaymentsReportFrame::PaymentTypeCondition() const
 {
-    const int item = cb_PaymentType->currentIndex();
-    if (item == 1)
+    if (cb_PaymentType->currentIndex() == 1)
         return {QStringLiteral("(jp.order_id=0)"), {}};
-    if (item >= 2) // "Приходы" is type 1, "Расходы" type 2
+    if (const std::optional<ChargeType> type = CurrentCode<ChargeType>(cb_PaymentType))
         return {QStringLiteral("((jp.order_id>0)AND(jp.order_id IN (SELECT co.id FROM tbl_catalog_orders co WHERE co.order_type_id=?)))"),
-                {item - 1}};
+                {ToSql(*type)}};
     return {};
 }
 

@@ -296,7 +296,7 @@ void CatalogViewsTest::emptyNameIsRefused()
     });
     main->act_RecAdd->trigger();
     QCOMPARE(dialogs->texts(), QStringList{QStringLiteral("Не заполнено поле \"Наименование\"!")});
-    QCOMPARE(dialogs->boxes[0].kind, 2);
+    QCOMPARE(dialogs->boxes[0].kind, mkWarning);
     Statement q = db->prepare("SELECT COUNT(*) AS cnt FROM tbl_catalog_garages_types");
     QVERIFY(q.step());
     QCOMPARE(q.integer("cnt"), 0);
@@ -362,7 +362,7 @@ void CatalogViewsTest::softDeleteMovesFocus()
     main->act_RecDelete->trigger();
     QCOMPARE(frame->Grid->focusedId(), 3); // the new last row
 
-    dialogs->answer = 2; // no: nothing changes
+    dialogs->answer = QuestionAnswer::No; // no: nothing changes
     main->SetActions();
     main->act_RecDelete->trigger();
     QCOMPARE(frame->Grid->recordCount(), 2);
@@ -509,16 +509,20 @@ void CatalogViewsTest::contextMenuOpensOnEveryRegion()
     main->act_CatalogMethods->trigger();
     DataGrid *grid = TMethodsCatalogFrame::GetInstance()->Grid;
     QApplication::processEvents();
-    bool add = false, view = false, edit = false;
-    QVERIFY(withGridContextMenu(grid, where, 2, [&](QMenu *) {
-        add = main->act_RecAdd->isVisible();
-        view = main->act_RecView->isVisible();
-        edit = main->act_RecEdit->isVisible();
+    bool add = false, view = false, edit = false, kept = false;
+    QVERIFY(withGridContextMenu(grid, where, 2, [&](QMenu *menu) {
+        const auto offered = [menu](QAction *a) { return menu->actions().contains(a) && a->isVisible(); };
+        add = offered(main->act_RecAdd);
+        view = offered(main->act_RecView);
+        edit = offered(main->act_RecEdit);
+        // The main window's toolbar and menu keep them whatever the menu offers.
+        kept = main->act_RecAdd->isVisible() && main->act_RecView->isVisible() && main->act_RecEdit->isVisible();
     }));
     QCOMPARE(add, addShown);
     QCOMPARE(view, recordItemsShown);
     QCOMPARE(edit, recordItemsShown);
-    QVERIFY(main->act_RecAdd->isVisible()); // shown again once the menu has closed
+    QVERIFY(kept);
+    QVERIFY(main->act_RecAdd->isVisible());
 }
 
 void CatalogViewsTest::printTableAndCardToPdf()

@@ -65,6 +65,8 @@ private slots:
     void deleteKeepsPaidAccruals_data();
     void deleteKeepsPaidAccruals();
     void listShowsCaptionsOfCodes();
+    void codesFollowNoItemPosition_data();
+    void codesFollowNoItemPosition();
 
 private:
     std::unique_ptr<CatalogTestWindow> fixture;
@@ -352,18 +354,18 @@ void OrdersTest::commentOnlyEditKeepsAccruals()
 void OrdersTest::termsEditAsksFirst_data()
 {
     QTest::addColumn<QString>("field");
-    QTest::addColumn<int>("answer");
-    QTest::newRow("sum, no") << "sum" << 2;
-    QTest::newRow("sum, yes") << "sum" << 1;
-    QTest::newRow("type, no") << "type" << 2;
-    QTest::newRow("frequency, yes") << "freq" << 1;
-    QTest::newRow("date, yes") << "date" << 1;
+    QTest::addColumn<QuestionAnswer>("answer");
+    QTest::newRow("sum, no") << "sum" << QuestionAnswer::No;
+    QTest::newRow("sum, yes") << "sum" << QuestionAnswer::Yes;
+    QTest::newRow("type, no") << "type" << QuestionAnswer::No;
+    QTest::newRow("frequency, yes") << "freq" << QuestionAnswer::Yes;
+    QTest::newRow("date, yes") << "date" << QuestionAnswer::Yes;
 }
 
 void OrdersTest::termsEditAsksFirst()
 {
     QFETCH(QString, field);
-    QFETCH(int, answer);
+    QFETCH(QuestionAnswer, answer);
     addCharge(*db, 1, 1, "2026-04-01");
     addAccruals(*db, 1, 4, false);
     dialogs->answer = answer;
@@ -391,12 +393,12 @@ void OrdersTest::termsEditAsksFirst()
     });
     main->act_RecEdit->trigger();
     QCOMPARE(dialogs->texts().value(0), QStringLiteral("Будут удалены неоплаченные начисления: 4 на сумму 400,00. Продолжить?"));
-    QCOMPARE(keptOpen, answer != 1);
-    QCOMPARE(queryInt(*db, "SELECT COUNT(*) FROM tbl_journal_payments WHERE order_id=1"), answer == 1 ? 0 : 4);
+    QCOMPARE(keptOpen, answer != QuestionAnswer::Yes);
+    QCOMPARE(queryInt(*db, "SELECT COUNT(*) FROM tbl_journal_payments WHERE order_id=1"), answer == QuestionAnswer::Yes ? 0 : 4);
     const bool unchanged = queryInt(*db, "SELECT COUNT(*) FROM tbl_catalog_orders WHERE id=1 AND order_type_id=1 AND order_freq_id=4"
                                          " AND order_date='2026-04-01' AND order_sum=100 AND du IS NULL")
                            == 1;
-    QCOMPARE(unchanged, answer != 1);
+    QCOMPARE(unchanged, answer != QuestionAnswer::Yes);
 }
 
 void OrdersTest::accrualWhileAsking_data()
@@ -444,21 +446,21 @@ void OrdersTest::deleteKeepsPaidAccruals_data()
 {
     QTest::addColumn<int>("unpaid");
     QTest::addColumn<int>("paid");
-    QTest::addColumn<int>("answer");
+    QTest::addColumn<QuestionAnswer>("answer");
     QTest::addColumn<bool>("deleted");
-    QTest::newRow("unpaid 3, paid 1: refused") << 3 << 1 << 1 << false;
-    QTest::newRow("unpaid 1, paid 1") << 1 << 1 << 1 << true;
-    QTest::newRow("unpaid 0, paid 2") << 0 << 2 << 1 << true;
-    QTest::newRow("unpaid 2, paid 0") << 2 << 0 << 1 << true;
-    QTest::newRow("no accruals") << 0 << 0 << 1 << true;
-    QTest::newRow("answered No") << 1 << 1 << 2 << false;
+    QTest::newRow("unpaid 3, paid 1: refused") << 3 << 1 << QuestionAnswer::Yes << false;
+    QTest::newRow("unpaid 1, paid 1") << 1 << 1 << QuestionAnswer::Yes << true;
+    QTest::newRow("unpaid 0, paid 2") << 0 << 2 << QuestionAnswer::Yes << true;
+    QTest::newRow("unpaid 2, paid 0") << 2 << 0 << QuestionAnswer::Yes << true;
+    QTest::newRow("no accruals") << 0 << 0 << QuestionAnswer::Yes << true;
+    QTest::newRow("answered No") << 1 << 1 << QuestionAnswer::No << false;
 }
 
 void OrdersTest::deleteKeepsPaidAccruals()
 {
     QFETCH(int, unpaid);
     QFETCH(int, paid);
-    QFETCH(int, answer);
+    QFETCH(QuestionAnswer, answer);
     QFETCH(bool, deleted);
     addRow(*db, "tbl_catalog_privileges", 1, "Нет");
     addCharge(*db, 1, 1, "2026-04-01");
@@ -505,6 +507,50 @@ void OrdersTest::listShowsCaptionsOfCodes()
                                              "Сумма плат.", "Примечание"}));
     QCOMPARE(model->index(0, 6).data().toString(), QStringLiteral("100,00"));
     QCOMPARE(model->index(0, 5).data().toString(), QStringLiteral("01.04.2026"));
+}
+
+void OrdersTest::codesFollowNoItemPosition_data()
+{
+    QTest::addColumn<bool>("isNew");
+    QTest::addColumn<QString>("freq"); // chosen on add, kept on edit
+    QTest::addColumn<int>("freqCode");
+    QTest::newRow("add") << true << "Ежеквартальный" << 5;
+    QTest::newRow("edit") << false << "Ежемесячный" << 4;
+}
+
+// With a new type at the top of its list and the last frequency moved up,
+// the form still shows and stores each code by what it names.
+void OrdersTest::codesFollowNoItemPosition()
+{
+    QFETCH(bool, isNew);
+    QFETCH(QString, freq);
+    QFETCH(int, freqCode);
+    if (!isNew)
+        addCharge(*db, 1, 2, "2026-04-01");
+    TOrdersCatalogEditRecForm form(main, isNew ? FormMode::Add : FormMode::Edit, 1);
+    ReshuffleChargeLists(form.cb_OrderType, 0, form.cb_OrderFreq);
+    form.cb_OrderFreq->setCurrentIndex(-1);
+    form.cb_OrderType->setCurrentIndex(-1);
+    QStringList shown;
+    whenModal([&](QWidget *) {
+        if (isNew) {
+            chooseItem(form.cb_OrderType, form.cb_OrderType->findText(QStringLiteral("Расход")));
+            typeText(form.ed_Name, QStringLiteral("Свет"));
+            chooseItem(form.cb_OrderFreq, form.cb_OrderFreq->findText(freq));
+            QTest::keyClick(form.dt_OrderDate, Qt::Key_Right); // takes today's date
+        }
+        shown = QStringList{form.cb_OrderType->currentText(), form.cb_OrderFreq->currentText()};
+        form.ed_OrderSum->selectAll();
+        QTest::keyClicks(form.ed_OrderSum, QStringLiteral("250"));
+        QTest::mouseClick(form.btn_Save, Qt::LeftButton);
+    });
+    QCOMPARE(form.exec(), 1);
+    QCOMPARE(shown, (QStringList{QStringLiteral("Расход"), freq}));
+    Statement q = db->prepare("SELECT order_type_id, order_freq_id, order_sum FROM tbl_catalog_orders WHERE id=1");
+    QVERIFY(q.step());
+    QCOMPARE(q.integer("order_type_id"), 2);
+    QCOMPARE(q.integer("order_freq_id"), freqCode);
+    QCOMPARE(q.money("order_sum").kopecks(), 25000);
 }
 
 QTEST_MAIN(OrdersTest)

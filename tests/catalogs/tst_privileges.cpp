@@ -55,7 +55,7 @@ QStringList gridRows(const QTableWidget *grid)
 }
 
 // Types a value into the discount cell of a row through its in-cell editor.
-void typeDiscount(QTableWidget *grid, int row, const QString &text)
+void typeDiscount(QTableWidget *grid, int row, const QString &text, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     grid->setCurrentCell(row, 1);
     grid->editItem(grid->item(row, 1));
@@ -63,7 +63,7 @@ void typeDiscount(QTableWidget *grid, int row, const QString &text)
     QVERIFY(editor);
     editor->selectAll();
     QTest::keyClick(editor, Qt::Key_Delete);
-    QTest::keyClicks(editor, text);
+    QTest::keyClicks(editor, text, modifiers);
     QTest::keyClick(editor, Qt::Key_Return);
     QCoreApplication::processEvents(); // the grid takes the value after the key
 }
@@ -93,6 +93,8 @@ private slots:
     void cancelledAddLeavesNoTrace();
     void typedDiscountIsClamped_data();
     void typedDiscountIsClamped();
+    void decimalMarkInDiscountIsRefused_data();
+    void decimalMarkInDiscountIsRefused();
     void editShowsEveryRowAndUpdatesChangedOnes();
     void uncheckedValueIsClampedAtSave();
     void viewWritesNothing();
@@ -102,6 +104,10 @@ private slots:
     void deleteRefusedWhileActiveOwnerHolds();
 
 private:
+    // Types into the discount cell of a privilege holding 30 % for charge 1,
+    // saves, and gives what the cell showed before the save.
+    QString typeDiscountAndSave(const QString &typed, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
     std::unique_ptr<CatalogTestWindow> fixture;
     TMainForm *main = nullptr;
     DialogRecorder *dialogs = nullptr;
@@ -121,6 +127,22 @@ void PrivilegesTest::init()
 }
 
 void PrivilegesTest::cleanup() { fixture.reset(); }
+
+QString PrivilegesTest::typeDiscountAndSave(const QString &typed, Qt::KeyboardModifiers modifiers)
+{
+    addRow(*db, "tbl_catalog_privileges", 1, "Ветераны");
+    addDiscount(*db, 1, 1, 30);
+    TPrivilegesCatalogEditRecForm form(main, FormMode::Edit, 1);
+    QString cell;
+    whenModal([&](QWidget *) {
+        typeDiscount(form.Grid, 0, typed, modifiers);
+        cell = shownDiscount(form.Grid, 0);
+        QTest::mouseClick(form.btn_Save, Qt::LeftButton);
+    });
+    if (form.exec() != 1)
+        return QStringLiteral("not saved");
+    return cell;
+}
 
 void PrivilegesTest::addListsIncomeChargesAndSavesTogether()
 {
@@ -183,20 +205,40 @@ void PrivilegesTest::typedDiscountIsClamped()
     QFETCH(QString, typed);
     QFETCH(QString, shown);
     QFETCH(QString, warning);
-    addRow(*db, "tbl_catalog_privileges", 1, "Ветераны");
-    addDiscount(*db, 1, 1, 30);
-    TPrivilegesCatalogEditRecForm form(main, FormMode::Edit, 1);
-    QString cell;
-    whenModal([&](QWidget *) {
-        typeDiscount(form.Grid, 0, typed);
-        cell = shownDiscount(form.Grid, 0);
-        QTest::mouseClick(form.btn_Save, Qt::LeftButton);
-    });
-    QCOMPARE(form.exec(), 1);
-    QCOMPARE(cell, shown);
+    QCOMPARE(typeDiscountAndSave(typed), shown);
     QCOMPARE(dialogs->texts(), warning.isEmpty() ? QStringList() : QStringList{warning});
     if (!warning.isEmpty())
-        QCOMPARE(dialogs->boxes[0].kind, 2);
+        QCOMPARE(dialogs->boxes[0].kind, mkWarning);
+    QCOMPARE(discounts(*db, 1), QStringList{"1: " + shown.chopped(1)});
+}
+
+void PrivilegesTest::decimalMarkInDiscountIsRefused_data()
+{
+    QTest::addColumn<QString>("typed"); // then Enter
+    QTest::addColumn<bool>("keypad");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QStringList>("warnings");
+    const QString whole = QStringLiteral("Скидка указывается целым числом процентов!");
+    QTest::newRow("12.5") << "12.5" << false << "12%" << QStringList{whole};
+    QTest::newRow("7.50") << "7.50" << false << "7%" << QStringList{whole};
+    QTest::newRow("12,5") << "12,5" << false << "12%" << QStringList{whole};
+    QTest::newRow("12.5 on the keypad") << "12.5" << true << "12%" << QStringList{whole};
+    QTest::newRow("mark first keeps the value") << ".5" << false << "30%" << QStringList{whole};
+    QTest::newRow("150.5 is clamped too") << "150.5" << false << "100%"
+                                          << QStringList{QStringLiteral("Скидка не может быть больше 100%!"), whole};
+}
+
+// The digits before a decimal mark are the discount, shown as it is stored;
+// those after it never join them.
+void PrivilegesTest::decimalMarkInDiscountIsRefused()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, keypad);
+    QFETCH(QString, shown);
+    QFETCH(QStringList, warnings);
+    QCOMPARE(typeDiscountAndSave(typed, keypad ? Qt::KeypadModifier : Qt::NoModifier), shown);
+    QCOMPARE(dialogs->texts(), warnings);
+    QCOMPARE(dialogs->boxes.last().kind, mkWarning);
     QCOMPARE(discounts(*db, 1), QStringList{"1: " + shown.chopped(1)});
 }
 

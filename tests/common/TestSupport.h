@@ -6,9 +6,11 @@
 #include "core/db/DataModule.h"
 #include "core/base/Dialogs.h"
 #include "core/base/Log.h"
+#include "core/base/MoneyVocabulary.h"
 #include "core/base/Vars.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLocale>
@@ -34,9 +36,9 @@ inline DialogRecorder *currentDialogRecorder = nullptr;
 // Records every message box; questions are answered with `answer`, after
 // `whileAsking` (when set) has run as what happens while the question is open.
 struct DialogRecorder {
-    struct Box { int kind; QString text; bool question; };
+    struct Box { MessageKind kind; QString text; bool question; };
     QList<Box> boxes;
-    int answer = 1;
+    QuestionAnswer answer = QuestionAnswer::Yes;
     std::function<void(const QString &question)> whileAsking;
     MessageHandler prevMessage;
     QuestionHandler prevQuestion;
@@ -46,8 +48,8 @@ struct DialogRecorder {
     DialogRecorder() : prevRecorder(currentDialogRecorder)
     {
         currentDialogRecorder = this;
-        prevMessage = SetMessageHandler([this](QObject *, int kind, const QString &text) { boxes.append({kind, text, false}); });
-        prevQuestion = SetQuestionHandler([this](QObject *, int kind, const QString &text) {
+        prevMessage = SetMessageHandler([this](QObject *, MessageKind kind, const QString &text) { boxes.append({kind, text, false}); });
+        prevQuestion = SetQuestionHandler([this](QObject *, MessageKind kind, const QString &text) {
             boxes.append({kind, text, true});
             if (whileAsking)
                 whileAsking(text);
@@ -154,6 +156,19 @@ inline void typeText(QWidget *widget, const QString &text)
         QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
 }
 
+// A charge's type and frequency lists as a new type and a reordered
+// vocabulary would leave them: a type with code 3 inserted at `typeAt`, and
+// the last frequency moved to the top.
+inline void ReshuffleChargeLists(QComboBox *types, int typeAt, QComboBox *frequencies)
+{
+    types->insertItem(typeAt, QStringLiteral("Перевод"), QVariant::fromValue(ChargeType(3)));
+    const int last = frequencies->count() - 1;
+    const QString text = frequencies->itemText(last);
+    const QVariant code = frequencies->itemData(last);
+    frequencies->removeItem(last);
+    frequencies->insertItem(0, text, code);
+}
+
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
@@ -247,6 +262,17 @@ inline void failRunningTest(const QString &message)
         qWarning("%s", qPrintable(message));
 }
 
+// Waits until the widget's window is the application's active window, the
+// one that gets the keys and the focus. QTest::qWaitForWindowActive does not
+// tell that for a dialog: it counts a window as active while the window it is
+// transient for is active, so it can return before the dialog's own
+// activation (asynchronous offscreen) has arrived.
+[[nodiscard]] inline bool waitForActiveWindow(QWidget *widget, int timeoutMs = 5000)
+{
+    const QPointer<QWidget> window(widget->window());
+    return QTest::qWaitFor([&window] { return !window || QApplication::activeWindow() == window; }, timeoutMs) && window;
+}
+
 // Runs f on the next modal window once it is up and active (focus checks and
 // shortcuts need the active window; offscreen activation is asynchronous).
 // Gives up after timeoutMs, so a window that never comes fails the waiting
@@ -271,7 +297,7 @@ inline void whenModal(std::function<void(QWidget *)> f, int timeoutMs = 5000)
         if (!w)
             return;
         // A window that never becomes active still gets f: its own checks then fail.
-        (void)QTest::qWaitForWindowActive(w, 2000);
+        (void)waitForActiveWindow(w, 2000);
         const QPointer<QWidget> window(w);
         const qsizetype boxesBefore = currentDialogRecorder ? currentDialogRecorder->boxes.size() : 0;
         f(w);
@@ -315,23 +341,33 @@ protected:
     }
 };
 
-inline void failUnexpectedMessageBox(QObject *owner, int kind, const QString &text, bool question)
+inline const char *MessageKindName(MessageKind kind)
 {
-    static const char *const kinds[] = {"information", "question", "warning", "error"};
+    switch (kind) {
+    case mkInformation: return "information";
+    case mkQuestion: return "question";
+    case mkWarning: return "warning";
+    case mkError: return "error";
+    }
+    return "other";
+}
+
+inline void failUnexpectedMessageBox(QObject *owner, MessageKind kind, const QString &text, bool question)
+{
     const QString over = owner ? QStringLiteral("%1 \"%2\"").arg(QLatin1String(owner->metaObject()->className()), owner->objectName())
                                : QStringLiteral("no window");
     failRunningTest(QStringLiteral("unexpected %1 box (%2) over %3: \"%4\"")
                         .arg(QLatin1String(question ? "question" : "message"),
-                             QLatin1String(kind >= 0 && kind <= 3 ? kinds[kind] : "other"), over, text));
+                             QLatin1String(MessageKindName(kind)), over, text));
 }
 
 inline void InstallUnexpectedDialogGuard()
 {
     QCoreApplication::instance()->installEventFilter(new UnexpectedDialogGuard(QCoreApplication::instance()));
-    SetMessageHandler([](QObject *owner, int kind, const QString &text) { failUnexpectedMessageBox(owner, kind, text, false); });
-    SetQuestionHandler([](QObject *owner, int kind, const QString &text) {
+    SetMessageHandler([](QObject *owner, MessageKind kind, const QString &text) { failUnexpectedMessageBox(owner, kind, text, false); });
+    SetQuestionHandler([](QObject *owner, MessageKind kind, const QString &text) {
         failUnexpectedMessageBox(owner, kind, text, true);
-        return 2;
+        return QuestionAnswer::No;
     });
 }
 Q_COREAPP_STARTUP_FUNCTION(InstallUnexpectedDialogGuard)

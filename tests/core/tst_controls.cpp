@@ -86,7 +86,11 @@ private slots:
     void invalidKeystrokeIsUndone();
     void typedAndPastedAmounts_data();
     void typedAndPastedAmounts();
+    void keypadDecimalKeyIsTheSeparator_data();
     void keypadDecimalKeyIsTheSeparator();
+    void markTypedBeforeTheDigits();
+    void undoAfterTypedSeparator_data();
+    void undoAfterTypedSeparator();
     void loneMinusWhenNegativesAllowed();
     void clearingGivesNullAndOneChange();
     void exponentIsFormattedOnExit();
@@ -153,9 +157,17 @@ void ControlsTest::checkMoneyText_data()
     QTest::newRow("group of two") << "12 34" << false << false << qint64(0);
     QTest::newRow("group of four") << "1 2345" << false << false << qint64(0);
     QTest::newRow("blank among decimals") << "1 234,5 0" << false << false << qint64(0);
-    QTest::newRow("trailing blank") << "12 " << false << false << qint64(0);
-    QTest::newRow("leading blank") << " 12" << false << false << qint64(0);
-    QTest::newRow("blank after the separator") << "12, " << false << false << qint64(0);
+    QTest::newRow("trailing blank") << "12 " << false << true << qint64(1200);
+    QTest::newRow("leading blank") << " 12" << false << true << qint64(1200);
+    QTest::newRow("blank after the separator") << "12, " << false << true << qint64(1200);
+    QTest::newRow("line break after") << "250.75\n" << false << true << qint64(25075);
+    QTest::newRow("CR LF after") << "1500,50\r\n" << false << true << qint64(150050);
+    QTest::newRow("tab after") << "250.75\t" << false << true << qint64(25075);
+    QTest::newRow("blank inside the decimals") << "12, 5" << false << false << qint64(0);
+    QTest::newRow("blank before the separator") << "12 ,5" << false << false << qint64(0);
+    QTest::newRow("tab between groups") << "1\t234" << false << false << qint64(0);
+    QTest::newRow("leading point") << ".75" << false << true << qint64(75);
+    QTest::newRow("minus, then the separator") << "-,5" << true << true << qint64(-50);
     QTest::newRow("exponent") << "1E3" << false << true << qint64(100000);
     QTest::newRow("exponent counts as decimals") << "1,5e2" << false << false << qint64(0);
     QTest::newRow("exponent without digits") << "1E" << false << false << qint64(0);
@@ -330,7 +342,19 @@ void ControlsTest::typedAndPastedAmounts_data()
     QTest::newRow("pasted garbage") << "5" << "12abc" << true << "5" << k(500) << false;
     QTest::newRow("pasted with currency") << "5" << "1 500 руб." << true << "5" << k(500) << false;
     QTest::newRow("pasted bad groups") << "" << "12 34" << true << "" << null << false;
-    QTest::newRow("pasted trailing blank") << "" << "12 " << true << "" << null << false;
+    QTest::newRow("pasted trailing blank") << "" << "12 " << true << "12" << k(1200) << false;
+    QTest::newRow("typed comma first") << "" << ",5" << false << "0,5" << k(50) << false;
+    QTest::newRow("typed point first") << "" << ".75" << false << "0,75" << k(75) << false;
+    QTest::newRow("typed point over the digits") << "9" << ".75" << false << "0,75" << k(75) << false;
+    QTest::newRow("typed point first, second point") << "" << ".7.5" << false << "0,75" << k(75) << false;
+    QTest::newRow("pasted comma first") << "" << ",5" << true << "0,5" << k(50) << false;
+    QTest::newRow("pasted point first") << "" << ".75" << true << "0,75" << k(75) << false;
+    QTest::newRow("pasted with a line break") << "" << "250.75\n" << true << "250,75" << k(25075) << false;
+    QTest::newRow("pasted with CR LF") << "" << "1500,50\r\n" << true << "1500,50" << k(150050) << false;
+    QTest::newRow("pasted with a tab") << "" << "250.75\t" << true << "250,75" << k(25075) << false;
+    QTest::newRow("pasted with blanks around") << "" << " 250.75 " << true << "250,75" << k(25075) << false;
+    QTest::newRow("pasted in groups, line break") << "" << "1 234,50\r\n" << true << "1234,50" << k(123450) << false;
+    QTest::newRow("pasted line break inside") << "5" << "250\n75" << true << "5" << k(500) << false;
     QTest::newRow("pasted over the limit") << "5" << "100 000 000" << true << "5" << k(500) << true;
     QTest::newRow("pasted exponent over the limit") << "" << "1E8" << true << "" << null << true;
 }
@@ -365,16 +389,75 @@ void ControlsTest::typedAndPastedAmounts()
         QVERIFY(dialogs.boxes.isEmpty());
 }
 
-// Under a Latin layout the keypad's decimal key types ".".
+void ControlsTest::keypadDecimalKeyIsTheSeparator_data()
+{
+    QTest::addColumn<QString>("digits"); // before the decimal key
+    QTest::addColumn<Qt::Key>("key");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qint64>("kopecks");
+    QTest::newRow("point after digits") << "250" << Qt::Key_Period << "250,75" << qint64(25075);
+    QTest::newRow("point first") << "" << Qt::Key_Period << "0,75" << qint64(75);
+    QTest::newRow("comma first") << "" << Qt::Key_Comma << "0,75" << qint64(75);
+}
+
+// Under a Latin layout the keypad's decimal key types ".", under others ",".
 void ControlsTest::keypadDecimalKeyIsTheSeparator()
+{
+    QFETCH(QString, digits);
+    QFETCH(Qt::Key, key);
+    QFETCH(QString, text);
+    QFETCH(qint64, kopecks);
+    TKtCurrencyEdit e;
+    e.SetAllowNegativeValues(false);
+    QTest::keyClicks(&e, digits, Qt::KeypadModifier);
+    QTest::keyClick(&e, key, Qt::KeypadModifier);
+    QTest::keyClicks(&e, QStringLiteral("75"), Qt::KeypadModifier);
+    QCOMPARE(e.text(), text);
+    QCOMPARE(e.Value(), Money::fromKopecks(kopecks));
+}
+
+// A mark typed in front of the digits makes them the decimals, the caret
+// after the mark as after any typed key.
+void ControlsTest::markTypedBeforeTheDigits()
 {
     TKtCurrencyEdit e;
     e.SetAllowNegativeValues(false);
-    QTest::keyClicks(&e, QStringLiteral("250"));
-    QTest::keyClick(&e, Qt::Key_Period, Qt::KeypadModifier);
-    QTest::keyClicks(&e, QStringLiteral("75"), Qt::KeypadModifier);
-    QCOMPARE(e.text(), QStringLiteral("250,75"));
-    QCOMPARE(e.Value(), Money::fromKopecks(25075));
+    QTest::keyClicks(&e, QStringLiteral("75"));
+    e.setCursorPosition(0);
+    QTest::keyClicks(&e, QStringLiteral("."));
+    QCOMPARE(e.text(), QStringLiteral("0,75"));
+    QCOMPARE(e.cursorPosition(), 2);
+    QCOMPARE(e.Value(), amount(75));
+}
+
+void ControlsTest::undoAfterTypedSeparator_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qint64>("kopecks");
+    QTest::newRow("point, a third decimal refused") << "12.345" << "12,34" << qint64(1234);
+    QTest::newRow("comma, a third decimal refused") << "12,345" << "12,34" << qint64(1234);
+    QTest::newRow("point, a second point refused") << "1.5." << "1,5" << qint64(150);
+    QTest::newRow("point first") << ".5" << "0,5" << qint64(50);
+}
+
+// Undo takes back what was typed, and redo brings it again, whatever marks
+// were typed or keystrokes refused on the way.
+void ControlsTest::undoAfterTypedSeparator()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, text);
+    QFETCH(qint64, kopecks);
+    TKtCurrencyEdit e;
+    e.SetAllowNegativeValues(false);
+    QTest::keyClicks(&e, typed);
+    QCOMPARE(e.text(), text);
+    QTest::keyClick(&e, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(e.text(), QString());
+    QVERIFY(e.IsNull());
+    QTest::keyClick(&e, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(e.text(), text);
+    QCOMPARE(e.Value(), amount(kopecks));
 }
 
 void ControlsTest::loneMinusWhenNegativesAllowed()

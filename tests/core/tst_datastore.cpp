@@ -146,6 +146,29 @@ void touchFiles(const QString &dir, const QStringList &names)
         QVERIFY(f.open(QIODevice::WriteOnly));
     }
 }
+// Answers the password prompts as they come: each Apply takes the next text
+// of `typed` ("" clicks Cancel instead); counts the prompts.
+void answerPasswordPrompts(QStringList &typed, int &prompts)
+{
+    whenModal([&typed, &prompts](QWidget *w) {
+        ++prompts;
+        QCOMPARE(w->objectName(), QStringLiteral("EnterPasswordForm"));
+        auto *edit = w->findChild<QLineEdit *>(QStringLiteral("ed_Password"));
+        QCOMPARE(edit->echoMode(), QLineEdit::Password);
+        while (!typed.isEmpty() && w->isVisible()) {
+            const QString text = typed.takeFirst();
+            if (text.isEmpty()) {
+                QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("btn_Cancel")), Qt::LeftButton);
+                break;
+            }
+            edit->clear();
+            typeText(edit, text);
+            QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("btn_Apply")), Qt::LeftButton);
+        }
+        if (!typed.isEmpty())
+            answerPasswordPrompts(typed, prompts);
+    });
+}
 } // namespace
 
 class DataStoreTest : public QObject
@@ -184,8 +207,11 @@ private slots:
     void refusedWriteLeavesNoTemporary_data();
     void refusedWriteLeavesNoTemporary();
     void killedBackupIsCleanedUpByTheNextBackup();
+    void programUnderFileSizeLimitReportsTheRefusedWrite();
     void passwordCanBeTypedWhenTheStoredOneFails_data();
     void passwordCanBeTypedWhenTheStoredOneFails();
+    void damagedEncryptedFileIsNamedDamaged_data();
+    void damagedEncryptedFileIsNamedDamaged();
     void pathThatIsNotAReadableFileNamesTheCause();
     void backupOfEncryptedFileNeedsItsKey();
     void backupRefusesLiveFileAndReplacesOthers();
@@ -376,7 +402,7 @@ void DataStoreTest::damagedFileEndsStartOnceProgressIsGone()
     DialogRecorder dialogs;
     QWidget owner;
     QWidget *modalAtMessage = &owner;
-    const MessageHandler recorder = SetMessageHandler([&](QObject *, int, const QString &) { modalAtMessage = QApplication::activeModalWidget(); });
+    const MessageHandler recorder = SetMessageHandler([&](QObject *, MessageKind, const QString &) { modalAtMessage = QApplication::activeModalWidget(); });
     QVERIFY_THROWS_EXCEPTION(ProgramEnded, OpenDatabaseOrEnd(&owner));
     SetMessageHandler(recorder);
     QCOMPARE(modalAtMessage, nullptr);
@@ -466,7 +492,7 @@ void DataStoreTest::openErrorsEndTheProgramWithTheirMessage()
     const DbOpenError error(DbOpenError::Kind(kind), QStringLiteral("unable to open database file"));
     QVERIFY_THROWS_EXCEPTION(ProgramEnded, EndProgramOnOpenError(error));
     QCOMPARE(dialogs.texts(), QStringList{message});
-    QCOMPARE(dialogs.boxes[0].kind, 3);
+    QCOMPARE(dialogs.boxes[0].kind, mkError);
     const QString log = logText(); // kept on a fatal path
     QVERIFY(log.contains(QLatin1Char('\t') + logEntry + QLatin1Char('\n')));
     QVERIFY(log.trimmed().endsWith(QStringLiteral("LogFile: Close")));
@@ -682,7 +708,7 @@ void DataStoreTest::backupRefusesLiveFileAndReplacesOthers()
     QVERIFY(dialogs.boxes.isEmpty());
     QVERIFY(!RunDBBackup([&](const QString &, const QString &) { return otherSpelling; }, nullptr));
     QCOMPARE(dialogs.texts(), QStringList{QStringLiteral("Неверное имя файла!")});
-    QCOMPARE(dialogs.boxes[0].kind, 2);
+    QCOMPARE(dialogs.boxes[0].kind, mkWarning);
     QCOMPARE(fileHash(DBFilePath), live);
 
     // An existing other file is replaced without a question.
@@ -846,27 +872,7 @@ void DataStoreTest::passwordCanBeTypedWhenTheStoredOneFails()
     DialogRecorder dialogs;
 
     int prompts = 0;
-    std::function<void()> answer = [&] {
-        whenModal([&](QWidget *w) {
-            ++prompts;
-            QCOMPARE(w->objectName(), QStringLiteral("EnterPasswordForm"));
-            auto *edit = w->findChild<QLineEdit *>(QStringLiteral("ed_Password"));
-            QCOMPARE(edit->echoMode(), QLineEdit::Password);
-            while (!typed.isEmpty() && w->isVisible()) {
-                const QString text = typed.takeFirst();
-                if (text.isEmpty()) {
-                    QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("btn_Cancel")), Qt::LeftButton);
-                    break;
-                }
-                edit->clear();
-                typeText(edit, text);
-                QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("btn_Apply")), Qt::LeftButton);
-            }
-            if (!typed.isEmpty())
-                answer();
-        });
-    };
-    answer();
+    answerPasswordPrompts(typed, prompts);
     if (opens) {
         QCOMPARE(count(OpenDatabaseOrEnd(), QStringLiteral("SELECT COUNT(*) FROM tbl_catalog_methods")), 1);
         QCOMPARE(UnscramblePassword(DatabasePassword, 1), QStringLiteral("right_pass_42"));
@@ -881,6 +887,71 @@ void DataStoreTest::passwordCanBeTypedWhenTheStoredOneFails()
     QCOMPARE(prompts, boxes.count(QStringLiteral("Неверный пароль базы данных!")));
     QCOMPARE(dialogs.texts(), boxes);
     QCOMPARE(logTexts().count(QStringLiteral("Incorrect database password")), prompts);
+}
+
+void DataStoreTest::damagedEncryptedFileIsNamedDamaged_data()
+{
+    QTest::addColumn<QString>("damage");    // "whole pages": cut to half its pages; "inside a page": cut
+                                            // in the middle of one; "under a page": cut to 500 bytes;
+                                            // "page overwritten": one page in the middle
+    QTest::addColumn<bool>("storedRight");  // the settings hold the file's password, else none
+    QTest::addColumn<QStringList>("typed"); // at the prompts
+    QTest::addColumn<QStringList>("boxes");
+    const QString wrong = QStringLiteral("Неверный пароль базы данных!");
+    const QString damaged = QStringLiteral("Целостность базы данных нарушена!");
+    QTest::newRow("whole pages, stored") << "whole pages" << true << QStringList{} << QStringList{damaged};
+    QTest::newRow("inside a page, stored") << "inside a page" << true << QStringList{} << QStringList{damaged};
+    QTest::newRow("under a page, stored") << "under a page" << true << QStringList{} << QStringList{damaged};
+    QTest::newRow("page overwritten, stored") << "page overwritten" << true << QStringList{} << QStringList{damaged};
+    QTest::newRow("inside a page, none stored") << "inside a page" << false << QStringList{} << QStringList{damaged};
+    QTest::newRow("under a page, none stored") << "under a page" << false << QStringList{} << QStringList{damaged};
+    QTest::newRow("whole pages, none stored, right typed")
+        << "whole pages" << false << QStringList{"right_pass_42"} << QStringList{wrong, damaged};
+    QTest::newRow("page overwritten, none stored, right typed")
+        << "page overwritten" << false << QStringList{"right_pass_42"} << QStringList{wrong, damaged};
+}
+
+// An encrypted file that its password still decodes the start of, but that
+// is cut short or damaged further on, is named damaged and ends the start as
+// a damaged plain file does: the password is not asked for again. A file that
+// cannot be whole pages is damaged whatever the key. The file stays as it was.
+void DataStoreTest::damagedEncryptedFileIsNamedDamaged()
+{
+    QFETCH(QString, damage);
+    QFETCH(bool, storedRight);
+    QFETCH(QStringList, typed);
+    QFETCH(QStringList, boxes);
+    const ModalHandlersScope handlers;
+    ProgramFolder program;
+    makeEncryptedDatabase(program, QStringLiteral("right_pass_42"));
+    {
+        QFile f(DBFilePath);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        const qint64 half = f.size() / 2 / 4096 * 4096; // whole pages of any size up to 4096
+        QVERIFY(half >= 4 * 4096);
+        if (damage == QLatin1String("whole pages"))
+            QVERIFY(f.resize(half));
+        else if (damage == QLatin1String("inside a page"))
+            QVERIFY(f.resize(half + 1000));
+        else if (damage == QLatin1String("under a page"))
+            QVERIFY(f.resize(500));
+        else if (f.seek(half))
+            QCOMPARE(f.write(QByteArray(4096, '\x5a')), 4096);
+    }
+    const QByteArray before = fileHash(DBFilePath);
+    if (!storedRight)
+        DatabasePassword.clear();
+    program.module = std::make_unique<TMainDataModule>();
+    DialogRecorder dialogs;
+    int prompts = 0;
+    answerPasswordPrompts(typed, prompts);
+    QVERIFY_THROWS_EXCEPTION(ProgramEnded, OpenDatabaseOrEnd());
+    QVERIFY(typed.isEmpty());
+    QCOMPARE(prompts, boxes.count(QStringLiteral("Неверный пароль базы данных!")));
+    QCOMPARE(dialogs.texts(), boxes);
+    QVERIFY(!program.module->isConnected());
+    QCOMPARE(logTexts().filter(QStringLiteral("Database is corrupt")).size(), 1);
+    QCOMPARE(fileHash(DBFilePath), before);
 }
 
 // A folder, or a file that cannot be read, where the database should be is
@@ -1016,6 +1087,48 @@ void DataStoreTest::killedBackupIsCleanedUpByTheNextBackup()
     QCOMPARE(filesIn(folder), userFiles + QStringList{QStringLiteral("Trellun_20260316.sdb")});
     QCOMPARE(logTexts().filter(QStringLiteral("Leftover")),
              QStringList{QStringLiteral("Leftover temporary file removed: ") + QDir(folder).filePath(left[0])});
+}
+
+// The program itself started from a shell with a file-size limit ("ulimit
+// -f") that its new database outgrows: the write is refused rather than the
+// program killed, and it ends the start with its error (logged, the log
+// closed, the box up). The next start without the limit makes the database
+// whole; nothing else was left.
+void DataStoreTest::programUnderFileSizeLimitReportsTheRefusedWrite()
+{
+    QTemporaryDir dir;
+    const QString exe = dir.filePath(QStringLiteral("trellun"));
+    QVERIFY(QFile::copy(QStringLiteral(TRELLUN_PROGRAM), exe));
+    QProcess running;
+    running.setChildProcessModifier([] {
+        std::signal(SIGXFSZ, SIG_DFL); // as a shell leaves it, whatever this test does
+        const struct rlimit limit{16384, 16384};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    running.start(exe, {});
+    QVERIFY(running.waitForStarted());
+    const QString log = dir.filePath(QStringLiteral("trellun.log"));
+    // Until it ends, or has closed its log and shows the error box, where it waits.
+    QVERIFY(QTest::qWaitFor([&] { return running.state() == QProcess::NotRunning || logTexts(log).contains(QStringLiteral("LogFile: Close")); },
+                            120000));
+    const bool waitsAtItsBox = running.state() == QProcess::Running;
+    running.kill();
+    running.waitForFinished();
+    QVERIFY2(waitsAtItsBox, qPrintable(QStringLiteral("ended with status %1, signal or code %2")
+                                           .arg(int(running.exitStatus())).arg(running.exitCode())));
+    const QStringList texts = logTexts(log);
+    QCOMPARE(texts.size(), 4);
+    QCOMPARE(texts[1], QStringLiteral("MainForm: Show"));
+    QVERIFY(texts[2].startsWith(QStringLiteral("MainForm: "))); // the engine's error, then "Приложение будет закрыто!"
+    QCOMPARE(texts[3], QStringLiteral("LogFile: Close"));
+
+    QVERIFY(InitializeVars(exe));
+    {
+        TMainDataModule module;
+        QVERIFY(!DatabaseHasNoTables(module.connection()));
+    }
+    CloseLogFile(false);
+    QCOMPARE(filesIn(DBDirectory), QStringList{QFileInfo(DBFilePath).fileName()});
 }
 
 namespace {

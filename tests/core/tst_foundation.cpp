@@ -5,6 +5,7 @@
 #include "core/base/Options.h"
 #include "core/base/Passwords.h"
 #include "core/base/SqlFormat.h"
+#include "core/db/PaymentsSql.h"
 #include "TestSupport.h"
 
 #include <QFile>
@@ -14,8 +15,12 @@
 #include <QtTest>
 
 #include <csignal>
+#include <cstring>
+#include <linux/capability.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace {
 int fileMode(const QString &path)
@@ -29,6 +34,44 @@ QByteArray fileContents(const QString &path)
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
 }
+
+// For one scope the test's thread is held to the files' modes as any user
+// is: root's rights to pass over them are off, and come back at the end.
+// Does nothing for another user, who is held to them anyway.
+struct FileModesApply {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct saved[2]{};
+    bool lowered = false;
+    FileModesApply()
+    {
+        if (::syscall(SYS_capget, &header, saved) != 0)
+            return;
+        __user_cap_data_struct held[2] = {saved[0], saved[1]};
+        for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH})
+            held[cap / 32].effective &= ~(1u << (cap % 32));
+        lowered = ::syscall(SYS_capset, &header, held) == 0;
+    }
+    ~FileModesApply()
+    {
+        if (lowered)
+            ::syscall(SYS_capset, &header, saved);
+    }
+    FileModesApply(const FileModesApply &) = delete;
+    FileModesApply &operator=(const FileModesApply &) = delete;
+};
+
+// A folder's mode for one scope; the old one comes back at its end.
+struct FolderMode {
+    QString path;
+    int previous;
+    FolderMode(const QString &p, int mode) : path(p), previous(fileMode(p))
+    {
+        ::chmod(QFile::encodeName(path).constData(), mode_t(mode));
+    }
+    ~FolderMode() { ::chmod(QFile::encodeName(path).constData(), mode_t(previous)); }
+    FolderMode(const FolderMode &) = delete;
+    FolderMode &operator=(const FolderMode &) = delete;
+};
 } // namespace
 
 class FoundationTest : public QObject
@@ -46,6 +89,7 @@ private slots:
     void refusedSettingsWriteLeavesOldFile();
     void killedSettingsWriteIsCleanedUpAtNextStart_data();
     void killedSettingsWriteIsCleanedUpAtNextStart();
+    void failedFlushToDiskKeepsOldSettings();
     void unreadableSettingsFileIsNeverWritten();
     void unreadableSettingsFileEndsStartUp();
     void logLineFormat();
@@ -54,6 +98,9 @@ private slots:
     void databaseDirectoryThatCannotBeCreatedEndsStartUp();
     void oneRunningCopyPerFolder();
     void folderThatCannotBeWrittenIsNotARunningCopy();
+    void readOnlyProgramFolderRunsWithoutLogOrMessage();
+    void emptyLockFileOfAKilledStartIsTakenOver_data();
+    void emptyLockFileOfAKilledStartIsTakenOver();
     void logIsPrivate();
     void scrambleFixedVector();
     void scrambleRoundTrips();
@@ -65,6 +112,7 @@ private slots:
     void moneyToSql();
     void kopecksSql_data();
     void kopecksSql();
+    void namesByCodeFollowTheCodes();
     void shortDateParsing();
 };
 
@@ -271,7 +319,7 @@ void FoundationTest::refusedSettingsWriteLeavesOldFile()
     QCOMPARE(f.readAll(), before);
     QCOMPARE(QDir(sub).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("p.ini")});
     QCOMPARE(dialogs.boxes.size(), 1);
-    QCOMPARE(dialogs.boxes[0].kind, 2);
+    QCOMPARE(dialogs.boxes[0].kind, mkWarning);
     QVERIFY(dialogs.boxes[0].text.startsWith(QStringLiteral("Не удаётся сохранить настройки в файл\r\n") + path));
     QCOMPARE(logTexts(LogFilePath).filter(QStringLiteral("Settings file cannot be written: ")).size(), 2);
     CloseLogFile(false);
@@ -336,6 +384,39 @@ void FoundationTest::killedSettingsWriteIsCleanedUpAtNextStart()
     CloseLogFile(false);
 }
 
+// The system's own flush to disk fails (not the program's hook before it):
+// the settings write is refused, the old file stays byte for byte with no
+// temporary beside it, and the user is warned with the reason logged.
+void FoundationTest::failedFlushToDiskKeepsOldSettings()
+{
+    const VarsGuard vars;
+    QTemporaryDir dir;
+    ComputePaths(dir.filePath(QStringLiteral("trellun")));
+    {
+        IniFile ini(IniFilePath);
+        ini.writeString(OptionsSection, QStringLiteral("Database_Password"), QStringLiteral("OLD"));
+    }
+    const QByteArray before = fileContents(IniFilePath);
+
+    QProcess writer;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(FAILING_SYNC_LIBRARY));
+    env.insert(QStringLiteral("TRELLUN_FDATASYNC_ERRNO"), QString::number(EIO));
+    writer.setProcessEnvironment(env);
+    writer.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--settings-worker"), IniFilePath, QString()});
+    QVERIFY(writer.waitForFinished(60000));
+    QCOMPARE(writer.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(writer.exitCode(), 3); // the write said it failed
+    QVERIFY(QString::fromLocal8Bit(writer.readAllStandardError()).contains(QStringLiteral("Не удаётся сохранить настройки в файл")));
+    QCOMPARE(fileContents(IniFilePath), before);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{QStringLiteral("trellun.ini"), QStringLiteral("trellun.log")}));
+    const QStringList logged = logTexts(LogFilePath).filter(QStringLiteral("Settings file cannot be written: "));
+    QCOMPARE(logged.size(), 1);
+    QVERIFY2(logged[0].startsWith(QStringLiteral("Settings file cannot be written: cannot flush "))
+                 && logged[0].endsWith(QString::fromLocal8Bit(std::strerror(EIO))),
+             qPrintable(logged[0]));
+}
+
 // Taken as empty, such a file would lose the stored passwords at the next
 // write: it is never written over.
 void FoundationTest::unreadableSettingsFileIsNeverWritten()
@@ -364,7 +445,7 @@ void FoundationTest::unreadableSettingsFileEndsStartUp()
     DialogRecorder dialogs;
     QVERIFY(!InitializeVars(dir.filePath(QStringLiteral("trellun"))));
     QCOMPARE(dialogs.texts(), QStringList{QStringLiteral("Не удаётся прочитать файл настроек\r\n") + IniFilePath + QStringLiteral("!")});
-    QCOMPARE(dialogs.boxes[0].kind, 3);
+    QCOMPARE(dialogs.boxes[0].kind, mkError);
     QCOMPARE(logTexts(LogFilePath), (QStringList{"LogFile: Create", QStringLiteral("Can't read ") + IniFilePath, "LogFile: Close"}));
 }
 
@@ -445,7 +526,7 @@ void FoundationTest::databaseDirectoryThatCannotBeCreatedEndsStartUp()
     DialogRecorder dialogs;
     QVERIFY(!InitializeVars(dir.filePath(QStringLiteral("trellun"))));
     QCOMPARE(dialogs.boxes.size(), 1);
-    QCOMPARE(dialogs.boxes[0].kind, 3);
+    QCOMPARE(dialogs.boxes[0].kind, mkError);
     QCOMPARE(dialogs.boxes[0].text, QStringLiteral("Не удаётся создать директорию\r\n") + DBDirectory + QStringLiteral("!"));
     QCOMPARE(logTexts(LogFilePath),
              (QStringList{"LogFile: Create", QStringLiteral("Can't create ") + DBDirectory, "LogFile: Close"}));
@@ -478,6 +559,64 @@ void FoundationTest::folderThatCannotBeWrittenIsNotARunningCopy()
     QVERIFY(first);
     QVERIFY(!LockProgramFolder(dir.filePath(QStringLiteral("trellun")), &error));
     QCOMPARE(error, QLockFile::LockFailedError);
+}
+
+// A program folder that cannot be written (installed read-only) with a
+// database folder that can: the program starts without a log and without a
+// message, its database works, and a second copy from the same folder is
+// still refused, the lock being beside the database.
+void FoundationTest::readOnlyProgramFolderRunsWithoutLogOrMessage()
+{
+    const VarsGuard vars;
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("DB")));
+    const QString exe = dir.filePath(QStringLiteral("trellun"));
+    const FolderMode readOnly(dir.path(), 0555);
+    const FileModesApply modes;
+    QVERIFY(!QFile(dir.filePath(QStringLiteral("probe"))).open(QIODevice::WriteOnly)); // the folder is read-only for this test too
+    DialogRecorder dialogs;
+    QLockFile::LockError error = QLockFile::UnknownError;
+    const std::unique_ptr<QLockFile> first = LockProgramFolder(exe, &error);
+    QVERIFY(first);
+    QCOMPARE(error, QLockFile::NoError);
+    QVERIFY(QFile::exists(dir.filePath(QStringLiteral("DB/trellun.lock"))));
+    QVERIFY(!LockProgramFolder(exe, &error));
+    QCOMPARE(error, QLockFile::LockFailedError);
+
+    QVERIFY(InitializeVars(exe));
+    QVERIFY(!IsLogOpen());
+    {
+        TMainDataModule module;
+        module.connection().exec(QStringLiteral("INSERT INTO tbl_catalog_methods VALUES (1, '2026-01-01', 0, NULL, NULL, 'x', '', 0)"));
+    }
+    QVERIFY(dialogs.boxes.isEmpty());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{});
+}
+
+void FoundationTest::emptyLockFileOfAKilledStartIsTakenOver_data()
+{
+    QTest::addColumn<int>("age"); // of the empty lock file, in seconds
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("left by a start killed a minute ago") << 60 << true;
+    QTest::newRow("being written by a copy starting now") << 0 << false;
+}
+
+// A start killed between making its lock file and writing its name into it
+// leaves the file empty: once it is older than such a write takes, a later
+// start takes the lock over instead of being refused for good.
+void FoundationTest::emptyLockFileOfAKilledStartIsTakenOver()
+{
+    QFETCH(int, age);
+    QFETCH(bool, taken);
+    QTemporaryDir dir;
+    QFile lockFile(dir.filePath(QStringLiteral("trellun.lock")));
+    QVERIFY(lockFile.open(QIODevice::WriteOnly));
+    QVERIFY(lockFile.setFileTime(QDateTime::currentDateTime().addSecs(-age), QFileDevice::FileModificationTime));
+    lockFile.close();
+    QLockFile::LockError error = QLockFile::UnknownError;
+    const std::unique_ptr<QLockFile> lock = LockProgramFolder(dir.filePath(QStringLiteral("trellun")), &error);
+    QCOMPARE(bool(lock), taken);
+    QCOMPARE(error, taken ? QLockFile::NoError : QLockFile::LockFailedError);
 }
 
 void FoundationTest::scrambleFixedVector()
@@ -580,8 +719,6 @@ void FoundationTest::moneyToSql()
     QFETCH(QString, text);
     const LocaleGuard russian(QLocale(QLocale::Russian, QLocale::Russia));
     QCOMPARE(MoneyToSQL(Money::fromKopecks(kopecks)), text);
-    QCOMPARE(BoolToSQL(true), QStringLiteral("1"));
-    QCOMPARE(BoolToSQL(false), QStringLiteral("0"));
 }
 
 void FoundationTest::kopecksSql_data()
@@ -614,6 +751,22 @@ void FoundationTest::kopecksSql()
     QCOMPARE(read.money("balance").kopecks(), kopecks);
 }
 
+// The SQL that names the codes gives each its own name whatever the order
+// of the list, and NULL to a code it does not know.
+void FoundationTest::namesByCodeFollowTheCodes()
+{
+    ProgramFolder program;
+    QVector<NamedCode<ChargeFrequency>> reordered = ChargeFrequencyNames();
+    std::reverse(reordered.begin(), reordered.end());
+    Statement q = program.db().prepare(QStringLiteral("SELECT %1 AS monthly, %2 AS unknown")
+                                           .arg(NamesByCodeSql(QStringLiteral(":monthly"), reordered),
+                                                NamesByCodeSql(QStringLiteral(":unknown"), reordered)));
+    q.bind(":monthly", ToSql(ChargeFrequency::Monthly)).bind(":unknown", 0);
+    QVERIFY(q.step());
+    QCOMPARE(q.text("monthly"), QStringLiteral("Ежемесячный"));
+    QVERIFY(q.isNull("unknown"));
+}
+
 void FoundationTest::shortDateParsing()
 {
     const LocaleGuard russian(QLocale(QLocale::Russian, QLocale::Russia));
@@ -632,9 +785,11 @@ void FoundationTest::shortDateParsing()
 namespace {
 // Run as "--settings-worker <settings file> <call>": writes a new password
 // into the settings file, killed just before the named call of that write
-// (not killed when it is empty).
+// (not killed when it is empty), with the log of a program beside the file.
 int settingsWorker(const QString &path, const QString &killAt)
 {
+    ComputePaths(ChangeFileExt(path, QString()));
+    OpenLogFile();
     SetFileCallFault([killAt](const char *call, const QString &) {
         if (killAt == QLatin1String(call))
             ::raise(SIGKILL);

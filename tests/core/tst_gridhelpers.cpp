@@ -34,7 +34,15 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QToolBar>
 #include <QtTest>
+
+#include <chrono>
+#include <functional>
+#include <future>
+#include <memory>
+#include <random>
+#include <thread>
 
 namespace {
 const QString NotFound = QStringLiteral("Записей не найдено!");
@@ -147,6 +155,30 @@ SortColumns parseSort(const QString &keys)
         s.append({part.chopped(1).toInt(), part.endsWith(QLatin1Char('d')) ? Qt::DescendingOrder : Qt::AscendingOrder});
     return s;
 }
+// Runs `work` on a thread of its own and waits for it at most half a minute, far
+// longer than it takes: a comparison that never ends shows as false instead
+// of a test that hangs. `work` owns what it uses, since a thread that does not
+// end is left behind.
+bool EndsInTime(std::function<void()> work)
+{
+    std::packaged_task<void()> task(std::move(work));
+    std::future<void> done = task.get_future();
+    std::thread worker(std::move(task));
+    if (done.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+        worker.detach();
+        return false;
+    }
+    worker.join();
+    done.get();
+    return true;
+}
+
+int SignOf(int v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); }
+
+int KeyOrder(const QByteArray &a, const QByteArray &b)
+{
+    return SignOf(RussianSortKey(a.constData(), int(a.size())).compare(RussianSortKey(b.constData(), int(b.size()))));
+}
 } // namespace
 
 class GridHelpersTest : public QObject
@@ -175,6 +207,9 @@ private slots:
     void sqlSorts();
     void collation_data();
     void collation();
+    void collationOfMalformedBytes_data();
+    void collationOfMalformedBytes();
+    void collationOfAnyBytesEndsAndMatchesTheKeys();
     void rankedSortIsTheCollatedOrder_data();
     void rankedSortIsTheCollatedOrder();
     void sortSetBeforeTheQuery();
@@ -199,6 +234,8 @@ private slots:
     void listMenuByRegion_data();
     void listMenuByRegion();
     void moneyColumnFormat();
+    void moneyCellWholeOrVisiblyCut_data();
+    void moneyCellWholeOrVisiblyCut();
     void disableEditControls();
     void setControlEnabledGreysText();
     void parentForm();
@@ -268,7 +305,7 @@ void GridHelpersTest::searchDialogRefusesWords()
     typeText(form.ed_Search, text);
     QTest::mouseClick(form.btn_Search, Qt::LeftButton);
     QCOMPARE(dialogs.boxes.size(), 1);
-    QCOMPARE(dialogs.boxes[0].kind, int(mkWarning));
+    QCOMPARE(dialogs.boxes[0].kind, mkWarning);
     QVERIFY(form.isVisible());
     QCOMPARE(SearchText, QStringLiteral("прежний"));
 }
@@ -367,7 +404,7 @@ void GridHelpersTest::searchInGrid()
         QCOMPARE(g.view.currentIndex(), before);
         QVERIFY(!GridCellSelect(&g.view));
         QCOMPARE(dialogs.boxes.size(), 1);
-        QCOMPARE(dialogs.boxes[0].kind, int(mkInformation));
+        QCOMPARE(dialogs.boxes[0].kind, mkInformation);
         QCOMPARE(dialogs.boxes[0].text, NotFound);
     }
 }
@@ -451,6 +488,9 @@ void GridHelpersTest::collation_data()
     QTest::newRow("digit before letter") << "1" << "а" << -1;
     QTest::newRow("Cyrillic before Latin") << "Яма" << "apple" << -1;
     QTest::newRow("Latin ignoring case") << "Apple" << "banana" << -1;
+    QTest::newRow("Latin ignoring case, small letter first") << "apple" << "Banana" << -1;
+    QTest::newRow("Latin small and capital letters equal") << "abc" << "ABC" << 0;
+    QTest::newRow("small Latin after Cyrillic") << "zebra" << "Яма" << 1;
     QTest::newRow("other Cyrillic letters after я") << "яма" << "їжак" << -1;
     QTest::newRow("Latin before other characters") << "Zebra" << "№ 1" << -1;
     QTest::newRow("other characters ignoring case") << "Ωмега" << "ωмега" << 0;
@@ -474,6 +514,108 @@ void GridHelpersTest::collation()
     const QByteArray x = a.toUtf8(), y = b.toUtf8();
     const int keys = RussianSortKey(x.constData(), int(x.size())).compare(RussianSortKey(y.constData(), int(y.size())));
     QCOMPARE(keys < 0 ? -1 : (keys > 0 ? 1 : 0), order);
+}
+
+void GridHelpersTest::collationOfMalformedBytes_data()
+{
+    // Texts in hex. Each byte that does not belong to well-formed UTF-8 is a
+    // character of its own, after all text, in the order of its value.
+    QTest::addColumn<QByteArray>("a");
+    QTest::addColumn<QByteArray>("b");
+    QTest::addColumn<int>("order"); // -1 a first, 0 equal, 1 b first
+    QTest::newRow("overlong lead byte before a continuation byte") << QByteArray("C0B5") << QByteArray("C0B0") << 1;
+    QTest::newRow("overlong lead byte, then bytes and digits") << QByteArray("C0F8") << QByteArray("C0B53539F82D39") << 1;
+    QTest::newRow("stray continuation byte against a digit") << QByteArray("C0B5802D") << QByteArray("C030BF2D") << 1;
+    QTest::newRow("lead byte without its continuation, shorter first") << QByteArray("D1") << QByteArray("D13061") << -1;
+    QTest::newRow("well-formed text before a stray byte") << QByteArray("D18F") << QByteArray("D1") << -1; // я
+    QTest::newRow("Latin before a stray byte") << QByteArray("7A") << QByteArray("FF") << -1;
+    QTest::newRow("overlong slash is no slash") << QByteArray("2F") << QByteArray("C0AF") << -1;
+    QTest::newRow("surrogate bytes after other characters") << QByteArray("E282AC") << QByteArray("EDA080") << -1; // €
+    QTest::newRow("stray bytes by value") << QByteArray("80") << QByteArray("BF") << -1;
+    QTest::newRow("same stray bytes, then case ignored") << QByteArray("FF61") << QByteArray("FF41") << 0;
+    QTest::newRow("digit runs around stray bytes") << QByteArray("3980") << QByteArray("313080") << -1;
+}
+
+void GridHelpersTest::collationOfMalformedBytes()
+{
+    QFETCH(QByteArray, a);
+    QFETCH(QByteArray, b);
+    QFETCH(int, order);
+    a = QByteArray::fromHex(a);
+    b = QByteArray::fromHex(b);
+    auto results = std::make_shared<std::pair<int, int>>();
+    QVERIFY2(EndsInTime([a, b, results] {
+                 results->first = CompareRussian(a.constData(), int(a.size()), b.constData(), int(b.size()));
+                 results->second = CompareRussian(b.constData(), int(b.size()), a.constData(), int(a.size()));
+             }),
+             "the comparison does not end");
+    QCOMPARE(results->first, order);
+    QCOMPARE(results->second, -order);
+    QCOMPARE(KeyOrder(a, b), order);
+}
+
+void GridHelpersTest::collationOfAnyBytesEndsAndMatchesTheKeys()
+{
+    // Random texts of well-formed pieces (digits, letters of both cases,
+    // ё, other characters) and of any bytes; pairs of two such texts, of a
+    // text and a copy with one byte changed, inserted or removed, and of
+    // texts sharing a start. Every comparison ends, is the reverse of the
+    // swapped one, and is the order of the two sort keys.
+    auto failure = std::make_shared<QString>();
+    const bool ended = EndsInTime([failure] {
+        std::mt19937 random(20260131);
+        auto below = [&random](int n) { return int(random() % unsigned(n)); };
+        const QList<QByteArray> pieces{"0", "7", "09", "a", "A", "z", " ", "-", "\xD0\xB0", "\xD0\xAF", "\xD1\x91",
+                                       "\xD0\x81", "\xD0\xB5", "\xD1\x97", "\xE2\x82\xAC", "\xF0\x9F\x98\x80"};
+        const QByteArray raw("\xC0\xC1\xC2\xD0\xD1\xE0\xED\xEF\xF0\xF4\xF5\xFF\x80\x8F\x90\x9F\xA0\xB0\xBF");
+        auto text = [&] {
+            QByteArray t;
+            for (int n = below(9); n > 0; --n) {
+                const int kind = below(4);
+                if (kind < 2)
+                    t += pieces[below(int(pieces.size()))];
+                else if (kind == 2)
+                    t += raw[below(int(raw.size()))];
+                else
+                    t += char(below(256));
+            }
+            return t;
+        };
+        for (int i = 0; i < 300000; ++i) {
+            QByteArray a = text(), b;
+            switch (i % 3) {
+            case 0:
+                b = text();
+                break;
+            case 1: {
+                b = a;
+                const int at = below(int(b.size()) + 1);
+                const int change = below(3);
+                if (change == 0 || b.isEmpty())
+                    b.insert(at, char(below(256)));
+                else if (at < b.size())
+                    change == 1 ? void(b[at] = char(below(256))) : void(b.remove(at, 1));
+                break;
+            }
+            default:
+                b = a + text();
+                a += text();
+            }
+            const int ab = CompareRussian(a.constData(), int(a.size()), b.constData(), int(b.size()));
+            const int ba = CompareRussian(b.constData(), int(b.size()), a.constData(), int(a.size()));
+            const int keys = KeyOrder(a, b);
+            if (ab != -ba || ab != keys) {
+                *failure = QStringLiteral("%1 against %2: collation %3, swapped %4, keys %5")
+                               .arg(QString::fromLatin1(a.toHex()), QString::fromLatin1(b.toHex()))
+                               .arg(ab)
+                               .arg(ba)
+                               .arg(keys);
+                return;
+            }
+        }
+    });
+    QVERIFY2(ended, "a comparison does not end");
+    QVERIFY2(failure->isEmpty(), qPrintable(*failure));
 }
 
 void GridHelpersTest::rankedSortIsTheCollatedOrder_data()
@@ -927,16 +1069,25 @@ void GridHelpersTest::listMenuByRegion()
         items << (a->isSeparator() ? QStringLiteral("-") : a->menu() ? a->menu()->objectName() : a->text());
     QCOMPARE(items, (QStringList{"add", "view", "extra", "-", "pm_ShowColumns", "-", "wrap"}));
 
-    bool add = false, view = false, extra = false;
-    QVERIFY(withGridContextMenu(list.Grid, where, 1, [&](QMenu *) {
-        add = list.add->isVisible();
-        view = list.view->isVisible();
-        extra = list.extra->isVisible();
+    bool add = false, view = false, extra = false, onToolBar = false;
+    QVERIFY(withGridContextMenu(list.Grid, where, 1, [&](QMenu *open) {
+        const auto offered = [open](QAction *a) { return open->actions().contains(a) && a->isVisible(); };
+        add = offered(list.add);
+        view = offered(list.view);
+        extra = offered(list.extra);
+        // The toolbar keeps its buttons whatever the menu offers.
+        onToolBar = list.ToolBar->widgetForAction(list.add)->isVisible() && list.ToolBar->widgetForAction(list.view)->isVisible();
     }));
     QCOMPARE(add, addShown);
     QCOMPARE(view, recordItemsShown);
     QCOMPARE(extra, recordItemsShown);
-    QVERIFY(list.add->isVisible() && list.view->isVisible() && list.extra->isVisible()); // shown again once closed
+    QVERIFY(onToolBar);
+    // Every item is back in its place once the menu has closed.
+    QStringList after;
+    for (const QAction *a : menu->actions())
+        after << (a->isSeparator() ? QStringLiteral("-") : a->menu() ? a->menu()->objectName() : a->text());
+    QCOMPARE(after, items);
+    QVERIFY(list.add->isVisible() && list.view->isVisible() && list.extra->isVisible());
 }
 
 void GridHelpersTest::moneyColumnFormat()
@@ -955,6 +1106,60 @@ void GridHelpersTest::moneyColumnFormat()
     QCOMPARE(amount.format(QVariant::fromValue(Money::fromKopecks(500))), QStringLiteral("5,00 руб."));
     SetBCDFieldFormat(amount);
     QCOMPARE(amount.format(QVariant::fromValue(Money::fromKopecks(500))), QStringLiteral("5,00"));
+}
+
+void GridHelpersTest::moneyCellWholeOrVisiblyCut_data()
+{
+    QTest::addColumn<bool>("wrap");
+    QTest::addColumn<qint64>("kopecks");
+    QTest::addColumn<int>("storedWidth");
+    QTest::addColumn<bool>("fits");
+    for (const bool wrap : {false, true}) {
+        const char *mode = wrap ? "wrapped" : "one line";
+        QTest::addRow("%s: a huge balance in a narrow cell", mode) << wrap << Q_INT64_C(9999974424) << 45 << false;
+        QTest::addRow("%s: a huge debt in a narrow cell", mode) << wrap << Q_INT64_C(-9999999999) << 45 << false;
+        QTest::addRow("%s: a huge balance in a wide cell", mode) << wrap << Q_INT64_C(9999974424) << 160 << true;
+    }
+}
+
+// A money cell shows its whole amount on one line, or, where the cell is too
+// narrow, its leading characters and "…": never a part of the digits that
+// reads as another number, wrapped or not.
+void GridHelpersTest::moneyCellWholeOrVisiblyCut()
+{
+    QFETCH(bool, wrap);
+    QFETCH(qint64, kopecks);
+    QFETCH(int, storedWidth);
+    QFETCH(bool, fits);
+    Grid g(false);
+    g.add(QStringLiteral("Иванов Иван Иванович"), double(kopecks) / 100, QDate(2026, 3, 1), QStringLiteral("длинное примечание к строке"));
+    g.open();
+    g.view.resize(420, 200);
+    g.view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&g.view));
+    g.view.setStoredColumnWidth(1, storedWidth);
+    g.view.setWrapInCell(wrap);
+    const QString whole = g.list().displayText(0, 1);
+    QCOMPARE(whole, kopecks > 0 ? QStringLiteral("99\u00A0999\u00A0744,24") : QStringLiteral("-99\u00A0999\u00A0999,99"));
+    const QRect cell = g.view.visualRect(g.at(0, 1));
+    QCOMPARE(g.view.fontMetrics().horizontalAdvance(whole) + 8 <= cell.width(), fits);
+
+    PaintedTexts painted(g.view.viewport()->size());
+    g.view.viewport()->render(&painted);
+    const QVector<PaintedTexts::Item> items = painted.itemsIn(cell);
+    QVERIFY(!items.isEmpty());
+    QString shown;
+    for (const PaintedTexts::Item &item : items) {
+        shown += item.text;
+        QVERIFY2(item.rect.left() >= cell.left() && item.rect.right() <= cell.right() + 1,
+                 qPrintable(QStringLiteral("\"%1\" painted over the cell's edge").arg(item.text)));
+        QCOMPARE(item.rect.top(), items.first().rect.top()); // one line
+    }
+    if (fits) {
+        QCOMPARE(shown, whole);
+    } else {
+        QVERIFY2(shown.endsWith(QChar(0x2026)) && shown.size() > 1 && whole.startsWith(shown.chopped(1)), qPrintable(shown));
+    }
 }
 
 void GridHelpersTest::disableEditControls()

@@ -105,7 +105,7 @@ void MainFormTest::firstShowOpensDatabaseAndRunsWithFullAccessWithoutUsers()
     QVERIFY(!QFile::exists(DBFilePath));
     QVERIFY(ShowAndStart(main));
     QVERIFY(QFile::exists(DBFilePath));
-    dialogs->answer = 2; // define no user now, fill no details
+    dialogs->answer = QuestionAnswer::No; // define no user now, fill no details
     main.FormActivate();
     QCOMPARE(dialogs->texts(), QStringList({QStringLiteral("Не определено ни одного пользователя с полным доступом. Определить?"),
                                             QStringLiteral("Не заполнены реквизиты организации. Заполнить?")}));
@@ -186,13 +186,13 @@ void MainFormTest::exitAnsweredNoWritesNothing()
 {
     TMainForm main;
     QVERIFY(ShowAndStart(main));
-    dialogs->answer = 2;
+    dialogs->answer = QuestionAnswer::No;
     QVERIFY(!main.close());
     QVERIFY(main.isVisible());
     QCOMPARE(dialogs->texts(), QStringList{QStringLiteral("Вы действительно хотите выйти из программы?")});
     QVERIFY(!QFile::exists(IniFilePath));
     QVERIFY(IsLogOpen());
-    dialogs->answer = 1;
+    dialogs->answer = QuestionAnswer::Yes;
     QVERIFY(main.close());
     QVERIFY(QFile::exists(IniFilePath));
     QVERIFY(!IsLogOpen());
@@ -257,7 +257,7 @@ void MainFormTest::uncaughtErrorIsLoggedAndEndsProgram()
 {
     QVERIFY_THROWS_EXCEPTION(ProgramEnded, HandleFatalException(QStringLiteral("database is locked")));
     QCOMPARE(dialogs->texts(), QStringList{QStringLiteral("Приложение будет закрыто!")});
-    QCOMPARE(dialogs->boxes[0].kind, 3);
+    QCOMPARE(dialogs->boxes[0].kind, mkError);
     QFile log(LogFilePath);
     QVERIFY(log.open(QIODevice::ReadOnly)); // a fatal path keeps the log
     const QString text = QString::fromUtf8(log.readAll());
@@ -271,7 +271,7 @@ void MainFormTest::unreadableUsersTableEndsProgram()
     program->db().exec(QStringLiteral("DROP TABLE tbl_catalog_users"));
     QObject *owner = nullptr;
     QStringList boxes;
-    MessageHandlerScope recorder([&](QObject *o, int, const QString &text) {
+    MessageHandlerScope recorder([&](QObject *o, MessageKind, const QString &text) {
         owner = o;
         boxes << text;
     });
@@ -511,7 +511,7 @@ void MainFormTest::lastViewReopensAtStart()
     QVERIFY(ShowAndStart(main));
     OpenLastFrame = reopen;
     LastFrame = code;
-    dialogs->answer = 2; // no users yet, so full access: define none now, fill no details
+    dialogs->answer = QuestionAnswer::No; // no users yet, so full access: define none now, fill no details
     main.FormActivate();
     QCOMPARE(main.activeFrame() ? main.activeFrame()->objectName() : QString(), frame);
     ShowExitDialog = false;

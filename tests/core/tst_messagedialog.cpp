@@ -34,26 +34,26 @@ private slots:
 
 void MessageDialogTest::captions_data()
 {
-    QTest::addColumn<int>("kind");
+    QTest::addColumn<MessageKind>("kind");
     QTest::addColumn<QString>("caption");
-    QTest::newRow("information") << 0 << "Информация!";
-    QTest::newRow("question") << 1 << "Внимание!";
-    QTest::newRow("warning") << 2 << "Внимание!";
-    QTest::newRow("error") << 3 << "Ошибка!";
-    QTest::newRow("other") << 7 << "Внимание!";
+    QTest::newRow("information") << mkInformation << "Информация!";
+    QTest::newRow("question") << mkQuestion << "Внимание!";
+    QTest::newRow("warning") << mkWarning << "Внимание!";
+    QTest::newRow("error") << mkError << "Ошибка!";
+    QTest::newRow("other") << MessageKind(7) << "Внимание!";
 }
 
 void MessageDialogTest::captions()
 {
-    QFETCH(int, kind);
+    QFETCH(MessageKind, kind);
     QFETCH(QString, caption);
     TMessageDialogForm form;
     form.Prepare(kind, QStringLiteral("Текст"), false);
     QCOMPARE(form.windowTitle(), caption);
-    QCOMPARE(form.im_Info->isVisibleTo(&form), kind == 0);
-    QCOMPARE(form.im_Question->isVisibleTo(&form), kind == 1);
-    QCOMPARE(form.im_Warning->isVisibleTo(&form), kind == 2);
-    QCOMPARE(form.im_Error->isVisibleTo(&form), kind == 3);
+    QCOMPARE(form.im_Info->isVisibleTo(&form), kind == mkInformation);
+    QCOMPARE(form.im_Question->isVisibleTo(&form), kind == mkQuestion);
+    QCOMPARE(form.im_Warning->isVisibleTo(&form), kind == mkWarning);
+    QCOMPARE(form.im_Error->isVisibleTo(&form), kind == mkError);
     QCOMPARE(form.btn_Yes->text(), QStringLiteral("&Закрыть"));
     QVERIFY(!form.btn_No->isVisibleTo(&form));
 }
@@ -71,14 +71,14 @@ void MessageDialogTest::questionAnswers()
     QFETCH(int, key);
     QFETCH(QuestionAnswer, result);
     pressInModal(key);
-    QCOMPARE(ShowQuestionDialog(nullptr, 1, QStringLiteral("Выйти?")), result);
+    QCOMPARE(ShowQuestionDialog(nullptr, mkQuestion, QStringLiteral("Выйти?")), result);
 }
 
 void MessageDialogTest::messageClosesWithEscOrEnter()
 {
     for (int key : {int(Qt::Key_Escape), int(Qt::Key_Return)}) {
         pressInModal(key);
-        ShowMessageDialog(nullptr, 0, QStringLiteral("Готово"));
+        ShowMessageDialog(nullptr, mkInformation, QStringLiteral("Готово"));
         QVERIFY(!QApplication::activeModalWidget());
     }
 }

@@ -115,7 +115,8 @@ private slots:
     void noUsersNoAutomaticLogon();
     void automaticLogonPassword_data();
     void automaticLogonPassword();
-    void staleAutomaticLogonPasswordAsksAgain();
+    void storedLogonNeverHoldsTheDialog_data();
+    void storedLogonNeverHoldsTheDialog();
     void newPasswordRefused_data();
     void newPasswordRefused();
     void encryptChangeDecrypt();
@@ -254,28 +255,64 @@ void OptionsTest::automaticLogonPassword()
         QVERIFY(SignInUserById(*db, storedId, UnscramblePassword(stored, 2)));
 }
 
-// The user's password was changed after the automatic logon was stored:
-// closing asks for the password instead of keeping one that no longer signs
-// the user in.
-void OptionsTest::staleAutomaticLogonPasswordAsksAgain()
+void OptionsTest::storedLogonNeverHoldsTheDialog_data()
 {
+    QTest::addColumn<int>("user");        // chosen for the automatic logon
+    QTest::addColumn<QString>("typed");   // into its password box
+    QTest::addColumn<QString>("wayOut");  // "button", "Esc" or "close box"
+    QTest::addColumn<bool>("closes");
+    QTest::addColumn<int>("storedId");
+    QTest::addColumn<QString>("storedPassword"); // in clear
+    QTest::newRow("untouched, button") << 2 << "" << "button" << true << 2 << "oldpass1";
+    QTest::newRow("untouched, Esc") << 2 << "" << "Esc" << true << 2 << "oldpass1";
+    QTest::newRow("untouched, close box") << 2 << "" << "close box" << true << 2 << "oldpass1";
+    QTest::newRow("wrong password, button") << 2 << "adminpass" << "button" << false << 2 << "oldpass1";
+    QTest::newRow("wrong password, Esc") << 2 << "adminpass" << "Esc" << true << 2 << "oldpass1";
+    QTest::newRow("wrong password, close box") << 2 << "adminpass" << "close box" << true << 2 << "oldpass1";
+    QTest::newRow("another user, no password, button") << 1 << "" << "button" << false << 2 << "oldpass1";
+    QTest::newRow("another user, no password, Esc") << 1 << "" << "Esc" << true << 2 << "oldpass1";
+    QTest::newRow("new password, button") << 2 << "autopass1" << "button" << true << 2 << "autopass1";
+    QTest::newRow("new password, Esc") << 2 << "autopass1" << "Esc" << true << 2 << "autopass1";
+}
+
+// The user's password was changed after the automatic logon was stored, and
+// the dialog is opened for something else: it closes every way without a
+// word and keeps the stored logon, which the start then finds stale. Only a
+// logon changed in this opening is checked: "Закрыть" waits for it to be
+// right, Esc and the close box close and keep the stored one.
+void OptionsTest::storedLogonNeverHoldsTheDialog()
+{
+    QFETCH(int, user);
+    QFETCH(QString, typed);
+    QFETCH(QString, wayOut);
+    QFETCH(bool, closes);
+    QFETCH(int, storedId);
+    QFETCH(QString, storedPassword);
     storeAutomaticLogon("oldpass1");
     TOptionsForm form(nullptr);
     form.show();
     QVERIFY(form.cbx_AutoLogon->isChecked());
+    form.cb_AutoLogonUser->setCurrentIndex(form.cb_AutoLogonUser->findData(user));
+    typeText(form.ed_AutoLogonPassword, typed);
     form.PageControl->setCurrentIndex(1);
-    QTest::mouseClick(form.btn_Save, Qt::LeftButton);
-    QVERIFY(form.isVisible());
-    QCOMPARE(dialogs->texts(), QStringList{QStringLiteral("Неверный пароль пользователя!")});
-    QCOMPARE(form.PageControl->currentIndex(), 0);
-    QCOMPARE(form.focusWidget(), form.ed_AutoLogonPassword);
-    QCOMPARE(UnscramblePassword(storedOption("Logon_User_Password"), 2), QStringLiteral("oldpass1"));
+    if (wayOut == QLatin1String("button"))
+        QTest::mouseClick(form.btn_Save, Qt::LeftButton);
+    else if (wayOut == QLatin1String("Esc"))
+        QTest::keyClick(&form, Qt::Key_Escape);
+    else
+        form.close();
 
-    typeText(form.ed_AutoLogonPassword, QStringLiteral("autopass1"));
-    QTest::mouseClick(form.btn_Save, Qt::LeftButton);
-    QVERIFY(!form.isVisible());
-    QCOMPARE(dialogs->boxes.size(), 1);
-    QCOMPARE(UnscramblePassword(storedOption("Logon_User_Password"), 2), QStringLiteral("autopass1"));
+    QCOMPARE(!form.isVisible(), closes);
+    if (closes) {
+        QVERIFY(dialogs->boxes.isEmpty());
+    } else {
+        QCOMPARE(dialogs->texts(), QStringList{QStringLiteral("Неверный пароль пользователя!")});
+        QCOMPARE(form.PageControl->currentIndex(), 0);
+        QCOMPARE(form.focusWidget(), form.ed_AutoLogonPassword);
+    }
+    QCOMPARE(LogonUserID, storedId);
+    QCOMPARE(IniFile(IniFilePath).readInteger(OptionsSection, "Logon_User_ID", 0), storedId);
+    QCOMPARE(UnscramblePassword(storedOption("Logon_User_Password"), 2), storedPassword);
 }
 
 void OptionsTest::newPasswordRefused_data()
@@ -301,7 +338,7 @@ void OptionsTest::newPasswordRefused()
     QTest::mouseClick(form.btn_Encrypt, Qt::LeftButton);
     QCOMPARE(answer.focus, QStringLiteral("ed_Password"));
     QCOMPARE(dialogs->texts(), QStringList{message});
-    QCOMPARE(dialogs->boxes[0].kind, int(mkWarning));
+    QCOMPARE(dialogs->boxes[0].kind, mkWarning);
     QVERIFY(hasPlainHeader(DBFilePath));
     QVERIFY(DatabasePassword.isEmpty());
     QCOMPARE(form.lb_CryptVal->text(), QStringLiteral("Отключено"));

@@ -331,7 +331,7 @@ void StartPageTest::favoritesWritesShortcut()
     QTest::mouseClick(frame->tb_Favorites, Qt::LeftButton);
 
     QCOMPARE(dialogs->texts(), QStringList{QStringLiteral("Вы действительно хотите добавить эту страницу в Избранное?")});
-    QCOMPARE(dialogs->boxes.value(0).kind, int(mkQuestion));
+    QCOMPARE(dialogs->boxes.value(0).kind, mkQuestion);
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray expected = "[InternetShortcut]\r\n"
@@ -363,7 +363,7 @@ void StartPageTest::favoritesAnsweredNoWritesNothing()
     browser->title = QStringLiteral("Новости");
     const QString folder = program->path(QStringLiteral("Favorites"));
     FavoritesScope favorites(folder);
-    dialogs->answer = 2;
+    dialogs->answer = QuestionAnswer::No;
     QTest::mouseClick(frame->tb_Favorites, Qt::LeftButton);
     QCOMPARE(dialogs->boxes.size(), 1);
     QVERIFY(!QFileInfo::exists(folder));

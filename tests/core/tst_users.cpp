@@ -127,6 +127,7 @@ private slots:
     void formSaves_data();
     void formSaves();
     void firstUserGetsFullAccess();
+    void firstUserWithoutPasswordTypesItNext();
     void editKeepsPasswordWhenBoxEmpty();
     void promotedGuestNeedsPassword();
     void lastFullAccessUserKept();
@@ -226,7 +227,7 @@ void UsersTest::signInDialog()
     signIn(&dialog, login, password);
     if (userId == 0) {
         QCOMPARE(dialogs->texts(), QStringList{QStringLiteral("Неверный логин или пароль!")});
-        QCOMPARE(dialogs->boxes[0].kind, 2);
+        QCOMPARE(dialogs->boxes[0].kind, mkWarning);
         QVERIFY(dialog.isVisible()); // another try
         QVERIFY(dialog.focusWidget() == dialog.ed_Login);
         QCOMPARE(CurrentUserID, 0);
@@ -421,7 +422,7 @@ void UsersTest::lastViewReopened()
         ini.writeInteger("Options", "Last_Frame", lastFrame);
         ini.writeBool("Options", "Open_Last_Frame", openLast);
     }
-    dialogs->answer = 2; // leave the details empty
+    dialogs->answer = QuestionAnswer::No; // leave the details empty
     TMainForm &m = showMain();
     m.FormActivate();
     QCOMPARE(m.windowTitle(), reopened ? QStringLiteral("Trellun - Справочник пользователей") : QStringLiteral("Trellun"));
@@ -503,7 +504,7 @@ void UsersTest::formValidation()
     fillUserForm(form, login, access, password, confirm);
     QTest::mouseClick(form.btn_Save, Qt::LeftButton);
     QCOMPARE(dialogs->texts(), QStringList{message});
-    QCOMPARE(dialogs->boxes[0].kind, 2);
+    QCOMPARE(dialogs->boxes[0].kind, mkWarning);
     QVERIFY(form.isVisible());
     QVERIFY(form.focusWidget());
     QCOMPARE(form.focusWidget()->objectName(), focus);
@@ -576,6 +577,27 @@ void UsersTest::firstUserGetsFullAccess()
     QCOMPARE(form.lb_Password->text(), QStringLiteral("Пароль*"));
     form.cb_Access->setCurrentIndex(0);
     QCOMPARE(form.lb_Password->text(), QStringLiteral("Пароль"));
+}
+
+// The access fixed at full takes no focus: the refusal of an empty password
+// sends it to the password, where the next keys go.
+void UsersTest::firstUserWithoutPasswordTypesItNext()
+{
+    TUsersCatalogEditRecForm form(nullptr, FormMode::Add, 0);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    typeText(form.ed_Name, "boss");
+    QTest::mouseClick(form.btn_Save, Qt::LeftButton);
+    QCOMPARE(dialogs->texts(), QStringList{QStringLiteral("Не заполнено поле \"Пароль\"!")});
+    QCOMPARE(QApplication::focusWidget(), form.ed_Password);
+    typeText(QApplication::focusWidget(), "bosspass");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    typeText(QApplication::focusWidget(), "bosspass");
+    QTest::mouseClick(form.btn_Save, Qt::LeftButton);
+    QCOMPARE(form.result(), 1);
+    QCOMPARE(dialogs->boxes.size(), 1);
+    QCOMPARE(CheckUserPassword("bosspass", storedPassword(*db, 1)), PasswordCheck::Match);
 }
 
 void UsersTest::editKeepsPasswordWhenBoxEmpty()

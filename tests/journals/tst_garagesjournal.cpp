@@ -15,13 +15,14 @@
 #include "catalogs/OwnersCatalogEditRecForm.h"
 #include "core/db/GarageRecords.h"
 #include "core/db/PaymentOperations.h"
-#include "journals/GarageState.h"
+#include "journals/GarageContext.h"
 #include "journals/GaragesJournalEditRecForm.h"
 #include "journals/GaragesJournalFrame.h"
 #include "journals/GaragesJournalOwnersEditRecForm.h"
 #include "journals/GaragesJournalOwnersList.h"
 #include "journals/PaymentsJournalFrame.h"
 #include "journals/Journals.h"
+#include "GridTestSupport.h"
 #include "TestSupport.h"
 
 #include <QAction>
@@ -32,6 +33,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QToolBar>
 #include <QtTest>
 
 namespace {
@@ -93,6 +95,8 @@ private slots:
     void openTabKept();
     void ownersListLayout();
     void ownersListState();
+    void clickBelowRowsKeepsCurrentRow_data();
+    void clickBelowRowsKeepsCurrentRow();
     void contactInformationOpensOwner();
     void debtReadFromIndex();
 
@@ -212,7 +216,7 @@ void GaragesJournalTest::cancelledNewGarageLeavesNothing()
     main->act_JournalGarages->trigger();
     withGarageForm(main->act_RecAdd, [&](TGaragesJournalEditRecForm *form) {
         QCOMPARE(form->windowTitle(), QStringLiteral("Ввод новой записи #2"));
-        QCOMPARE(form->Garage().CurrentGarageID, 2);
+        QCOMPARE(form->Garage().garageId, 2);
         whenModal([&](QWidget *w) {
             auto *link = qobject_cast<TGaragesJournalOwnersEditRecForm *>(w);
             QVERIFY(link);
@@ -223,7 +227,7 @@ void GaragesJournalTest::cancelledNewGarageLeavesNothing()
             QTest::mouseClick(link->btn_Save, Qt::LeftButton);
         });
         // F2 is a shortcut: it reaches the form only once the form is the active window.
-        QVERIFY(QTest::qWaitForWindowActive(form));
+        QVERIFY(waitForActiveWindow(form));
         QTest::keyClick(form, Qt::Key_F2);
         QCOMPARE(form->frm_Owners->Query->rowCount(), 1);
         // A payment row of the new garage, as the payments list writes them.
@@ -249,7 +253,7 @@ void GaragesJournalTest::savedNewGarageKeepsItsLinks()
     QCOMPARE(queryInt(*db, "SELECT COUNT(*) FROM tbl_journal_garages_owners WHERE garage_id=3"), 1);
 
     main->act_JournalGarages->trigger();
-    dialogs->answer = 2; // no owner: save anyway
+    dialogs->answer = QuestionAnswer::No; // no owner: save anyway
     withGarageForm(main->act_RecAdd, [&](TGaragesJournalEditRecForm *form) {
         typeText(form->ed_Name, QStringLiteral("Новый"));
         QTest::keyClick(form->cb_GarageTypeName, Qt::Key_Down);
@@ -298,14 +302,14 @@ void GaragesJournalTest::ownerRuleOnSave()
 
 void GaragesJournalTest::noLinksQuestion_data()
 {
-    QTest::addColumn<int>("answer");
-    QTest::newRow("yes: link one") << 1;
-    QTest::newRow("no: save") << 2;
+    QTest::addColumn<QuestionAnswer>("answer");
+    QTest::newRow("yes: link one") << QuestionAnswer::Yes;
+    QTest::newRow("no: save") << QuestionAnswer::No;
 }
 
 void GaragesJournalTest::noLinksQuestion()
 {
-    QFETCH(int, answer);
+    QFETCH(QuestionAnswer, answer);
     addGarage(*db, 1, "Г-1", 1);
     addLink(*db, 1, 1, 1, true, true, true); // ended
     dialogs->answer = answer;
@@ -314,12 +318,12 @@ void GaragesJournalTest::noLinksQuestion()
         form->PageControl->setCurrentWidget(form->tab_Payments);
         typeText(form->ed_Comment, QStringLiteral("x"));
         QTest::mouseClick(form->btn_Save, Qt::LeftButton);
-        QCOMPARE(form->isVisible(), answer == 1);
-        if (answer == 1)
+        QCOMPARE(form->isVisible(), answer == QuestionAnswer::Yes);
+        if (answer == QuestionAnswer::Yes)
             QCOMPARE(form->PageControl->currentWidget(), form->tab_Owners);
     });
     QCOMPARE(dialogs->texts(), QStringList{QStringLiteral("К гаражу не привязано ни одного владельца. Привязать?")});
-    QCOMPARE(queryInt(*db, "SELECT COUNT(*) FROM tbl_catalog_garages WHERE comment='x'"), answer == 1 ? 0 : 1);
+    QCOMPARE(queryInt(*db, "SELECT COUNT(*) FROM tbl_catalog_garages WHERE comment='x'"), answer == QuestionAnswer::Yes ? 0 : 1);
 }
 
 void GaragesJournalTest::cancelOfEditedGarageNeedsResponsible()
@@ -582,7 +586,7 @@ void GaragesJournalTest::stateChangedWhileAskingRefusesDelete()
     }
     dialogs->whileAsking = nullptr;
     QCOMPARE(dialogs->texts().mid(0, 2), (QStringList{QStringLiteral("Вы действительно хотите удалить текущую запись?"), refusal}));
-    QCOMPARE(dialogs->boxes.value(1).kind, int(mkWarning));
+    QCOMPARE(dialogs->boxes.value(1).kind, mkWarning);
     QVERIFY(!dialogs->texts().contains(QStringLiteral("Запись успешно удалена!")));
     QCOMPARE(queryInt(*db, "SELECT is_del FROM tbl_catalog_garages WHERE id=1"), 0);
     if (ownerLink)
@@ -680,6 +684,62 @@ void GaragesJournalTest::ownersListState()
         for (QAction *a : {owners->act_RecView, owners->act_RecEdit, owners->act_RecDelete, owners->act_RecPrint, owners->act_RecSearch,
                            owners->act_RecInfo, owners->act_RecSetOwner})
             QVERIFY2(!a->isEnabled(), qPrintable(a->objectName()));
+    });
+}
+
+void GaragesJournalTest::clickBelowRowsKeepsCurrentRow_data()
+{
+    QTest::addColumn<bool>("right");
+    QTest::newRow("right click, menu") << true;
+    QTest::newRow("left click") << false;
+}
+
+// A click in the empty part of the owners list, as a person gives it (press,
+// the menu for the right button, release): the focused row stays current and
+// selected, and its buttons stay on the toolbar, while the menu is open and
+// after it closes; the menu offers only what needs no row.
+void GaragesJournalTest::clickBelowRowsKeepsCurrentRow()
+{
+    QFETCH(bool, right);
+    addGarage(*db, 1, "Г-1", 1);
+    addLink(*db, 1, 1, 1, true, true);
+    addLink(*db, 2, 1, 2, false, false);
+    main->act_JournalGarages->trigger();
+    withGarageForm(main->act_RecEdit, [&](TGaragesJournalEditRecForm *form) {
+        TGaragesJournalOwnersFrame *owners = form->frm_Owners;
+        DataGrid *grid = owners->Grid;
+        const QList<QAction *> rowButtons{owners->act_RecView, owners->act_RecEdit, owners->act_RecDelete, owners->act_RecInfo};
+        const auto rowKept = [&](const char *when) {
+            QVERIFY2(grid->focusedRow() == 1, when);
+            QVERIFY2(grid->selectionModel()->selectedRows() == QModelIndexList{grid->model()->index(1, 0)}, when);
+            for (QAction *action : rowButtons) {
+                QVERIFY2(action->isEnabled(), qPrintable(action->objectName() + QLatin1Char(' ') + when));
+                QWidget *button = owners->ToolBar->widgetForAction(action);
+                QVERIFY2(button && button->isVisible(), qPrintable(action->objectName() + QLatin1Char(' ') + when));
+            }
+        };
+        const QPoint second = grid->visualRect(grid->model()->index(1, owners->Query->columnByName("col_OwnerName"))).center();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, second);
+        rowKept("before");
+        const GridSpot below = gridSpot(grid, QStringLiteral("below"), 0, 0);
+        QVERIFY(!grid->indexAt(below.pos).isValid());
+        const Qt::MouseButton button = right ? Qt::RightButton : Qt::LeftButton;
+        QTest::mousePress(below.target, button, {}, below.pos);
+        if (right) {
+            QStringList offered;
+            QVERIFY(withGridContextMenu(grid, QStringLiteral("below"), 0, [&](QMenu *menu) {
+                for (QAction *action : menu->actions())
+                    if (action->isVisible() && !action->isSeparator())
+                        offered << action->objectName();
+                rowKept("while the menu is open");
+            }));
+            QVERIFY2(!offered.contains(QStringLiteral("act_RecView")) && !offered.contains(QStringLiteral("act_RecEdit"))
+                         && offered.contains(QStringLiteral("act_RecAdd")),
+                     qPrintable(offered.join(QLatin1Char(' '))));
+        }
+        QTest::mouseRelease(below.target, button, {}, below.pos);
+        rowKept("after");
+        form->done(2);
     });
 }
 

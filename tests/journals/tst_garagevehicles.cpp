@@ -9,7 +9,7 @@
 #include "core/widgets/KtDateEdit.h"
 #include "catalogs/LookupList.h"
 #include "catalogs/VehiclesCatalogEditRecForm.h"
-#include "journals/GarageState.h"
+#include "journals/GarageContext.h"
 #include "journals/GaragesJournalEditRecForm.h"
 #include "journals/GaragesJournalFrame.h"
 #include "journals/GaragesJournalVehiclesEditRecForm.h"
@@ -315,10 +315,10 @@ void GarageVehiclesTest::deleteEndsLinkWithoutDate()
     CurrentUserID = 3;
     withVehicles(main->act_RecEdit, [&](TGaragesJournalEditRecForm *, TGaragesJournalVehiclesFrame *list) {
         QVERIFY(list->Grid->focusId(2));
-        dialogs->answer = 2;
+        dialogs->answer = QuestionAnswer::No;
         list->act_RecDelete->trigger();
         QCOMPARE(list->Query->rowCount(), 2);
-        dialogs->answer = 1;
+        dialogs->answer = QuestionAnswer::Yes;
         list->act_RecDelete->trigger();
         QCOMPARE(list->Query->rowCount(), 1);
         QCOMPARE(list->Grid->focusedId(), 1); // the new last row

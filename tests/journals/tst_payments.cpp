@@ -18,9 +18,11 @@
 #include "journals/PaymentForms.h"
 #include "core/db/PaymentOperations.h"
 #include "journals/PaymentsJournalFrame.h"
+#include "GridTestSupport.h"
 #include "TestSupport.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -114,6 +116,7 @@ private slots:
     void balanceForm();
     void balanceFormWarnings_data();
     void balanceFormWarnings();
+    void balanceFormShowsBalanceAsTheGarageForm();
     void topUpPayWriteOffLeaveZero();
     void shortBalanceRefusedAtSave();
     void balanceEqualToTheSumPays();
@@ -124,10 +127,14 @@ private slots:
     void cooperativeBalanceNotSummedByPagesOrOperations();
     void journalBalanceFormChoosesGarage();
     void journalCommentEdit();
+    void rowFormShowsCodesWhereverListed_data();
+    void rowFormShowsCodesWhereverListed();
     void journalPaidToggleOwnsCtrlH();
     void journalSelectMergesIntoListReads();
     void toolBarSeparators_data();
     void toolBarSeparators();
+    void journalMenuBelowRowsKeepsToolBar_data();
+    void journalMenuBelowRowsKeepsToolBar();
     void moneyOperationRereadsOnlyWhatChanged_data();
     void moneyOperationRereadsOnlyWhatChanged();
     void screenshots();
@@ -344,17 +351,30 @@ void PaymentsTest::balanceForm_data()
 {
     QTest::addColumn<bool>("writeOff");
     QTest::addColumn<QString>("sum");
+    QTest::addColumn<bool>("pasted"); // else typed key by key
+    QTest::addColumn<QString>("shown");
     QTest::addColumn<qint64>("balanceAfter");
     QTest::addColumn<QString>("name");
-    QTest::newRow("top-up") << false << "30" << qint64(12999) << QStringLiteral("Пополнение баланса");
-    QTest::newRow("write-off below zero") << true << "150" << qint64(-5001) << QStringLiteral("Списание с баланса");
-    QTest::newRow("top-up typed with a point") << false << "250.75" << qint64(35074) << QStringLiteral("Пополнение баланса");
+    const QString topUp = QStringLiteral("Пополнение баланса");
+    const QString writeOff = QStringLiteral("Списание с баланса");
+    QTest::newRow("top-up") << false << "30" << false << "30" << qint64(12999) << topUp;
+    QTest::newRow("write-off below zero") << true << "150" << false << "150" << qint64(-5001) << writeOff;
+    QTest::newRow("top-up typed with a point") << false << "250.75" << false << "250,75" << qint64(35074) << topUp;
+    QTest::newRow("write-off typed with a comma first") << true << ",5" << false << "0,5" << qint64(9949) << writeOff;
+    QTest::newRow("top-up typed with a point first") << false << ".75" << false << "0,75" << qint64(10074) << topUp;
+    QTest::newRow("write-off pasted with a comma first") << true << ",5" << true << "0,5" << qint64(9949) << writeOff;
+    QTest::newRow("top-up pasted with a line break") << false << "250.75\n" << true << "250,75" << qint64(35074) << topUp;
+    QTest::newRow("top-up pasted with CR LF") << false << "1500,50\r\n" << true << "1500,50" << qint64(160049) << topUp;
+    QTest::newRow("top-up pasted with a tab") << false << "250.75\t" << true << "250,75" << qint64(35074) << topUp;
+    QTest::newRow("top-up pasted with blanks around") << false << " 250.75 " << true << "250,75" << qint64(35074) << topUp;
 }
 
 void PaymentsTest::balanceForm()
 {
     QFETCH(bool, writeOff);
     QFETCH(QString, sum);
+    QFETCH(bool, pasted);
+    QFETCH(QString, shown);
     QFETCH(qint64, balanceAfter);
     QFETCH(QString, name);
     withPaymentsTab(2, [&](TGaragesJournalEditRecForm *form, TGaragesJournalPaymentsFrame *list) {
@@ -362,14 +382,20 @@ void PaymentsTest::balanceForm()
         whenModal([&](QWidget *w) {
             auto *balance = as<TPaymentsBalanceForm>(w);
             QVERIFY(balance);
-            QCOMPARE(EditMode, writeOff ? FormMode::Add : FormMode::Edit);
+            QCOMPARE(EditMode, FormMode::Edit); // the garage form's, which the balance form leaves alone
             QCOMPARE(balance->windowTitle(), writeOff ? QStringLiteral(" Списание с баланса ") : QStringLiteral(" Пополнение баланса "));
             QCOMPARE(balance->cb_GarageName->currentText(), QStringLiteral("Г-2"));
             QVERIFY(!balance->cb_GarageName->isEnabled());
             QVERIFY(balance->GarageLookup->sb_View->isEnabled());
             QCOMPARE(balance->ed_Balance->Value(), Money::fromKopecks(9999));
             QCOMPARE(balance->lb_Sum->text(), QStringLiteral("Сумма*"));
-            typeText(balance->ed_Sum, sum);
+            if (pasted) {
+                QApplication::clipboard()->setText(sum);
+                QTest::keyClick(balance->ed_Sum, Qt::Key_V, Qt::ControlModifier);
+            } else {
+                typeText(balance->ed_Sum, sum);
+            }
+            QCOMPARE(balance->ed_Sum->text(), shown);
             QCOMPARE(balance->lb_Sum->text(), QStringLiteral("Сумма"));
             typeText(balance->ed_Comment, QStringLiteral(" касса "));
             QTest::mouseClick(balance->btn_Save, Qt::LeftButton);
@@ -417,6 +443,27 @@ void PaymentsTest::balanceFormWarnings()
     });
     QCOMPARE(dialogs->texts(), QStringList{warning});
     QCOMPARE(scalar(*db, "SELECT COUNT(*) FROM tbl_journal_payments"), 3);
+}
+
+// The same amount is written the same way, its thousands grouped, in the
+// garage form and in the form that changes the balance.
+void PaymentsTest::balanceFormShowsBalanceAsTheGarageForm()
+{
+    db->exec("UPDATE tbl_catalog_garages SET balance=3000.25 WHERE id=2");
+    const QString grouped = QStringLiteral("3") + QChar(0x00A0) + QStringLiteral("000,25");
+    QString inGarageForm, inBalanceForm;
+    withPaymentsTab(2, [&](TGaragesJournalEditRecForm *form, TGaragesJournalPaymentsFrame *list) {
+        inGarageForm = form->ed_Balance->text();
+        whenModal([&](QWidget *w) {
+            auto *balance = as<TPaymentsBalanceForm>(w);
+            QVERIFY(balance);
+            inBalanceForm = balance->ed_Balance->text();
+            QTest::mouseClick(balance->btn_Cancel, Qt::LeftButton);
+        });
+        list->act_BalanceDec->trigger();
+    });
+    QCOMPARE(inGarageForm, grouped);
+    QCOMPARE(inBalanceForm, grouped);
 }
 
 void PaymentsTest::topUpPayWriteOffLeaveZero()
@@ -724,6 +771,36 @@ void PaymentsTest::journalCommentEdit()
     QVERIFY(logTexts().contains(QStringLiteral("PaymentsJournalEditRecForm: Record #2 was edited")));
 }
 
+void PaymentsTest::rowFormShowsCodesWhereverListed_data()
+{
+    QTest::addColumn<qint64>("row");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("freq");
+    QTest::newRow("income, monthly") << qint64(2) << "Приход" << "Ежемесячный";
+    QTest::newRow("expense, one-time") << qint64(3) << "Расход" << "Разовый";
+    QTest::newRow("balance write-off") << qint64(4) << "Баланс" << "Разовый";
+}
+
+// The row's form finds the charge's type and frequency by their codes when
+// its lists gain an item and move their last one up.
+void PaymentsTest::rowFormShowsCodesWhereverListed()
+{
+    QFETCH(qint64, row);
+    QFETCH(QString, type);
+    QFETCH(QString, freq);
+    db->exec("INSERT INTO tbl_journal_payments (id, dc, uc, garage_id, order_id, order_date, order_sum, is_del)"
+             " VALUES (4, '2026-03-15', 0, 1, 0, '2026-03-15', -50, 0)");
+    TPaymentsEditRecForm form(main.get(), QStringLiteral("PaymentsJournalEditRecForm"), FormMode::View, row, true);
+    ReshuffleChargeLists(form.cb_OrderType, 1, form.cb_OrderFreq); // after the balance type
+    QStringList shown;
+    whenModal([&](QWidget *) {
+        shown = QStringList{form.cb_OrderType->currentText(), form.cb_OrderFreq->currentText()};
+        form.reject();
+    });
+    form.exec();
+    QCOMPARE(shown, (QStringList{type, freq}));
+}
+
 void PaymentsTest::journalPaidToggleOwnsCtrlH()
 {
     main->activateWindow();
@@ -820,6 +897,39 @@ void PaymentsTest::toolBarSeparators()
     });
 }
 
+void PaymentsTest::journalMenuBelowRowsKeepsToolBar_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<bool>("balanceOffered");
+    QTest::newRow("on a row") << "row" << true;
+    QTest::newRow("below the rows") << "below" << false;
+}
+
+// Top-up and write-off are offered in the menu over a row only; the toolbar
+// keeps their buttons wherever the menu opens.
+void PaymentsTest::journalMenuBelowRowsKeepsToolBar()
+{
+    QFETCH(QString, where);
+    QFETCH(bool, balanceOffered);
+    main->resize(1200, 600);
+    TPaymentsJournalFrame *frame = openPaymentsJournal();
+    QVERIFY(frame->Grid->focusId(1));
+    QCoreApplication::processEvents();
+    const QString tools = shownTools(frame->ToolBar);
+    bool inc = !balanceOffered, dec = !balanceOffered;
+    QString toolsWhileOpen;
+    QVERIFY(withGridContextMenu(frame->Grid, where, 2, [&](QMenu *menu) {
+        inc = menu->actions().contains(frame->act_BalanceInc);
+        dec = menu->actions().contains(frame->act_BalanceDec);
+        toolsWhileOpen = shownTools(frame->ToolBar);
+    }));
+    QCOMPARE(inc, balanceOffered);
+    QCOMPARE(dec, balanceOffered);
+    QCOMPARE(toolsWhileOpen, tools);
+    QCOMPARE(shownTools(frame->ToolBar), tools);
+    QCOMPARE(frame->Grid->focusedId(), 1);
+}
+
 void PaymentsTest::moneyOperationRereadsOnlyWhatChanged_data()
 {
     QTest::addColumn<bool>("journal");      // the payments journal, else the garage form's list
@@ -897,7 +1007,7 @@ void PaymentsTest::moneyOperationRereadsOnlyWhatChanged()
             });
             (operation == "top-up" ? inc : dec)->trigger();
         }
-        QCOMPARE(dialogs->boxes.last().kind, int(mkInformation));
+        QCOMPARE(dialogs->boxes.last().kind, mkInformation);
     };
     // The focus the operation leaves, as it always has: after a payment the
     // garage form's list focuses the row at the paid row's place, the

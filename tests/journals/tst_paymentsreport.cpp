@@ -5,12 +5,15 @@
 // filter panels at several widths and the read-only record card.
 
 #include "journals/Journals.h"
+#include "journals/GaragesJournalFrame.h"
 #include "journals/PaymentsReportEditRecForm.h"
 #include "journals/PaymentsReportFrame.h"
 #include "core/base/IniFile.h"
+#include "core/base/MoneyVocabulary.h"
 #include "core/widgets/KtCurrencyEdit.h"
 #include "core/widgets/KtDateEdit.h"
 #include "../catalogs/CatalogTestSupport.h"
+#include "GridTestSupport.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -20,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QtTest>
 
 namespace {
@@ -97,6 +101,7 @@ private slots:
     void eachFilterAlone();
     void twoFiltersCombined();
     void untickingDropsTheCondition();
+    void typeFilterBindsTheItemsCode();
     void dateRanges_data();
     void dateRanges();
     void filterValuesAreBound();
@@ -108,8 +113,11 @@ private slots:
     void filterDatesShowTheirWholeText();
     void recordCardShowsTheRow();
     void totalsStandUnderTheirColumns();
+    void totalWholeOrVisiblyCut();
     void defaultLayoutAndItsSettings();
     void filterListsOpenInsideWindow();
+    void refusedFilterDateNeverWarnsOnTheWayOut_data();
+    void refusedFilterDateNeverWarnsOnTheWayOut();
 
 private:
     TPaymentsReportFrame *open();
@@ -265,6 +273,18 @@ void PaymentsReportTest::untickingDropsTheCondition()
     // Ticked again, the choice still shown applies at once.
     tick(report->cbx_PaymentType);
     QCOMPARE(listedIds(), (QList<qint64>{7, 8}));
+}
+
+// A type added to the list above the charge types leaves each item with its own code.
+void PaymentsReportTest::typeFilterBindsTheItemsCode()
+{
+    QVERIFY(open());
+    report->cb_PaymentType->insertItem(2, QStringLiteral("Переводы"), QVariant::fromValue(ChargeType(3)));
+    tick(report->cbx_PaymentType);
+    chooseItem(report->cb_PaymentType, report->cb_PaymentType->findText(QStringLiteral("Расходы")));
+    QCOMPARE(listedIds(), (QList<qint64>{5, 6}));
+    chooseItem(report->cb_PaymentType, report->cb_PaymentType->findText(QStringLiteral("Приходы")));
+    QCOMPARE(listedIds(), (QList<qint64>{1, 2, 3, 4}));
 }
 
 void PaymentsReportTest::dateRanges_data()
@@ -481,6 +501,44 @@ void PaymentsReportTest::totalsStandUnderTheirColumns()
     check();
 }
 
+// A total wider than its box shows its leading digits and "…", never a
+// part of its digits that reads as another number; one that fits shows whole.
+void PaymentsReportTest::totalWholeOrVisiblyCut()
+{
+    // Two paid accruals of 99 999 744,24 raise both totals to some 200 million.
+    for (const int id : {9, 10}) {
+        Statement q = fixture->db.prepare(QStringLiteral("INSERT INTO tbl_journal_payments VALUES "
+                                                         "(?1, '2026-01-05', 0, NULL, NULL, 1, 1, '2026-03-10', ?2, '2026-03-11', ?2, 0, NULL, 1)"));
+        q.bindInt(1, id).bind(2, 99999744.24).exec();
+    }
+    fixture->main->resize(800, 600);
+    QVERIFY(open());
+    checkTotals(QStringLiteral("200 003 539,13"), QStringLiteral("200 001 738,78"));
+    bool someCut = false;
+    for (TKtCurrencyEdit *total : {report->ed_OrdersSum, report->ed_PaysSum}) {
+        const QString whole = total->text();
+        PaintedTexts painted(total->size());
+        total->render(&painted);
+        const QVector<PaintedTexts::Item> items = painted.itemsIn(total->rect());
+        QCOMPARE(items.size(), 1);
+        const PaintedTexts::Item &shown = items.first();
+        QVERIFY2(shown.rect.left() >= 0 && shown.rect.right() <= total->width(),
+                 qPrintable(QStringLiteral("%1: \"%2\" painted over the box's edge").arg(total->objectName(), shown.text)));
+        if (shown.text != whole) {
+            someCut = true;
+            QVERIFY2(shown.text.endsWith(QChar(0x2026)) && shown.text.size() > 1 && whole.startsWith(shown.text.chopped(1)),
+                     qPrintable(shown.text));
+        }
+    }
+    QVERIFY(someCut);
+    // Widened, the report shows both totals whole again.
+    fixture->main->resize(1400, 700);
+    QTRY_VERIFY(report->ed_PaysSum->width() > report->ed_PaysSum->fontMetrics().horizontalAdvance(report->ed_PaysSum->text()) + 12);
+    PaintedTexts painted(report->ed_PaysSum->size());
+    report->ed_PaysSum->render(&painted);
+    QCOMPARE(painted.itemsIn(report->ed_PaysSum->rect()).value(0).text, report->ed_PaysSum->text());
+}
+
 void PaymentsReportTest::defaultLayoutAndItsSettings()
 {
     QVERIFY(open());
@@ -545,6 +603,59 @@ void PaymentsReportTest::filterListsOpenInsideWindow()
                                                         .arg(place.x()).arg(place.y()).arg(place.width()).arg(place.height())
                                                         .arg(inside.x()).arg(inside.y()).arg(inside.width()).arg(inside.height())));
     }
+}
+
+void PaymentsReportTest::refusedFilterDateNeverWarnsOnTheWayOut_data()
+{
+    QTest::addColumn<QString>("wayOut");
+    QTest::newRow("the report closed") << "close";
+    QTest::newRow("another view opened") << "other view";
+    QTest::newRow("the program left") << "exit";
+}
+
+// A refused filter date keeps the focus in its box; closing the report,
+// opening another view or leaving the program checks it no more. Each
+// message box here is a window of its own, as under a window manager: it
+// takes the activation from the main window and gives it back when it closes.
+void PaymentsReportTest::refusedFilterDateNeverWarnsOnTheWayOut()
+{
+    QFETCH(QString, wayOut);
+    TMainForm *main = fixture->main.get();
+    QStringList warnings;
+    const MessageHandler recorder = SetMessageHandler([&warnings, main](QObject *, MessageKind, const QString &text) {
+        warnings << text;
+        QApplication::setActiveWindow(nullptr);
+        QApplication::setActiveWindow(main);
+    });
+    const auto restore = qScopeGuard([&recorder] { SetMessageHandler(recorder); });
+    QApplication::setActiveWindow(main);
+    QVERIFY(QTest::qWaitForWindowActive(main));
+    QVERIFY(open());
+    tick(report->cbx_PayDate);
+    TKtDateEdit *start = report->dt_PayDateStart;
+    QTest::mouseClick(start->findChild<QLineEdit *>(), Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), start);
+    QTest::keyClicks(start, QStringLiteral("31.02.2026"));
+    QTest::keyClick(start, Qt::Key_Tab);
+    const QStringList refused{QStringLiteral("Неверная дата \"31.02.2026\"! Введите дату с 01.01.1980 по 31.12.2100.")};
+    QCOMPARE(warnings, refused);
+    QCOMPARE(QApplication::focusWidget(), start); // to be corrected
+    QCOMPARE(start->findChild<QLineEdit *>()->text(), QStringLiteral("31.02.2026"));
+
+    if (wayOut == QLatin1String("close")) {
+        main->act_Close->trigger();
+        QVERIFY(!main->activeFrame());
+    } else if (wayOut == QLatin1String("other view")) {
+        main->act_JournalGarages->trigger();
+        QVERIFY(qobject_cast<TGaragesJournalFrame *>(main->activeFrame()));
+    } else {
+        QVERIFY(main->act_ExitExecute());
+    }
+    report = nullptr;
+    QApplication::setActiveWindow(nullptr);
+    QApplication::setActiveWindow(main);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(warnings, refused);
 }
 
 QTEST_MAIN(PaymentsReportTest)

@@ -132,8 +132,8 @@ void RecordsTest::roundTrip_data()
     QTest::newRow("owner, dates cleared") << RoundTrip<OwnerRecord>(QStringLiteral("tbl_catalog_owners"), 1, owner, ownerEdited, ReadOwner,
                                                                      SaveOwner);
 
-    const ChargeRecord charge{4, 1, text("Членский взнос"), 4, QDate(2026, 1, 31), Money::fromKopecks(123456), QString()};
-    const ChargeRecord chargeEdited{4, 2, text("Свет"), 1, QDate(2026, 4, 1), Money::fromKopecks(1), text("разовый")};
+    const ChargeRecord charge{4, ChargeType::Income, text("Членский взнос"), ChargeFrequency::Monthly, QDate(2026, 1, 31), Money::fromKopecks(123456), QString()};
+    const ChargeRecord chargeEdited{4, ChargeType::Expense, text("Свет"), ChargeFrequency::OneTime, QDate(2026, 4, 1), Money::fromKopecks(1), text("разовый")};
     QTest::newRow("charge, sum in kopecks") << RoundTrip<ChargeRecord>(QStringLiteral("tbl_catalog_orders"), 4, charge, chargeEdited,
                                                                        ReadChargeOnly, SaveChargeWhole);
 
@@ -204,10 +204,10 @@ void RecordsTest::paymentRecord_data()
 {
     QTest::addColumn<qint64>("id");
     QTest::addColumn<std::optional<PaymentRecord>>("expected");
-    const PaymentRecord accrual{10, 5, 4, QStringLiteral("Свет"), 2, 3, QDate(2026, 1, 31), Money::fromKopecks(123456),
+    const PaymentRecord accrual{10, 5, 4, QStringLiteral("Свет"), ChargeType::Expense, ChargeFrequency::Weekly, QDate(2026, 1, 31), Money::fromKopecks(123456),
                                 QDate(2026, 2, 1), Money::fromKopecks(123456), QStringLiteral("наличными")};
     QTest::newRow("paid accrual with its charge, deleted") << qint64(10) << std::optional(accrual);
-    const PaymentRecord balance{11, 0, 0, QString(), 0, 0, QDate(), Money::fromKopecks(-50), QDate(), std::nullopt, QString()};
+    const PaymentRecord balance{11, 0, 0, QString(), std::nullopt, std::nullopt, QDate(), Money::fromKopecks(-50), QDate(), std::nullopt, QString()};
     QTest::newRow("balance row, no charge") << qint64(11) << std::optional(balance);
     QTest::newRow("missing") << qint64(12) << std::optional<PaymentRecord>();
 }
@@ -216,7 +216,7 @@ void RecordsTest::paymentRecord()
 {
     QFETCH(qint64, id);
     QFETCH(std::optional<PaymentRecord>, expected);
-    SaveChargeWhole(*db, {4, 2, QStringLiteral("Свет"), 3, QDate(2026, 1, 1), Money::fromKopecks(100), QString()}, true, kToday, kUser);
+    SaveChargeWhole(*db, {4, ChargeType::Expense, QStringLiteral("Свет"), ChargeFrequency::Weekly, QDate(2026, 1, 1), Money::fromKopecks(100), QString()}, true, kToday, kUser);
     const QString insert = QStringLiteral("INSERT INTO tbl_journal_payments (id, garage_id, order_id, order_date, order_sum, pay_date,\n"
                                           "pay_sum, comment, is_del, dc, uc) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)");
     db->prepare(insert)

@@ -5,7 +5,7 @@
 namespace {
 const RecordTable<ChargeRecord> kCharges{
     QStringLiteral("tbl_catalog_orders"), &ChargeRecord::id,
-    {{"order_type_id", &ChargeRecord::orderTypeId}, {"name", &ChargeRecord::name}, {"order_freq_id", &ChargeRecord::orderFreqId},
+    {{"order_type_id", &ChargeRecord::orderType}, {"name", &ChargeRecord::name}, {"order_freq_id", &ChargeRecord::orderFreq},
      {"order_date", &ChargeRecord::orderDate}, {"order_sum", &ChargeRecord::orderSum}, {"comment", &ChargeRecord::comment}}};
 
 void DeleteUnpaidAccruals(Database &db, qint64 orderId)

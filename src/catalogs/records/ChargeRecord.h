@@ -3,6 +3,7 @@
 // goes with it: its accruals and every privilege's discount row for it.
 
 #include "core/base/Money.h"
+#include "core/base/MoneyVocabulary.h"
 #include "core/db/PaymentOperations.h"
 
 #include <QDate>
@@ -13,9 +14,9 @@ class Database;
 
 struct ChargeRecord {
     int id = 0;
-    int orderTypeId = 0;
+    ChargeType orderType = ChargeType::Income;
     QString name;
-    int orderFreqId = 0;
+    ChargeFrequency orderFreq = ChargeFrequency::OneTime;
     QDate orderDate;               // invalid: none
     std::optional<Money> orderSum; // none: NULL
     QString comment;

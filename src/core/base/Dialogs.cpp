@@ -11,7 +11,7 @@ QuestionHandler questionHandler;
 EndProgramHandler endProgramHandler;
 } // namespace
 
-void ShowMessageDialog(QObject *owner, int kind, const QString &text)
+void ShowMessageDialog(QObject *owner, MessageKind kind, const QString &text)
 {
     if (messageHandler)
         messageHandler(owner, kind, text);
@@ -19,10 +19,10 @@ void ShowMessageDialog(QObject *owner, int kind, const QString &text)
         std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
 }
 
-QuestionAnswer ShowQuestionDialog(QObject *owner, int kind, const QString &text)
+QuestionAnswer ShowQuestionDialog(QObject *owner, MessageKind kind, const QString &text)
 {
     if (questionHandler)
-        return QuestionAnswer(questionHandler(owner, kind, text));
+        return questionHandler(owner, kind, text);
     std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
     return QuestionAnswer::No;
 }

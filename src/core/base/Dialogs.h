@@ -8,19 +8,21 @@
 
 class QObject;
 
-enum MessageKind { mkInformation = 0, mkQuestion = 1, mkWarning = 2, mkError = 3 };
+// What a box says, which gives it its picture and its title.
+enum class MessageKind { mkInformation, mkQuestion, mkWarning, mkError };
+// The kinds keep their short names at every call.
+using enum MessageKind;
 
 // The answer to a question box; the numbers are the message form's modal results.
 enum class QuestionAnswer { Yes = 1, No = 2 };
 
-// Kind 0 information, 1 question, 2 warning, 3 error; one close button.
-void ShowMessageDialog(QObject *owner, int kind, const QString &text);
+// A box of the kind with one close button.
+void ShowMessageDialog(QObject *owner, MessageKind kind, const QString &text);
 // Yes and no; No also for Esc or closing the window.
-QuestionAnswer ShowQuestionDialog(QObject *owner, int kind, const QString &text);
+QuestionAnswer ShowQuestionDialog(QObject *owner, MessageKind kind, const QString &text);
 
-using MessageHandler = std::function<void(QObject *owner, int kind, const QString &text)>;
-// Returns the message form's modal result: 1 yes, 2 no.
-using QuestionHandler = std::function<int(QObject *owner, int kind, const QString &text)>;
+using MessageHandler = std::function<void(QObject *owner, MessageKind kind, const QString &text)>;
+using QuestionHandler = std::function<QuestionAnswer(QObject *owner, MessageKind kind, const QString &text)>;
 // Each returns the handler it replaces.
 MessageHandler SetMessageHandler(MessageHandler handler);
 QuestionHandler SetQuestionHandler(QuestionHandler handler);

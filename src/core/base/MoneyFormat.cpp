@@ -73,6 +73,16 @@ MaskSection ParseSection(const QString &mask)
     return s;
 }
 
+// The length of the sign that starts the text, 0 without one.
+qsizetype SignLength(const QString &text, const QLocale &locale)
+{
+    for (const QString &sign : {locale.negativeSign(), locale.positiveSign(), QStringLiteral("-"), QStringLiteral("+")}) {
+        if (!sign.isEmpty() && text.startsWith(sign))
+            return sign.size();
+    }
+    return 0;
+}
+
 QStringList SplitSections(const QString &mask)
 {
     QStringList parts;
@@ -181,13 +191,7 @@ QString DropDigitGroups(const QString &text, const QLocale &locale)
     const auto isBlank = [](QChar c) { return c.category() == QChar::Separator_Space; };
     if (std::none_of(text.begin(), text.end(), isBlank))
         return text;
-    qsizetype start = 0;
-    for (const QString &sign : {locale.negativeSign(), locale.positiveSign(), QStringLiteral("-"), QStringLiteral("+")}) {
-        if (!sign.isEmpty() && text.startsWith(sign)) {
-            start = sign.size();
-            break;
-        }
-    }
+    const qsizetype start = SignLength(text, locale);
     qsizetype end = text.indexOf(locale.decimalPoint(), start);
     if (end < 0)
         end = text.size();
@@ -208,20 +212,28 @@ QString DropDigitGroups(const QString &text, const QLocale &locale)
     return text.left(start) + groups.join(QString()) + text.mid(end);
 }
 
+QString PlainMoneyText(const QString &text, const QLocale &locale)
+{
+    QString t = DropDigitGroups(UnifyDecimalMarks(text.trimmed(), locale), locale);
+    const qsizetype start = SignLength(t, locale);
+    if (QStringView(t).mid(start).startsWith(locale.decimalPoint()))
+        t.insert(start, QLatin1Char('0'));
+    return t;
+}
+
 bool CheckMoneyText(const QString &text, bool allowNegative, Money *value, const QLocale &locale)
 {
     if (!allowNegative && (text.contains(QLatin1Char('-')) || text.contains(locale.negativeSign())))
         return false;
-    const QString marked = UnifyDecimalMarks(text, locale);
-    QString t = DropDigitGroups(marked, locale);
+    QString t = PlainMoneyText(text, locale);
+    const QString point = locale.decimalPoint();
+    const qsizetype p = t.indexOf(point);
+    if (p >= 0 && t.size() - (p + point.size()) > CurrencyDecimals(locale))
+        return false;
     if (locale.negativeSign() != QLatin1String("-"))
         t.replace(locale.negativeSign(), QStringLiteral("-"));
     Money v;
-    if (!Money::parse(t, locale.decimalPoint(), &v))
-        return false;
-    const QString point = locale.decimalPoint();
-    const int p = int(marked.indexOf(point));
-    if (p >= 0 && marked.size() - (p + point.size()) > CurrencyDecimals(locale))
+    if (!Money::parse(t, point, &v))
         return false;
     if (v.kopecks() < 0 && !allowNegative)
         return false;

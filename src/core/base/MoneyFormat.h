@@ -29,16 +29,25 @@ QString MoneyToText(Money value, const QLocale &locale = QLocale());
 // locale's decimal separator, no thousand separators.
 QString FloatToText(double value, const QLocale &locale = QLocale());
 
-// Whether a typed text is a valid amount: a number in the locale's form (an
-// optional sign and exponent) in whole kopecks, with at most
+// Whether a typed or pasted text is a valid amount: a number in the locale's
+// form (an optional sign and exponent) in whole kopecks, with at most
 // CurrencyDecimals() characters after the first decimal separator ("12," is
-// valid), and without any minus sign unless negatives are allowed. Both ","
-// and "." are the decimal separator, whatever the locale's ("250.75" is
-// 250,75 as the keypad's decimal key types it); a second one is invalid. Blanks
-// may group the integer digits by three ("1 234 567,50"); a blank anywhere
-// else, an end included, makes the text invalid. On success the amount is
-// stored in *value.
+// valid), and without any minus sign unless negatives are allowed. The text
+// is read as PlainMoneyText gives it: both "," and "." are the decimal
+// separator, whatever the locale's ("250.75" is 250,75 as the keypad's
+// decimal key types it), and a second one is invalid; a separator before
+// any digit stands for "0," (",5" is 0,50); blanks may group the integer
+// digits by three ("1 234 567,50"); blanks, tabs and line breaks around the
+// amount, as a spreadsheet cell is copied, are dropped ("250.75\n"); a blank
+// anywhere else makes the text invalid. On success the amount is stored in
+// *value.
 bool CheckMoneyText(const QString &text, bool allowNegative, Money *value, const QLocale &locale = QLocale());
+// The text of an amount as a money edit keeps it: blanks, tabs and line
+// breaks around it dropped, every "," and "." as the locale's decimal
+// separator, without the blanks that group its digits, and with "0" before a
+// separator that comes before any digit (" -,5\t" gives "-0,5"). Any other
+// text is changed no further.
+QString PlainMoneyText(const QString &text, const QLocale &locale = QLocale());
 // The text with every "," and "." replaced by the locale's decimal separator.
 QString UnifyDecimalMarks(const QString &text, const QLocale &locale = QLocale());
 // The text without the blanks that group its integer digits by three

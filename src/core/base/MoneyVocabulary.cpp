@@ -1,17 +1,28 @@
 #include "core/base/MoneyVocabulary.h"
 
-const QStringList &OrderTypeNames()
+const QVector<NamedCode<ChargeType>> &ChargeTypeNames()
 {
-    static const QStringList names{QStringLiteral("Приход"), QStringLiteral("Расход")};
+    static const QVector<NamedCode<ChargeType>> names{{ChargeType::Income, QStringLiteral("Приход")},
+                                                      {ChargeType::Expense, QStringLiteral("Расход")}};
     return names;
 }
 
-const QStringList &OrderFreqNames()
+const QVector<NamedCode<ChargeFrequency>> &ChargeFrequencyNames()
 {
-    static const QStringList names{QStringLiteral("Разовый"),        QStringLiteral("Ежедневный"),  QStringLiteral("Еженедельный"),
-                                   QStringLiteral("Ежемесячный"),    QStringLiteral("Ежеквартальный"), QStringLiteral("Полугодовой"),
-                                   QStringLiteral("Ежегодный")};
+    static const QVector<NamedCode<ChargeFrequency>> names{
+        {ChargeFrequency::OneTime, QStringLiteral("Разовый")},          {ChargeFrequency::Daily, QStringLiteral("Ежедневный")},
+        {ChargeFrequency::Weekly, QStringLiteral("Еженедельный")},      {ChargeFrequency::Monthly, QStringLiteral("Ежемесячный")},
+        {ChargeFrequency::Quarterly, QStringLiteral("Ежеквартальный")}, {ChargeFrequency::HalfYearly, QStringLiteral("Полугодовой")},
+        {ChargeFrequency::Yearly, QStringLiteral("Ежегодный")}};
     return names;
+}
+
+QString ChargeFrequencyName(ChargeFrequency frequency)
+{
+    for (const NamedCode<ChargeFrequency> &named : ChargeFrequencyNames())
+        if (named.code == frequency)
+            return named.name;
+    return {};
 }
 
 QString BalanceTypeName() { return QStringLiteral("Баланс"); }

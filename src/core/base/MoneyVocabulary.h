@@ -3,7 +3,7 @@
 // program gives them wherever they are shown: lists, forms and the report.
 
 #include <QString>
-#include <QStringList>
+#include <QVector>
 
 // A charge's type, the order_type_id codes: charged to the garages, or to
 // the cooperative itself.
@@ -13,10 +13,19 @@ enum class ChargeFrequency { OneTime = 1, Daily, Weekly, Monthly, Quarterly, Hal
 // What a balance operation does to a garage's balance.
 enum class BalanceOperation { TopUp, WriteOff };
 
-// Captions of the type codes, in code order.
-const QStringList &OrderTypeNames();
-// Captions of the frequency codes, in code order.
-const QStringList &OrderFreqNames();
+// A code of a program enumeration and the name shown for it.
+template <typename Code>
+struct NamedCode {
+    Code code;
+    QString name;
+};
+
+// Every charge type with its name, in the order the drop-downs list them.
+const QVector<NamedCode<ChargeType>> &ChargeTypeNames();
+// Every frequency with its name, in the order the drop-downs list them.
+const QVector<NamedCode<ChargeFrequency>> &ChargeFrequencyNames();
+// The name of one frequency.
+QString ChargeFrequencyName(ChargeFrequency frequency);
 // The type shown for a top-up or write-off, which has no charge.
 QString BalanceTypeName();
 // "Пополнение баланса" or "Списание с баланса".

@@ -3,8 +3,6 @@
 #include <QLocale>
 #include <QStringList>
 
-QString BoolToSQL(bool value) { return value ? QStringLiteral("1") : QStringLiteral("0"); }
-
 QString MoneyToSQL(Money value)
 {
     const std::int64_t k = value.kopecks();

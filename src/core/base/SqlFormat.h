@@ -7,8 +7,6 @@
 #include <QString>
 #include <type_traits>
 
-// "1" or "0".
-QString BoolToSQL(bool value);
 // An amount as an exact two-decimal literal: "1234.50", "-0.07".
 QString MoneyToSQL(Money value);
 // The whole kopecks of a numeric(10,2) column (or expression) as SQL, for

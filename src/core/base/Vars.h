@@ -19,7 +19,7 @@ enum class Access { Guest, Limited, Full };
 
 extern int CurrentUserID;
 extern Access AccessLevel;
-extern FormMode EditMode;        // while a balance form is open: Edit a top-up, Add a write-off
+extern FormMode EditMode;        // the mode of the record form opening or open; the garage form's lists read their form's
 extern int CurrentRecordID;
 extern QString SearchText;
 extern bool CellSelectActive;
@@ -47,12 +47,17 @@ extern QString LogFilePath;
 extern QString DBDirectory;      // with trailing separator
 extern QString DBFilePath;
 
+// The database folder's name inside the program folder.
+inline const QString kDBFolderName = QStringLiteral("DB");
+
 // One running copy per program folder: the lock file "<program name>.lock"
-// beside the executable, held for the whole run. Null when it cannot be
-// taken: error then says whether another running copy holds it
-// (QLockFile::LockFailedError) or the folder cannot be written. Touches
+// beside the executable, or, when that folder cannot be written, in the
+// database folder; held for the whole run. Null when it cannot be taken:
+// error then says whether another running copy holds it
+// (QLockFile::LockFailedError) or neither folder can be written. Touches
 // nothing else, so a second copy can take it before InitializeVars empties
-// the log. A lock left by a copy that crashed is taken over.
+// the log. A lock left by a copy that crashed is taken over, also one that
+// a copy killed while making it left without its name.
 std::unique_ptr<QLockFile> LockProgramFolder(const QString &executablePath, QLockFile::LockError *error = nullptr);
 
 // Sets the defaults, derives the paths from the executable, opens the log,

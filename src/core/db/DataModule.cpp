@@ -39,17 +39,47 @@ void PasswordChangeStep(const char *step)
 
 bool IsBusy(const DbError &e) { return e.code() == SQLITE_BUSY || e.code() == SQLITE_LOCKED; }
 
-bool ReadsSchema(Database &db)
+// Runs a read of one row: SQLITE_OK when it runs, else the engine's error.
+// A hot journal that a read-only look cannot roll back, or a lock held
+// elsewhere, throws.
+int ReadResult(Database &db, const QString &sql)
 {
     try {
-        Statement q = db.prepare(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"));
+        Statement q = db.prepare(sql);
         q.step();
-        return true;
+        return SQLITE_OK;
     } catch (const DbError &e) {
         if (e.code() == SQLITE_READONLY || IsBusy(e))
-            throw; // a hot journal that a read-only look cannot roll back, or a lock held elsewhere
-        return false;
+            throw;
+        return e.code() == SQLITE_OK ? SQLITE_ERROR : e.code();
     }
+}
+
+bool ReadsSchema(Database &db) { return ReadResult(db, QStringLiteral("SELECT COUNT(*) FROM sqlite_master")) == SQLITE_OK; }
+
+// Whether the key decodes the file's first page. A key that does is the
+// file's key, whatever the rest of the file holds: the engine then calls a
+// file cut short or damaged further on malformed, where a wrong key leaves
+// the first page undecoded ("not a database"). Reads the header only.
+bool OpensFirstPage(Database &db)
+{
+    const int rc = ReadResult(db, QStringLiteral("PRAGMA schema_version"));
+    return rc == SQLITE_OK || rc == SQLITE_CORRUPT;
+}
+
+// The size of a page of an encrypted file as the engine writes it, its
+// reserved bytes included: the program never sets another.
+qint64 EncryptedPageSize()
+{
+    try {
+        Database memory;
+        memory.open(QStringLiteral(":memory:"));
+        Statement q = memory.prepare(QStringLiteral("PRAGMA cipher_default_page_size"));
+        if (q.step() && q.value(0).toLongLong() > 0)
+            return q.value(0).toLongLong();
+    } catch (const DbError &) {
+    }
+    return 512; // the smallest page any database file has
 }
 
 bool HasPlainHeader(const QString &path)
@@ -226,7 +256,7 @@ QString CheckDatabasePassword(const QString &path, const QString &password)
         Database db;
         try {
             db.open(path, password, mode);
-            if (!ReadsSchema(db))
+            if (!OpensFirstPage(db))
                 return kEncrypted;
             return CipherName(db);
         } catch (const DbError &e) {
@@ -264,6 +294,21 @@ bool CheckDatabaseIntegrity(Database &db, const ProgressCallback &progress)
             throw;
         return false;
     }
+}
+
+bool CheckDatabaseAtStart(Database &db, const ProgressCallback &progress)
+{
+    // Mapping the file spares the check a copy of each page it reads, a
+    // fifth to a third of its time on a plain file (an encrypted file is
+    // read page by page whatever this says); a larger page cache saved
+    // less and would hold its memory. The mapped pages count as the
+    // program's resident memory until the check ends, but they are the
+    // file's own clean pages in the system's cache, which it takes back
+    // when it needs them.
+    db.exec(QStringLiteral("PRAGMA mmap_size=%1").arg(kCheckMapBytes));
+    const bool sound = CheckDatabaseIntegrity(db, progress);
+    db.exec(QStringLiteral("PRAGMA mmap_size=0"));
+    return sound;
 }
 
 QString WriteRekeyedCopy(Database &source, const QString &newPassword)
@@ -419,6 +464,13 @@ void TMainDataModule::beforeConnect(const ProgressCallback &checkProgress)
     if (m_entered)
         candidates.push_back({*m_entered, ScramblePassword(*m_entered, 1)});
     const bool plainFile = DatabaseExisted && file.size() > 0 && HasPlainHeader(DBFilePath);
+    // An encrypted file shorter than a page or ending inside one was cut
+    // short: no key can make a database of it.
+    if (DatabaseExisted && file.size() > 0 && !plainFile) {
+        const qint64 page = EncryptedPageSize();
+        if (file.size() < page || file.size() % page != 0)
+            throw DbOpenError(DbOpenError::Damaged, QStringLiteral("the encrypted file is not a whole number of pages"));
+    }
     std::optional<Candidate> key;
     if (plainFile) {
         if (!m_pendingRecorded && !m_storedMalformed && !DatabasePassword.isEmpty())
@@ -449,14 +501,7 @@ void TMainDataModule::beforeConnect(const ProgressCallback &checkProgress)
     }
     m_db.open(DBFilePath, m_password, Database::ReadWriteCreate);
     if (DatabaseExisted) {
-        // Mapping the file spares the check a copy of each page it reads,
-        // about a tenth of its time on a plain file (an encrypted file is
-        // read page by page whatever this says); a larger page cache saved
-        // less and would hold its memory.
-        m_db.exec(QStringLiteral("PRAGMA mmap_size=%1").arg(kCheckMapBytes));
-        const bool sound = CheckDatabaseIntegrity(m_db, checkProgress);
-        m_db.exec(QStringLiteral("PRAGMA mmap_size=0"));
-        if (!sound)
+        if (!CheckDatabaseAtStart(m_db, checkProgress))
             throw DbOpenError(DbOpenError::Damaged, QStringLiteral("the integrity check failed"));
     }
 }

@@ -16,8 +16,8 @@ class DbOpenError : public DbError
 {
 public:
     enum Kind {
-        WrongPassword, // the file is encrypted and the stored password does not open it
-        Damaged,       // the integrity check found faults
+        WrongPassword, // the file is encrypted and no password at hand decodes its first page
+        Damaged,       // the integrity check found faults, or an encrypted file is not a whole number of pages
         Busy,          // another program holds a lock on the file
         NotAFile,      // the database path is a folder or another non-file
         Unreadable,    // the file exists and cannot be read
@@ -35,8 +35,9 @@ inline const QString kUnencrypted = QStringLiteral("<unencrypted>");
 inline const QString kEncrypted = QStringLiteral("<encrypted>");
 
 // "<unencrypted>" for a plain (or missing, or empty) file, "<encrypted>" when
-// the file is encrypted and the password does not open it, otherwise the name
-// of the cipher. Never writes to the file. A file locked by another program
+// the file is encrypted and the password does not decode its first page,
+// otherwise the name of the cipher, also when the rest of the file is
+// damaged (the integrity check tells that). Never writes to the file. A file locked by another program
 // cannot be told apart from a wrong password: that throws DbError (SQLITE_BUSY).
 QString CheckDatabasePassword(const QString &path, const QString &password);
 // Sound when the engine's integrity check returns no row or one row "ok".
@@ -44,6 +45,9 @@ QString CheckDatabasePassword(const QString &path, const QString &password);
 // pass for damaged. With `progress`, reports (0, total) before the check,
 // then steps as it goes, and (total, total) when it ends sound or not.
 bool CheckDatabaseIntegrity(Database &db, const ProgressCallback &progress = {});
+// The integrity check as the program's start runs it on the file it opens:
+// with the file mapped into memory while the check reads it, unmapped after.
+bool CheckDatabaseAtStart(Database &db, const ProgressCallback &progress = {});
 // Copies the open database into a new temporary file beside it, readable by
 // its owner only, under another password ("" = not encrypted), and checks that
 // the copy opens with that password and is sound. Returns the copy's path;

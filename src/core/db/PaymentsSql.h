@@ -8,20 +8,22 @@
 // payment row exactly one result row.
 
 #include "core/base/MoneyVocabulary.h"
+#include "core/base/SqlFormat.h"
 
 #include <QString>
 
-// CASE over the codes 1, 2, ... of `code`, giving their names (constants of
-// the program, never typed text); NULL for any other code.
-inline QString NamesByCodeSql(const QString &code, const QStringList &names)
+// CASE over the codes of `code`, giving their names (constants of the
+// program, never typed text); NULL for any other code.
+template <typename Code>
+QString NamesByCodeSql(const QString &code, const QVector<NamedCode<Code>> &names)
 {
     QString sql = QStringLiteral("CASE %1").arg(code);
-    for (int i = 0; i < names.size(); ++i)
-        sql += QStringLiteral(" WHEN %1 THEN '%2'").arg(i + 1).arg(names[i]);
+    for (const NamedCode<Code> &named : names)
+        sql += QStringLiteral(" WHEN %1 THEN '%2'").arg(ToSql(named.code)).arg(named.name);
     return sql + QStringLiteral(" END");
 }
-inline QString OrderTypeNameSql(const QString &typeId) { return NamesByCodeSql(typeId, OrderTypeNames()); }
-inline QString OrderFreqNameSql(const QString &freqId) { return NamesByCodeSql(freqId, OrderFreqNames()); }
+inline QString OrderTypeNameSql(const QString &typeId) { return NamesByCodeSql(typeId, ChargeTypeNames()); }
+inline QString OrderFreqNameSql(const QString &freqId) { return NamesByCodeSql(freqId, ChargeFrequencyNames()); }
 
 // The name of a payment row's charge: a balance operation (charge 0) is named
 // by the sign of its sum, any other row by `chargeName`.
@@ -46,7 +48,7 @@ inline QString PaymentTypeNameSql(const QString &typeId)
 // others, '' when it is NULL.
 inline QString PaymentFreqNameSql(const QString &freqName)
 {
-    return QStringLiteral("CASE WHEN (jp.order_id=0) THEN '%1' ELSE IFNULL(%2, '') END").arg(OrderFreqNames().first(), freqName);
+    return QStringLiteral("CASE WHEN (jp.order_id=0) THEN '%1' ELSE IFNULL(%2, '') END").arg(ChargeFrequencyName(ChargeFrequency::OneTime), freqName);
 }
 
 // "order_type_name" by the charge joined as co.

@@ -7,6 +7,7 @@
 // uu NULL), du and uu on update.
 
 #include "core/base/Money.h"
+#include "core/base/MoneyVocabulary.h"
 #include "core/base/SqlFormat.h"
 #include "core/base/Vars.h"
 #include "core/db/Database.h"
@@ -39,7 +40,7 @@ struct RecordColumn {
     // The member the column reads into and writes from, or, for a column
     // that is only written, the value computed from the record.
     using Member = std::variant<QString R::*, int R::*, bool R::*, QDate R::*, Money R::*, std::optional<Money> R::*, Access R::*,
-                                QVariant (*)(const R &)>;
+                                ChargeType R::*, ChargeFrequency R::*, QVariant (*)(const R &)>;
     const char *name;
     Member member;
     ColumnUse use = ColumnUse::ReadWrite;
@@ -72,7 +73,13 @@ namespace RecordColumns {
 inline void Read(const Statement &q, const QString &c, QString &v) { v = q.text(c); }
 inline void Read(const Statement &q, const QString &c, int &v) { v = int(q.integer(c)); }
 inline void Read(const Statement &q, const QString &c, bool &v) { v = q.boolean(c); }
-inline void Read(const Statement &q, const QString &c, Access &v) { v = Access(q.integer(c)); }
+// A program enumeration (an access level, a charge's type or frequency) by its stored code.
+template <typename Code>
+    requires std::is_enum_v<Code>
+void Read(const Statement &q, const QString &c, Code &v)
+{
+    v = Code(q.integer(c));
+}
 inline void Read(const Statement &q, const QString &c, QDate &v) { v = q.date(c); }
 inline void Read(const Statement &q, const QString &c, Money &v) { v = q.money(c); }
 inline void Read(const Statement &q, const QString &c, std::optional<Money> &v)
@@ -82,7 +89,12 @@ inline void Read(const Statement &q, const QString &c, std::optional<Money> &v)
 
 inline QVariant Value(const QString &v) { return TrimSQLText(v); }
 inline QVariant Value(int v) { return qint64(v); }
-inline QVariant Value(Access v) { return qint64(ToSql(v)); }
+template <typename Code>
+    requires std::is_enum_v<Code>
+QVariant Value(Code v)
+{
+    return qint64(ToSql(v));
+}
 inline QVariant Value(bool v) { return v; }
 inline QVariant Value(const QDate &v) { return v; }
 inline QVariant Value(Money v) { return QVariant::fromValue(v); }

@@ -5,35 +5,71 @@
 #include <QChar>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 namespace {
-// One code point from UTF-8; malformed bytes are taken one by one.
-char32_t NextCodePoint(const unsigned char *&p, const unsigned char *end)
+// One character of a UTF-8 text: a well-formed sequence (no overlong form,
+// no surrogate, nothing past U+10FFFF) is its code point; any byte that does
+// not begin one (a stray continuation byte, a lead byte without its
+// continuation bytes, a byte never used in UTF-8) is a character of its own,
+// returned as InvalidByte plus the byte, and decoding goes on at the next
+// byte. So every call advances, and a byte that is not a continuation byte
+// (0x80..0xBF) always begins a character, whatever precedes it: texts that
+// share their first bytes decode the same up to such a byte.
+constexpr char32_t InvalidByte = 0x80000000;
+
+char32_t NextChar(const unsigned char *&p, const unsigned char *end)
 {
     const unsigned c = *p++;
     if (c < 0x80)
         return c;
-    int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+    int extra;
+    unsigned low = 0x80, high = 0xBF; // the allowed range of the second byte
+    if (c >= 0xC2 && c <= 0xDF)
+        extra = 1;
+    else if (c >= 0xE0 && c <= 0xEF) {
+        extra = 2;
+        if (c == 0xE0)
+            low = 0xA0; // overlong below
+        else if (c == 0xED)
+            high = 0x9F; // surrogates above
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        extra = 3;
+        if (c == 0xF0)
+            low = 0x90; // overlong below
+        else if (c == 0xF4)
+            high = 0x8F; // past U+10FFFF above
+    } else
+        return InvalidByte + c;
+    if (end - p < extra || p[0] < low || p[0] > high)
+        return InvalidByte + c;
+    for (int k = 1; k < extra; ++k)
+        if ((p[k] & 0xC0) != 0x80)
+            return InvalidByte + c;
     char32_t cp = c & (0x3F >> extra);
-    if (extra == 0 || end - p < extra)
-        return c;
-    while (extra-- > 0)
-        cp = (cp << 6) | (*p++ & 0x3F);
+    for (int k = 0; k < extra; ++k)
+        cp = (cp << 6) | (p[k] & 0x3F);
+    p += extra;
     return cp;
 }
+
+bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 
 enum : char32_t {
     DigitClass = 0x100000, // digit runs compare apart, by value
     CyrillicBase = 0x200000,
     LatinBase = 0x300000,
     OtherBase = 0x400000,
+    InvalidBase = 0x600000, // bytes that are not well-formed UTF-8, after all text
 };
 
 // The primary weight of a code point (case folded, ё as е); `yo` is set for ё.
 char32_t Weight(char32_t cp, bool &yo)
 {
     yo = false;
+    if (cp >= InvalidByte)
+        return InvalidBase + (cp - InvalidByte);
     if (cp >= '0' && cp <= '9')
         return DigitClass;
     if (cp < 0x80) {
@@ -56,7 +92,29 @@ char32_t Weight(char32_t cp, bool &yo)
     return OtherBase + QChar::toCaseFolded(cp);
 }
 
-int Sign(long long v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); }
+// One unit of the order: a run of digits (leading zeros skipped, compared by
+// its length and then digit by digit) or one character with its weight.
+struct Token {
+    char32_t weight;
+    bool yo;
+    const unsigned char *digits; // a run of digits: its first significant digit
+    size_t count;                // and how many there are
+};
+
+Token NextToken(const unsigned char *&p, const unsigned char *end)
+{
+    if (IsDigit(*p)) {
+        while (*p == '0' && p + 1 < end && IsDigit(p[1]))
+            ++p;
+        const unsigned char *digits = p;
+        while (p < end && IsDigit(*p))
+            ++p;
+        return {DigitClass, false, digits, size_t(p - digits)};
+    }
+    Token t{0, false, nullptr, 0};
+    t.weight = Weight(NextChar(p, end), t.yo);
+    return t;
+}
 } // namespace
 
 int CompareRussian(const char *a, int aLen, const char *b, int bLen)
@@ -64,8 +122,9 @@ int CompareRussian(const char *a, int aLen, const char *b, int bLen)
     auto *p = reinterpret_cast<const unsigned char *>(a);
     auto *q = reinterpret_cast<const unsigned char *>(b);
     const unsigned char *pe = p + aLen, *qe = q + bLen;
-    // The common bytes weigh the same: skip them, then step back to the
-    // start of the character and of the run of digits they end in.
+    // The common bytes weigh the same: skip them, then step back to a byte
+    // that begins a character in both texts (one that is no continuation
+    // byte, see NextChar) and to the start of the run of digits it ends in.
     const int common = std::min(aLen, bLen);
     int i = 0;
     while (i < common && p[i] == q[i])
@@ -73,43 +132,29 @@ int CompareRussian(const char *a, int aLen, const char *b, int bLen)
     auto continuation = [](unsigned char c) { return (c & 0xC0) == 0x80; };
     while (i > 0 && ((i < aLen && continuation(p[i])) || (i < bLen && continuation(q[i]))))
         --i;
-    while (i > 0 && p[i - 1] >= '0' && p[i - 1] <= '9')
+    while (i > 0 && IsDigit(p[i - 1]))
         --i;
     p += i, q += i;
     int yoOrder = 0; // е before ё, when nothing else tells the texts apart
     while (p < pe && q < qe) {
-        if (*p == *q && *p < 0x80 && (*p < '0' || *p > '9')) {
+        if (*p == *q && *p < 0x80 && !IsDigit(*p)) {
             ++p, ++q;
             continue;
         }
-        const unsigned char *ps = p, *qs = q;
-        bool yoA, yoB;
-        const char32_t wa = Weight(NextCodePoint(p, pe), yoA);
-        const char32_t wb = Weight(NextCodePoint(q, qe), yoB);
-        if (wa == DigitClass && wb == DigitClass) {
-            // Whole runs of digits: leading zeros skipped, then the longer
-            // run is the greater number, then digit by digit.
-            p = ps, q = qs;
-            while (p < pe && *p == '0' && p + 1 < pe && p[1] >= '0' && p[1] <= '9')
-                ++p;
-            while (q < qe && *q == '0' && q + 1 < qe && q[1] >= '0' && q[1] <= '9')
-                ++q;
-            const unsigned char *ds = p, *es = q;
-            while (p < pe && *p >= '0' && *p <= '9')
-                ++p;
-            while (q < qe && *q >= '0' && *q <= '9')
-                ++q;
-            if ((p - ds) != (q - es))
-                return Sign((p - ds) - (q - es));
-            for (; ds < p; ++ds, ++es)
-                if (*ds != *es)
-                    return *ds < *es ? -1 : 1;
+        const Token x = NextToken(p, pe);
+        const Token y = NextToken(q, qe);
+        if (x.weight != y.weight)
+            return x.weight < y.weight ? -1 : 1;
+        if (x.digits) {
+            if (x.count != y.count)
+                return x.count < y.count ? -1 : 1;
+            const int c = std::memcmp(x.digits, y.digits, x.count);
+            if (c != 0)
+                return c < 0 ? -1 : 1;
             continue;
         }
-        if (wa != wb)
-            return wa < wb ? -1 : 1;
-        if (yoOrder == 0 && yoA != yoB)
-            yoOrder = yoA ? 1 : -1;
+        if (yoOrder == 0 && x.yo != y.yo)
+            yoOrder = x.yo ? 1 : -1;
     }
     if (p < pe)
         return 1;
@@ -120,37 +165,30 @@ int CompareRussian(const char *a, int aLen, const char *b, int bLen)
 
 std::string RussianSortKey(const char *text, int len)
 {
-    // Each character's weight as a token whose first byte tells its class,
-    // the classes in the order of the weights and every first byte above
-    // the end mark 0: blanks and punctuation 1 and the character; a run of
-    // digits 2, its length without leading zeros in four bytes and its
-    // digits; а..я one byte from 0x10; other Cyrillic letters 0x30 and two
-    // bytes; Latin letters one byte from 0x40; any other character 0x60 and
-    // three bytes. Then the end mark and one byte per token, 1 for ё: the
-    // е-before-ё order where the weights are all equal.
+    // Each token's weight as bytes whose first one tells its class, the
+    // classes in the order of the weights and every first byte above the end
+    // mark 0: blanks and punctuation 1 and the character; a run of digits 2,
+    // its length without leading zeros in four bytes and its digits; а..я
+    // one byte from 0x10; other Cyrillic letters 0x30 and two bytes; Latin
+    // letters one byte from 0x40; any other character 0x60 and three bytes;
+    // a byte that is not well-formed UTF-8 0x70 and the byte. Then the end
+    // mark and one byte per token, 1 for ё: the е-before-ё order where the
+    // weights are all equal.
     auto *p = reinterpret_cast<const unsigned char *>(text);
     const unsigned char *end = p + len;
     std::string key, yo;
     key.reserve(size_t(len) + 8);
     yo.reserve(size_t(len));
     while (p < end) {
-        if (*p >= '0' && *p <= '9') {
-            while (p < end && *p == '0' && p + 1 < end && p[1] >= '0' && p[1] <= '9')
-                ++p;
-            const unsigned char *digits = p;
-            while (p < end && *p >= '0' && *p <= '9')
-                ++p;
-            const auto count = quint32(p - digits);
+        const Token t = NextToken(p, end);
+        const char32_t w = t.weight;
+        if (t.digits) {
+            const auto count = quint32(t.count);
             key += char(2);
             for (int shift = 24; shift >= 0; shift -= 8)
                 key += char((count >> shift) & 0xFF);
-            key.append(reinterpret_cast<const char *>(digits), count);
-            yo += char(0);
-            continue;
-        }
-        bool isYo = false;
-        const char32_t w = Weight(NextCodePoint(p, end), isYo);
-        if (w < 0x80) {
+            key.append(reinterpret_cast<const char *>(t.digits), count);
+        } else if (w < 0x80) {
             key += char(1);
             key += char(w);
         } else if (w >= CyrillicBase && w < CyrillicBase + 0x20) {
@@ -162,14 +200,17 @@ std::string RussianSortKey(const char *text, int len)
             key += char(v & 0xFF);
         } else if (w >= LatinBase && w < LatinBase + 26) {
             key += char(0x40 + (w - LatinBase));
-        } else {
+        } else if (w < InvalidBase) {
             const char32_t v = w - OtherBase;
             key += char(0x60);
             key += char((v >> 16) & 0xFF);
             key += char((v >> 8) & 0xFF);
             key += char(v & 0xFF);
+        } else {
+            key += char(0x70);
+            key += char(w - InvalidBase);
         }
-        yo += char(isYo ? 1 : 0);
+        yo += char(t.yo ? 1 : 0);
     }
     key += char(0);
     return key + yo;

@@ -3,7 +3,9 @@
 // collation "RUSSIAN": Russian alphabetical order ignoring case, Ё beside Е
 // (equal to it unless the texts differ in nothing else), runs of digits by
 // their value ("9" before "10"), and blanks and punctuation before digits,
-// digits before Cyrillic letters, Cyrillic before Latin. Numbers stored as
+// digits before Cyrillic letters, Cyrillic before Latin, and bytes that are
+// not well-formed UTF-8 last, each byte a character of its own ordered by
+// its value (a text edited by other means may hold them). Numbers stored as
 // numbers and NULLs never reach a collation: SQL orders them by value and
 // first.
 

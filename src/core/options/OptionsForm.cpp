@@ -208,6 +208,7 @@ void TOptionsForm::FormShow()
     const int selectId = CurrentUserID != 0 ? (LogonUserID > 0 ? LogonUserID : CurrentUserID) : 1;
     FillUsersCombo(selectId - 1);
     UpdateAutoLogonControls();
+    m_openedLogonUser = ChosenLogonUser();
 
     ed_CustomCurrencyFormat->setText(CustomCurrency);
     (UseSystemCurrency ? rb_UseSystemCurrencyFormat : rb_UseCustomCurrencyFormat)->setChecked(true);
@@ -268,7 +269,7 @@ void TOptionsForm::ChangeDatabaseKey(const QString &password, const QString &don
 void TOptionsForm::btn_EncryptClick()
 {
     TNewPasswordForm form(this);
-    if (form.exec() != 1)
+    if (form.exec() != QDialog::Accepted)
         return;
     ChangeDatabaseKey(form.NewPassword(), QStringLiteral("Шифрование базы данных включено!"));
 }
@@ -276,7 +277,7 @@ void TOptionsForm::btn_EncryptClick()
 void TOptionsForm::btn_ChangePasswordClick()
 {
     TChangePasswordForm form(this);
-    if (form.exec() != 1)
+    if (form.exec() != QDialog::Accepted)
         return;
     ChangeDatabaseKey(form.NewPassword(), QStringLiteral("Пароль базы данных изменён!"));
 }
@@ -284,43 +285,64 @@ void TOptionsForm::btn_ChangePasswordClick()
 void TOptionsForm::btn_DecryptClick()
 {
     TDisablePasswordForm form(this);
-    if (form.exec() != 1)
+    if (form.exec() != QDialog::Accepted)
         return;
     ChangeDatabaseKey(QString(), QStringLiteral("Шифрование базы данных отключено!"));
 }
 
-bool TOptionsForm::LogonPasswordToStore(int userId, QString &scrambled)
+int TOptionsForm::ChosenLogonUser() const
+{
+    // Automatic logon with no user chosen counts as off.
+    if (cbx_AutoLogon->isEnabled() && cbx_AutoLogon->isChecked() && cb_AutoLogonUser->currentIndex() >= 0)
+        return cb_AutoLogonUser->currentData().toInt();
+    return 0;
+}
+
+bool TOptionsForm::LogonPasswordToStore(int userId, bool warn, QString &scrambled)
 {
     const QString typed = ed_AutoLogonPassword->text();
     // Passwords are stored as hashes: the one kept for the automatic logon
     // cannot be read back from the user's record, so it stays unless retyped,
-    // as long as it still signs the user in (the user's password may have
-    // been changed since).
+    // as long as it still signs the user in.
     if (typed.isEmpty() && userId == LogonUserID) {
         scrambled = StoredLogonUserPassword();
         if (!scrambled.isEmpty() && SignInUserById(DB(), userId, UnscramblePassword(scrambled, 2)))
             return true;
     }
     if (!SignInUserById(DB(), userId, typed)) {
-        PageControl->setCurrentIndex(0);
-        ShowMessageDialog(this, mkWarning, QStringLiteral("Неверный пароль пользователя!"));
-        ed_AutoLogonPassword->setFocus();
-        ed_AutoLogonPassword->selectAll();
+        if (warn) {
+            PageControl->setCurrentIndex(0);
+            ShowMessageDialog(this, mkWarning, QStringLiteral("Неверный пароль пользователя!"));
+            ed_AutoLogonPassword->setFocus();
+            ed_AutoLogonPassword->selectAll();
+        }
         return false;
     }
     scrambled = ScramblePassword(typed, 2);
     return true;
 }
 
-bool TOptionsForm::FormClose()
+bool TOptionsForm::FormClose(bool closeButton)
 {
-    int logonId = 0;
+    int logonId = ChosenLogonUser();
     QString logonPassword;
-    // Automatic logon with no user chosen counts as off.
-    if (cbx_AutoLogon->isEnabled() && cbx_AutoLogon->isChecked() && cb_AutoLogonUser->currentIndex() >= 0) {
-        logonId = cb_AutoLogonUser->currentData().toInt();
-        if (!LogonPasswordToStore(logonId, logonPassword))
-            return false;
+    if (logonId > 0) {
+        // Only a logon set in this opening is checked: one stored before
+        // stays as it is, even when its password no longer signs the user
+        // in (the start then asks), so a dialog opened for anything else
+        // never holds the user.
+        const bool changed = logonId != m_openedLogonUser || !ed_AutoLogonPassword->text().isEmpty();
+        if (!changed) {
+            logonId = LogonUserID;
+            logonPassword = StoredLogonUserPassword();
+        } else if (!LogonPasswordToStore(logonId, closeButton, logonPassword)) {
+            // The button waits for the right password; Esc and the close
+            // box close, keeping the logon that was stored.
+            if (closeButton)
+                return false;
+            logonId = LogonUserID;
+            logonPassword = StoredLogonUserPassword();
+        }
     }
     LogonUserID = logonId;
     CustomCurrency = ed_CustomCurrencyFormat->text();
@@ -331,7 +353,7 @@ bool TOptionsForm::FormClose()
 
 void TOptionsForm::done(int result)
 {
-    if (!FormClose())
+    if (!FormClose(result == QDialog::Accepted))
         return;
     QDialog::done(result);
 }

@@ -38,9 +38,11 @@ public:
 
     QPushButton *btn_Save;
 
-    // Closing (the button, Esc, the close box) stores the options; it is
-    // refused, with a warning, while the automatic-logon password does not
-    // match the chosen user.
+    // Closing (the button, Esc, the close box) stores the options. An
+    // automatic logon changed in this opening (another user, or a password
+    // typed) is checked: the button is refused, with a warning, while the
+    // password does not sign the chosen user in; Esc and the close box close
+    // and keep the logon that was stored.
     void done(int result) override;
 
 protected:
@@ -48,7 +50,10 @@ protected:
 
 private:
     void FormShow();
-    bool FormClose();
+    // closeButton: closed by "Закрыть", which waits for a changed logon to be right.
+    bool FormClose(bool closeButton);
+    // The user the dialog sets for the automatic logon; 0: none.
+    int ChosenLogonUser() const;
     void FillUsersCombo(int selectId);
     void UpdateAutoLogonControls();
     void ReadLog();
@@ -60,8 +65,10 @@ private:
     void btn_ChangePasswordClick();
     void btn_DecryptClick();
     // The automatic-logon password to store (scrambled, mode 2) for the
-    // chosen user; false when what was typed does not sign that user in.
-    bool LogonPasswordToStore(int userId, QString &scrambled);
+    // chosen user; false, with a warning when `warn`, when what was typed
+    // does not sign that user in.
+    bool LogonPasswordToStore(int userId, bool warn, QString &scrambled);
 
     bool m_shown = false;
+    int m_openedLogonUser = 0; // ChosenLogonUser() when the dialog was shown
 };

@@ -81,7 +81,7 @@ void TDatabasePasswordForm::UpdateApply()
 void TDatabasePasswordForm::btn_ApplyClick()
 {
     if (btn_Apply->isEnabled() && Check())
-        done(1);
+        done(Accepted);
 }
 
 bool TDatabasePasswordForm::Refuse(QLineEdit *focus, const QString &message)

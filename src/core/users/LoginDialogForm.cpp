@@ -90,5 +90,5 @@ void TLoginDialogForm::btn_OKClick()
     }
     CurrentUserID = user->id;
     AccessLevel = user->accessLevel;
-    done(1);
+    done(Accepted);
 }

@@ -117,8 +117,10 @@ bool TUsersCatalogEditRecForm::CheckFields()
         return refuse(QStringLiteral("Логин должен состоять из латинских букв и цифр!"), ed_Name);
     if (!access)
         return refuse(QStringLiteral("Не заполнено поле \"Доступ\"!"), cb_Access);
+    // The access of the first user is fixed and takes no focus: the password is typed next.
     if (password.isEmpty() && PasswordRequired())
-        return refuse(QStringLiteral("Не заполнено поле \"Пароль\"!"), cb_Access);
+        return refuse(QStringLiteral("Не заполнено поле \"Пароль\"!"),
+                      cb_Access->isEnabled() ? static_cast<QWidget *>(cb_Access) : ed_Password);
     if (!password.isEmpty() && password.size() <= 5 && *access > Access::Guest)
         return refuse(QStringLiteral("Пароль должен быть больше 5 символов!"), ed_Password);
     if (!IsValidLoginText(password))

@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 
@@ -14,6 +15,9 @@
 #include <cmath>
 
 // Draws the text of a deleted row in the palette's disabled text colour.
+// An amount is never wrapped and, where its cell is too narrow, shows its
+// leading characters and "…": clipped or broken at its group blanks it
+// would read as another number.
 class DataGrid::RowDelegate : public QStyledItemDelegate
 {
 public:
@@ -23,6 +27,11 @@ public:
         QStyledItemDelegate::initStyleOption(option, index);
         if (index.data(ListModel::DeletedRole).toBool())
             option->palette.setBrush(QPalette::Text, QPalette().brush(QPalette::Disabled, QPalette::Text));
+        const auto *list = qobject_cast<const ListModel *>(index.model());
+        if (list && index.column() < list->columns().size() && list->columns()[index.column()].kind == ListColumn::Money) {
+            option->features &= ~QStyleOptionViewItem::WrapText;
+            option->textElideMode = Qt::ElideRight;
+        }
     }
 };
 
@@ -410,6 +419,46 @@ void DataGrid::keyPressEvent(QKeyEvent *event)
     if (!typing && !event->text().isEmpty())
         emit keyPressed();
     QTableView::keyPressEvent(event);
+}
+
+// Qt's own handling of a click without a cell clears the selection on the
+// release while the focused row stays: the row would be focused but not
+// shown as such. Such a click reaches the view only as focus.
+void DataGrid::mousePressEvent(QMouseEvent *event)
+{
+    m_pressOffCells = !indexAt(event->position().toPoint()).isValid();
+    if (!m_pressOffCells) {
+        QTableView::mousePressEvent(event);
+        return;
+    }
+    // A right press left unaccepted still opens the context menu.
+    if (event->button() == Qt::RightButton)
+        event->ignore();
+}
+
+void DataGrid::mouseMoveEvent(QMouseEvent *event)
+{
+    // Dragging on from such a press selects nothing either.
+    if (m_pressOffCells && event->buttons() != Qt::NoButton)
+        return;
+    QTableView::mouseMoveEvent(event);
+}
+
+void DataGrid::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (m_pressOffCells) {
+        m_pressOffCells = false;
+        return;
+    }
+    QTableView::mouseReleaseEvent(event);
+}
+
+void DataGrid::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (indexAt(event->position().toPoint()).isValid())
+        QTableView::mouseDoubleClickEvent(event);
+    else
+        m_pressOffCells = true;
 }
 
 bool DataGrid::viewportEvent(QEvent *event)

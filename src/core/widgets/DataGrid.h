@@ -77,6 +77,12 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    // A click where there is no cell (below the last row) leaves the focused
+    // row focused and selected.
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
     bool viewportEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -92,6 +98,7 @@ private:
     double m_scale = 1.0;  // shown width / stored width of the movable columns
     bool m_fitting = false;
     bool m_wrap = false;
+    bool m_pressOffCells = false; // the last press was where there is no cell
     int m_updateDepth = 0;
     IncrementalSearch *m_search;
     qint64 m_resetId = 0;

@@ -17,7 +17,9 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QPainter>
 #include <QPlainTextEdit>
+#include <QStyleOptionFrame>
 #include <QTableView>
 #include <QTextEdit>
 
@@ -45,6 +47,47 @@ void FocusHit(QTableView *view, const QModelIndex &index)
     view->scrollTo(index);
     CellSelectActive = true;
 }
+
+// Paints a disabled line edit whose text does not fit: its panel as the
+// edit paints it, then the text's leading characters and "…".
+class AmountBoxElider : public QObject
+{
+public:
+    explicit AmountBoxElider(QLineEdit *box) : QObject(box), m_box(box) { box->installEventFilter(this); }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != m_box || event->type() != QEvent::Paint || m_box->isEnabled())
+            return false;
+        QStyleOptionFrame panel;
+        panel.initFrom(m_box);
+        panel.rect = m_box->contentsRect();
+        panel.lineWidth = m_box->hasFrame() ? m_box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &panel, m_box) : 0;
+        panel.midLineWidth = 0;
+        panel.state |= QStyle::State_Sunken;
+        if (m_box->isReadOnly())
+            panel.state |= QStyle::State_ReadOnly;
+        // Where the edit lays out its text: inside the frame, the text
+        // margins and its own margin of 2 pixels across and 1 down.
+        const QRect area = m_box->style()
+                               ->subElementRect(QStyle::SE_LineEditContents, &panel, m_box)
+                               .marginsRemoved(m_box->textMargins())
+                               .adjusted(2, 1, -2, -1);
+        const QFontMetrics metrics = m_box->fontMetrics();
+        const QString text = m_box->text();
+        if (metrics.horizontalAdvance(text) <= area.width())
+            return false;
+        QPainter painter(m_box);
+        m_box->style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &painter, m_box);
+        painter.setPen(m_box->palette().color(QPalette::Disabled, QPalette::Text));
+        painter.drawText(area, int(QStyle::visualAlignment(m_box->layoutDirection(), m_box->alignment())),
+                         metrics.elidedText(text, Qt::ElideRight, area.width()));
+        return true;
+    }
+
+private:
+    QLineEdit *m_box;
+};
 
 void SetMoneyFormat(ListColumn &column)
 {
@@ -187,6 +230,15 @@ void LoadGridSortFromIni(IniFile &ini, QTableView *view, const QString &section)
 void SetBCDFieldFormat(ListColumn &column) { SetMoneyFormat(column); }
 
 void SetFloatFieldFormat(ListColumn &column) { SetMoneyFormat(column); }
+
+void ShowAmountCutVisibly(QLineEdit *box)
+{
+    // Once per box: a second filter would paint it twice.
+    if (!box || box->property("amountCutVisibly").toBool())
+        return;
+    box->setProperty("amountCutVisibly", true);
+    new AmountBoxElider(box);
+}
 
 void SetControlEnabled(QWidget *control, bool enabled)
 {

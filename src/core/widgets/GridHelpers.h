@@ -13,6 +13,7 @@
 class IniFile;
 class QAbstractItemView;
 class QKeyEvent;
+class QLineEdit;
 class QTableView;
 class QWidget;
 struct ListColumn;
@@ -77,6 +78,10 @@ void LoadGridSortFromIni(IniFile &ini, QTableView *view, const QString &section)
 // it shows from the next repaint on. Null cells stay empty.
 void SetBCDFieldFormat(ListColumn &column);
 void SetFloatFieldFormat(ListColumn &column);
+// A read-only amount box (a disabled line edit, as a report's totals): while
+// its text is wider than the box, it shows the text's leading characters and
+// "…", never a part of the digits that would read as another number.
+void ShowAmountCutVisibly(QLineEdit *box);
 
 // View mode of an edit form: the container's one-line edits, check boxes,
 // money and date edits are disabled, drop-down lists disabled and greyed;

@@ -5,13 +5,38 @@
 #include "core/widgets/TextLimit.h"
 
 #include <QFocusEvent>
+#include <QKeyEvent>
+#include <QValidator>
 #include <algorithm>
+
+namespace {
+// Lets the line edit itself refuse an edit that leaves no amount: it puts the
+// text back by its own undo, so the undo history of the accepted keystrokes
+// stays (setting the text back would wipe it).
+class AmountValidator : public QValidator
+{
+public:
+    explicit AmountValidator(TKtCurrencyEdit *edit) : QValidator(edit), m_edit(edit) {}
+    State validate(QString &input, int &) const override
+    {
+        const bool negatives = m_edit->AllowNegativeValues();
+        Money v;
+        if (input.isEmpty() || (negatives && input == QLatin1String("-")) || CheckMoneyText(input, negatives, &v, m_edit->locale()))
+            return Acceptable;
+        return Invalid;
+    }
+
+private:
+    TKtCurrencyEdit *m_edit;
+};
+} // namespace
 
 TKtCurrencyEdit::TKtCurrencyEdit(QWidget *parent) : QLineEdit(parent)
 {
     const int decimals = CurrencyDecimals(locale());
     FFormat = decimals > 0 ? QStringLiteral("0.") + QString(decimals, QLatin1Char('0')) : QStringLiteral("0");
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    setValidator(new AmountValidator(this));
     connect(this, &QLineEdit::textChanged, this, &TKtCurrencyEdit::Change);
 }
 
@@ -48,7 +73,9 @@ void TKtCurrencyEdit::Change()
                               QStringLiteral("Сумма не может превышать %1!").arg(FormatFloat(QStringLiteral(",0.00"), Money::maxEntered(), locale())));
             return;
         }
-        Normalize(caret);
+        // The program's own text stays as its mask shows it, groups included.
+        if (!m_assigning)
+            Normalize(caret);
         m_lastValidText = text();
         emit changed();
         return;
@@ -87,24 +114,31 @@ void TKtCurrencyEdit::Revert(int caret)
 void TKtCurrencyEdit::Normalize(int caret)
 {
     const QString typed = text();
-    const QString marked = UnifyDecimalMarks(typed, locale());
-    const QString plain = DropDigitGroups(marked, locale());
+    const QString plain = PlainMoneyText(typed, locale());
     if (plain == typed)
         return;
-    // The caret keeps its place among the digits; every blank of a grouped text is a group's.
-    const QStringView beforeCaret = QStringView(marked).left(caret);
-    const int dropped = int(std::count_if(beforeCaret.begin(), beforeCaret.end(), [](QChar c) { return c.category() == QChar::Separator_Space; }));
+    // The caret keeps its place among the characters kept: of a valid text
+    // only its blanks go (those around it and those between the groups), and
+    // a "0" may come in after the sign, before the separator.
+    const auto kept = [](QStringView t) { return int(std::count_if(t.begin(), t.end(), [](QChar c) { return !c.isSpace(); })); };
+    int place = kept(QStringView(typed).left(caret));
+    const bool zeroAdded = plain.size() > kept(typed);
+    const int zeroAt = int(plain.indexOf(locale().decimalPoint())) - 1;
+    if (zeroAdded && place > zeroAt)
+        ++place;
     m_regrouping = true;
     setText(plain);
     m_regrouping = false;
-    setCursorPosition(caret - dropped);
+    setCursorPosition(place);
 }
 
 void TKtCurrencyEdit::UpdateText()
 {
-    if (CheckText())
+    if (CheckText()) {
+        m_assigning = true;
         setText(FormatFloat(FFormat, *FValue, locale()));
-    else
+        m_assigning = false;
+    } else
         SetValue(std::nullopt);
 }
 
@@ -142,6 +176,39 @@ void TKtCurrencyEdit::SetAllowNegativeValues(bool allow)
         return;
     FAllowNegativeValues = allow;
     UpdateText();
+}
+
+void TKtCurrencyEdit::keyPressEvent(QKeyEvent *event)
+{
+    const QString typed = event->text();
+    const bool plainKey = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (isReadOnly() || !plainKey || typed.size() != 1) {
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    const QChar c = typed.at(0);
+    if (c.category() == QChar::Separator_Space) {
+        event->accept(); // a blank is never part of a typed number
+        return;
+    }
+    if (c == QLatin1Char('.') || c == QLatin1Char(',')) {
+        // Either mark types the locale's separator, and before any digit it
+        // means "0,": ".75" is 0,75 as it is when pasted. Inserted as one
+        // edit the line edit can undo, and refused by it when a separator
+        // is there already.
+        QString rest = text();
+        int at = cursorPosition();
+        if (hasSelectedText()) {
+            at = selectionStart();
+            rest.remove(at, selectionLength());
+        }
+        const QStringView before = QStringView(rest).left(at);
+        const bool digitBefore = std::any_of(before.begin(), before.end(), [](QChar d) { return d.isDigit(); });
+        insert((digitBefore ? QString() : QStringLiteral("0")) + locale().decimalPoint());
+        event->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
 }
 
 void TKtCurrencyEdit::focusInEvent(QFocusEvent *event)

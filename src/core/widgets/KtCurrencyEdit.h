@@ -1,13 +1,16 @@
 #pragma once
 // An edit for an amount of money whose Value is null while the text is empty.
 // Only text that reads as an amount is kept: a keystroke or a paste that
-// would make the text invalid is undone at once, whole, back to this
-// control's last valid text; so is a typed blank, which is never part of a
-// number. "." and "," are both the decimal separator (typed, from the keypad
-// or pasted) and are shown as the locale's. Blanks that group the digits by
-// three ("1 234,50", pasted) are dropped from the text. A new amount beyond Money::maxEntered() is undone
-// with a warning. The text is shown in the display mask Format whenever the
-// control gains or loses the focus.
+// would make the text invalid is refused whole, and the keystrokes taken
+// before it can still be undone (Ctrl+Z); a typed blank, which is never part
+// of a number, is refused too. "." and "," are both the decimal separator
+// (typed, from the keypad or pasted) and are shown as the locale's; one
+// before any digit means "0," (",5" is 0,50). Blanks that group the digits by
+// three ("1 234,50", pasted) and blanks, tabs and line breaks around a pasted
+// amount ("250.75\n" from a spreadsheet cell) are dropped from the text. A
+// new amount beyond Money::maxEntered() is undone with a warning. The text is
+// shown in the display mask Format whenever the control gains or loses the
+// focus.
 
 #include "core/base/Money.h"
 
@@ -41,6 +44,7 @@ signals:
     void changed();
 
 protected:
+    void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
 
@@ -52,8 +56,7 @@ private:
     static bool AboveEntryLimit(Money value);
     // Puts the last valid text back, the caret one place before `caret`.
     void Revert(int caret);
-    // Shows a valid text as it is stored: "." or "," as the locale's decimal
-    // separator, without the blanks that group the digits; the caret stays
+    // Shows a valid text as it is stored (PlainMoneyText); the caret stays
     // among the digits.
     void Normalize(int caret);
 
@@ -61,7 +64,7 @@ private:
     bool FAllowNegativeValues = true;
     QString FFormat;
     QString m_lastValidText;
-    bool m_assigning = false; // SetValue is setting the text
+    bool m_assigning = false; // SetValue or UpdateText is setting the text
     bool m_reverting = false; // Change is putting the last valid text back
     bool m_regrouping = false; // Change is showing a valid text as it is stored
 };

@@ -10,6 +10,7 @@
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QHideEvent>
 #include <QMenu>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -383,6 +384,15 @@ void TKtDateEdit::focusOutEvent(QFocusEvent *event)
     QDateEdit::focusOutEvent(event);
     if (!m_blank)
         SetValue(date());
+}
+
+void TKtDateEdit::hideEvent(QHideEvent *event)
+{
+    // Hidden by the program, not minimized: the form or view is going, and
+    // the focus it had leaves with it, so nothing is left to correct.
+    if (!event->spontaneous())
+        EndEntry();
+    QDateEdit::hideEvent(event);
 }
 
 bool TKtDateEdit::focusNextPrevChild(bool next)

@@ -22,7 +22,9 @@
 // the entry ends.
 //
 // The form's cancel button (MarkCancelButton) ends the form without the
-// entry being checked first.
+// entry being checked first. A control hidden with its form or view (closed,
+// or left for another) drops the entry the same way, unchecked: Value keeps
+// what it held.
 
 #include <QDateEdit>
 #include <QStringList>
@@ -73,6 +75,7 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     // Tab leaves the control, as in any other edit of a form, once the typed
     // date is taken.
     bool focusNextPrevChild(bool next) override;

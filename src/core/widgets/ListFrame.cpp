@@ -15,6 +15,7 @@
 #include <QActionEvent>
 #include <QFrame>
 #include <QMenu>
+#include <QPointer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -177,20 +178,27 @@ void TListFrame::ShowPopup(QMenu *popup, const QPoint &gridPos)
     const auto hit = Grid->hitTest(gridPos);
     const bool onHeader = hit == DataGrid::HitColumnHeader || hit == DataGrid::HitIndicatorHeader;
     const bool onRow = hit == DataGrid::HitDataCell || hit == DataGrid::HitRowIndicator;
-    // Add is offered anywhere but on a header; the record items only on a row.
-    QVector<QPair<QAction *, bool>> shown;
-    if (QAction *add = ListAction(FrameItem::RecAdd))
-        shown.append({add, !onHeader});
-    for (QAction *action : RecordPopupActions())
-        if (action)
-            shown.append({action, onRow});
+    // Add is offered anywhere but on a header; the record items only on a
+    // row. Items not offered leave the menu while it is open rather than
+    // being hidden: the actions are on the toolbar too, and its buttons stay.
+    QList<QAction *> notOffered;
+    if (QAction *add = ListAction(FrameItem::RecAdd); add && onHeader)
+        notOffered << add;
+    if (!onRow)
+        for (QAction *action : RecordPopupActions())
+            if (action)
+                notOffered << action;
     const QList<QAction *> items = popup->actions();
-    for (const auto &s : shown)
-        if (items.contains(s.first))
-            s.first->setVisible(s.second);
+    for (QAction *action : std::as_const(notOffered))
+        popup->removeAction(action);
+    const QPointer<QMenu> menu(popup);
     popup->exec(Grid->mapToGlobal(gridPos));
-    for (const auto &s : shown)
-        s.first->setVisible(true);
+    if (!menu)
+        return;
+    // Every item back in its place for the next time.
+    for (QAction *action : items)
+        popup->removeAction(action);
+    popup->addActions(items);
 }
 
 bool TListFrame::HasCurrentRow() const { return Grid && Grid->recordCount() > 0 && Grid->focusedRow() >= 0; }

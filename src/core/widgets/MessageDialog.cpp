@@ -39,27 +39,36 @@ TMessageDialogForm::TMessageDialogForm(QWidget *owner) : QDialog(owner)
     btn_No = new QPushButton(QStringLiteral("&Нет"), this);
     btn_No->setObjectName(QStringLiteral("btn_No"));
     btn_No->resize(83, 23);
-    connect(btn_Yes, &QPushButton::clicked, this, [this] { done(1); });
-    connect(btn_No, &QPushButton::clicked, this, [this] { done(2); });
+    connect(btn_Yes, &QPushButton::clicked, this, [this] { done(int(QuestionAnswer::Yes)); });
+    connect(btn_No, &QPushButton::clicked, this, [this] { done(int(QuestionAnswer::No)); });
 }
 
-void TMessageDialogForm::Prepare(int kind, const QString &text, bool question)
+void TMessageDialogForm::Prepare(MessageKind kind, const QString &text, bool question)
 {
     m_question = question;
     btn_No->setVisible(question);
     lb_Message->setText(text);
     lb_Message->adjustSize();
-    QLabel *images[] = {im_Info, im_Question, im_Warning, im_Error};
-    for (QLabel *im : images)
+    for (QLabel *im : {im_Info, im_Question, im_Warning, im_Error})
         im->hide();
-    if (kind >= 0 && kind <= 3)
-        images[kind]->show();
-    if (kind == mkError)
-        setWindowTitle(QStringLiteral("Ошибка!"));
-    else if (kind == mkWarning || kind == mkQuestion)
-        setWindowTitle(QStringLiteral("Внимание!"));
-    else if (kind == mkInformation)
+    switch (kind) {
+    case mkInformation:
+        im_Info->show();
         setWindowTitle(QStringLiteral("Информация!"));
+        break;
+    case mkQuestion:
+        im_Question->show();
+        setWindowTitle(QStringLiteral("Внимание!"));
+        break;
+    case mkWarning:
+        im_Warning->show();
+        setWindowTitle(QStringLiteral("Внимание!"));
+        break;
+    case mkError:
+        im_Error->show();
+        setWindowTitle(QStringLiteral("Ошибка!"));
+        break;
+    }
 
     const bool oneLine = !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r'));
     int h = 105;
@@ -88,27 +97,27 @@ void TMessageDialogForm::Prepare(int kind, const QString &text, bool question)
 void TMessageDialogForm::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape) {
-        done(m_question ? 2 : 1);
+        done(int(m_question ? QuestionAnswer::No : QuestionAnswer::Yes));
         return;
     }
     QDialog::keyPressEvent(event);
 }
 
 namespace {
-int RunBox(QObject *owner, int kind, const QString &text, bool question)
+QuestionAnswer RunBox(QObject *owner, MessageKind kind, const QString &text, bool question)
 {
     QWidget *parent = qobject_cast<QWidget *>(owner);
     if (parent)
         parent = parent->window();
     TMessageDialogForm form(parent);
     form.Prepare(kind, text, question);
-    const int result = form.exec();
-    return result == 1 ? 1 : 2;
+    // Closed any other way (the window's close, a dialog's reject), it is No.
+    return form.exec() == int(QuestionAnswer::Yes) ? QuestionAnswer::Yes : QuestionAnswer::No;
 }
 } // namespace
 
 void InstallMessageDialogs()
 {
-    SetMessageHandler([](QObject *owner, int kind, const QString &text) { RunBox(owner, kind, text, false); });
-    SetQuestionHandler([](QObject *owner, int kind, const QString &text) { return RunBox(owner, kind, text, true); });
+    SetMessageHandler([](QObject *owner, MessageKind kind, const QString &text) { RunBox(owner, kind, text, false); });
+    SetQuestionHandler([](QObject *owner, MessageKind kind, const QString &text) { return RunBox(owner, kind, text, true); });
 }

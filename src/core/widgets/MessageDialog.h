@@ -1,6 +1,8 @@
 #pragma once
 // The one message and question box of the program.
 
+#include "core/base/Dialogs.h"
+
 #include <QDialog>
 
 class QLabel;
@@ -13,7 +15,7 @@ public:
     explicit TMessageDialogForm(QWidget *owner = nullptr);
 
     // Arranges the box for a text and a kind; question adds the "No" button.
-    void Prepare(int kind, const QString &text, bool question);
+    void Prepare(MessageKind kind, const QString &text, bool question);
 
     QLabel *lb_Message;
     QLabel *im_Warning;

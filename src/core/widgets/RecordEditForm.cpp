@@ -156,7 +156,7 @@ void TRecordEditForm::Saved()
 {
     CurrentRecordID = m_recordId;
     WriteLog(objectName() + QStringLiteral(": Record #%1 was %2").arg(m_recordId).arg(m_mode == FormMode::Edit ? QStringLiteral("edited") : QStringLiteral("added")));
-    done(1);
+    done(Accepted);
 }
 
 QLabel *TRecordEditForm::NewLabel(QWidget *parent, const QString &name, const QString &caption)

@@ -68,5 +68,5 @@ void TSearchDialogForm::SearchClick()
             return;
         }
     SearchText = ed_Search->text();
-    done(1);
+    done(Accepted);
 }

@@ -19,8 +19,10 @@ std::optional<PaymentRecord> ReadPaymentRecord(Database &db, qint64 id)
     row.garageId = int(q.integer(QStringLiteral("garage_id")));
     row.orderId = q.integer(QStringLiteral("order_id"));
     row.orderName = q.text(QStringLiteral("order_name"));
-    row.orderTypeId = int(q.integer(QStringLiteral("order_type_id")));
-    row.orderFreqId = int(q.integer(QStringLiteral("order_freq_id")));
+    if (!q.isNull(QStringLiteral("order_type_id")))
+        row.orderType = ChargeType(q.integer(QStringLiteral("order_type_id")));
+    if (!q.isNull(QStringLiteral("order_freq_id")))
+        row.orderFreq = ChargeFrequency(q.integer(QStringLiteral("order_freq_id")));
     row.orderDate = q.date(QStringLiteral("order_date"));
     row.orderSum = money(QStringLiteral("order_sum"));
     row.payDate = q.date(QStringLiteral("pay_date"));

@@ -3,6 +3,7 @@
 // form show it, and the name of whoever pays it.
 
 #include "core/base/Money.h"
+#include "core/base/MoneyVocabulary.h"
 
 #include <QDate>
 #include <QString>
@@ -14,10 +15,10 @@ struct PaymentRecord {
     qint64 id = 0;
     int garageId = 0;   // 0: the cooperative pays
     qint64 orderId = 0; // 0: a top-up or write-off of a balance
-    // The charge's; empty and 0 for a balance row.
+    // The charge's; empty and none for a balance row (or a row whose charge is gone).
     QString orderName;
-    int orderTypeId = 0;
-    int orderFreqId = 0;
+    std::optional<ChargeType> orderType;
+    std::optional<ChargeFrequency> orderFreq;
     QDate orderDate; // invalid: none
     std::optional<Money> orderSum;
     QDate payDate; // invalid: not paid

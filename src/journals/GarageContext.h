@@ -10,13 +10,13 @@
 
 struct GarageContext {
     // The garage the form shows; for a new garage, the id taken for it.
-    int CurrentGarageID = 0;
+    int garageId = 0;
     // Its balance (0 for a new garage) and debt, kept in memory for the money forms.
-    Money GarageBalance;
-    Money GarageDebt;
+    Money balance;
+    Money debt;
     // The garage has an active link with the owner mark, with the responsible mark.
-    bool GarageHasOwner = false;
-    bool GarageHasResponsible = false;
-    // Shows GarageBalance and GarageDebt on the garage form.
-    std::function<void()> ShowMoney;
+    bool hasOwner = false;
+    bool hasResponsible = false;
+    // Shows balance and debt on the garage form.
+    std::function<void()> showMoney;
 };
