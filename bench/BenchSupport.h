@@ -49,15 +49,20 @@ inline std::string text(sqlite3_stmt *s, int i)
     return p ? std::string(p, size_t(sqlite3_column_bytes(s, i))) : std::string();
 }
 
+// What binds the parameters of the plain read's statement, timed with it.
+using PlainBind = std::function<void(sqlite3_stmt *)>;
+
 // The limit: `sql` stepped once through the SQLite C API, each row turned
 // into a plain struct by `rowOf`; the seconds it took.
 template <class Row, class RowOf>
-double plainRead(Database &db, const QByteArray &sql, std::vector<Row> &out, RowOf rowOf)
+double plainRead(Database &db, const QByteArray &sql, std::vector<Row> &out, RowOf rowOf, const PlainBind &bind = {})
 {
     out.clear();
     return seconds([&] {
         sqlite3_stmt *s = nullptr;
         sqlite3_prepare_v2(db.handle(), sql.constData(), -1, &s, nullptr);
+        if (bind)
+            bind(s);
         while (sqlite3_step(s) == SQLITE_ROW)
             out.push_back(rowOf(s));
         sqlite3_finalize(s);
@@ -66,11 +71,11 @@ double plainRead(Database &db, const QByteArray &sql, std::vector<Row> &out, Row
 
 // The best of three plain reads.
 template <class Row, class RowOf>
-double bestPlainRead(Database &db, const QByteArray &sql, std::vector<Row> &out, RowOf rowOf)
+double bestPlainRead(Database &db, const QByteArray &sql, std::vector<Row> &out, RowOf rowOf, const PlainBind &bind = {})
 {
     double limit = 1e9;
     for (int run = 0; run < 3; ++run)
-        limit = std::min(limit, plainRead(db, sql, out, rowOf));
+        limit = std::min(limit, plainRead(db, sql, out, rowOf, bind));
     return limit;
 }
 

@@ -22,17 +22,17 @@ QString TPaymentsJournalFrame::JournalSelect(bool showDeleted)
 {
     // Plain outer joins, so that the engine merges this SELECT into the
     // list's id and page reads. The payer's balance: the garage's, or the
-    // cooperative's (PaymentOperations.h).
+    // cooperative's, the same on all of its rows, which JournalParams reads
+    // once and binds as ?1 in kopecks, so that no page read sums the journal.
     QString sql = QStringLiteral("SELECT\n"
                                  "  jp.id AS id,\n"
                                  "  jp.dc AS dc,\n")
                   + PaymentTypeNameColumn() + QStringLiteral("  jp.garage_id AS garage_id,\n") + PaymentPayerNameLookupColumn(QStringLiteral("garage_name"))
                   + QStringLiteral("  CASE\n"
-                                   "    WHEN (jp.garage_id=0) THEN %1 / 100.0\n"
+                                   "    WHEN (jp.garage_id=0) THEN ?1 / 100.0\n"
                                    "    ELSE cg.balance * 1.0\n"
                                    "  END AS garage_balance,\n")
-                        .arg(CooperativeBalanceKopecksSql())
-                  + PaymentOrderColumns()
+  + PaymentOrderColumns()
                   + QStringLiteral("  jp.order_date AS order_date,\n"
                                    "  jp.order_sum AS order_sum,\n"
                                    "  jp.pay_date AS pay_date,\n"
@@ -45,6 +45,10 @@ QString TPaymentsJournalFrame::JournalSelect(bool showDeleted)
         sql += QStringLiteral("\nWHERE (NOT jp.is_del)");
     return sql;
 }
+
+QVector<QVariant> TPaymentsJournalFrame::JournalParams(Database &db) { return {QVariant::fromValue<qint64>(ReadCooperativeBalance(db).kopecks())}; }
+
+QVector<QVariant> TPaymentsJournalFrame::ListParams() const { return JournalParams(DB()); }
 
 QVector<ListColumn> TPaymentsJournalFrame::Columns() const
 {
@@ -222,5 +226,7 @@ void TPaymentsJournalFrame::moneyRefresh(qint64 rowId, const QStringList &fields
 {
     if (focusId != 0)
         CurrentRecordID = int(focusId);
+    // The cooperative's balance as the operation left it: kept, not summed again.
+    MainQuery->setParameters(ListParams());
     RefreshRow(rowId, fields);
 }

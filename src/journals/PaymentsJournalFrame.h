@@ -26,8 +26,10 @@ public:
     void ShowDelExecute() override;
     void UpdateStatusBar(QStatusBar *statusBar) override;
 
-    // The journal's SELECT, with the rows whose is_del is set or without.
+    // The journal's SELECT, with the rows whose is_del is set or without,
+    // and the values of its parameters as the database is now.
     static QString JournalSelect(bool showDeleted);
+    static QVector<QVariant> JournalParams(Database &db);
 
     // Enabled and visible states of the money actions by the focused row.
     void UpdatePaymentActions();
@@ -37,6 +39,7 @@ public:
 
 protected:
     QString ListSelect(bool showDeleted) const override { return JournalSelect(showDeleted); }
+    QVector<QVariant> ListParams() const override;
     QVector<ListColumn> Columns() const override;
     QVector<OptionalColumn> OptionalColumns() const override;
     QString IniSection() const override { return QStringLiteral("Payments_Journal"); }

@@ -262,6 +262,17 @@ inline void failRunningTest(const QString &message)
         qWarning("%s", qPrintable(message));
 }
 
+// Waits until the widget's window is the application's active window, the
+// one that gets the keys and the focus. QTest::qWaitForWindowActive does not
+// tell that for a dialog: it counts a window as active while the window it is
+// transient for is active, so it can return before the dialog's own
+// activation (asynchronous offscreen) has arrived.
+[[nodiscard]] inline bool waitForActiveWindow(QWidget *widget, int timeoutMs = 5000)
+{
+    const QPointer<QWidget> window(widget->window());
+    return QTest::qWaitFor([&window] { return !window || QApplication::activeWindow() == window; }, timeoutMs) && window;
+}
+
 // Runs f on the next modal window once it is up and active (focus checks and
 // shortcuts need the active window; offscreen activation is asynchronous).
 // Gives up after timeoutMs, so a window that never comes fails the waiting
@@ -286,7 +297,7 @@ inline void whenModal(std::function<void(QWidget *)> f, int timeoutMs = 5000)
         if (!w)
             return;
         // A window that never becomes active still gets f: its own checks then fail.
-        (void)QTest::qWaitForWindowActive(w, 2000);
+        (void)waitForActiveWindow(w, 2000);
         const QPointer<QWidget> window(w);
         const qsizetype boxesBefore = currentDialogRecorder ? currentDialogRecorder->boxes.size() : 0;
         f(w);

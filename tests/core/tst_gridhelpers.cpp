@@ -620,7 +620,7 @@ void GridHelpersTest::collationOfAnyBytesEndsAndMatchesTheKeys()
 
 void GridHelpersTest::rankedSortIsTheCollatedOrder_data()
 {
-    QTest::addColumn<bool>("distinct"); // else mixed values with ties (below)
+    QTest::addColumn<bool>("many"); // four keys of many values, else mixed values with ties (below)
     QTest::addColumn<QString>("select");
     QTest::addColumn<QString>("sort");
     QTest::addColumn<QString>("orderBy");
@@ -634,13 +634,17 @@ void GridHelpersTest::rankedSortIsTheCollatedOrder_data()
     QTest::newRow("text descending, then numbers") << false << table << "0d,1a" << "name COLLATE RUSSIAN DESC, n";
     QTest::newRow("dates, text, numbers") << false << table << "2a,0d,1d" << "dc, name COLLATE RUSSIAN DESC, n DESC";
     QTest::newRow("dates, text, read out of id order") << false << shuffled << "2d,0a" << "dc DESC, name COLLATE RUSSIAN";
-    // So many distinct values in four keys that their ranks do not fit in one number.
-    QTest::newRow("four keys of distinct values") << true << table << "0d,1a,2a,3a" << "name COLLATE RUSSIAN DESC, n, dc, m";
+    // So many distinct values in four keys that their ranks do not fit in one
+    // number; every row's values are another's too, so the id decides
+    // between them, and the rows come in reverse id order.
+    QTest::newRow("four keys of many values, ties, read in reverse id order")
+        << true << QStringLiteral("SELECT * FROM (SELECT * FROM r ORDER BY id DESC)") << "0d,1a,2a,3a"
+        << "name COLLATE RUSSIAN DESC, n, dc, m";
 }
 
 void GridHelpersTest::rankedSortIsTheCollatedOrder()
 {
-    QFETCH(bool, distinct);
+    QFETCH(bool, many);
     QFETCH(QString, select);
     QFETCH(QString, sort);
     QFETCH(QString, orderBy);
@@ -648,10 +652,11 @@ void GridHelpersTest::rankedSortIsTheCollatedOrder()
     db.open(QStringLiteral(":memory:"));
     RegisterSqlFunctions(db);
     db.exec(QStringLiteral("CREATE TABLE r (id integer PRIMARY KEY, name, n, dc text, m)"));
-    if (distinct) {
-        db.exec(QStringLiteral("WITH RECURSIVE s(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM s WHERE i<70000) "
-                               "INSERT INTO r SELECT i, printf('Гараж %d', (i*7919)%70001), (i*31)%70001, "
-                               "date('1900-01-01', '+' || ((i*17)%70001) || ' days'), -i FROM s"));
+    if (many) {
+        // Rows j and j + 70000 hold the same values.
+        db.exec(QStringLiteral("WITH RECURSIVE s(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM s WHERE i<140000) "
+                               "INSERT INTO r SELECT i, printf('Гараж %d', ((i%70000)*7919)%70001), ((i%70000)*31)%70001, "
+                               "date('1900-01-01', '+' || (((i%70000)*17)%70001) || ' days'), -(i%70000) FROM s"));
     } else {
         // Texts equal but for case or ё, NULLs, an empty text, digit runs,
         // numbers in the text column (an integer and an equal real), Latin

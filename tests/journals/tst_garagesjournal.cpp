@@ -14,6 +14,7 @@
 #include "catalogs/LookupList.h"
 #include "catalogs/OwnersCatalogEditRecForm.h"
 #include "core/db/GarageRecords.h"
+#include "core/db/PaymentOperations.h"
 #include "journals/GarageContext.h"
 #include "journals/GaragesJournalEditRecForm.h"
 #include "journals/GaragesJournalFrame.h"
@@ -226,7 +227,7 @@ void GaragesJournalTest::cancelledNewGarageLeavesNothing()
             QTest::mouseClick(link->btn_Save, Qt::LeftButton);
         });
         // F2 is a shortcut: it reaches the form only once the form is the active window.
-        QVERIFY(QTest::qWaitForWindowActive(form));
+        QVERIFY(waitForActiveWindow(form));
         QTest::keyClick(form, Qt::Key_F2);
         QCOMPARE(form->frm_Owners->Query->rowCount(), 1);
         // A payment row of the new garage, as the payments list writes them.
@@ -781,7 +782,7 @@ void GaragesJournalTest::debtReadFromIndex()
     };
     const QString garages = plan(TGaragesJournalFrame::JournalSelect(true));
     QVERIFY2(garages.contains("COVERING INDEX idx_journal_payments_garage_sums"), qPrintable(garages));
-    const QString payments = plan(TPaymentsJournalFrame::JournalSelect(false));
+    const QString payments = plan(QStringLiteral("SELECT ") + CooperativeBalanceKopecksSql());
     // Both sums of the cooperative's balance are of paid rows.
     QVERIFY2(payments.count("COVERING INDEX idx_journal_payments_paid_sums") == 2, qPrintable(payments));
 }

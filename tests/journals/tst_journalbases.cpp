@@ -43,6 +43,7 @@ protected:
     }
     QString IniSection() const override { return QStringLiteral("Payments_Like"); }
     QString ListSelect(bool showDeleted) const override { return TPaymentsJournalFrame::JournalSelect(showDeleted); }
+    QVector<QVariant> ListParams() const override { return TPaymentsJournalFrame::JournalParams(DB()); }
 
 private:
     PaymentsLikeJournal() : TBaseJournalFrame(QStringLiteral("PaymentsLikeJournal")) {}

@@ -18,6 +18,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include <functional>
 #include <sys/types.h>
 
 namespace {
@@ -144,6 +145,7 @@ private slots:
     void stateCheckedInside_data();
     void stateCheckedInside();
     void cooperativePays();
+    void cooperativeBalanceFollowsEveryWrite();
     void balanceOperations();
     void exactZeroAfterTopUpPayAndWriteOff();
     void columnLimit_data();
@@ -284,6 +286,48 @@ void PaymentOperationsTest::cooperativePays()
     QCOMPARE(CancelPayment(*db, 3, kToday, 1), MoneyRefusal::None);
     QCOMPARE(ReadCooperativeBalance(*db), Money::fromKopecks(10000));
     QCOMPARE(snapshot(*db).section(QLatin1Char('\n'), 0, 1), garages);
+}
+
+void PaymentOperationsTest::cooperativeBalanceFollowsEveryWrite()
+{
+    // The balance as the journal's rows sum it now, against the one the
+    // connection keeps once it has been read.
+    const auto summed = [this] { return Money::fromKopecks(scalar(*db, QStringLiteral("SELECT ") + CooperativeBalanceKopecksSql())); };
+    QCOMPARE(ReadCooperativeBalance(*db), Money());
+    const QList<std::function<MoneyRefusal()>> operations{
+        [&] { return PayAccrual(*db, 1, kToday, PayMethod::Balance, {}, kToday, 1); },
+        [&] { return PayAccrual(*db, 2, kToday, PayMethod::Cash, {}, kToday, 1); },
+        [&] { return PayAccrual(*db, 3, kToday, PayMethod::Balance, {}, kToday, 1); },
+        [&] { return CancelPayment(*db, 1, kToday, 1); },
+        [&] { return ChangeGarageBalance(*db, 1, Money::fromKopecks(2500), false, {}, kToday, 1); },
+        [&] { return ChangeGarageBalance(*db, 2, Money::fromKopecks(500), true, {}, kToday, 1); },
+        [&] { return CancelPayment(*db, 3, kToday, 1); },
+        [&] {
+            SavePaymentComment(*db, 1, QStringLiteral("касса"), kToday, 1);
+            return MoneyRefusal::None;
+        },
+        // Refused after its first statement: nothing of it stays.
+        [&] { return ChangeGarageBalance(*db, 2, Money::maxEntered(), false, {}, kToday, 1); },
+        [&] { return CancelPayment(*db, 2, kToday, 1); },
+    };
+    for (int i = 0; i < operations.size(); ++i) {
+        const MoneyRefusal refusal = operations[i]();
+        QVERIFY2(refusal == (i == 8 ? MoneyRefusal::OutOfRange : MoneyRefusal::None), qPrintable(QString::number(i)));
+        QVERIFY2(ReadCooperativeBalance(*db) == summed(), qPrintable(QString::number(i)));
+    }
+    QCOMPARE(summed(), Money());
+    QVERIFY(PayAccrual(*db, 1, kToday, PayMethod::Cash, {}, kToday, 1) == MoneyRefusal::None);
+    QCOMPARE(ReadCooperativeBalance(*db), Money::fromKopecks(10000));
+    // A write of anything else on the connection, and a commit of another
+    // connection, are seen at the next read.
+    db->exec("UPDATE tbl_journal_payments SET pay_sum=60 WHERE id=1");
+    QCOMPARE(ReadCooperativeBalance(*db), Money::fromKopecks(6000));
+    {
+        Database other;
+        other.open(db->path(), QString(), Database::ReadWrite);
+        other.exec("UPDATE tbl_journal_payments SET pay_sum=70 WHERE id=1");
+    }
+    QCOMPARE(ReadCooperativeBalance(*db), Money::fromKopecks(7000));
 }
 
 void PaymentOperationsTest::balanceOperations()

@@ -34,6 +34,8 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <sqlcipher/sqlite3.h>
+
 namespace {
 qint64 scalar(Database &db, const QString &sql)
 {
@@ -78,6 +80,23 @@ Shown shownBy(const DataGrid *grid)
     return shown;
 }
 
+// The texts of the statements the connection runs while this lives.
+class StatementTrace
+{
+public:
+    explicit StatementTrace(Database &db) : m_db(db) { sqlite3_trace_v2(db.handle(), SQLITE_TRACE_STMT, &StatementTrace::traced, this); }
+    ~StatementTrace() { sqlite3_trace_v2(m_db.handle(), 0, nullptr, nullptr); }
+    QStringList texts;
+
+private:
+    static int traced(unsigned, void *context, void *statement, void *)
+    {
+        static_cast<StatementTrace *>(context)->texts << QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt *>(statement)));
+        return 0;
+    }
+    Database &m_db;
+};
+
 // Chooses a radio button as a person does.
 void choose(QRadioButton *button) { QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(4, button->height() / 2)); }
 } // namespace
@@ -105,6 +124,7 @@ private slots:
     void moneyActionStates();
     void journalPayersAndCooperative();
     void cooperativeBalanceThroughJournal();
+    void cooperativeBalanceNotSummedByPagesOrOperations();
     void journalBalanceFormChoosesGarage();
     void journalCommentEdit();
     void rowFormShowsCodesWhereverListed_data();
@@ -657,6 +677,47 @@ void PaymentsTest::cooperativeBalanceThroughJournal()
     QCOMPARE(cooperativeBalance(12), Money());
 }
 
+void PaymentsTest::cooperativeBalanceNotSummedByPagesOrOperations()
+{
+    // The journal sums the cooperative's balance when it opens; its pages,
+    // a payment of a garage and of the cooperative, a top-up and a
+    // cancel then show the balance each leaves without summing it again.
+    TPaymentsJournalFrame *journal = openPaymentsJournal();
+    main->act_RecShowDel->trigger();
+    ListModel *rows = journal->MainQuery;
+    rows->setPageSize(1);
+    {
+        StatementTrace trace(*db);
+        const auto pay = [&](qint64 id) {
+            QVERIFY(journal->Grid->focusId(id));
+            whenModal([&](QWidget *w) {
+                auto *form = as<TPaymentsPayForm>(w);
+                QVERIFY(form);
+                QTest::mouseClick(form->btn_Save, Qt::LeftButton);
+            });
+            journal->act_RecPay->trigger();
+        };
+        pay(1);
+        pay(3);
+        QVERIFY(journal->Grid->focusId(2));
+        whenModal([&](QWidget *w) {
+            auto *form = as<TPaymentsBalanceForm>(w);
+            QVERIFY(form);
+            typeText(form->ed_Sum, QStringLiteral("25"));
+            QTest::mouseClick(form->btn_Save, Qt::LeftButton);
+        });
+        journal->act_BalanceInc->trigger();
+        QVERIFY(journal->Grid->focusId(1));
+        journal->act_RecUnPay->trigger();
+        QCOMPARE(dialogs->texts().filter(QStringLiteral("успешно")).size(), 4);
+        shownBy(journal->Grid); // every page read
+        QVERIFY2(trace.texts.filter(QStringLiteral("SUM(")).isEmpty(), qPrintable(trace.texts.filter(QStringLiteral("SUM(")).join("\n")));
+    }
+    // The cooperative paid its 30.00; the garage's 100.00 came and went back.
+    QCOMPARE(rows->field(rows->rowOfId(3), "garage_balance").value<Money>(), Money::fromKopecks(-3000));
+    QCOMPARE(scalar(*db, QStringLiteral("SELECT ") + CooperativeBalanceKopecksSql()), qint64(-3000));
+}
+
 void PaymentsTest::journalBalanceFormChoosesGarage()
 {
     TPaymentsJournalFrame *journal = openPaymentsJournal();
@@ -874,7 +935,9 @@ void PaymentsTest::moneyOperationRereadsOnlyWhatChanged_data()
     QTest::addColumn<bool>("journal");      // the payments journal, else the garage form's list
     QTest::addColumn<QString>("operation"); // pay, cancel, top-up, write-off
     QTest::addColumn<bool>("showPaid");
-    QTest::addColumn<int>("sort");          // 0 none, 1 by the payer (the charge in the garage form), 2 by a column the operation changes
+    // 0 none, 1 by the payer (the charge in the garage form), 2 by a column
+    // the operation changes, 3 by the payer descending, then the accrual date descending
+    QTest::addColumn<int>("sort");
     QTest::addColumn<bool>("idsRead");      // the list reads all its ids again
     for (bool journal : {true, false})
         for (const QString operation : {"pay", "cancel", "top-up", "write-off"})
@@ -883,16 +946,16 @@ void PaymentsTest::moneyOperationRereadsOnlyWhatChanged_data()
                 if (operation == "cancel" && !showPaid)
                     continue;
                 const bool balance = operation == "top-up" || operation == "write-off";
-                for (int sort : {0, 1, 2}) {
-                    // The new row of a top-up or write-off joins a list that shows paid
-                    // rows; a sort by a column the operation changed is read again. The
+                for (int sort : {0, 1, 2, 3}) {
+                    // Only a sort by a column the operation changed is read again. The
                     // garage form's list has no balance column: its pay date is changed
-                    // by pay and cancel only.
-                    // An unsorted list puts the new row in its place by id.
+                    // by pay and cancel only. The new row of a top-up or write-off joins
+                    // a list that shows paid rows in its place: by id when unsorted, by
+                    // a search of the sort values when sorted.
                     const bool changedSort = sort == 2 && (journal || !balance);
                     QTest::addRow("%s, %s, paid %s, sort %d", journal ? "journal" : "garage form", qPrintable(operation),
                                   showPaid ? "shown" : "hidden", sort)
-                        << journal << operation << showPaid << sort << ((balance && showPaid && sort > 0) || changedSort);
+                        << journal << operation << showPaid << sort << changedSort;
                 }
             }
 }
@@ -963,7 +1026,10 @@ void PaymentsTest::moneyOperationRereadsOnlyWhatChanged()
         if (showPaid)
             main->act_RecShowDel->trigger();
         ListModel *rows = frame->MainQuery;
-        if (sort > 0)
+        if (sort == 3)
+            rows->setSortColumns({{rows->columnByName("col_GarageName"), Qt::DescendingOrder},
+                                  {rows->columnByName("col_OrderDate"), Qt::DescendingOrder}});
+        else if (sort > 0)
             rows->setSortColumns({{rows->columnByName(sort == 1 ? "col_GarageName" : "col_GarageBalance"), Qt::AscendingOrder}});
         QVERIFY(frame->Grid->focusId(target));
         frame->UpdateStatusBar(main->statusBar());
@@ -982,13 +1048,16 @@ void PaymentsTest::moneyOperationRereadsOnlyWhatChanged()
         Q_UNUSED(form);
         if (showPaid)
             list->act_RecShow->trigger();
-        if (sort > 0)
+        if (sort == 3)
+            list->Query->setSortColumns({{list->Query->columnByName("col_PaymentName"), Qt::DescendingOrder},
+                                         {list->Query->columnByName("col_OrderDate"), Qt::DescendingOrder}});
+        else if (sort > 0)
             list->Query->setSortColumns({{list->Query->columnByName(sort == 1 ? "col_PaymentName" : "col_PayDate"), Qt::AscendingOrder}});
         // The garages journal behind the form, sorted by name or by balance.
         TGaragesJournalFrame *garagesFrame = TGaragesJournalFrame::GetInstance();
         ListModel *garages = garagesFrame->MainQuery;
         if (sort > 0)
-            garages->setSortColumns({{garages->columnByName(sort == 1 ? "col_Name" : "col_Balance"), Qt::DescendingOrder}});
+            garages->setSortColumns({{garages->columnByName(sort == 2 ? "col_Balance" : "col_Name"), Qt::DescendingOrder}});
         QVERIFY(list->Grid->focusId(target));
         list->UpdateActions();
         const int position = list->Grid->focusedRow();

@@ -53,11 +53,28 @@ void Database::open(const QString &path, const QString &key, OpenMode mode)
 
 void Database::close()
 {
+    m_kept.clear();
     if (m_db) {
         sqlite3_close_v2(m_db);
         m_db = nullptr;
     }
 }
+
+Database::DataStamp Database::dataStamp()
+{
+    Statement q = prepare(QStringLiteral("PRAGMA data_version"));
+    return {sqlite3_total_changes(m_db), q.step() ? q.value(0).toLongLong() : 0};
+}
+
+std::optional<qint64> Database::keptFigure(const QString &name)
+{
+    const auto it = m_kept.constFind(name);
+    if (it == m_kept.constEnd() || !(it->stamp == dataStamp()))
+        return std::nullopt;
+    return it->value;
+}
+
+void Database::keepFigure(const QString &name, qint64 value) { m_kept.insert(name, {value, dataStamp()}); }
 
 void Database::exec(const QString &sql)
 {

@@ -9,8 +9,10 @@
 #include <QDate>
 #include <QString>
 #include <QVariant>
+#include <QHash>
 #include <stdexcept>
 #include <memory>
+#include <optional>
 #include <vector>
 
 struct sqlite3;
@@ -49,9 +51,31 @@ public:
     int changes() const;
     sqlite3 *handle() const { return m_db; }
 
+    // A figure worked out from the tables (a sum over many rows), kept with
+    // the connection for as long as the database stays as it was when it
+    // was kept: no row written on this connection since and nothing
+    // committed by another. Empty when it is not kept or no longer holds.
+    std::optional<qint64> keptFigure(const QString &name);
+    // Keeps `value` as the figure `name` of the database as it is now.
+    void keepFigure(const QString &name, qint64 value);
+
 private:
+    // What tells one state of the database from the next: the rows written
+    // on this connection and the engine's count of other connections' commits.
+    struct DataStamp {
+        qint64 writes = 0;
+        qint64 version = 0;
+        bool operator==(const DataStamp &) const = default;
+    };
+    DataStamp dataStamp();
+    struct KeptFigure {
+        qint64 value = 0;
+        DataStamp stamp;
+    };
+
     sqlite3 *m_db = nullptr;
     QString m_path;
+    QHash<QString, KeptFigure> m_kept;
 };
 
 // One row of a result read whole; columns are looked up by name.

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -212,17 +213,9 @@ void ListModel::readIds()
         return;
     ++m_idReads;
     {
-        // The sort columns' values beside each id, ranked (RankSort.h):
-        // texts by the Russian collation; dates are stored as ISO text and
-        // sort by date as they are, numbers by value; the id orders equal rows.
+        // The sort columns' values beside each id, ranked (RankSort.h).
         QStringList fields{QuotedIdentifier(m_keyField)};
-        QVector<RankKey> keys;
-        for (const SortColumn &s : std::as_const(m_sort)) {
-            if (!sortable(s.column))
-                continue;
-            fields << QuotedIdentifier(m_columns[s.column].field);
-            keys.append({m_columns[s.column].kind == ListColumn::Text, s.order == Qt::DescendingOrder});
-        }
+        const QVector<RankKey> keys = sortKeys(fields);
         Statement q = m_db->prepare(QStringLiteral("SELECT %1 FROM (\n%2\n)").arg(fields.join(QStringLiteral(", ")), m_sql));
         for (int i = 0; i < m_params.size(); ++i)
             q.bind(i + 1, m_params[i]);
@@ -234,6 +227,8 @@ void ListModel::readIds()
                 m_ids.append(q.value(0).toLongLong());
             if (!std::is_sorted(m_ids.cbegin(), m_ids.cend()))
                 std::sort(m_ids.begin(), m_ids.end());
+            if (m_ids.capacity() - m_ids.size() < 16)
+                ReserveIds(m_ids, size_t(m_ids.size()));
         } else {
             ReadRankSortedIds(q, keys, m_ids);
         }
@@ -243,6 +238,52 @@ void ListModel::readIds()
     // give it back to the system now that the statement is finished.
     malloc_trim(0);
 #endif
+}
+
+QVector<RankKey> ListModel::sortKeys(QStringList &fields) const
+{
+    // Texts by the Russian collation; dates are stored as ISO text and sort
+    // by date as they are, numbers by value; the id orders equal rows.
+    QVector<RankKey> keys;
+    for (const SortColumn &s : std::as_const(m_sort)) {
+        if (!sortable(s.column))
+            continue;
+        fields << QuotedIdentifier(m_columns[s.column].field);
+        keys.append({m_columns[s.column].kind == ListColumn::Text, s.order == Qt::DescendingOrder});
+    }
+    return keys;
+}
+
+Statement ListModel::prepareRowRead(const QStringList &fields) const
+{
+    return m_db->prepare(QStringLiteral("SELECT %1 FROM (\n%2\n) WHERE %3=?%4")
+                             .arg(fields.join(QStringLiteral(", ")), m_sql, QuotedIdentifier(m_keyField), QString::number(m_params.size() + 1)));
+}
+
+bool ListModel::readRow(Statement &q, qint64 id) const
+{
+    q.reset();
+    for (int i = 0; i < m_params.size(); ++i)
+        q.bind(i + 1, m_params[i]);
+    q.bindInt(int(m_params.size()) + 1, id);
+    return q.step();
+}
+
+qsizetype ListModel::sortedPlace(qint64 id, const RankRow &row, const QVector<RankKey> &keys, const QStringList &fields) const
+{
+    Statement q = prepareRowRead(fields);
+    qsizetype low = 0, high = m_ids.size();
+    while (low < high) {
+        const qsizetype middle = low + (high - low) / 2;
+        if (!readRow(q, m_ids[middle]))
+            return -1;
+        const int c = RankRow::compare(RankRow(q, 0, keys), row, keys);
+        if (c < 0 || (c == 0 && m_ids[middle] < id))
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low;
 }
 
 bool ListModel::sortable(int column) const
@@ -264,25 +305,40 @@ void ListModel::refreshRow(qint64 id, const QStringList &fields)
             requery();
             return;
         }
-    bool listed = false;
+    // Whether the row is listed, and its sort values.
+    QStringList read{QStringLiteral("1")};
+    const QVector<RankKey> keys = sortKeys(read);
+    std::optional<RankRow> values;
     {
-        Statement q = m_db->prepare(
-            QStringLiteral("SELECT 1 FROM (\n%1\n) WHERE %2=?%3").arg(m_sql, QuotedIdentifier(m_keyField), QString::number(m_params.size() + 1)));
-        for (int i = 0; i < m_params.size(); ++i)
-            q.bind(i + 1, m_params[i]);
-        q.bindInt(int(m_params.size()) + 1, id);
-        listed = q.step();
+        Statement q = prepareRowRead(read);
+        if (readRow(q, id))
+            values.emplace(q, 1, keys);
     }
-    const int row = rowOfId(id);
-    if (listed && row < 0) {
-        if (sortsRows()) {
-            // Where a new row stands in a sorted order takes the whole order to tell.
+    const bool listed = values.has_value();
+    // Where the row stands now: mostly the row last looked for; else a
+    // listed row, whose sort values the operation left as they were, stands
+    // at its place in the order, which a binary search finds (by id when
+    // unsorted, over the sort values of the rows it passes when sorted);
+    // should a row passed be gone, the whole order is read again.
+    int row = hintedRow(id);
+    qsizetype at = -1;
+    if (row < 0 && listed) {
+        read.removeFirst();
+        at = keys.isEmpty() ? std::lower_bound(m_ids.cbegin(), m_ids.cend(), id) - m_ids.cbegin()
+                            : sortedPlace(id, *values, keys, read);
+        if (at < 0) {
             requery();
             return;
         }
-        const int at = int(std::lower_bound(m_ids.cbegin(), m_ids.cend(), id) - m_ids.cbegin());
-        beginInsertRows({}, at, at);
+        if (m_ids.value(at) == id)
+            row = int(at);
+    } else if (row < 0) {
+        row = rowOfId(id);
+    }
+    if (listed && row < 0) {
+        beginInsertRows({}, int(at), int(at));
         m_ids.insert(at, id);
+        m_rowHint = int(at);
         dropPages();
         endInsertRows();
     } else if (!listed && row >= 0) {
@@ -293,6 +349,16 @@ void ListModel::refreshRow(qint64 id, const QStringList &fields)
     } else {
         dropPages();
     }
+    if (!m_ids.isEmpty())
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
+void ListModel::setParameters(const QVector<QVariant> &params)
+{
+    if (params == m_params)
+        return;
+    m_params = params;
+    dropPages();
     if (!m_ids.isEmpty())
         emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
 }
@@ -547,7 +613,18 @@ QVariant ListModel::field(int row, const QString &fieldName) const
     return cell(row, f);
 }
 
-int ListModel::rowOfId(qint64 id) const { return int(m_ids.indexOf(id)); }
+int ListModel::hintedRow(qint64 id) const { return m_rowHint < m_ids.size() && m_ids[m_rowHint] == id ? m_rowHint : -1; }
+
+int ListModel::rowOfId(qint64 id) const
+{
+    const int hinted = hintedRow(id);
+    if (hinted >= 0)
+        return hinted;
+    const int row = int(m_ids.indexOf(id));
+    if (row >= 0)
+        m_rowHint = row;
+    return row;
+}
 
 bool ListModel::isDeleted(int row) const
 {

@@ -18,6 +18,9 @@
 #include <functional>
 
 class Database;
+class RankRow;
+class Statement;
+struct RankKey;
 
 struct ListColumn {
     enum Kind { Text, Integer, Money, Date, Bool };
@@ -65,10 +68,15 @@ public:
     // After an operation wrote row `id` (changed it, or added it) and may
     // have changed the result columns `fields` of any row: the rows shown
     // are read again as they are now, and the ids only when the order
-    // depends on one of `fields` or the row has joined a sorted list; a row
-    // that has left the list is taken out where it stood, one that has
-    // joined an unsorted list is put in its place by id.
+    // depends on one of `fields`; a row that has left the list is taken out
+    // where it stood, one that has joined it is put in its place (by id, or
+    // in a sorted list by a binary search over the sort values).
     void refreshRow(qint64 id, const QStringList &fields);
+    // New values of the SELECT's parameters that change what rows show but
+    // not which rows are listed: the rows are read again as they are shown.
+    // When the values feed a sort column, the caller names its field in the
+    // refreshRow that follows.
+    void setParameters(const QVector<QVariant> &params);
     // How many times the ids have been read, for the tests that check that
     // a refresh keeps them.
     int idReads() const { return m_idReads; }
@@ -103,7 +111,9 @@ public:
     // The stored value of a grid column's cell.
     QVariant rawValue(int row, int column) const;
     qint64 id(int row) const { return row >= 0 && row < m_ids.size() ? m_ids[row] : 0; }
-    int rowOfId(qint64 id) const; // -1 when absent
+    // -1 when absent. The row found is remembered: looking for the same id
+    // again, as a focus and an operation on the focused row do, costs nothing.
+    int rowOfId(qint64 id) const;
     bool isDeleted(int row) const;
     // Sum of a money or number column over every row, in kopecks.
     Money sum(int column) const;
@@ -138,6 +148,14 @@ private:
     const QVariant &cell(int row, int f) const;
     bool cellMatches(int row, int column, const QString &text) const;
     void readIds();
+    // The keys of the sort columns that take part, their fields appended to `fields`.
+    QVector<RankKey> sortKeys(QStringList &fields) const;
+    // A read of `fields` of one row by id, and the read of row `id` by it.
+    Statement prepareRowRead(const QStringList &fields) const;
+    bool readRow(Statement &q, qint64 id) const;
+    // Where row `id`, whose sort values are `row`, stands in the sorted ids;
+    // -1 when a row passed is no longer listed.
+    qsizetype sortedPlace(qint64 id, const RankRow &row, const QVector<RankKey> &keys, const QStringList &fields) const;
     // The column takes part in a sort: it exists and its field is in the result.
     bool sortable(int column) const;
     // Some column of the sort order takes part.
@@ -159,6 +177,9 @@ private:
     int m_isDelField = -1;
     int m_pageSize = DefaultPageSize;
     int m_idReads = 0;
+    mutable int m_rowHint = 0; // the row rowOfId found last
+    // The remembered row when it holds `id`, else -1.
+    int hintedRow(qint64 id) const;
     mutable QHash<int, Page> m_pages;
     mutable quint64 m_useClock = 0;
     mutable QHash<int, Money> m_sums;

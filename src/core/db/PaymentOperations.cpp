@@ -47,6 +47,38 @@ MoneyRefusal AddToGarageBalance(Database &db, int garageId, Money delta, const Q
     q.bindDate(1, today).bindInt(2, userId).bindInt(3, delta.kopecks()).bindInt(4, garageId).exec();
     return MoneyRefusal::None;
 }
+
+// The name under which the connection keeps the cooperative's balance.
+const QString CooperativeBalanceFigure = QStringLiteral("cooperative_balance");
+
+// What a paid row with pay sum `paySum` adds to the cooperative's balance:
+// a garage's accrual the sum, the cooperative's own row minus the sum.
+Money CooperativeShare(const PaymentRow &row, Money paySum)
+{
+    if (row.garageId > 0 && row.orderId > 0)
+        return paySum;
+    return row.garageId == 0 ? -paySum : Money();
+}
+
+// Keeps the cooperative's balance through one write of this module: the
+// figure kept before the write, moved by what the write adds to it, is
+// kept again afterwards, so that no one has to sum the journal again. A
+// figure that was not kept stays so.
+class CooperativeBalanceMove
+{
+public:
+    explicit CooperativeBalanceMove(Database &db) : m_db(db), m_before(db.keptFigure(CooperativeBalanceFigure)) {}
+    // After the write is committed.
+    void moved(Money delta)
+    {
+        if (m_before)
+            m_db.keepFigure(CooperativeBalanceFigure, *m_before + delta.kopecks());
+    }
+
+private:
+    Database &m_db;
+    const std::optional<qint64> m_before;
+};
 } // namespace
 
 QString CooperativeBalanceKopecksSql()
@@ -60,8 +92,12 @@ QString CooperativeBalanceKopecksSql()
 
 Money ReadCooperativeBalance(Database &db)
 {
+    if (const std::optional<qint64> kept = db.keptFigure(CooperativeBalanceFigure))
+        return Money::fromKopecks(*kept);
     Statement q = db.prepare(QStringLiteral("SELECT %1 AS kopecks").arg(CooperativeBalanceKopecksSql()));
-    return q.step() ? Money::fromKopecks(q.integer(QStringLiteral("kopecks"))) : Money();
+    const qint64 kopecks = q.step() ? q.integer(QStringLiteral("kopecks")) : 0;
+    db.keepFigure(CooperativeBalanceFigure, kopecks);
+    return Money::fromKopecks(kopecks);
 }
 
 std::optional<Money> ReadPayerBalance(Database &db, int garageId)
@@ -84,14 +120,16 @@ MoneyRefusal PayAccrual(Database &db, qint64 rowId, const QDate &payDate, PayMet
     if (row.paid || row.orderId == 0)
         return MoneyRefusal::AlreadyPaid;
     const bool cooperative = row.garageId == 0;
-    if (cooperative || method == PayMethod::Balance) {
+    const bool fromBalance = cooperative || method == PayMethod::Balance;
+    if (fromBalance) {
         const std::optional<Money> balance = ReadPayerBalance(db, row.garageId);
         if (!balance || *balance < row.orderSum)
             return MoneyRefusal::BalanceShort;
-        if (!cooperative) {
-            if (const MoneyRefusal refusal = AddToGarageBalance(db, row.garageId, -row.orderSum, today, userId); refusal != MoneyRefusal::None)
-                return refusal;
-        }
+    }
+    CooperativeBalanceMove cooperativeBalance(db);
+    if (fromBalance && !cooperative) {
+        if (const MoneyRefusal refusal = AddToGarageBalance(db, row.garageId, -row.orderSum, today, userId); refusal != MoneyRefusal::None)
+            return refusal;
     }
     Statement q = db.prepare(QStringLiteral("UPDATE tbl_journal_payments SET \ndu=?1,\nuu=?2,\npay_date=?3,\n"
                                             "pay_sum=?4,\npay_method=?5,\nis_del=1,\ncomment=?6\nWHERE (id=?7)AND(NOT is_del)"));
@@ -102,6 +140,7 @@ MoneyRefusal PayAccrual(Database &db, qint64 rowId, const QDate &payDate, PayMet
         q.bindInt(5, ToSql(method));
     q.bindText(6, TrimSQLText(comment)).bindInt(7, rowId).exec();
     transaction.commit();
+    cooperativeBalance.moved(CooperativeShare(row, row.orderSum));
     return MoneyRefusal::None;
 }
 
@@ -115,6 +154,7 @@ MoneyRefusal CancelPayment(Database &db, qint64 rowId, const QDate &today, int u
         return MoneyRefusal::BalanceRow;
     if (!row.paid)
         return MoneyRefusal::NotPaid;
+    CooperativeBalanceMove cooperativeBalance(db);
     if (row.fromBalance && row.garageId > 0) {
         if (const MoneyRefusal refusal = AddToGarageBalance(db, row.garageId, row.paySum, today, userId); refusal != MoneyRefusal::None)
             return refusal;
@@ -123,6 +163,7 @@ MoneyRefusal CancelPayment(Database &db, qint64 rowId, const QDate &today, int u
                                             "pay_method=NULL,\nis_del=0\nWHERE (id=?3)AND(is_del)"));
     q.bindDate(1, today).bindInt(2, userId).bindInt(3, rowId).exec();
     transaction.commit();
+    cooperativeBalance.moved(-CooperativeShare(row, row.paySum));
     return MoneyRefusal::None;
 }
 
@@ -135,6 +176,8 @@ MoneyRefusal ChangeGarageBalance(Database &db, int garageId, Money amount, bool 
         return MoneyRefusal::OutOfRange;
     const Money signedAmount = writeOff ? -amount : amount;
     Transaction transaction(db);
+    // A garage's balance operation is no part of the cooperative's balance.
+    CooperativeBalanceMove cooperativeBalance(db);
     // A balance row is born paid: its pay sum is the amount, dated today.
     Statement q = db.prepare(QStringLiteral("INSERT INTO tbl_journal_payments\n"
                                             "(dc, uc, du, uu, garage_id, order_id, order_date, order_sum, pay_date, pay_sum, pay_method, comment, is_del)\n"
@@ -145,6 +188,7 @@ MoneyRefusal ChangeGarageBalance(Database &db, int garageId, Money amount, bool 
     if (const MoneyRefusal refusal = AddToGarageBalance(db, garageId, signedAmount, today, userId); refusal != MoneyRefusal::None)
         return refusal;
     transaction.commit();
+    cooperativeBalance.moved(Money());
     if (newRowId)
         *newRowId = id;
     return MoneyRefusal::None;
@@ -164,6 +208,8 @@ ChargeAccruals ReadChargeAccruals(Database &db, qint64 orderId, bool paid)
 
 void SavePaymentComment(Database &db, qint64 rowId, const QString &comment, const QDate &today, int userId)
 {
+    CooperativeBalanceMove cooperativeBalance(db);
     Statement q = db.prepare(QStringLiteral("UPDATE tbl_journal_payments SET \ndu=?1,\nuu=?2,\ncomment=?3\nWHERE id=?4"));
     q.bindDate(1, today).bindInt(2, userId).bindText(3, TrimSQLText(comment)).bindInt(4, rowId).exec();
+    cooperativeBalance.moved(Money());
 }

@@ -33,9 +33,11 @@ enum class MoneyRefusal {
 
 // The cooperative's balance in kopecks as one SQL expression: what the
 // garages have paid for their accruals less what the cooperative has paid
-// out (its own paid rows). The payments journal's column and
-// ReadCooperativeBalance both use it.
+// out (its own paid rows).
 QString CooperativeBalanceKopecksSql();
+// The cooperative's balance, summed over the journal once and then kept
+// with the connection (Database::keptFigure) while nothing else writes:
+// the operations below move the kept figure by what they change.
 Money ReadCooperativeBalance(Database &db);
 // The balance a payer may pay from: the garage's stored balance, or the
 // cooperative's for payer 0; nothing for a garage that does not exist.

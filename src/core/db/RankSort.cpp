@@ -21,10 +21,11 @@ struct Value {
     bool integer = false;
     qint64 i = 0;
     double r = 0;
-    // A text's or blob's bytes: its lookup key after the type byte.
-    const std::string *key = nullptr;
-    const char *data() const { return key->data() + 1; }
-    size_t size() const { return key->size() - 1; }
+    // A text's or blob's bytes.
+    const char *bytes = nullptr;
+    size_t length = 0;
+    const char *data() const { return bytes; }
+    size_t size() const { return length; }
 };
 
 // An integer against a real, as the engine compares them.
@@ -107,8 +108,11 @@ public:
             value.kind = type == SQLITE_TEXT ? ValueClass::Text : ValueClass::Blob;
         }
         const auto n = quint32(m_values.size() + 1);
-        // The map's keys stay where they are while it grows.
-        value.key = &m_numbers.emplace(m_key, n).first->first;
+        // The map's keys stay where they are while it grows; the bytes
+        // follow the type byte.
+        const std::string &key = m_numbers.emplace(m_key, n).first->first;
+        value.bytes = key.data() + 1;
+        value.length = key.size() - 1;
         m_values.push_back(value);
         return n;
     }
@@ -149,6 +153,67 @@ private:
     std::vector<Value> m_values;
 };
 } // namespace
+
+RankRow::RankRow(Statement &row, int first, const QVector<RankKey> &keys)
+{
+    sqlite3_stmt *q = row.handle();
+    m_cells.reserve(size_t(keys.size()));
+    for (int k = 0; k < keys.size(); ++k) {
+        sqlite3_value *v = sqlite3_column_value(q, first + k);
+        Cell cell;
+        switch (sqlite3_value_type(v)) {
+        case SQLITE_NULL:
+            cell.kind = int(ValueClass::Null);
+            break;
+        case SQLITE_INTEGER:
+        case SQLITE_FLOAT:
+            cell.kind = int(ValueClass::Number);
+            cell.integer = sqlite3_value_type(v) == SQLITE_INTEGER;
+            cell.i = sqlite3_value_int64(v);
+            cell.r = sqlite3_value_double(v);
+            break;
+        case SQLITE_TEXT: {
+            cell.kind = int(ValueClass::Text);
+            const auto *p = reinterpret_cast<const char *>(sqlite3_value_text(v));
+            const int n = sqlite3_value_bytes(v);
+            // A text in the collation is compared by its key, as the ranks compare it.
+            cell.bytes = keys[k].russian ? RussianSortKey(p, n) : std::string(p, size_t(n));
+            break;
+        }
+        default:
+            cell.kind = int(ValueClass::Blob);
+            cell.bytes.assign(static_cast<const char *>(sqlite3_value_blob(v)), size_t(sqlite3_value_bytes(v)));
+        }
+        m_cells.push_back(std::move(cell));
+    }
+}
+
+int RankRow::compare(const RankRow &a, const RankRow &b, const QVector<RankKey> &keys)
+{
+    const auto value = [](const Cell &c) {
+        Value v;
+        v.kind = ValueClass(c.kind);
+        v.integer = c.integer;
+        v.i = c.i;
+        v.r = c.r;
+        v.bytes = c.bytes.data();
+        v.length = c.bytes.size();
+        return v;
+    };
+    for (size_t k = 0; k < a.m_cells.size() && k < b.m_cells.size(); ++k) {
+        const int c = Compare(value(a.m_cells[k]), value(b.m_cells[k]));
+        if (c != 0)
+            return keys.value(int(k)).descending ? -c : c;
+    }
+    return 0;
+}
+
+void ReserveIds(QVector<qint64> &ids, size_t rows)
+{
+    // Room for some rows more: a row that an operation adds later is put in
+    // place without copying every id to a larger block.
+    ids.reserve(qsizetype(rows + rows / 64 + 16));
+}
 
 void ReadRankSortedIds(Statement &rows, const QVector<RankKey> &keys, QVector<qint64> &ids)
 {
@@ -193,6 +258,7 @@ void ReadRankSortedIds(Statement &rows, const QVector<RankKey> &keys, QVector<qi
             packedKeys[row] = key;
         }
         std::vector<quint32>().swap(cells);
+        ReserveIds(ids, n);
         ids.resize(qsizetype(n));
         if (span <= 2 * quint64(n) + (1 << 16) && std::is_sorted(rowIds.cbegin(), rowIds.cend())) {
             // Rows read in id order are placed by counting, each key's rows
@@ -229,6 +295,7 @@ void ReadRankSortedIds(Statement &rows, const QVector<RankKey> &keys, QVector<qi
         }
         return rowIds[a] < rowIds[b];
     });
+    ReserveIds(ids, n);
     ids.resize(qsizetype(n));
     for (size_t row = 0; row < n; ++row)
         ids[qsizetype(row)] = rowIds[order[row]];

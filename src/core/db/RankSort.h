@@ -12,6 +12,9 @@
 
 #include <QVector>
 
+#include <string>
+#include <vector>
+
 class Statement;
 
 struct RankKey {
@@ -22,3 +25,28 @@ struct RankKey {
 // Steps `rows` to its end: column 0 the id, columns 1..n the values of
 // `keys` in turn. `ids` gets the ids in order.
 void ReadRankSortedIds(Statement &rows, const QVector<RankKey> &keys, QVector<qint64> &ids);
+// Makes `ids` hold `rows` ids and some more without growing.
+void ReserveIds(QVector<qint64> &ids, size_t rows);
+
+// The sort values of one row, compared with another row's as the ranks
+// order them, for placing one row in an order read before.
+class RankRow
+{
+public:
+    // Columns `first`, `first` + 1, ... of the current row of `row` hold the
+    // values of `keys` in turn.
+    RankRow(Statement &row, int first, const QVector<RankKey> &keys);
+    // Below 0 when `a` stands before `b` by the keys, 0 when the keys leave
+    // them equal (the id decides), above 0 when after.
+    static int compare(const RankRow &a, const RankRow &b, const QVector<RankKey> &keys);
+
+private:
+    struct Cell {
+        int kind = 0; // the class of value, in the engine's order
+        bool integer = false;
+        qint64 i = 0;
+        double r = 0;
+        std::string bytes; // a blob's bytes, a text's, or its key in the collation
+    };
+    std::vector<Cell> m_cells;
+};

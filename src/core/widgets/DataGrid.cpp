@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 
+#include <algorithm>
 #include <cmath>
 
 // Draws the text of a deleted row in the palette's disabled text colour.
@@ -314,10 +315,19 @@ void DataGrid::fitVisibleRows()
     if (first < 0)
         return;
     const int height = viewport()->height();
+    const int oneLine = verticalHeader()->defaultSectionSize();
+    // A row that changes height makes the header place every row of the
+    // list again, so a row is never made lower than one line (a row of one
+    // line keeps its height), and each row's place follows from the first
+    // one's and the heights above it rather than from the header.
+    int top = rowViewportPosition(first);
     for (int r = first; r < recordCount(); ++r) {
-        resizeRowToContents(r);
-        if (rowViewportPosition(r) > height)
+        const int fitted = std::max({sizeHintForRow(r), verticalHeader()->sectionSizeHint(r), oneLine});
+        if (rowHeight(r) != fitted)
+            setRowHeight(r, fitted);
+        if (top > height)
             break;
+        top += rowHeight(r);
     }
 }
 

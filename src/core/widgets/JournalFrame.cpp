@@ -16,7 +16,7 @@ void TBaseJournalFrame::ExecuteSQL()
         MainQuery->clear();
         return;
     }
-    LoadRows(sql);
+    LoadRows(sql, ListParams());
 }
 
 void TBaseJournalFrame::DeleteRecExecute()
