@@ -324,7 +324,7 @@ void TPaymentsBalanceForm::btn_SaveClick()
 {
     if (!CheckFields())
         return;
-    const MoneyRefusal refusal = ChangeGarageBalance(DB(), GarageLookup->SelectedId(), *ed_Sum->Value(), m_operation == BalanceOperation::WriteOff,
+    const MoneyRefusal refusal = ChangeGarageBalance(DB(), GarageLookup->SelectedId(), *ed_Sum->Value(), m_operation,
                                                      ed_Comment->text(), Today(), CurrentUserID, &NewRowID);
     if (refusal != MoneyRefusal::None) {
         ShowMessageDialog(this, mkWarning,

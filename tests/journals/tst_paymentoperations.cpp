@@ -126,7 +126,7 @@ int moneyWorker(const QString &path, quint32 seed)
                 committed(CancelPayment(db, id, kToday, 1));
             break;
         default:
-            committed(ChangeGarageBalance(db, garageId, amount, rng.bounded(2), QStringLiteral("y"), kToday, 1));
+            committed(ChangeGarageBalance(db, garageId, amount, rng.bounded(2) ? BalanceOperation::WriteOff : BalanceOperation::TopUp, QStringLiteral("y"), kToday, 1));
         }
     }
 }
@@ -244,7 +244,7 @@ void PaymentOperationsTest::stateCheckedInside()
     QFETCH(int, expected);
     // The first pay, the first cancel and the top-up succeed; the refused second step changes nothing.
     qint64 topUp = 0;
-    QCOMPARE(ChangeGarageBalance(*db, 1, Money::fromKopecks(500), false, {}, kToday, 1, &topUp), MoneyRefusal::None);
+    QCOMPARE(ChangeGarageBalance(*db, 1, Money::fromKopecks(500), BalanceOperation::TopUp, {}, kToday, 1, &topUp), MoneyRefusal::None);
     QCOMPARE(PayAccrual(*db, 1, kToday, PayMethod::Balance, {}, kToday, 1), MoneyRefusal::None);
     if (operation == "cancel")
         QCOMPARE(CancelPayment(*db, 1, kToday, 1), MoneyRefusal::None);
@@ -263,9 +263,9 @@ void PaymentOperationsTest::stateCheckedInside()
     else if (operation == "pay short")
         refusal = PayAccrual(*db, 2, kToday, PayMethod::Balance, {}, kToday, 1);
     else if (operation == "top-up 0")
-        refusal = ChangeGarageBalance(*db, 1, Money(), false, {}, kToday, 1);
+        refusal = ChangeGarageBalance(*db, 1, Money(), BalanceOperation::TopUp, {}, kToday, 1);
     else if (operation == "top-up 9")
-        refusal = ChangeGarageBalance(*db, 9, Money::fromKopecks(100), false, {}, kToday, 1);
+        refusal = ChangeGarageBalance(*db, 9, Money::fromKopecks(100), BalanceOperation::TopUp, {}, kToday, 1);
     QCOMPARE(int(refusal), expected);
     QCOMPARE(snapshot(*db), before);
 }
@@ -299,15 +299,15 @@ void PaymentOperationsTest::cooperativeBalanceFollowsEveryWrite()
         [&] { return PayAccrual(*db, 2, kToday, PayMethod::Cash, {}, kToday, 1); },
         [&] { return PayAccrual(*db, 3, kToday, PayMethod::Balance, {}, kToday, 1); },
         [&] { return CancelPayment(*db, 1, kToday, 1); },
-        [&] { return ChangeGarageBalance(*db, 1, Money::fromKopecks(2500), false, {}, kToday, 1); },
-        [&] { return ChangeGarageBalance(*db, 2, Money::fromKopecks(500), true, {}, kToday, 1); },
+        [&] { return ChangeGarageBalance(*db, 1, Money::fromKopecks(2500), BalanceOperation::TopUp, {}, kToday, 1); },
+        [&] { return ChangeGarageBalance(*db, 2, Money::fromKopecks(500), BalanceOperation::WriteOff, {}, kToday, 1); },
         [&] { return CancelPayment(*db, 3, kToday, 1); },
         [&] {
             SavePaymentComment(*db, 1, QStringLiteral("касса"), kToday, 1);
             return MoneyRefusal::None;
         },
         // Refused after its first statement: nothing of it stays.
-        [&] { return ChangeGarageBalance(*db, 2, Money::maxEntered(), false, {}, kToday, 1); },
+        [&] { return ChangeGarageBalance(*db, 2, Money::maxEntered(), BalanceOperation::TopUp, {}, kToday, 1); },
         [&] { return CancelPayment(*db, 2, kToday, 1); },
     };
     for (int i = 0; i < operations.size(); ++i) {
@@ -333,8 +333,8 @@ void PaymentOperationsTest::cooperativeBalanceFollowsEveryWrite()
 void PaymentOperationsTest::balanceOperations()
 {
     qint64 up = 0, down = 0;
-    QCOMPARE(ChangeGarageBalance(*db, 2, Money::fromKopecks(3000), false, " пополнение ", kToday, 4, &up), MoneyRefusal::None);
-    QCOMPARE(ChangeGarageBalance(*db, 2, Money::fromKopecks(20000), true, {}, kToday, 4, &down), MoneyRefusal::None);
+    QCOMPARE(ChangeGarageBalance(*db, 2, Money::fromKopecks(3000), BalanceOperation::TopUp, " пополнение ", kToday, 4, &up), MoneyRefusal::None);
+    QCOMPARE(ChangeGarageBalance(*db, 2, Money::fromKopecks(20000), BalanceOperation::WriteOff, {}, kToday, 4, &down), MoneyRefusal::None);
     // A write-off may take the balance below zero.
     QCOMPARE(balanceKopecks(*db, 2), qint64(9999 + 3000 - 20000));
     // The engine's ids, after every row there is.
@@ -351,9 +351,9 @@ void PaymentOperationsTest::exactZeroAfterTopUpPayAndWriteOff()
 {
     db->exec("UPDATE tbl_catalog_garages SET balance=0 WHERE id=1;"
              "UPDATE tbl_journal_payments SET order_sum=99.99 WHERE id=1");
-    QCOMPARE(ChangeGarageBalance(*db, 1, Money::fromKopecks(10000), false, {}, kToday, 1), MoneyRefusal::None);
+    QCOMPARE(ChangeGarageBalance(*db, 1, Money::fromKopecks(10000), BalanceOperation::TopUp, {}, kToday, 1), MoneyRefusal::None);
     QCOMPARE(PayAccrual(*db, 1, kToday, PayMethod::Balance, {}, kToday, 1), MoneyRefusal::None);
-    QCOMPARE(ChangeGarageBalance(*db, 1, Money::fromKopecks(1), true, {}, kToday, 1), MoneyRefusal::None);
+    QCOMPARE(ChangeGarageBalance(*db, 1, Money::fromKopecks(1), BalanceOperation::WriteOff, {}, kToday, 1), MoneyRefusal::None);
     QCOMPARE(scalar(*db, "SELECT balance = 0 FROM tbl_catalog_garages WHERE id=1"), 1);
 }
 
@@ -386,13 +386,13 @@ void PaymentOperationsTest::columnLimit()
     MoneyRefusal refusal = MoneyRefusal::None;
     if (operation == "cancel") {
         QCOMPARE(PayAccrual(*db, 1, kToday, PayMethod::Balance, {}, kToday, 1), MoneyRefusal::None);
-        QCOMPARE(ChangeGarageBalance(*db, 1, Money::fromKopecks(amount), false, {}, kToday, 1), MoneyRefusal::None);
+        QCOMPARE(ChangeGarageBalance(*db, 1, Money::fromKopecks(amount), BalanceOperation::TopUp, {}, kToday, 1), MoneyRefusal::None);
         const QString before = snapshot(*db);
         refusal = CancelPayment(*db, 1, kToday, 1);
         QCOMPARE(snapshot(*db), before);
     } else {
         const QString before = snapshot(*db);
-        refusal = ChangeGarageBalance(*db, 1, Money::fromKopecks(amount), operation == "write-off", {}, kToday, 1);
+        refusal = ChangeGarageBalance(*db, 1, Money::fromKopecks(amount), operation == "write-off" ? BalanceOperation::WriteOff : BalanceOperation::TopUp, {}, kToday, 1);
         if (refusal != MoneyRefusal::None)
             QCOMPARE(snapshot(*db), before);
     }
@@ -426,7 +426,7 @@ void PaymentOperationsTest::secondStatementFails()
         else if (operation == "cancel")
             CancelPayment(*db, 1, kToday, 1);
         else
-            ChangeGarageBalance(*db, 1, Money::fromKopecks(2500), operation == "write-off", {}, kToday, 1);
+            ChangeGarageBalance(*db, 1, Money::fromKopecks(2500), operation == "write-off" ? BalanceOperation::WriteOff : BalanceOperation::TopUp, {}, kToday, 1);
     } catch (const DbError &) {
         failed = true;
     }
@@ -446,7 +446,7 @@ void PaymentOperationsTest::killedWorkerLeavesConsistentBalances()
              " SELECT '2026-03-01', 0, 1 + i % 3, 5, '2026-03-01', (i * 37 % 500) + 0.5, 0 FROM n");
     // Money on every balance to pay from, as top-ups the rows record.
     for (int garageId = 1; garageId <= 3; ++garageId)
-        QCOMPARE(ChangeGarageBalance(*db, garageId, Money::fromKopecks(500000), false, {}, kToday, 1), MoneyRefusal::None);
+        QCOMPARE(ChangeGarageBalance(*db, garageId, Money::fromKopecks(500000), BalanceOperation::TopUp, {}, kToday, 1), MoneyRefusal::None);
     const QString path = db->path();
     program->stop();
     QRandomGenerator rng(20260315);

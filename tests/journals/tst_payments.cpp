@@ -320,7 +320,7 @@ void PaymentsTest::cancelRestoresBalanceKeepsComment()
 {
     QCOMPARE(PayAccrual(*db, 1, QDate(2026, 3, 2), PayMethod::Balance, "к", QDate(2026, 3, 2), 1), MoneyRefusal::None);
     qint64 topUp = 0;
-    QCOMPARE(ChangeGarageBalance(*db, 1, Money::fromKopecks(1000), false, {}, QDate(2026, 3, 2), 1, &topUp), MoneyRefusal::None);
+    QCOMPARE(ChangeGarageBalance(*db, 1, Money::fromKopecks(1000), BalanceOperation::TopUp, {}, QDate(2026, 3, 2), 1, &topUp), MoneyRefusal::None);
     withPaymentsTab(1, [&](TGaragesJournalEditRecForm *form, TGaragesJournalPaymentsFrame *list) {
         QCOMPARE(form->ed_Balance->Value(), Money::fromKopecks(6000));
         QVERIFY(!list->act_RecUnPay->isVisible());
@@ -1085,7 +1085,7 @@ void PaymentsTest::screenshots()
     if (folder.isEmpty())
         QSKIP("TRELLUN_SHOTS names no folder");
     QIcon::setThemeName(QString::fromLatin1(kIconTheme)); // as the program shows them
-    QCOMPARE(ChangeGarageBalance(*db, 1, Money::fromKopecks(5000), false, QStringLiteral("Касса"), QDate(2026, 3, 2), 1), MoneyRefusal::None);
+    QCOMPARE(ChangeGarageBalance(*db, 1, Money::fromKopecks(5000), BalanceOperation::TopUp, QStringLiteral("Касса"), QDate(2026, 3, 2), 1), MoneyRefusal::None);
     QCOMPARE(PayAccrual(*db, 2, QDate(2026, 3, 5), PayMethod::Cash, {}, QDate(2026, 3, 5), 1), MoneyRefusal::None);
     main->resize(1100, 500);
     TPaymentsJournalFrame *journal = openPaymentsJournal();

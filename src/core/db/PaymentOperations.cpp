@@ -17,9 +17,9 @@ bool ReadPaymentRow(Database &db, qint64 rowId, PaymentRow *row)
 {
     Statement q = db.prepare(QStringLiteral("SELECT garage_id, order_id, is_del, pay_method,\n"
                                             "  %1 AS order_kopecks, %2 AS pay_kopecks\n"
-                                            "FROM tbl_journal_payments\nWHERE id=?1")
+                                            "FROM tbl_journal_payments\nWHERE id=:id")
                                  .arg(KopecksSql(QStringLiteral("order_sum")), KopecksSql(QStringLiteral("pay_sum"))));
-    q.bindInt(1, rowId);
+    q.bind(":id", rowId);
     if (!q.step())
         return false;
     row->garageId = int(q.integer(QStringLiteral("garage_id")));
@@ -41,10 +41,10 @@ MoneyRefusal AddToGarageBalance(Database &db, int garageId, Money delta, const Q
     const qint64 after = (*balance + delta).kopecks();
     if (after > Money::maxEntered().kopecks() || after < -Money::maxEntered().kopecks())
         return MoneyRefusal::OutOfRange;
-    Statement q = db.prepare(QStringLiteral("UPDATE tbl_catalog_garages SET\ndu=?1,\nuu=?2,\n"
-                                            "balance=(%1 + ?3) / 100.0\nWHERE id=?4")
+    Statement q = db.prepare(QStringLiteral("UPDATE tbl_catalog_garages SET\ndu=:today,\nuu=:user,\n"
+                                            "balance=(%1 + :delta_kopecks) / 100.0\nWHERE id=:garage")
                                  .arg(KopecksSql(QStringLiteral("balance"))));
-    q.bindDate(1, today).bindInt(2, userId).bindInt(3, delta.kopecks()).bindInt(4, garageId).exec();
+    q.bind(":today", today).bind(":user", userId).bind(":delta_kopecks", qint64(delta.kopecks())).bind(":garage", garageId).exec();
     return MoneyRefusal::None;
 }
 
@@ -131,14 +131,12 @@ MoneyRefusal PayAccrual(Database &db, qint64 rowId, const QDate &payDate, PayMet
         if (const MoneyRefusal refusal = AddToGarageBalance(db, row.garageId, -row.orderSum, today, userId); refusal != MoneyRefusal::None)
             return refusal;
     }
-    Statement q = db.prepare(QStringLiteral("UPDATE tbl_journal_payments SET \ndu=?1,\nuu=?2,\npay_date=?3,\n"
-                                            "pay_sum=?4,\npay_method=?5,\nis_del=1,\ncomment=?6\nWHERE (id=?7)AND(NOT is_del)"));
-    q.bindDate(1, today).bindInt(2, userId).bindDate(3, payDate).bindMoney(4, row.orderSum);
-    if (cooperative)
-        q.bindNull(5);
-    else
-        q.bindInt(5, ToSql(method));
-    q.bindText(6, TrimSQLText(comment)).bindInt(7, rowId).exec();
+    Statement q = db.prepare(QStringLiteral("UPDATE tbl_journal_payments SET \ndu=:today,\nuu=:user,\npay_date=:pay_date,\n"
+                                            "pay_sum=:pay_sum,\npay_method=:pay_method,\nis_del=1,\ncomment=:comment\n"
+                                            "WHERE (id=:id)AND(NOT is_del)"));
+    q.bind(":today", today).bind(":user", userId).bind(":pay_date", payDate).bind(":pay_sum", QVariant::fromValue(row.orderSum));
+    q.bind(":pay_method", cooperative ? QVariant() : QVariant(ToSql(method)));
+    q.bind(":comment", TrimSQLText(comment)).bind(":id", rowId).exec();
     transaction.commit();
     cooperativeBalance.moved(CooperativeShare(row, row.orderSum));
     return MoneyRefusal::None;
@@ -159,30 +157,31 @@ MoneyRefusal CancelPayment(Database &db, qint64 rowId, const QDate &today, int u
         if (const MoneyRefusal refusal = AddToGarageBalance(db, row.garageId, row.paySum, today, userId); refusal != MoneyRefusal::None)
             return refusal;
     }
-    Statement q = db.prepare(QStringLiteral("UPDATE tbl_journal_payments SET \ndu=?1,\nuu=?2,\npay_date=NULL,\npay_sum=NULL,\n"
-                                            "pay_method=NULL,\nis_del=0\nWHERE (id=?3)AND(is_del)"));
-    q.bindDate(1, today).bindInt(2, userId).bindInt(3, rowId).exec();
+    Statement q = db.prepare(QStringLiteral("UPDATE tbl_journal_payments SET \ndu=:today,\nuu=:user,\npay_date=NULL,\npay_sum=NULL,\n"
+                                            "pay_method=NULL,\nis_del=0\nWHERE (id=:id)AND(is_del)"));
+    q.bind(":today", today).bind(":user", userId).bind(":id", rowId).exec();
     transaction.commit();
     cooperativeBalance.moved(-CooperativeShare(row, row.paySum));
     return MoneyRefusal::None;
 }
 
-MoneyRefusal ChangeGarageBalance(Database &db, int garageId, Money amount, bool writeOff, const QString &comment,
+MoneyRefusal ChangeGarageBalance(Database &db, int garageId, Money amount, BalanceOperation operation, const QString &comment,
                                  const QDate &today, int userId, qint64 *newRowId)
 {
     if (amount <= Money())
         return MoneyRefusal::NotPositive;
     if (amount > Money::maxEntered())
         return MoneyRefusal::OutOfRange;
-    const Money signedAmount = writeOff ? -amount : amount;
+    const Money signedAmount = operation == BalanceOperation::WriteOff ? -amount : amount;
     Transaction transaction(db);
     // A garage's balance operation is no part of the cooperative's balance.
     CooperativeBalanceMove cooperativeBalance(db);
     // A balance row is born paid: its pay sum is the amount, dated today.
     Statement q = db.prepare(QStringLiteral("INSERT INTO tbl_journal_payments\n"
                                             "(dc, uc, du, uu, garage_id, order_id, order_date, order_sum, pay_date, pay_sum, pay_method, comment, is_del)\n"
-                                            "VALUES (?1, ?2, NULL, NULL, ?3, 0, ?1, ?4, ?1, ?4, NULL, ?5, 1)"));
-    q.bindDate(1, today).bindInt(2, userId).bindInt(3, garageId).bindMoney(4, signedAmount).bindText(5, TrimSQLText(comment)).exec();
+                                            "VALUES (:today, :user, NULL, NULL, :garage, 0, :today, :amount, :today, :amount, NULL, :comment, 1)"));
+    q.bind(":today", today).bind(":user", userId).bind(":garage", garageId).bind(":amount", QVariant::fromValue(signedAmount));
+    q.bind(":comment", TrimSQLText(comment)).exec();
     Statement last = db.prepare(QStringLiteral("SELECT last_insert_rowid() AS id"));
     const qint64 id = last.step() ? last.integer(QStringLiteral("id")) : 0;
     if (const MoneyRefusal refusal = AddToGarageBalance(db, garageId, signedAmount, today, userId); refusal != MoneyRefusal::None)
@@ -197,10 +196,10 @@ MoneyRefusal ChangeGarageBalance(Database &db, int garageId, Money amount, bool 
 ChargeAccruals ReadChargeAccruals(Database &db, qint64 orderId, bool paid)
 {
     Statement q = db.prepare(QStringLiteral("SELECT COUNT(1) AS cnt, IFNULL(SUM(%1), 0) AS kopecks\nFROM tbl_journal_payments\n"
-                                            "WHERE (%2)AND(order_id=?1)")
+                                            "WHERE (%2)AND(order_id=:order_id)")
                                  .arg(KopecksSql(QStringLiteral("order_sum")),
                                       paid ? QStringLiteral("is_del") : QStringLiteral("NOT is_del")));
-    q.bindInt(1, orderId);
+    q.bind(":order_id", orderId);
     if (!q.step())
         return {};
     return {int(q.integer(QStringLiteral("cnt"))), Money::fromKopecks(q.integer(QStringLiteral("kopecks")))};
@@ -209,7 +208,7 @@ ChargeAccruals ReadChargeAccruals(Database &db, qint64 orderId, bool paid)
 void SavePaymentComment(Database &db, qint64 rowId, const QString &comment, const QDate &today, int userId)
 {
     CooperativeBalanceMove cooperativeBalance(db);
-    Statement q = db.prepare(QStringLiteral("UPDATE tbl_journal_payments SET \ndu=?1,\nuu=?2,\ncomment=?3\nWHERE id=?4"));
-    q.bindDate(1, today).bindInt(2, userId).bindText(3, TrimSQLText(comment)).bindInt(4, rowId).exec();
+    Statement q = db.prepare(QStringLiteral("UPDATE tbl_journal_payments SET \ndu=:today,\nuu=:user,\ncomment=:comment\nWHERE id=:id"));
+    q.bind(":today", today).bind(":user", userId).bind(":comment", TrimSQLText(comment)).bind(":id", rowId).exec();
     cooperativeBalance.moved(Money());
 }

@@ -9,6 +9,7 @@
 // No widgets here: the forms call these and show what they answer.
 
 #include "core/base/Money.h"
+#include "core/base/MoneyVocabulary.h"
 
 #include <QDate>
 #include <QString>
@@ -53,10 +54,10 @@ MoneyRefusal PayAccrual(Database &db, qint64 rowId, const QDate &payDate, PayMet
 // Money::maxEntered()); the comment stays.
 MoneyRefusal CancelPayment(Database &db, qint64 rowId, const QDate &today, int userId);
 // Adds a balance operation of `amount` (> 0) to the garage: a top-up, or a
-// write-off when `writeOff` is set (which may leave the balance negative).
+// write-off (which may leave the balance negative).
 // An amount, or a balance after it, beyond Money::maxEntered() either way is refused.
 // *newRowId gets the engine's id of the new row.
-MoneyRefusal ChangeGarageBalance(Database &db, int garageId, Money amount, bool writeOff, const QString &comment,
+MoneyRefusal ChangeGarageBalance(Database &db, int garageId, Money amount, BalanceOperation operation, const QString &comment,
                                  const QDate &today, int userId, qint64 *newRowId = nullptr);
 // A charge's accruals, the paid or the unpaid ones: how many, and their sum
 // added in kopecks.
