@@ -145,8 +145,8 @@ bool TGaragesJournalEditRecForm::CheckGarageOwners()
             return true;
         ShowMessageDialog(this, mkWarning,
                           !m_garage.hasOwner && !m_garage.hasResponsible ? QStringLiteral("Для гаража не определён хозяин и ответственный!")
-                          : !m_garage.hasOwner                                 ? QStringLiteral("Для гаража не определён хозяин!")
-                                                                   : QStringLiteral("Для гаража не определён ответственный!"));
+                          : !m_garage.hasOwner                           ? QStringLiteral("Для гаража не определён хозяин!")
+                                                                         : QStringLiteral("Для гаража не определён ответственный!"));
         PageControl->setCurrentWidget(tab_Owners);
         return false;
     }
@@ -178,7 +178,7 @@ void TGaragesJournalEditRecForm::reject()
 
 void TGaragesJournalEditRecForm::done(int result)
 {
-    if (m_mode == FormMode::Add && result != 1)
+    if (m_mode == FormMode::Add && result != Accepted)
         DeleteAbandonedGarageRows(DB(), m_garage.garageId);
     else if (CurrentViewHost())
         CurrentViewHost()->CheckOrders();

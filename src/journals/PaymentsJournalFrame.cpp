@@ -32,7 +32,7 @@ QString TPaymentsJournalFrame::JournalSelect(bool showDeleted)
                                    "    WHEN (jp.garage_id=0) THEN ?1 / 100.0\n"
                                    "    ELSE cg.balance * 1.0\n"
                                    "  END AS garage_balance,\n")
-  + PaymentOrderColumns()
+                  + PaymentOrderColumns()
                   + QStringLiteral("  jp.order_date AS order_date,\n"
                                    "  jp.order_sum AS order_sum,\n"
                                    "  jp.pay_date AS pay_date,\n"

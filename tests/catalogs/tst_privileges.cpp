@@ -139,7 +139,7 @@ QString PrivilegesTest::typeDiscountAndSave(const QString &typed, Qt::KeyboardMo
         cell = shownDiscount(form.Grid, 0);
         QTest::mouseClick(form.btn_Save, Qt::LeftButton);
     });
-    if (form.exec() != 1)
+    if (form.exec() != QDialog::Accepted)
         return QStringLiteral("not saved");
     return cell;
 }
