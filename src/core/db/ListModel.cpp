@@ -269,15 +269,14 @@ bool ListModel::readRow(Statement &q, qint64 id) const
     return q.step();
 }
 
-qsizetype ListModel::sortedPlace(qint64 id, const RankRow &row, const QVector<RankKey> &keys, const QStringList &fields) const
+qsizetype ListModel::sortedPlace(Statement &q, qint64 id, const RankRow &row, const QVector<RankKey> &keys) const
 {
-    Statement q = prepareRowRead(fields);
     qsizetype low = 0, high = m_ids.size();
     while (low < high) {
         const qsizetype middle = low + (high - low) / 2;
         if (!readRow(q, m_ids[middle]))
             return -1;
-        const int c = RankRow::compare(RankRow(q, 0, keys), row, keys);
+        const int c = RankRow::compare(RankRow(q, 1, keys), row, keys);
         if (c < 0 || (c == 0 && m_ids[middle] < id))
             low = middle + 1;
         else
@@ -305,16 +304,6 @@ void ListModel::refreshRow(qint64 id, const QStringList &fields)
             requery();
             return;
         }
-    // Whether the row is listed, and its sort values.
-    QStringList read{QStringLiteral("1")};
-    const QVector<RankKey> keys = sortKeys(read);
-    std::optional<RankRow> values;
-    {
-        Statement q = prepareRowRead(read);
-        if (readRow(q, id))
-            values.emplace(q, 1, keys);
-    }
-    const bool listed = values.has_value();
     // Where the row stands now: mostly the row last looked for; else a
     // listed row, whose sort values the operation left as they were, stands
     // at its place in the order, which a binary search finds (by id when
@@ -322,10 +311,21 @@ void ListModel::refreshRow(qint64 id, const QStringList &fields)
     // should a row passed be gone, the whole order is read again.
     int row = hintedRow(id);
     qsizetype at = -1;
+    bool listed = false;
+    {
+        // Whether the row is listed, and its sort values; the same read
+        // gives those of the rows the search passes.
+        QStringList read{QStringLiteral("1")};
+        const QVector<RankKey> keys = sortKeys(read);
+        Statement q = prepareRowRead(read);
+        std::optional<RankRow> values;
+        if (readRow(q, id))
+            values.emplace(q, 1, keys);
+        listed = values.has_value();
+        if (row < 0 && listed)
+            at = keys.isEmpty() ? std::lower_bound(m_ids.cbegin(), m_ids.cend(), id) - m_ids.cbegin() : sortedPlace(q, id, *values, keys);
+    }
     if (row < 0 && listed) {
-        read.removeFirst();
-        at = keys.isEmpty() ? std::lower_bound(m_ids.cbegin(), m_ids.cend(), id) - m_ids.cbegin()
-                            : sortedPlace(id, *values, keys, read);
         if (at < 0) {
             requery();
             return;

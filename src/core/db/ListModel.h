@@ -153,9 +153,10 @@ private:
     // A read of `fields` of one row by id, and the read of row `id` by it.
     Statement prepareRowRead(const QStringList &fields) const;
     bool readRow(Statement &q, qint64 id) const;
-    // Where row `id`, whose sort values are `row`, stands in the sorted ids;
-    // -1 when a row passed is no longer listed.
-    qsizetype sortedPlace(qint64 id, const RankRow &row, const QVector<RankKey> &keys, const QStringList &fields) const;
+    // Where row `id`, whose sort values are `row`, stands in the sorted ids,
+    // each row passed read by `q`, a row read whose columns from 1 on hold
+    // the sort values of `keys`; -1 when a row passed is no longer listed.
+    qsizetype sortedPlace(Statement &q, qint64 id, const RankRow &row, const QVector<RankKey> &keys) const;
     // The column takes part in a sort: it exists and its field is in the result.
     bool sortable(int column) const;
     // Some column of the sort order takes part.
