@@ -175,6 +175,8 @@ QString FormatFloat(const QString &mask, Money value, const QLocale &locale)
     return firstText;
 }
 
+namespace {
+// The text with every "," and "." replaced by the locale's decimal separator.
 QString UnifyDecimalMarks(const QString &text, const QLocale &locale)
 {
     const QString point = locale.decimalPoint();
@@ -186,6 +188,8 @@ QString UnifyDecimalMarks(const QString &text, const QLocale &locale)
     return t;
 }
 
+// The text without the blanks that group its integer digits by three
+// ("-1 234,50" gives "-1234,50"); any other text is returned as it is.
 QString DropDigitGroups(const QString &text, const QLocale &locale)
 {
     const auto isBlank = [](QChar c) { return c.category() == QChar::Separator_Space; };
@@ -211,6 +215,7 @@ QString DropDigitGroups(const QString &text, const QLocale &locale)
     }
     return text.left(start) + groups.join(QString()) + text.mid(end);
 }
+} // namespace
 
 QString PlainMoneyText(const QString &text, const QLocale &locale)
 {

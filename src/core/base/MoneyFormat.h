@@ -48,11 +48,6 @@ bool CheckMoneyText(const QString &text, bool allowNegative, Money *value, const
 // separator that comes before any digit (" -,5\t" gives "-0,5"). Any other
 // text is changed no further.
 QString PlainMoneyText(const QString &text, const QLocale &locale = QLocale());
-// The text with every "," and "." replaced by the locale's decimal separator.
-QString UnifyDecimalMarks(const QString &text, const QLocale &locale = QLocale());
-// The text without the blanks that group its integer digits by three
-// ("-1 234,50" gives "-1234,50"); any other text is returned as it is.
-QString DropDigitGroups(const QString &text, const QLocale &locale = QLocale());
 
 // The money display of a grid column; the format is taken from the options
 // at the moment it is asked for, so a re-query after the options change
