@@ -32,11 +32,14 @@
 namespace {
 QString CurrencyText() { return (UseSystemCurrency ? QLocale().currencySymbol() : CustomCurrency).trimmed(); }
 
+// Amounts the form only shows are written with their thousands grouped, as
+// the lists and the garage form write them; the sum the user types keeps the
+// plain format.
 TKtCurrencyEdit *NewMoneyEdit(QWidget *parent, const QString &name, bool allowNegative)
 {
     auto *edit = new TKtCurrencyEdit(parent);
     edit->setObjectName(name);
-    edit->SetFormat(QStringLiteral("0.00"));
+    edit->SetFormat(QStringLiteral("#,##0.00"));
     edit->SetAllowNegativeValues(allowNegative);
     edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     edit->setMaximumWidth(120);
@@ -259,10 +262,10 @@ TPaymentsBalanceForm::TPaymentsBalanceForm(QWidget *owner, const QString &name, 
     cb_GarageName = GarageLookup->ComboBox;
     lb_Balance = NewLabel(GroupBox, QStringLiteral("lb_Balance"), QStringLiteral("Текущий баланс"));
     ed_Balance = NewMoneyEdit(GroupBox, QStringLiteral("ed_Balance"), true);
-    ed_Balance->SetFormat(QStringLiteral("#,##0.00")); // thousands grouped, as the journal and the garage form show it
     lb_BalanceRub = CurrencyLabel(GroupBox, QStringLiteral("lb_BalanceRub"));
     lb_Sum = NewLabel(GroupBox, QStringLiteral("lb_Sum"), QStringLiteral("Сумма"));
     ed_Sum = NewMoneyEdit(GroupBox, QStringLiteral("ed_Sum"), false);
+    ed_Sum->SetFormat(QStringLiteral("0.00"));
     lb_Rub = CurrencyLabel(GroupBox, QStringLiteral("lb_Rub"));
     lb_Comment = NewLabel(GroupBox, QStringLiteral("lb_Comment"), QStringLiteral("Примечание"));
     ed_Comment = NewEdit(GroupBox, QStringLiteral("ed_Comment"), 256);

@@ -446,12 +446,13 @@ void PaymentsTest::balanceFormWarnings()
 }
 
 // The same amount is written the same way, its thousands grouped, in the
-// garage form and in the form that changes the balance.
+// garage form, in the form that changes the balance and in the pay form.
 void PaymentsTest::balanceFormShowsBalanceAsTheGarageForm()
 {
-    db->exec("UPDATE tbl_catalog_garages SET balance=3000.25 WHERE id=2");
+    db->exec("UPDATE tbl_catalog_garages SET balance=3000.25 WHERE id=2;"
+             "UPDATE tbl_journal_payments SET order_sum=3000.25 WHERE id=2");
     const QString grouped = QStringLiteral("3") + QChar(0x00A0) + QStringLiteral("000,25");
-    QString inGarageForm, inBalanceForm;
+    QString inGarageForm, inBalanceForm, inPayForm;
     withPaymentsTab(2, [&](TGaragesJournalEditRecForm *form, TGaragesJournalPaymentsFrame *list) {
         inGarageForm = form->ed_Balance->text();
         whenModal([&](QWidget *w) {
@@ -461,9 +462,17 @@ void PaymentsTest::balanceFormShowsBalanceAsTheGarageForm()
             QTest::mouseClick(balance->btn_Cancel, Qt::LeftButton);
         });
         list->act_BalanceDec->trigger();
+        whenModal([&](QWidget *w) {
+            auto *pay = as<TPaymentsPayForm>(w);
+            QVERIFY(pay);
+            inPayForm = pay->ed_OrderSum->text();
+            QTest::mouseClick(pay->btn_Cancel, Qt::LeftButton);
+        });
+        list->act_RecPay->trigger();
     });
     QCOMPARE(inGarageForm, grouped);
     QCOMPARE(inBalanceForm, grouped);
+    QCOMPARE(inPayForm, grouped);
 }
 
 void PaymentsTest::topUpPayWriteOffLeaveZero()
