@@ -966,7 +966,9 @@ void DataStoreTest::pathThatIsNotAReadableFileNamesTheCause()
     QVERIFY(QDir().rmdir(DBFilePath));
     if (::geteuid() == 0)
         return; // the owner's read right is not checked for root
-    program.module = std::make_unique<TMainDataModule>();
+    // The refused start above left its module: the program has ended, and the
+    // next start makes its own.
+    program.stop();
     program.db();
     program.stop();
     QCOMPARE(::chmod(QFile::encodeName(DBFilePath).constData(), 0200), 0);
