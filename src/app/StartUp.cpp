@@ -4,6 +4,7 @@
 #include "core/widgets/ProgressForm.h"
 #include "core/base/Dialogs.h"
 #include "core/base/Log.h"
+#include "core/base/ProgramLock.h"
 #include "core/base/Vars.h"
 #include "core/db/DataModule.h"
 #include "core/options/PasswordForms.h"
@@ -60,4 +61,17 @@ void EndProgramOnOpenError(const DbOpenError &error)
         break;
     }
     FatalError(QStringLiteral("MainForm: ") + QString::fromUtf8(error.what()), QStringLiteral("Приложение будет закрыто!"));
+}
+
+bool PrepareStart(const QString &executablePath, ProgramLock &lock)
+{
+    // Before InitializeVars: a second copy must leave the first one's log alone.
+    // Where no lock can be made (neither the program folder nor its database
+    // folder can be written) no other copy can be told either: the start goes
+    // on and meets what it cannot write on its own.
+    if (lock.take(executablePath) == ProgramLock::HeldByRunningCopy) {
+        ShowMessageDialog(nullptr, mkError, QStringLiteral("Программа уже запущена из этой папки."));
+        return false;
+    }
+    return InitializeVars(executablePath);
 }

@@ -4,6 +4,7 @@
 // message the user gets for it.
 
 class Database;
+class QString;
 class DbOpenError;
 class QWidget;
 
@@ -23,3 +24,11 @@ Database &OpenDatabaseOrEnd(QWidget *owner = nullptr);
 // its own message for a path that is not a file or a file that cannot be
 // read, and "Приложение будет закрыто!" for anything else.
 [[noreturn]] void EndProgramOnOpenError(const DbOpenError &error);
+
+class ProgramLock;
+
+// The start up to the main window: one running copy per program folder
+// (`lock` holds it for the run), then the program-wide state
+// (InitializeVars). False when the start is refused: the user has been told,
+// and the program must end.
+bool PrepareStart(const QString &executablePath, ProgramLock &lock);

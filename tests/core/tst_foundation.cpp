@@ -4,8 +4,11 @@
 #include "core/base/IniFile.h"
 #include "core/base/Options.h"
 #include "core/base/Passwords.h"
+#include "core/base/ProgramLock.h"
 #include "core/base/SqlFormat.h"
 #include "core/db/PaymentsSql.h"
+#include "app/StartUp.h"
+#include "FileModes.h"
 #include "TestSupport.h"
 
 #include <QFile>
@@ -16,62 +19,16 @@
 
 #include <csignal>
 #include <cstring>
-#include <linux/capability.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
-int fileMode(const QString &path)
-{
-    struct stat st;
-    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
-}
-
 QByteArray fileContents(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
 }
-
-// For one scope the test's thread is held to the files' modes as any user
-// is: root's rights to pass over them are off, and come back at the end.
-// Does nothing for another user, who is held to them anyway.
-struct FileModesApply {
-    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct saved[2]{};
-    bool lowered = false;
-    FileModesApply()
-    {
-        if (::syscall(SYS_capget, &header, saved) != 0)
-            return;
-        __user_cap_data_struct held[2] = {saved[0], saved[1]};
-        for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH})
-            held[cap / 32].effective &= ~(1u << (cap % 32));
-        lowered = ::syscall(SYS_capset, &header, held) == 0;
-    }
-    ~FileModesApply()
-    {
-        if (lowered)
-            ::syscall(SYS_capset, &header, saved);
-    }
-    FileModesApply(const FileModesApply &) = delete;
-    FileModesApply &operator=(const FileModesApply &) = delete;
-};
-
-// A folder's mode for one scope; the old one comes back at its end.
-struct FolderMode {
-    QString path;
-    int previous;
-    FolderMode(const QString &p, int mode) : path(p), previous(fileMode(p))
-    {
-        ::chmod(QFile::encodeName(path).constData(), mode_t(mode));
-    }
-    ~FolderMode() { ::chmod(QFile::encodeName(path).constData(), mode_t(previous)); }
-    FolderMode(const FolderMode &) = delete;
-    FolderMode &operator=(const FolderMode &) = delete;
-};
 } // namespace
 
 class FoundationTest : public QObject
@@ -536,29 +493,32 @@ void FoundationTest::oneRunningCopyPerFolder()
 {
     QTemporaryDir dir, other;
     const QString exe = dir.filePath(QStringLiteral("trellun"));
-    std::unique_ptr<QLockFile> first = LockProgramFolder(exe);
-    QVERIFY(first);
+    auto first = std::make_unique<ProgramLock>();
+    QCOMPARE(first->take(exe), ProgramLock::Taken);
+    QCOMPARE(first->path(), dir.filePath(QStringLiteral("trellun.lock")));
     QVERIFY(QFile::exists(dir.filePath(QStringLiteral("trellun.lock"))));
-    QVERIFY(!LockProgramFolder(exe));
+    ProgramLock second;
+    QCOMPARE(second.take(exe), ProgramLock::HeldByRunningCopy);
+    QVERIFY(!second.isHeld());
     // Another folder is another program.
-    QVERIFY(LockProgramFolder(other.filePath(QStringLiteral("trellun"))));
+    ProgramLock elsewhere;
+    QCOMPARE(elsewhere.take(other.filePath(QStringLiteral("trellun"))), ProgramLock::Taken);
     // A second copy takes no file of the first: only the lock file is there.
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("trellun.lock")});
     first.reset();
-    QVERIFY(LockProgramFolder(exe));
+    QCOMPARE(second.take(exe), ProgramLock::Taken);
 }
 
 // A folder where the lock file cannot be made is not "another copy running".
 void FoundationTest::folderThatCannotBeWrittenIsNotARunningCopy()
 {
     QTemporaryDir dir;
-    QLockFile::LockError error = QLockFile::NoError;
-    QVERIFY(!LockProgramFolder(dir.filePath(QStringLiteral("missing/trellun")), &error));
-    QVERIFY(error != QLockFile::NoError && error != QLockFile::LockFailedError);
-    const std::unique_ptr<QLockFile> first = LockProgramFolder(dir.filePath(QStringLiteral("trellun")), &error);
-    QVERIFY(first);
-    QVERIFY(!LockProgramFolder(dir.filePath(QStringLiteral("trellun")), &error));
-    QCOMPARE(error, QLockFile::LockFailedError);
+    ProgramLock nowhere;
+    QCOMPARE(nowhere.take(dir.filePath(QStringLiteral("missing/trellun"))), ProgramLock::NoPlace);
+    QVERIFY(!nowhere.isHeld());
+    ProgramLock first, second;
+    QCOMPARE(first.take(dir.filePath(QStringLiteral("trellun"))), ProgramLock::Taken);
+    QCOMPARE(second.take(dir.filePath(QStringLiteral("trellun"))), ProgramLock::HeldByRunningCopy);
 }
 
 // A program folder that cannot be written (installed read-only) with a
@@ -575,16 +535,13 @@ void FoundationTest::readOnlyProgramFolderRunsWithoutLogOrMessage()
     const FileModesApply modes;
     QVERIFY(!QFile(dir.filePath(QStringLiteral("probe"))).open(QIODevice::WriteOnly)); // the folder is read-only for this test too
     DialogRecorder dialogs;
-    QLockFile::LockError error = QLockFile::UnknownError;
-    const std::unique_ptr<QLockFile> first = LockProgramFolder(exe, &error);
-    QVERIFY(first);
-    QCOMPARE(error, QLockFile::NoError);
-    QVERIFY(QFile::exists(dir.filePath(QStringLiteral("DB/trellun.lock"))));
-    QVERIFY(!LockProgramFolder(exe, &error));
-    QCOMPARE(error, QLockFile::LockFailedError);
-
-    QVERIFY(InitializeVars(exe));
+    ProgramLock first;
+    QVERIFY(PrepareStart(exe, first));
+    QVERIFY(first.isHeld());
+    QCOMPARE(first.path(), dir.filePath(QStringLiteral("DB/trellun.lock")));
     QVERIFY(!IsLogOpen());
+    ProgramLock second;
+    QCOMPARE(second.take(exe), ProgramLock::HeldByRunningCopy);
     {
         TMainDataModule module;
         module.connection().exec(QStringLiteral("INSERT INTO tbl_catalog_methods VALUES (1, '2026-01-01', 0, NULL, NULL, 'x', '', 0)"));
@@ -613,10 +570,8 @@ void FoundationTest::emptyLockFileOfAKilledStartIsTakenOver()
     QVERIFY(lockFile.open(QIODevice::WriteOnly));
     QVERIFY(lockFile.setFileTime(QDateTime::currentDateTime().addSecs(-age), QFileDevice::FileModificationTime));
     lockFile.close();
-    QLockFile::LockError error = QLockFile::UnknownError;
-    const std::unique_ptr<QLockFile> lock = LockProgramFolder(dir.filePath(QStringLiteral("trellun")), &error);
-    QCOMPARE(bool(lock), taken);
-    QCOMPARE(error, taken ? QLockFile::NoError : QLockFile::LockFailedError);
+    ProgramLock lock;
+    QCOMPARE(lock.take(dir.filePath(QStringLiteral("trellun"))), taken ? ProgramLock::Taken : ProgramLock::HeldByRunningCopy);
 }
 
 void FoundationTest::scrambleFixedVector()
