@@ -22,13 +22,16 @@ Database &OpenDatabaseOrEnd(QWidget *owner = nullptr);
 // "Целостность базы данных нарушена!" for a damaged file, "База данных занята
 // другой программой. Повторите попытку позже." for a file locked elsewhere,
 // its own message for a path that is not a file or a file that cannot be
-// read, and "Приложение будет закрыто!" for anything else.
+// read, and "Приложение будет закрыто!" for anything else, with the cause of
+// a refused write under it.
 [[noreturn]] void EndProgramOnOpenError(const DbOpenError &error);
 
 class ProgramLock;
 
 // The start up to the main window: one running copy per program folder
-// (`lock` holds it for the run), then the program-wide state
-// (InitializeVars). False when the start is refused: the user has been told,
-// and the program must end.
+// (`lock` holds it for the run), the program-wide state (InitializeVars), and
+// a database that can be written: a database file or folder that cannot is
+// logged, and named with its cause in the box "Не удаётся записать в файл
+// базы данных" or "… в папку базы данных". False when the start is refused:
+// the user has been told, and the program must end.
 bool PrepareStart(const QString &executablePath, ProgramLock &lock);

@@ -1,11 +1,15 @@
 #pragma once
-// Files' modes as a test needs them: a folder made read-only for one scope,
-// and the test held to the modes even when it runs as root.
+// Files' modes and sizes as a test needs them: a folder made read-only for
+// one scope, the test held to the modes even when it runs as root, and a
+// limit on the size of the files it writes.
 
 #include <QFile>
 #include <QString>
 
+#include <csignal>
 #include <linux/capability.h>
+#include <sys/resource.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -53,4 +57,33 @@ struct FolderMode {
     ~FolderMode() { ::chmod(QFile::encodeName(path).constData(), mode_t(previous)); }
     FolderMode(const FolderMode &) = delete;
     FolderMode &operator=(const FolderMode &) = delete;
+};
+
+// For a child process about to run a program: that program is held to the
+// files' modes even when root runs it, its rights to pass over them being
+// taken from all it may ever have. Does nothing for another user.
+inline void HoldChildToFileModes()
+{
+    for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH})
+        ::prctl(PR_CAPBSET_DROP, cap, 0, 0, 0);
+}
+
+// For one scope no file of this process may grow past `bytes`; a write past
+// that fails instead of ending the process, as in the program.
+struct FileSizeLimit {
+    struct rlimit previous{};
+    void (*previousHandler)(int);
+    explicit FileSizeLimit(rlim_t bytes) : previousHandler(std::signal(SIGXFSZ, SIG_IGN))
+    {
+        ::getrlimit(RLIMIT_FSIZE, &previous);
+        const struct rlimit limit{bytes, previous.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &previous);
+        std::signal(SIGXFSZ, previousHandler);
+    }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
 };

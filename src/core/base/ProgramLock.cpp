@@ -2,58 +2,55 @@
 
 #include "core/base/Vars.h"
 
-#include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 
-namespace {
-// How old a lock file that names no running copy must be to be taken for
-// the leftover of a copy killed between making it and writing into it, and
-// not for one that another copy is writing this moment.
-constexpr qint64 kUnnamedLockSeconds = 10;
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
-// Takes the lock at path; a lock file that a killed start left empty (or
-// that holds no copy's name) is taken over once it is that old: without a
-// name in it, it would refuse every later start.
-std::unique_ptr<QLockFile> TryLock(const QString &path, QLockFile::LockError *error)
+ProgramLock::~ProgramLock() { release(); }
+
+void ProgramLock::release()
 {
-    auto lock = std::make_unique<QLockFile>(path);
-    lock->setStaleLockTime(0); // a long run is no sign of a dead copy; a dead process is
-    bool locked = lock->tryLock(0);
-    qint64 pid = 0;
-    QString host, application;
-    if (!locked && lock->error() == QLockFile::LockFailedError && !lock->getLockInfo(&pid, &host, &application)
-        && qAbs(QFileInfo(path).lastModified().secsTo(QDateTime::currentDateTime())) > kUnnamedLockSeconds
-        && lock->removeStaleLockFile())
-        locked = lock->tryLock(0);
-    *error = lock->error();
-    return locked ? std::move(lock) : nullptr;
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+    m_path.clear();
 }
-} // namespace
-
-ProgramLock::ProgramLock() = default;
-ProgramLock::~ProgramLock() = default;
 
 ProgramLock::Outcome ProgramLock::take(const QString &executablePath)
 {
-    m_lock.reset();
-    m_path.clear();
+    release();
     const QFileInfo exe(executablePath);
     const QString name = ChangeFileExt(exe.fileName(), QStringLiteral(".lock"));
     for (const QString &folder : {exe.absolutePath(), exe.absolutePath() + QLatin1Char('/') + kDBFolderName}) {
-        QLockFile::LockError why = QLockFile::UnknownError;
         const QString path = folder + QLatin1Char('/') + name;
-        m_lock = TryLock(path, &why);
-        if (m_lock) {
+        const QByteArray native = QFile::encodeName(path);
+        // The first folder where the file is or can be made is the one every
+        // copy uses. A file this user may not write is locked all the same:
+        // the lock needs the file open, not written. Not inherited by the
+        // programs this one starts, which could outlive it.
+        int fd = ::open(native.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (fd < 0)
+            fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        int rc;
+        do
+            rc = ::flock(fd, LOCK_EX | LOCK_NB);
+        while (rc != 0 && errno == EINTR);
+        if (rc == 0) {
+            m_fd = fd;
             m_path = path;
             return Taken;
         }
-        if (why == QLockFile::LockFailedError)
+        const int error = errno;
+        ::close(fd);
+        if (error == EWOULDBLOCK)
             return HeldByRunningCopy;
+        // A file system that keeps no such locks: the next folder may.
     }
     return NoPlace;
 }
-
-bool ProgramLock::isHeld() const { return bool(m_lock); }
-
-QString ProgramLock::path() const { return m_path; }
