@@ -120,6 +120,7 @@ private slots:
     void runningCopyIsSeenWhateverItsLockFile_data();
     void runningCopyIsSeenWhateverItsLockFile();
     void twentyStartsAtOnceRunOneCopy();
+    void programStartedByARunningCopyHoldsNoLock();
     void databaseThatCannotBeWrittenIsNamedAtStart_data();
     void databaseThatCannotBeWrittenIsNamedAtStart();
     void programThatCannotWriteItsDatabaseSaysSoBeforeItsWindow_data();
@@ -621,19 +622,22 @@ void FoundationTest::leftoverLockFileNeverRefusesAStart_data()
 {
     QTest::addColumn<QByteArray>("contents");
     QTest::addColumn<qint64>("age"); // seconds since the file was last changed
+    QTest::addColumn<int>("mode");
     const QByteArray host = QSysInfo::machineHostName().toUtf8();
     pid_t dead = ::fork();
     if (dead == 0)
         ::_exit(0);
     ::waitpid(dead, nullptr, 0);
-    QTest::newRow("naming another machine") << QByteArray("4242\ntrellun\nother-host\n0f3c5a\n") << qint64(0);
-    QTest::newRow("naming a process that ended") << QByteArray::number(dead) + "\ntrellun\n" + host + "\n" << qint64(0);
+    QTest::newRow("naming another machine") << QByteArray("4242\ntrellun\nother-host\n0f3c5a\n") << qint64(0) << 0644;
+    QTest::newRow("naming a process that ended") << QByteArray::number(dead) + "\ntrellun\n" + host + "\n" << qint64(0) << 0644;
     QTest::newRow("naming a live process of another program")
         << QByteArray::number(QCoreApplication::applicationPid()) + "\n" + QCoreApplication::applicationName().toUtf8()
                + "\n" + host + "\n"
-        << qint64(0);
-    QTest::newRow("empty, made this moment") << QByteArray() << qint64(0);
-    QTest::newRow("ten years old") << QByteArray("4242\ntrellun\n") + host + "\n" << qint64(10) * 365 * 86400;
+        << qint64(0) << 0644;
+    QTest::newRow("empty, made this moment") << QByteArray() << qint64(0) << 0644;
+    QTest::newRow("ten years old") << QByteArray("4242\ntrellun\n") + host + "\n" << qint64(10) * 365 * 86400 << 0644;
+    // Left by another user of the folder, or by root.
+    QTest::newRow("that this user may not write") << QByteArray("4242\ntrellun\n") + host + "\n" << qint64(0) << 0444;
 }
 
 // Whatever a lock file left behind names and however old it is, it refuses
@@ -643,9 +647,12 @@ void FoundationTest::leftoverLockFileNeverRefusesAStart()
 {
     QFETCH(QByteArray, contents);
     QFETCH(qint64, age);
+    QFETCH(int, mode);
     QTemporaryDir dir;
     const QString exe = dir.filePath(QStringLiteral("trellun"));
     leaveLockFile(dir.filePath(QStringLiteral("trellun.lock")), contents, age);
+    const FolderMode fileMode(dir.filePath(QStringLiteral("trellun.lock")), mode);
+    const FileModesApply modes;
     ProgramLock lock;
     QCOMPARE(lock.take(exe), ProgramLock::Taken);
     QCOMPARE(lock.path(), dir.filePath(QStringLiteral("trellun.lock")));
@@ -708,6 +715,24 @@ void FoundationTest::twentyStartsAtOnceRunOneCopy()
         outcomes << start->outcome();
     QCOMPARE(outcomes.count(QStringLiteral("running")), 1);
     QCOMPARE(outcomes.count(kAlreadyRunning), 19);
+}
+
+// A program that a running copy starts (a browser for a link, say) may
+// outlive it; it does not hold the lock on after the copy has ended.
+void FoundationTest::programStartedByARunningCopyHoldsNoLock()
+{
+    QTemporaryDir dir;
+    const QString exe = dir.filePath(QStringLiteral("trellun"));
+    auto running = std::make_unique<ProgramLock>();
+    QCOMPARE(running->take(exe), ProgramLock::Taken);
+    QProcess started;
+    started.start(QStringLiteral("sleep"), {QStringLiteral("600")});
+    QVERIFY(started.waitForStarted());
+    running.reset();
+    ProgramLock next;
+    QCOMPARE(next.take(exe), ProgramLock::Taken);
+    started.kill();
+    started.waitForFinished();
 }
 
 void FoundationTest::databaseThatCannotBeWrittenIsNamedAtStart_data()
