@@ -4,8 +4,9 @@
 // message the user gets for it.
 
 class Database;
-class QString;
 class DbOpenError;
+class ProgramLock;
+class QString;
 class QWidget;
 
 // The connection of the program's data module, opened now if it is not yet;
@@ -25,8 +26,6 @@ Database &OpenDatabaseOrEnd(QWidget *owner = nullptr);
 // read, and "Приложение будет закрыто!" for anything else, with the cause of
 // a refused write under it.
 [[noreturn]] void EndProgramOnOpenError(const DbOpenError &error);
-
-class ProgramLock;
 
 // The start up to the main window: one running copy per program folder
 // (`lock` holds it for the run), the program-wide state (InitializeVars), and
