@@ -2,6 +2,9 @@
 
 #include "core/base/Dialogs.h"
 #include "core/base/Log.h"
+#include "core/base/Vars.h"
+#include "core/db/Database.h"
+#include "core/db/WriteRefusal.h"
 #include "app/MainForm.h"
 
 #include <QIcon>
@@ -43,6 +46,8 @@ bool Application::notify(QObject *receiver, QEvent *event)
 {
     try {
         return QApplication::notify(receiver, event);
+    } catch (const DbError &e) {
+        HandleFatalException(QString::fromUtf8(e.what()), RefusedWriteCause(e, DBFilePath));
     } catch (const std::exception &e) {
         HandleFatalException(QString::fromUtf8(e.what()));
     } catch (...) {
@@ -87,12 +92,12 @@ bool InstallQtTranslations(QCoreApplication *app)
     return QCoreApplication::installTranslator(translator);
 }
 
-void HandleFatalException(const QString &text)
+void HandleFatalException(const QString &text, const QString &cause)
 {
     // An error while the box is up ends the program without a second box.
     static bool handling = false;
     if (handling)
         EndProgram(1);
     const QScopedValueRollback<bool> guard(handling, true);
-    FatalError(QStringLiteral("MainForm: ") + text, QStringLiteral("Приложение будет закрыто!"), MainForm);
+    FatalError(QStringLiteral("MainForm: ") + text, WithCause(QStringLiteral("Приложение будет закрыто!"), cause), MainForm);
 }

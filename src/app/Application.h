@@ -2,7 +2,8 @@
 // The application object: Russian for the user (Qt's own dialogs and
 // buttons, dates and numbers, pictures from one icon theme), and no
 // exception crosses the event loop. One that reaches it is logged, reported
-// as "Приложение будет закрыто!" and ends the program at once.
+// as "Приложение будет закрыто!" (with the cause under it when it is a write
+// the database refused) and ends the program at once.
 
 #include <QApplication>
 #include <QLocale>
@@ -42,5 +43,6 @@ bool InstallQtTranslations(QCoreApplication *app);
 inline constexpr char kIconTheme[] = "breeze";
 
 // Logs the error text under the main window's name, closes the log (keeping
-// it), shows the error box over the main window and ends the process.
-[[noreturn]] void HandleFatalException(const QString &text);
+// it), shows the error box over the main window, with the cause of a refused
+// write under its text when there is one, and ends the process.
+[[noreturn]] void HandleFatalException(const QString &text, const QString &cause = {});

@@ -4,12 +4,15 @@
 #include "core/widgets/ProgressForm.h"
 #include "core/base/Dialogs.h"
 #include "core/base/Log.h"
+#include "core/base/ProgramLock.h"
 #include "core/base/Vars.h"
 #include "core/db/DataModule.h"
+#include "core/db/WriteRefusal.h"
 #include "core/options/PasswordForms.h"
 
 #include <QLineEdit>
 
+#include <cstring>
 #include <optional>
 
 Database &OpenDatabaseOrEnd(QWidget *owner)
@@ -59,5 +62,40 @@ void EndProgramOnOpenError(const DbOpenError &error)
     case DbOpenError::CannotOpen:
         break;
     }
-    FatalError(QStringLiteral("MainForm: ") + QString::fromUtf8(error.what()), QStringLiteral("Приложение будет закрыто!"));
+    FatalError(QStringLiteral("MainForm: ") + QString::fromUtf8(error.what()),
+               WithCause(QStringLiteral("Приложение будет закрыто!"), RefusedWriteCause(error, DBFilePath)));
+}
+
+namespace {
+// A database that cannot be written is named with its cause now, before
+// anything is typed into the program: its first write would end it.
+bool DatabaseCanBeWritten()
+{
+    const std::optional<WriteRefusal> refusal = DatabaseWriteRefusal(DBFilePath);
+    if (!refusal)
+        return true;
+    const QString systemText = QString::fromLocal8Bit(std::strerror(refusal->error));
+    WriteLog(QStringLiteral("Can't write ") + refusal->path + QStringLiteral(": ") + systemText);
+    CloseLogFile(false);
+    const QString cause = WriteErrorCause(refusal->error);
+    ShowMessageDialog(nullptr, mkError,
+                      WithCause((refusal->folder ? QStringLiteral("Не удаётся записать в папку базы данных\r\n")
+                                                 : QStringLiteral("Не удаётся записать в файл базы данных\r\n"))
+                                    + refusal->path,
+                                cause.isEmpty() ? systemText : cause));
+    return false;
+}
+} // namespace
+
+bool PrepareStart(const QString &executablePath, ProgramLock &lock)
+{
+    // Before InitializeVars: a second copy must leave the first one's log alone.
+    // Where no lock can be made (neither the program folder nor its database
+    // folder can be written) no other copy can be told either: the start goes
+    // on, and a database folder that cannot be written ends it below.
+    if (lock.take(executablePath) == ProgramLock::HeldByRunningCopy) {
+        ShowMessageDialog(nullptr, mkError, QStringLiteral("Программа уже запущена из этой папки."));
+        return false;
+    }
+    return InitializeVars(executablePath) && DatabaseCanBeWritten();
 }

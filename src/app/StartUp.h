@@ -5,6 +5,8 @@
 
 class Database;
 class DbOpenError;
+class ProgramLock;
+class QString;
 class QWidget;
 
 // The connection of the program's data module, opened now if it is not yet;
@@ -21,5 +23,14 @@ Database &OpenDatabaseOrEnd(QWidget *owner = nullptr);
 // "Целостность базы данных нарушена!" for a damaged file, "База данных занята
 // другой программой. Повторите попытку позже." for a file locked elsewhere,
 // its own message for a path that is not a file or a file that cannot be
-// read, and "Приложение будет закрыто!" for anything else.
+// read, and "Приложение будет закрыто!" for anything else, with the cause of
+// a refused write under it.
 [[noreturn]] void EndProgramOnOpenError(const DbOpenError &error);
+
+// The start up to the main window: one running copy per program folder
+// (`lock` holds it for the run), the program-wide state (InitializeVars), and
+// a database that can be written: a database file or folder that cannot is
+// logged, and named with its cause in the box "Не удаётся записать в файл
+// базы данных" or "… в папку базы данных". False when the start is refused:
+// the user has been told, and the program must end.
+bool PrepareStart(const QString &executablePath, ProgramLock &lock);

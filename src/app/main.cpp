@@ -4,6 +4,8 @@
 #include "core/base/Dialogs.h"
 #include "core/db/DataModule.h"
 #include "app/MainForm.h"
+#include "app/StartUp.h"
+#include "core/base/ProgramLock.h"
 #include "core/widgets/MessageDialog.h"
 #include "core/users/UsersCatalogFrame.h"
 #include "core/base/Vars.h"
@@ -18,17 +20,8 @@ int main(int argc, char *argv[])
     PreferRussianOverBareLocale();
     Application app(argc, argv);
     InstallMessageDialogs();
-    // Before InitializeVars: a second copy must leave the first one's log alone.
-    QLockFile::LockError lockError = QLockFile::NoError;
-    const std::unique_ptr<QLockFile> folderLock = LockProgramFolder(QCoreApplication::applicationFilePath(), &lockError);
-    // Where no lock can be made (neither the program folder nor its database
-    // folder can be written) no other copy can be told either: the start goes
-    // on and meets what it cannot write on its own.
-    if (!folderLock && lockError == QLockFile::LockFailedError) {
-        ShowMessageDialog(nullptr, mkError, QStringLiteral("Программа уже запущена из этой папки."));
-        return 1;
-    }
-    if (!InitializeVars(QCoreApplication::applicationFilePath()))
+    ProgramLock folderLock; // held until the process ends
+    if (!PrepareStart(QCoreApplication::applicationFilePath(), folderLock))
         return 1;
     int rc = 0;
     {

@@ -8,6 +8,8 @@
 #include "core/db/Schema.h"
 #include "app/BackupAction.h"
 #include "app/StartUp.h"
+#include "FileModes.h"
+#include "ProgramProcess.h"
 #include "TestSupport.h"
 
 #include <sqlcipher/sqlite3.h>
@@ -83,12 +85,6 @@ void makeDamagedDatabase(ProgramFolder &program)
     QVERIFY(size > 20 * 4096);
     f.seek((size / 4096 / 2) * 4096);
     f.write(QByteArray(4096, '\x5a'));
-}
-
-int fileMode(const QString &path)
-{
-    struct stat st;
-    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
 }
 
 // What opening the program's connection fails with; -1 when it opens.
@@ -192,6 +188,7 @@ private slots:
     void hotJournalIsNotCorruption();
     void openErrorsEndTheProgramWithTheirMessage_data();
     void openErrorsEndTheProgramWithTheirMessage();
+    void refusedWriteAtStartNamesItsCause();
     void startUpChecksRunUnderBusyCursor();
     void oneDataModule();
     void passwordCanBeChangedAndRemoved();
@@ -496,6 +493,19 @@ void DataStoreTest::openErrorsEndTheProgramWithTheirMessage()
     const QString log = logText(); // kept on a fatal path
     QVERIFY(log.contains(QLatin1Char('\t') + logEntry + QLatin1Char('\n')));
     QVERIFY(log.trimmed().endsWith(QStringLiteral("LogFile: Close")));
+}
+
+// A new database that outgrows a file-size limit at the start: the start
+// ends with "Приложение будет закрыто!" and the cause under it.
+void DataStoreTest::refusedWriteAtStartNamesItsCause()
+{
+    ProgramFolder program;
+    DialogRecorder dialogs;
+    {
+        const FileSizeLimit limit(8192);
+        QVERIFY_THROWS_EXCEPTION(ProgramEnded, OpenDatabaseOrEnd());
+    }
+    QCOMPARE(dialogs.texts(), QStringList{QStringLiteral("Приложение будет закрыто!\r\nПричина: файл слишком велик.")});
 }
 
 // The start-up path: the checks run under the busy cursor, the box comes
@@ -1107,17 +1117,9 @@ void DataStoreTest::programUnderFileSizeLimitReportsTheRefusedWrite()
         const struct rlimit limit{16384, 16384};
         ::setrlimit(RLIMIT_FSIZE, &limit);
     });
-    running.start(exe, {});
-    QVERIFY(running.waitForStarted());
     const QString log = dir.filePath(QStringLiteral("trellun.log"));
-    // Until it ends, or has closed its log and shows the error box, where it waits.
-    QVERIFY(QTest::qWaitFor([&] { return running.state() == QProcess::NotRunning || logTexts(log).contains(QStringLiteral("LogFile: Close")); },
-                            120000));
-    const bool waitsAtItsBox = running.state() == QProcess::Running;
-    running.kill();
-    running.waitForFinished();
-    QVERIFY2(waitsAtItsBox, qPrintable(QStringLiteral("ended with status %1, signal or code %2")
-                                           .arg(int(running.exitStatus())).arg(running.exitCode())));
+    QString how;
+    QVERIFY2(waitsAtItsErrorBox(running, exe, log, &how), qPrintable(how));
     const QStringList texts = logTexts(log);
     QCOMPARE(texts.size(), 4);
     QCOMPARE(texts[1], QStringLiteral("MainForm: Show"));

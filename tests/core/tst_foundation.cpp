@@ -4,8 +4,12 @@
 #include "core/base/IniFile.h"
 #include "core/base/Options.h"
 #include "core/base/Passwords.h"
+#include "core/base/ProgramLock.h"
 #include "core/base/SqlFormat.h"
 #include "core/db/PaymentsSql.h"
+#include "app/StartUp.h"
+#include "FileModes.h"
+#include "ProgramProcess.h"
 #include "TestSupport.h"
 
 #include <QFile>
@@ -15,64 +19,76 @@
 #include <QtTest>
 
 #include <csignal>
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <sys/wait.h>
 #include <cstring>
-#include <linux/capability.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
-int fileMode(const QString &path)
-{
-    struct stat st;
-    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
-}
-
 QByteArray fileContents(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
 }
 
-// For one scope the test's thread is held to the files' modes as any user
-// is: root's rights to pass over them are off, and come back at the end.
-// Does nothing for another user, who is held to them anyway.
-struct FileModesApply {
-    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct saved[2]{};
-    bool lowered = false;
-    FileModesApply()
+// A start of the program from exe in a process of its own (this test run as
+// "--start-worker"): the program's start up to its main window, made when
+// go() is called, and what it took held until the process ends.
+struct StartProcess {
+    QProcess process;
+    explicit StartProcess(const QString &exe, bool noFileSize = false)
     {
-        if (::syscall(SYS_capget, &header, saved) != 0)
-            return;
-        __user_cap_data_struct held[2] = {saved[0], saved[1]};
-        for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH})
-            held[cap / 32].effective &= ~(1u << (cap % 32));
-        lowered = ::syscall(SYS_capset, &header, held) == 0;
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        if (noFileSize)
+            process.setChildProcessModifier([] {
+                std::signal(SIGXFSZ, SIG_IGN); // as the program has it: a write past the limit fails
+                const struct rlimit limit{0, 0};
+                ::setrlimit(RLIMIT_FSIZE, &limit);
+            });
+        process.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--start-worker"), exe});
     }
-    ~FileModesApply()
+    ~StartProcess()
     {
-        if (lowered)
-            ::syscall(SYS_capset, &header, saved);
+        process.kill();
+        process.waitForFinished();
     }
-    FileModesApply(const FileModesApply &) = delete;
-    FileModesApply &operator=(const FileModesApply &) = delete;
+    bool started() { return process.waitForStarted(); }
+    void go() { process.write("go\n"); }
+    // "running" when the start went on to the main window, else the text of
+    // the box that refused it; empty when the process said nothing.
+    QString outcome()
+    {
+        while (!process.canReadLine())
+            if (!process.waitForReadyRead(60000))
+                return {};
+        return QString::fromUtf8(process.readLine()).chopped(1);
+    }
 };
 
-// A folder's mode for one scope; the old one comes back at its end.
-struct FolderMode {
-    QString path;
-    int previous;
-    FolderMode(const QString &p, int mode) : path(p), previous(fileMode(p))
-    {
-        ::chmod(QFile::encodeName(path).constData(), mode_t(mode));
-    }
-    ~FolderMode() { ::chmod(QFile::encodeName(path).constData(), mode_t(previous)); }
-    FolderMode(const FolderMode &) = delete;
-    FolderMode &operator=(const FolderMode &) = delete;
-};
+const QString kAlreadyRunning = QStringLiteral("Программа уже запущена из этой папки.");
+
+// Makes an empty file.
+void touchFile(const QString &path)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+}
+
+// Writes a lock file as a copy of the program could have left it, last
+// changed `age` seconds ago.
+void leaveLockFile(const QString &path, const QByteArray &contents, qint64 age)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(contents), contents.size());
+    QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(-age), QFileDevice::FileModificationTime));
+}
 } // namespace
+
 
 class FoundationTest : public QObject
 {
@@ -99,8 +115,16 @@ private slots:
     void oneRunningCopyPerFolder();
     void folderThatCannotBeWrittenIsNotARunningCopy();
     void readOnlyProgramFolderRunsWithoutLogOrMessage();
-    void emptyLockFileOfAKilledStartIsTakenOver_data();
-    void emptyLockFileOfAKilledStartIsTakenOver();
+    void leftoverLockFileNeverRefusesAStart_data();
+    void leftoverLockFileNeverRefusesAStart();
+    void runningCopyIsSeenWhateverItsLockFile_data();
+    void runningCopyIsSeenWhateverItsLockFile();
+    void twentyStartsAtOnceRunOneCopy();
+    void programStartedByARunningCopyHoldsNoLock();
+    void databaseThatCannotBeWrittenIsNamedAtStart_data();
+    void databaseThatCannotBeWrittenIsNamedAtStart();
+    void programThatCannotWriteItsDatabaseSaysSoBeforeItsWindow_data();
+    void programThatCannotWriteItsDatabaseSaysSoBeforeItsWindow();
     void logIsPrivate();
     void scrambleFixedVector();
     void scrambleRoundTrips();
@@ -536,29 +560,32 @@ void FoundationTest::oneRunningCopyPerFolder()
 {
     QTemporaryDir dir, other;
     const QString exe = dir.filePath(QStringLiteral("trellun"));
-    std::unique_ptr<QLockFile> first = LockProgramFolder(exe);
-    QVERIFY(first);
+    auto first = std::make_unique<ProgramLock>();
+    QCOMPARE(first->take(exe), ProgramLock::Taken);
+    QCOMPARE(first->path(), dir.filePath(QStringLiteral("trellun.lock")));
     QVERIFY(QFile::exists(dir.filePath(QStringLiteral("trellun.lock"))));
-    QVERIFY(!LockProgramFolder(exe));
+    ProgramLock second;
+    QCOMPARE(second.take(exe), ProgramLock::HeldByRunningCopy);
+    QVERIFY(!second.isHeld());
     // Another folder is another program.
-    QVERIFY(LockProgramFolder(other.filePath(QStringLiteral("trellun"))));
+    ProgramLock elsewhere;
+    QCOMPARE(elsewhere.take(other.filePath(QStringLiteral("trellun"))), ProgramLock::Taken);
     // A second copy takes no file of the first: only the lock file is there.
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("trellun.lock")});
     first.reset();
-    QVERIFY(LockProgramFolder(exe));
+    QCOMPARE(second.take(exe), ProgramLock::Taken);
 }
 
 // A folder where the lock file cannot be made is not "another copy running".
 void FoundationTest::folderThatCannotBeWrittenIsNotARunningCopy()
 {
     QTemporaryDir dir;
-    QLockFile::LockError error = QLockFile::NoError;
-    QVERIFY(!LockProgramFolder(dir.filePath(QStringLiteral("missing/trellun")), &error));
-    QVERIFY(error != QLockFile::NoError && error != QLockFile::LockFailedError);
-    const std::unique_ptr<QLockFile> first = LockProgramFolder(dir.filePath(QStringLiteral("trellun")), &error);
-    QVERIFY(first);
-    QVERIFY(!LockProgramFolder(dir.filePath(QStringLiteral("trellun")), &error));
-    QCOMPARE(error, QLockFile::LockFailedError);
+    ProgramLock nowhere;
+    QCOMPARE(nowhere.take(dir.filePath(QStringLiteral("missing/trellun"))), ProgramLock::NoPlace);
+    QVERIFY(!nowhere.isHeld());
+    ProgramLock first, second;
+    QCOMPARE(first.take(dir.filePath(QStringLiteral("trellun"))), ProgramLock::Taken);
+    QCOMPARE(second.take(dir.filePath(QStringLiteral("trellun"))), ProgramLock::HeldByRunningCopy);
 }
 
 // A program folder that cannot be written (installed read-only) with a
@@ -571,20 +598,18 @@ void FoundationTest::readOnlyProgramFolderRunsWithoutLogOrMessage()
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("DB")));
     const QString exe = dir.filePath(QStringLiteral("trellun"));
+    leaveLockFile(dir.filePath(QStringLiteral("DB/trellun.lock")), "4242\ntrellun\nother-host\n", 3600);
     const FolderMode readOnly(dir.path(), 0555);
     const FileModesApply modes;
     QVERIFY(!QFile(dir.filePath(QStringLiteral("probe"))).open(QIODevice::WriteOnly)); // the folder is read-only for this test too
     DialogRecorder dialogs;
-    QLockFile::LockError error = QLockFile::UnknownError;
-    const std::unique_ptr<QLockFile> first = LockProgramFolder(exe, &error);
-    QVERIFY(first);
-    QCOMPARE(error, QLockFile::NoError);
-    QVERIFY(QFile::exists(dir.filePath(QStringLiteral("DB/trellun.lock"))));
-    QVERIFY(!LockProgramFolder(exe, &error));
-    QCOMPARE(error, QLockFile::LockFailedError);
-
-    QVERIFY(InitializeVars(exe));
+    ProgramLock first;
+    QVERIFY(PrepareStart(exe, first));
+    QVERIFY(first.isHeld());
+    QCOMPARE(first.path(), dir.filePath(QStringLiteral("DB/trellun.lock")));
     QVERIFY(!IsLogOpen());
+    ProgramLock second;
+    QCOMPARE(second.take(exe), ProgramLock::HeldByRunningCopy);
     {
         TMainDataModule module;
         module.connection().exec(QStringLiteral("INSERT INTO tbl_catalog_methods VALUES (1, '2026-01-01', 0, NULL, NULL, 'x', '', 0)"));
@@ -593,30 +618,212 @@ void FoundationTest::readOnlyProgramFolderRunsWithoutLogOrMessage()
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{});
 }
 
-void FoundationTest::emptyLockFileOfAKilledStartIsTakenOver_data()
+void FoundationTest::leftoverLockFileNeverRefusesAStart_data()
 {
-    QTest::addColumn<int>("age"); // of the empty lock file, in seconds
-    QTest::addColumn<bool>("taken");
-    QTest::newRow("left by a start killed a minute ago") << 60 << true;
-    QTest::newRow("being written by a copy starting now") << 0 << false;
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<qint64>("age"); // seconds since the file was last changed
+    QTest::addColumn<int>("mode");
+    const QByteArray host = QSysInfo::machineHostName().toUtf8();
+    pid_t dead = ::fork();
+    if (dead == 0)
+        ::_exit(0);
+    ::waitpid(dead, nullptr, 0);
+    QTest::newRow("naming another machine") << QByteArray("4242\ntrellun\nother-host\n0f3c5a\n") << qint64(0) << 0644;
+    QTest::newRow("naming a process that ended") << QByteArray::number(dead) + "\ntrellun\n" + host + "\n" << qint64(0) << 0644;
+    QTest::newRow("naming a live process of another program")
+        << QByteArray::number(QCoreApplication::applicationPid()) + "\n" + QCoreApplication::applicationName().toUtf8()
+               + "\n" + host + "\n"
+        << qint64(0) << 0644;
+    QTest::newRow("empty, made this moment") << QByteArray() << qint64(0) << 0644;
+    QTest::newRow("ten years old") << QByteArray("4242\ntrellun\n") + host + "\n" << qint64(10) * 365 * 86400 << 0644;
+    // Left by another user of the folder, or by root.
+    QTest::newRow("that this user may not write") << QByteArray("4242\ntrellun\n") + host + "\n" << qint64(0) << 0444;
 }
 
-// A start killed between making its lock file and writing its name into it
-// leaves the file empty: once it is older than such a write takes, a later
-// start takes the lock over instead of being refused for good.
-void FoundationTest::emptyLockFileOfAKilledStartIsTakenOver()
+// Whatever a lock file left behind names and however old it is, it refuses
+// no start: only a running copy holds the lock. The file stays, and the copy
+// that took it is seen by the next.
+void FoundationTest::leftoverLockFileNeverRefusesAStart()
 {
-    QFETCH(int, age);
-    QFETCH(bool, taken);
+    QFETCH(QByteArray, contents);
+    QFETCH(qint64, age);
+    QFETCH(int, mode);
     QTemporaryDir dir;
-    QFile lockFile(dir.filePath(QStringLiteral("trellun.lock")));
-    QVERIFY(lockFile.open(QIODevice::WriteOnly));
-    QVERIFY(lockFile.setFileTime(QDateTime::currentDateTime().addSecs(-age), QFileDevice::FileModificationTime));
-    lockFile.close();
-    QLockFile::LockError error = QLockFile::UnknownError;
-    const std::unique_ptr<QLockFile> lock = LockProgramFolder(dir.filePath(QStringLiteral("trellun")), &error);
-    QCOMPARE(bool(lock), taken);
-    QCOMPARE(error, taken ? QLockFile::NoError : QLockFile::LockFailedError);
+    const QString exe = dir.filePath(QStringLiteral("trellun"));
+    leaveLockFile(dir.filePath(QStringLiteral("trellun.lock")), contents, age);
+    const FolderMode fileMode(dir.filePath(QStringLiteral("trellun.lock")), mode);
+    const FileModesApply modes;
+    ProgramLock lock;
+    QCOMPARE(lock.take(exe), ProgramLock::Taken);
+    QCOMPARE(lock.path(), dir.filePath(QStringLiteral("trellun.lock")));
+    ProgramLock second;
+    QCOMPARE(second.take(exe), ProgramLock::HeldByRunningCopy);
+}
+
+void FoundationTest::runningCopyIsSeenWhateverItsLockFile_data()
+{
+    QTest::addColumn<QByteArray>("contents"); // written over the running copy's lock file
+    QTest::addColumn<qint64>("age");
+    QTest::addColumn<bool>("noFileSize"); // both copies run under a file-size limit of 0
+    QTest::newRow("as the copy left it") << QByteArray("<as made>") << qint64(0) << false;
+    QTest::newRow("empty, a day old") << QByteArray() << qint64(86400) << false;
+    QTest::newRow("naming another machine, ten years old") << QByteArray("4242\ntrellun\nother-host\n")
+                                                           << qint64(10) * 365 * 86400 << false;
+    QTest::newRow("under a file-size limit of 0") << QByteArray("<as made>") << qint64(0) << true;
+}
+
+// A copy that runs is always seen, whatever its lock file says and however
+// old it is, also when no file could be written; once it ends, killed or
+// not, the next start takes the lock.
+void FoundationTest::runningCopyIsSeenWhateverItsLockFile()
+{
+    QFETCH(QByteArray, contents);
+    QFETCH(qint64, age);
+    QFETCH(bool, noFileSize);
+    QTemporaryDir dir;
+    const QString exe = dir.filePath(QStringLiteral("trellun"));
+    auto first = std::make_unique<StartProcess>(exe, noFileSize);
+    QVERIFY(first->started());
+    first->go();
+    QCOMPARE(first->outcome(), QStringLiteral("running"));
+    if (contents != "<as made>")
+        leaveLockFile(dir.filePath(QStringLiteral("trellun.lock")), contents, age);
+    StartProcess second(exe, noFileSize);
+    QVERIFY(second.started());
+    second.go();
+    QCOMPARE(second.outcome(), kAlreadyRunning);
+    first.reset(); // killed
+    ProgramLock lock;
+    QCOMPARE(lock.take(exe), ProgramLock::Taken);
+}
+
+// Twenty copies started from one folder at the same instant: one runs, every
+// other says that it runs.
+void FoundationTest::twentyStartsAtOnceRunOneCopy()
+{
+    QTemporaryDir dir;
+    const QString exe = dir.filePath(QStringLiteral("trellun"));
+    std::vector<std::unique_ptr<StartProcess>> starts;
+    for (int i = 0; i < 20; ++i)
+        starts.push_back(std::make_unique<StartProcess>(exe));
+    for (const auto &start : starts)
+        QVERIFY(start->started());
+    for (const auto &start : starts)
+        start->go();
+    QStringList outcomes;
+    for (const auto &start : starts)
+        outcomes << start->outcome();
+    QCOMPARE(outcomes.count(QStringLiteral("running")), 1);
+    QCOMPARE(outcomes.count(kAlreadyRunning), 19);
+}
+
+// A program that a running copy starts (a browser for a link, say) may
+// outlive it; it does not hold the lock on after the copy has ended.
+void FoundationTest::programStartedByARunningCopyHoldsNoLock()
+{
+    QTemporaryDir dir;
+    const QString exe = dir.filePath(QStringLiteral("trellun"));
+    auto running = std::make_unique<ProgramLock>();
+    QCOMPARE(running->take(exe), ProgramLock::Taken);
+    QProcess started;
+    started.start(QStringLiteral("sleep"), {QStringLiteral("600")});
+    QVERIFY(started.waitForStarted());
+    running.reset();
+    ProgramLock next;
+    QCOMPARE(next.take(exe), ProgramLock::Taken);
+    started.kill();
+    started.waitForFinished();
+}
+
+void FoundationTest::databaseThatCannotBeWrittenIsNamedAtStart_data()
+{
+    QTest::addColumn<QString>("readOnly"); // in the program's folder
+    QTest::addColumn<QString>("message");  // the box's first line
+    QTest::addColumn<QString>("named");    // the path the box names
+    QTest::newRow("database folder") << "DB" << "Не удаётся записать в папку базы данных" << "DB/";
+    QTest::newRow("database file") << "DB/trellun.sdb" << "Не удаётся записать в файл базы данных" << "DB/trellun.sdb";
+    // The engine writes its journal beside the file a link names.
+    QTest::newRow("folder of the file the link names") << "books" << "Не удаётся записать в папку базы данных" << "books/";
+}
+
+// A database that cannot be written is named at start, with the cause,
+// before the main window: logged, the log kept, the box up, the start ended;
+// nothing is written.
+void FoundationTest::databaseThatCannotBeWrittenIsNamedAtStart()
+{
+    QFETCH(QString, readOnly);
+    QFETCH(QString, message);
+    QFETCH(QString, named);
+    const VarsGuard vars;
+    QTemporaryDir tmp;
+    const QDir dir(QFileInfo(tmp.path()).canonicalFilePath());
+    QVERIFY(dir.mkdir(QStringLiteral("DB")) && dir.mkdir(QStringLiteral("books")));
+    const QString database = dir.filePath(QStringLiteral("DB/trellun.sdb"));
+    if (readOnly == QLatin1String("books")) {
+        touchFile(dir.filePath(QStringLiteral("books/trellun.sdb")));
+        QVERIFY(QFile::link(QStringLiteral("../books/trellun.sdb"), database));
+    } else {
+        touchFile(database);
+    }
+    const FolderMode mode(dir.filePath(readOnly), QFileInfo(dir.filePath(readOnly)).isDir() ? 0555 : 0444);
+    const FileModesApply modes;
+    DialogRecorder dialogs;
+    ProgramLock lock;
+    QVERIFY(!PrepareStart(dir.filePath(QStringLiteral("trellun")), lock));
+    CloseLogFile(false);
+    QCOMPARE(dialogs.boxes.size(), 1);
+    QCOMPARE(dialogs.boxes[0].kind, mkError);
+    QCOMPARE(dialogs.boxes[0].text, message + QStringLiteral("\r\n") + dir.filePath(named)
+                                        + QStringLiteral("\r\nПричина: нет прав на запись."));
+    const QStringList log = logTexts();
+    QCOMPARE(log.size(), 3);
+    QCOMPARE(log[0], QStringLiteral("LogFile: Create"));
+    QCOMPARE(log[1], QStringLiteral("Can't write ") + dir.filePath(named) + QStringLiteral(": ")
+                         + QString::fromLocal8Bit(std::strerror(EACCES)));
+    QCOMPARE(log[2], QStringLiteral("LogFile: Close"));
+    QCOMPARE(QDir(dir.filePath(QStringLiteral("DB"))).entryList(QDir::Files | QDir::System | QDir::Hidden),
+             QStringList{QStringLiteral("trellun.sdb")});
+    QCOMPARE(QFileInfo(database).size(), 0);
+}
+
+void FoundationTest::programThatCannotWriteItsDatabaseSaysSoBeforeItsWindow_data()
+{
+    QTest::addColumn<bool>("programFolderWritable");
+    QTest::newRow("database folder read-only") << true;
+    QTest::newRow("neither folder writable") << false;
+}
+
+// The program itself, started where its database folder cannot be written:
+// it names that folder and the cause before its main window and waits at
+// the box to end, having made nothing. Where its own folder cannot be
+// written either no lock can be taken, and that is no sign of a running copy:
+// the start goes on to the same refusal (its log, made beforehand, shows it).
+void FoundationTest::programThatCannotWriteItsDatabaseSaysSoBeforeItsWindow()
+{
+    QFETCH(bool, programFolderWritable);
+    QTemporaryDir dir;
+    const QString exe = dir.filePath(QStringLiteral("trellun"));
+    const QString log = dir.filePath(QStringLiteral("trellun.log"));
+    QVERIFY(QFile::copy(QStringLiteral(TRELLUN_PROGRAM), exe));
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("DB")));
+    touchFile(log);
+    const FolderMode database(dir.filePath(QStringLiteral("DB")), 0555);
+    const FolderMode program(dir.path(), programFolderWritable ? 0755 : 0555);
+    QProcess running;
+    running.setChildProcessModifier(HoldChildToFileModes);
+    QString how;
+    QVERIFY2(waitsAtItsErrorBox(running, exe, log, &how), qPrintable(how));
+    const QStringList texts = logTexts(log);
+    QCOMPARE(texts.size(), 3);
+    QCOMPARE(texts[0], QStringLiteral("LogFile: Create"));
+    QVERIFY2(texts[1].startsWith(QStringLiteral("Can't write ") + dir.filePath(QStringLiteral("DB/")) + QStringLiteral(": ")),
+             qPrintable(texts[1]));
+    QCOMPARE(texts[2], QStringLiteral("LogFile: Close"));
+    QCOMPARE(QDir(dir.filePath(QStringLiteral("DB"))).entryList(QDir::Files | QDir::System | QDir::Hidden), QStringList{});
+    QStringList made{QStringLiteral("trellun"), QStringLiteral("trellun.log")};
+    if (programFolderWritable)
+        made.insert(1, QStringLiteral("trellun.lock"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::System | QDir::Hidden), made);
 }
 
 void FoundationTest::scrambleFixedVector()
@@ -801,8 +1008,33 @@ int settingsWorker(const QString &path, const QString &killAt)
 }
 } // namespace
 
+namespace {
+// Run as "--start-worker <program path>": one start of the program from that
+// path up to its main window, made when "go" comes on the standard input.
+// Prints "running" when the start would go on to the main window, else the
+// text of the box that refused it, and holds what it took until its input
+// ends.
+int startWorker(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QString box;
+    SetMessageHandler([&box](QObject *, MessageKind, const QString &text) { box = text; });
+    std::string line;
+    std::getline(std::cin, line);
+    ProgramLock lock;
+    const bool running = PrepareStart(QString::fromLocal8Bit(argv[2]), lock);
+    std::printf("%s\n", running ? "running" : box.toUtf8().constData());
+    std::fflush(stdout);
+    while (std::cin.get() != EOF) {
+    }
+    return 0;
+}
+} // namespace
+
 int main(int argc, char *argv[])
 {
+    if (argc == 3 && qstrcmp(argv[1], "--start-worker") == 0)
+        return startWorker(argc, argv);
     if (argc == 4 && qstrcmp(argv[1], "--settings-worker") == 0)
         return settingsWorker(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
     QCoreApplication app(argc, argv);

@@ -14,6 +14,7 @@
 #include "core/widgets/ViewFrame.h"
 #include "journals/Journals.h"
 #include "FakeWebBrowser.h"
+#include "FileModes.h"
 #include "TestSupport.h"
 
 #include <QAction>
@@ -26,6 +27,7 @@
 #include <QStatusBar>
 #include <QToolButton>
 #include <QtTest>
+#include <sqlcipher/sqlite3.h>
 #include <stdexcept>
 
 namespace {
@@ -52,6 +54,38 @@ QStringList entriesOf(const QMenu *menu)
         names << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
     return names;
 }
+
+// For one scope every write the engine makes to a file fails with `error`,
+// as on a full disk or a failing one.
+struct EngineWritesFail {
+    static inline int error = 0;
+    static ssize_t failedWrite(int, const void *, size_t)
+    {
+        errno = error;
+        return -1;
+    }
+    static ssize_t failedPositionedWrite(int, const void *, size_t, off_t)
+    {
+        errno = error;
+        return -1;
+    }
+    sqlite3_vfs *vfs = sqlite3_vfs_find(nullptr);
+    explicit EngineWritesFail(int e)
+    {
+        error = e;
+        vfs->xSetSystemCall(vfs, "write", reinterpret_cast<sqlite3_syscall_ptr>(&failedWrite));
+        for (const char *call : {"pwrite", "pwrite64"})
+            vfs->xSetSystemCall(vfs, call, reinterpret_cast<sqlite3_syscall_ptr>(&failedPositionedWrite));
+    }
+    ~EngineWritesFail()
+    {
+        for (const char *call : {"write", "pwrite", "pwrite64"})
+            vfs->xSetSystemCall(vfs, call, nullptr);
+    }
+    EngineWritesFail(const EngineWritesFail &) = delete;
+    EngineWritesFail &operator=(const EngineWritesFail &) = delete;
+};
+
 } // namespace
 
 class MainFormTest : public QObject
@@ -77,6 +111,8 @@ private slots:
     void closeWithStartPageClearsLastFrame();
     void uncaughtErrorIsLoggedAndEndsProgram();
     void unreadableUsersTableEndsProgram();
+    void refusedWriteEndsProgramWithItsCause_data();
+    void refusedWriteEndsProgramWithItsCause();
     void storedPlacementOffScreenFallsBack_data();
     void storedPlacementOffScreenFallsBack();
     void statusPanelsDoNotOverlap();
@@ -288,6 +324,51 @@ void MainFormTest::unreadableUsersTableEndsProgram()
     QFile log(LogFilePath);
     QVERIFY(log.open(QIODevice::ReadOnly));
     QVERIFY(QString::fromUtf8(log.readAll()).contains(QStringLiteral("MainForm: no such table: tbl_catalog_users")));
+}
+
+void MainFormTest::refusedWriteEndsProgramWithItsCause_data()
+{
+    QTest::addColumn<QString>("refusal");
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("database file read-only") << "file mode" << "нет прав на запись";
+    QTest::newRow("database folder read-only") << "folder mode" << "нет прав на запись";
+    QTest::newRow("file-size limit") << "size limit" << "файл слишком велик";
+    QTest::newRow("disk full") << "ENOSPC" << "на диске нет места";
+    QTest::newRow("failing disk") << "EIO" << "ошибка ввода-вывода";
+}
+
+// A write the database refuses while the program runs ends it through the
+// application's handler, as before; the box says why under its text.
+void MainFormTest::refusedWriteEndsProgramWithItsCause()
+{
+    QFETCH(QString, refusal);
+    QFETCH(QString, cause);
+    program->db().exec(QStringLiteral("CREATE TABLE padding (data)"));
+    program->db().exec(QStringLiteral("INSERT INTO padding VALUES (zeroblob(200000))"));
+    std::optional<FolderMode> mode;
+    if (refusal == QLatin1String("file mode")) { // the file was read-only when the program opened it
+        program->stop();
+        mode.emplace(DBFilePath, 0444);
+    } else if (refusal == QLatin1String("folder mode")) {
+        mode.emplace(DBDirectory, 0555);
+    }
+    const FileModesApply modes;
+    std::optional<FileSizeLimit> limit;
+    if (refusal == QLatin1String("size limit"))
+        limit.emplace(rlim_t(QFileInfo(DBFilePath).size()));
+    std::optional<EngineWritesFail> fails;
+    if (refusal.startsWith(QLatin1Char('E')))
+        fails.emplace(refusal == QLatin1String("EIO") ? EIO : ENOSPC);
+    QObject receiver;
+    Database &db = program->db();
+    QMetaObject::invokeMethod(
+        &receiver, [&db] { db.exec(QStringLiteral("INSERT INTO padding VALUES (zeroblob(400000))")); }, Qt::QueuedConnection);
+    QVERIFY_THROWS_EXCEPTION(ProgramEnded, QCoreApplication::sendPostedEvents(&receiver, QEvent::MetaCall));
+    fails.reset();
+    limit.reset();
+    QCOMPARE(dialogs->texts(), QStringList{QStringLiteral("Приложение будет закрыто!\r\nПричина: ") + cause + QLatin1Char('.')});
+    QCOMPARE(dialogs->boxes[0].kind, mkError);
+    QCOMPARE(logTexts().last(), QStringLiteral("LogFile: Close"));
 }
 
 void MainFormTest::storedPlacementOffScreenFallsBack_data()

@@ -5,7 +5,6 @@
 #include "core/base/IniFile.h"
 #include "core/base/Log.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 
@@ -82,52 +81,6 @@ void ComputePaths(const QString &executablePath)
     LogFilePath = ProgramDirectory + ChangeFileExt(ProgramName, QStringLiteral(".log"));
     DBDirectory = ProgramDirectory + kDBFolderName + QDir::separator();
     DBFilePath = DBDirectory + ChangeFileExt(ProgramName, QStringLiteral(".sdb"));
-}
-
-namespace {
-// How old a lock file that names no running copy must be to be taken for
-// the leftover of a copy killed between making it and writing into it, and
-// not for one that another copy is writing this moment.
-constexpr qint64 kUnnamedLockSeconds = 10;
-
-// Takes the lock at path; a lock file that a killed start left empty (or
-// that holds no copy's name) is taken over once it is that old: without a
-// name in it, it would refuse every later start.
-std::unique_ptr<QLockFile> TryLock(const QString &path, QLockFile::LockError *error)
-{
-    auto lock = std::make_unique<QLockFile>(path);
-    lock->setStaleLockTime(0); // a long run is no sign of a dead copy; a dead process is
-    bool locked = lock->tryLock(0);
-    qint64 pid = 0;
-    QString host, application;
-    if (!locked && lock->error() == QLockFile::LockFailedError && !lock->getLockInfo(&pid, &host, &application)
-        && qAbs(QFileInfo(path).lastModified().secsTo(QDateTime::currentDateTime())) > kUnnamedLockSeconds
-        && lock->removeStaleLockFile())
-        locked = lock->tryLock(0);
-    *error = lock->error();
-    return locked ? std::move(lock) : nullptr;
-}
-} // namespace
-
-std::unique_ptr<QLockFile> LockProgramFolder(const QString &executablePath, QLockFile::LockError *error)
-{
-    const QFileInfo exe(executablePath);
-    const QString name = ChangeFileExt(exe.fileName(), QStringLiteral(".lock"));
-    // Beside the executable; in a program folder that cannot be written
-    // (installed read-only), beside the database, where every copy started
-    // from that folder looks next.
-    QLockFile::LockError why = QLockFile::UnknownError;
-    for (const QString &folder : {exe.absolutePath(), exe.absolutePath() + QLatin1Char('/') + kDBFolderName}) {
-        std::unique_ptr<QLockFile> lock = TryLock(folder + QLatin1Char('/') + name, &why);
-        if (lock || why == QLockFile::LockFailedError) {
-            if (error)
-                *error = why;
-            return lock;
-        }
-    }
-    if (error)
-        *error = why;
-    return nullptr;
 }
 
 namespace {

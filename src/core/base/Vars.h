@@ -3,11 +3,9 @@
 // edit form about to open, the focused record, the options and the file paths.
 // Plain globals on the one UI thread; nothing here is locked.
 
-#include <QLockFile>
 #include <QString>
 #include <QVariant>
 #include <cstdint>
-#include <memory>
 
 // The mode of an edit form: it shows a record, changes it, or adds one.
 enum class FormMode : std::uint8_t { View, Edit, Add };
@@ -49,16 +47,6 @@ extern QString DBFilePath;
 
 // The database folder's name inside the program folder.
 inline const QString kDBFolderName = QStringLiteral("DB");
-
-// One running copy per program folder: the lock file "<program name>.lock"
-// beside the executable, or, when that folder cannot be written, in the
-// database folder; held for the whole run. Null when it cannot be taken:
-// error then says whether another running copy holds it
-// (QLockFile::LockFailedError) or neither folder can be written. Touches
-// nothing else, so a second copy can take it before InitializeVars empties
-// the log. A lock left by a copy that crashed is taken over, also one that
-// a copy killed while making it left without its name.
-std::unique_ptr<QLockFile> LockProgramFolder(const QString &executablePath, QLockFile::LockError *error = nullptr);
 
 // Sets the defaults, derives the paths from the executable, opens the log,
 // makes sure the database directory exists and that the settings file, if

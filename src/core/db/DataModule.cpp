@@ -24,7 +24,10 @@
 TMainDataModule *MainDataModule = nullptr;
 bool DatabaseExisted = false;
 
-DbOpenError::DbOpenError(Kind kind, const QString &message, int code) : DbError(message, code), m_kind(kind) {}
+DbOpenError::DbOpenError(Kind kind, const QString &message, int code, int systemError)
+    : DbError(message, code, systemError), m_kind(kind)
+{
+}
 
 namespace {
 constexpr mode_t kOwnerOnly = S_IRUSR | S_IWUSR;
@@ -418,7 +421,7 @@ Database &TMainDataModule::connection(const ProgressCallback &checkProgress)
             m_db.close();
             if (IsBusy(e))
                 throw DbOpenError(DbOpenError::Busy, QString::fromUtf8(e.what()), e.code());
-            throw DbOpenError(DbOpenError::CannotOpen, QString::fromUtf8(e.what()), e.code());
+            throw DbOpenError(DbOpenError::CannotOpen, QString::fromUtf8(e.what()), e.code(), e.systemError());
         }
         settleStoredPassword();
         removeLeftoverCopies();

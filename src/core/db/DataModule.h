@@ -23,7 +23,7 @@ public:
         Unreadable,    // the file exists and cannot be read
         CannotOpen,    // the file cannot be opened, read or given its schema otherwise
     };
-    DbOpenError(Kind kind, const QString &message, int code = 0);
+    DbOpenError(Kind kind, const QString &message, int code = 0, int systemError = 0);
     Kind kind() const { return m_kind; }
 
 private:

@@ -7,16 +7,22 @@
 
 #include <cmath>
 
-DbError::DbError(const QString &message, int code)
-    : std::runtime_error(message.toStdString()), m_code(code)
+DbError::DbError(const QString &message, int code, int systemError)
+    : std::runtime_error(message.toStdString()), m_code(code), m_systemError(systemError)
 {
 }
 
 namespace {
+// The engine keeps the errno of a failed system call only for its I/O errors.
+int SystemError(sqlite3 *db, int rc)
+{
+    return db && (rc & 0xff) == SQLITE_IOERR ? sqlite3_system_errno(db) : 0;
+}
+
 [[noreturn]] void Fail(sqlite3 *db, int rc)
 {
     const char *msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-    throw DbError(QString::fromUtf8(msg), rc);
+    throw DbError(QString::fromUtf8(msg), rc, SystemError(db, rc));
 }
 } // namespace
 
@@ -85,7 +91,7 @@ void Database::exec(const QString &sql)
     if (rc != SQLITE_OK) {
         const QString msg = QString::fromUtf8(err ? err : sqlite3_errstr(rc));
         sqlite3_free(err);
-        throw DbError(msg, rc);
+        throw DbError(msg, rc, SystemError(m_db, rc));
     }
 }
 

@@ -21,11 +21,15 @@ struct sqlite3_stmt;
 class DbError : public std::runtime_error
 {
 public:
-    DbError(const QString &message, int code = 0);
+    DbError(const QString &message, int code = 0, int systemError = 0);
     int code() const { return m_code; }
+    // The errno of the system call the engine failed in, for an I/O error;
+    // 0 when there is none.
+    int systemError() const { return m_systemError; }
 
 private:
     int m_code;
+    int m_systemError;
 };
 
 class Statement;
