@@ -85,7 +85,8 @@ LookupCatalog CooperativeCatalog()
 }
 
 const QString kOneGarage = QStringLiteral("SELECT id, name, is_del FROM tbl_catalog_garages WHERE id=?1");
-const QString kCooperative = QStringLiteral("SELECT 1 AS id, ?1 AS name, 0 AS is_del");
+// The cooperative pays as garage 0.
+const QString kCooperative = QStringLiteral("SELECT 0 AS id, ?1 AS name, 0 AS is_del");
 } // namespace
 
 QString BalanceRangeText()
@@ -183,14 +184,12 @@ void TPaymentsPayForm::LoadRecord(const PaymentRecord &row)
     m_orderId = row.orderId;
     m_orderSum = row.orderSum.value_or(Money::fromKopecks(0));
     OrderLookup->SetFillQuery(QStringLiteral("SELECT id, name, is_del FROM tbl_catalog_orders WHERE id=?1"), {m_orderId});
-    OrderLookup->Start(FormMode::Edit, int(m_orderId) - 1);
-    if (m_garageId == 0) {
+    OrderLookup->Start(FormMode::Edit, WantedRecord::Id(m_orderId));
+    if (m_garageId == 0)
         PayerLookup->SetFillQuery(kCooperative, {ReadPayerName(DB(), 0)});
-        PayerLookup->Start(FormMode::Edit, 0);
-    } else {
+    else
         PayerLookup->SetFillQuery(kOneGarage, {m_garageId});
-        PayerLookup->Start(FormMode::Edit, m_garageId - 1);
-    }
+    PayerLookup->Start(FormMode::Edit, WantedRecord::Id(m_garageId));
     dt_OrderDate->SetValue(row.orderDate.isValid() ? QVariant(row.orderDate) : QVariant());
     ed_OrderSum->SetValue(m_orderSum);
     ed_Comment->setText(row.comment);
@@ -299,7 +298,7 @@ void TPaymentsBalanceForm::LoadRecord()
     const int garageId = m_recordId;
     if (!m_chooseGarage)
         GarageLookup->SetFillQuery(kOneGarage, {garageId});
-    GarageLookup->Start(m_mode, garageId > 0 ? garageId - 1 : -1);
+    GarageLookup->Start(m_mode, garageId > 0 ? WantedRecord::Id(garageId) : WantedRecord::None());
     LoadGarageBalance();
 }
 

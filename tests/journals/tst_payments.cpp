@@ -252,6 +252,7 @@ void PaymentsTest::payInGarageForm()
             QCOMPARE(pay->windowTitle(), QStringLiteral("Оплатить #%1").arg(garage));
             QCOMPARE(pay->cb_OrderName->currentText(), QStringLiteral("Взнос"));
             QCOMPARE(pay->cb_PayerName->currentText(), QStringLiteral("Г-%1").arg(garage));
+            QCOMPARE(pay->PayerLookup->SelectedId(), garage);
             QCOMPARE(pay->dt_PayDate->Value().toDate(), QDate(2026, 3, 15));
             QVERIFY(!pay->rb_Cash->isChecked() && !pay->rb_Balance->isChecked());
             QCOMPARE(pay->rb_Balance->isEnabled(), balanceOffered);
@@ -611,6 +612,7 @@ void PaymentsTest::journalPayersAndCooperative()
         QVERIFY(pay);
         QCOMPARE(pay->objectName(), QStringLiteral("PaymentsJournalPayForm"));
         QCOMPARE(pay->cb_PayerName->currentText(), QStringLiteral("ГСК"));
+        QCOMPARE(pay->PayerLookup->SelectedId(), 0); // the cooperative pays as garage 0
         QVERIFY(!pay->rb_Cash->isEnabled());
         QVERIFY(pay->rb_Balance->isChecked() && pay->rb_Balance->isEnabled());
         QTest::mouseClick(pay->btn_Save, Qt::LeftButton);
