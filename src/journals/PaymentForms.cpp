@@ -345,7 +345,7 @@ TPaymentsEditRecForm::TPaymentsEditRecForm(QWidget *owner, const QString &name, 
     lb_OrderType = NewLabel(GroupBox, QStringLiteral("lb_OrderType"), QStringLiteral("Тип"));
     cb_OrderType = new QComboBox(GroupBox);
     cb_OrderType->setObjectName(QStringLiteral("cb_OrderType"));
-    cb_OrderType->addItem(BalanceTypeName()); // the first item, with no code
+    cb_OrderType->addItem(BalanceTypeName(), QVariant::fromValue(BalanceType::Balance));
     AddCodeItems(cb_OrderType, ChargeTypeNames());
     lb_Name = NewLabel(GroupBox, QStringLiteral("lb_Name"), QStringLiteral("Наименование"));
     ed_Name = NewEdit(GroupBox, QStringLiteral("ed_Name"), 64);
@@ -394,7 +394,7 @@ void TPaymentsEditRecForm::LoadRecord(const PaymentRecord &row)
     const bool balanceRow = row.orderId == 0;
     // A balance row, and one whose charge is gone, shows the balance type.
     if (balanceRow || !row.orderType)
-        cb_OrderType->setCurrentIndex(0);
+        SelectCode(cb_OrderType, BalanceType::Balance);
     else
         SelectCode(cb_OrderType, *row.orderType);
     ed_Name->setText(!balanceRow ? row.orderName : BalanceOperationName(row.orderSum.value_or(Money()) <= Money() ? BalanceOperation::WriteOff : BalanceOperation::TopUp));

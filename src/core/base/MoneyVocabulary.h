@@ -14,6 +14,9 @@ enum class ChargeType { Income = 1, Expense = 2 };
 enum class ChargeFrequency { OneTime = 1, Daily, Weekly, Monthly, Quarterly, HalfYearly, Yearly };
 // What a balance operation does to a garage's balance.
 enum class BalanceOperation { TopUp, WriteOff };
+// The type the lists of payments give a top-up or a write-off beside the
+// charge types of accruals: a code of its own, as such a row has no charge.
+enum class BalanceType { Balance };
 
 // Every charge type with its name, in the order the drop-downs list them.
 const QVector<NamedCode<ChargeType>> &ChargeTypeNames();
