@@ -17,6 +17,9 @@ enum class BalanceOperation { TopUp, WriteOff };
 // The type the lists of payments give a top-up or a write-off beside the
 // charge types of accruals: a code of its own, as such a row has no charge.
 enum class BalanceType { Balance };
+// Whether a row of the payments is paid (its is_del set; a top-up or
+// write-off always is) or still due.
+enum class PaymentState { Unpaid, Paid };
 
 // Every charge type with its name, in the order the drop-downs list them.
 const QVector<NamedCode<ChargeType>> &ChargeTypeNames();
