@@ -128,8 +128,8 @@ TPaymentRowForm::TPaymentRowForm(const QString &name, const QString &groupCaptio
     ed_Comment->setMinimumWidth(320);
 }
 
-TPaymentsPayForm::TPaymentsPayForm(QWidget *owner, const QString &name, qint64 rowId, bool journal)
-    : TPaymentRowForm(name, QStringLiteral(" Зачесть платёж "), owner, FormMode::Edit, rowId), m_journal(journal)
+TPaymentsPayForm::TPaymentsPayForm(QWidget *owner, const QString &name, qint64 rowId, PaymentsList list)
+    : TPaymentRowForm(name, QStringLiteral(" Зачесть платёж "), owner, FormMode::Edit, rowId), m_journal(list == PaymentsList::Journal)
 {
     if (const std::optional<PaymentRecord> row = ReadPaymentRecord(DB(), rowId))
         m_garageId = row->garageId;
@@ -138,7 +138,7 @@ TPaymentsPayForm::TPaymentsPayForm(QWidget *owner, const QString &name, qint64 r
                                 QStringLiteral("SELECT id, name, is_del FROM tbl_catalog_orders WHERE id=?1"), QStringLiteral("Order"));
     cb_OrderName = OrderLookup->ComboBox;
     // The garage form's list calls the payer the garage; the journal's may be the cooperative.
-    const QString payer = journal ? QStringLiteral("Payer") : QStringLiteral("Garage");
+    const QString payer = m_journal ? QStringLiteral("Payer") : QStringLiteral("Garage");
     lb_PayerName = NewLabel(GroupBox, QStringLiteral("lb_") + payer + QStringLiteral("Name"), QStringLiteral("Плательщик"));
     PayerLookup = NewViewLookup(this, GroupBox,
                                 m_garageId == 0 ? CooperativeCatalog() : LookupCatalog::of<TGaragesCatalogFrame, TGaragesCatalogEditRecForm>(),
@@ -250,14 +250,14 @@ void TPaymentsPayForm::btn_SaveClick()
 // ------------------------------------------------------------ balance form
 
 TPaymentsBalanceForm::TPaymentsBalanceForm(QWidget *owner, const QString &name, BalanceOperation operation, int garageId,
-                                           bool chooseGarage)
+                                           PaymentsList list)
     : TRecordEditForm(name, QStringLiteral(" Изменение баланса "), QStringLiteral("tbl_journal_payments"), owner, FormMode::Add,
                       garageId),
-      m_operation(operation), m_chooseGarage(chooseGarage)
+      m_operation(operation), m_chooseGarage(list == PaymentsList::Journal)
 {
     lb_GarageName = NewLabel(GroupBox, QStringLiteral("lb_GarageName"), QStringLiteral("Машиноместо"));
     GarageLookup = NewViewLookup(this, GroupBox, LookupCatalog::of<TGaragesCatalogFrame, TGaragesCatalogEditRecForm>(),
-                                 chooseGarage ? QStringLiteral("SELECT * FROM tbl_catalog_garages") : kOneGarage, QStringLiteral("Garage"));
+                                 m_chooseGarage ? QStringLiteral("SELECT * FROM tbl_catalog_garages") : kOneGarage, QStringLiteral("Garage"));
     cb_GarageName = GarageLookup->ComboBox;
     lb_Balance = NewLabel(GroupBox, QStringLiteral("lb_Balance"), QStringLiteral("Текущий баланс"));
     ed_Balance = NewMoneyEdit(GroupBox, QStringLiteral("ed_Balance"), true);
@@ -339,7 +339,7 @@ void TPaymentsBalanceForm::btn_SaveClick()
 
 // -------------------------------------------------------------- view form
 
-TPaymentsEditRecForm::TPaymentsEditRecForm(QWidget *owner, const QString &name, FormMode mode, qint64 rowId, bool showPayer)
+TPaymentsEditRecForm::TPaymentsEditRecForm(QWidget *owner, const QString &name, FormMode mode, qint64 rowId, PaymentsList list)
     : TPaymentRowForm(name, QStringLiteral(" Информация о платеже "), owner, mode, rowId)
 {
     lb_OrderType = NewLabel(GroupBox, QStringLiteral("lb_OrderType"), QStringLiteral("Тип"));
@@ -351,7 +351,7 @@ TPaymentsEditRecForm::TPaymentsEditRecForm(QWidget *owner, const QString &name, 
     ed_Name = NewEdit(GroupBox, QStringLiteral("ed_Name"), 64);
     m_fields->addRow(lb_OrderType, cb_OrderType);
     m_fields->addRow(lb_Name, ed_Name);
-    if (showPayer) {
+    if (list == PaymentsList::Journal) {
         lb_PayerName = NewLabel(GroupBox, QStringLiteral("lb_PayerName"), QStringLiteral("Плательщик"));
         cb_PayerName = new QComboBox(GroupBox);
         cb_PayerName->setObjectName(QStringLiteral("cb_PayerName"));

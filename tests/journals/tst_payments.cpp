@@ -802,7 +802,7 @@ void PaymentsTest::rowFormShowsCodesWhereverListed()
     QFETCH(QString, freq);
     db->exec("INSERT INTO tbl_journal_payments (id, dc, uc, garage_id, order_id, order_date, order_sum, is_del)"
              " VALUES (4, '2026-03-15', 0, 1, 0, '2026-03-15', -50, 0), (5, '2026-03-15', 0, 1, 99, '2026-03-15', 50, 0)");
-    TPaymentsEditRecForm form(main.get(), QStringLiteral("PaymentsJournalEditRecForm"), FormMode::View, row, true);
+    TPaymentsEditRecForm form(main.get(), QStringLiteral("PaymentsJournalEditRecForm"), FormMode::View, row, PaymentsList::Journal);
     ReshuffleChargeLists(form.cb_OrderType, 0, form.cb_OrderFreq); // above the balance type too
     QStringList shown;
     whenModal([&](QWidget *) {
