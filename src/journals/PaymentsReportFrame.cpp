@@ -315,7 +315,7 @@ void TPaymentsReportFrame::FillPaymentNameCombo()
                                                 "ORDER BY ids.id"));
     while (q.step())
         cb_PaymentName->addItem(q.text(QStringLiteral("name")), q.integer(QStringLiteral("id")));
-    cb_PaymentName->setCurrentIndex(0);
+    SelectCode(cb_PaymentName, AnyValue::Any);
 }
 
 void TPaymentsReportFrame::FillPayerNameCombo()
@@ -340,7 +340,7 @@ void TPaymentsReportFrame::FillPayerNameCombo()
                                      .arg(CooperativePayerNameSql()));
     while (q.step())
         cb_PayerName->addItem(q.text(QStringLiteral("name")), q.integer(QStringLiteral("id")));
-    cb_PayerName->setCurrentIndex(0);
+    SelectCode(cb_PayerName, AnyValue::Any);
 }
 
 void TPaymentsReportFrame::BuildTotals()

@@ -93,7 +93,7 @@ std::optional<Access> TUsersCatalogEditRecForm::ChosenAccess() const
 void TUsersCatalogEditRecForm::UpdateLabels()
 {
     lb_Name->setText(ed_Name->text().isEmpty() ? QStringLiteral("Логин*") : QStringLiteral("Логин"));
-    lb_Access->setText(cb_Access->currentIndex() < 0 ? QStringLiteral("Доступ*") : QStringLiteral("Доступ"));
+    lb_Access->setText(ChosenAccess() ? QStringLiteral("Доступ") : QStringLiteral("Доступ*"));
     lb_Password->setText(PasswordRequired() && ed_Password->text().isEmpty() ? QStringLiteral("Пароль*")
                                                                              : QStringLiteral("Пароль"));
 }
