@@ -135,8 +135,8 @@ void TGSKCatalogEditRecForm::ReadRecord()
         mem_Bank->setPlainText(m_read->bank);
         ed_Comment->setText(m_read->comment);
     }
-    BossLookup->Start(m_mode, m_read ? m_read->bossId - 1 : -1);
-    AccountantLookup->Start(m_mode, m_read ? m_read->accountantId - 1 : -1);
+    BossLookup->Start(m_mode, m_read ? WantedRecord::Id(m_read->bossId) : WantedRecord::None());
+    AccountantLookup->Start(m_mode, m_read ? WantedRecord::Id(m_read->accountantId) : WantedRecord::None());
     if (!m_read && m_mode == FormMode::View) {
         // Nothing to show: the lists stay as empty as the fields.
         BossLookup->ComboBox->clear();

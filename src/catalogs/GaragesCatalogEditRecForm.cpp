@@ -41,7 +41,7 @@ void TGaragesCatalogEditRecForm::ReadRecord()
         ed_Name->setText(garage->name);
         ed_Comment->setText(garage->comment);
     }
-    GarageTypeLookup->Start(m_mode, garage ? garage->garageTypeId - 1 : -1);
+    GarageTypeLookup->Start(m_mode, garage ? WantedRecord::Id(garage->garageTypeId) : WantedRecord::None());
 }
 
 int TGaragesCatalogEditRecForm::NextRecordId() const { return NextGarageId(DB()); }

@@ -2,7 +2,6 @@
 
 #include "core/base/Vars.h"
 #include "core/db/DataModule.h"
-#include "core/widgets/RecordCombo.h"
 #include "core/widgets/ViewFrame.h"
 
 #include <QComboBox>
@@ -73,32 +72,32 @@ void TLookupList::SetFillQuery(const QString &fillSql, const QVector<QVariant> &
     m_params = params;
 }
 
-void TLookupList::Start(FormMode hostMode, int selectId)
+void TLookupList::Start(FormMode hostMode, WantedRecord wanted)
 {
     m_hostMode = hostMode;
     if (sb_Edit) {
         sb_Edit->setVisible(hostMode != FormMode::View);
         sb_View->setVisible(hostMode == FormMode::View);
     }
-    Fill(selectId);
+    Fill(wanted);
     UpdateButtons();
     if (sb_Add)
         sb_Add->setEnabled(hostMode != FormMode::View);
 }
 
-void TLookupList::Fill(int selectId)
+void TLookupList::Fill(WantedRecord wanted)
 {
     QScopedValueRollback<bool> filling(m_filling, true);
     Statement q = DB().prepare(m_fillSql);
     for (int i = 0; i < m_params.size(); ++i)
         q.bind(i + 1, m_params[i]);
-    FillRecordCombo(ComboBox, q, selectId);
+    FillRecordCombo(ComboBox, q, wanted);
 }
 
 void TLookupList::Refill()
 {
     const int id = SelectedId();
-    Fill(id < 0 ? -1 : id - 1);
+    Fill(id < 0 ? WantedRecord::None() : WantedRecord::Id(id));
 }
 
 int TLookupList::SelectedId() const
@@ -141,7 +140,7 @@ void TLookupList::Add()
     ComboBox->setFocus();
     if (RunNested(FormMode::Add, 0)) {
         // The nested form names the record it saved in CurrentRecordID.
-        Fill(CurrentRecordID - 1);
+        Fill(WantedRecord::Id(CurrentRecordID));
         UpdateButtons();
         emit RecordsChanged();
     }
@@ -156,7 +155,7 @@ void TLookupList::Open()
     if (edit)
         ComboBox->setFocus();
     if (RunNested(edit ? FormMode::Edit : FormMode::View, id)) {
-        Fill(id - 1);
+        Fill(WantedRecord::Id(id));
         UpdateButtons();
         emit RecordsChanged();
     }

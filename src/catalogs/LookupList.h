@@ -4,10 +4,12 @@
 // record of that catalog, edit the selected one or show it, each in the
 // catalog's own edit form opened on top of the host form.
 //
-// The host form, on show: Start(mode, storedId - 1) (or -1 in add mode).
-// Validation: SelectedId() < 0 is an empty field. Save: SelectedId().
+// The host form, on show: Start(mode, WantedRecord::Id(storedId)) (or
+// WantedRecord::None() in add mode). Validation: SelectedId() < 0 is an
+// empty field. Save: SelectedId().
 
 #include "core/base/Vars.h"
+#include "core/widgets/RecordCombo.h"
 
 #include <QDialog>
 #include <QVariant>
@@ -64,12 +66,11 @@ public:
 
     // The host form's show: buttons by its mode, the
     // first fill and the button states.
-    void Start(FormMode hostMode, int selectId);
+    void Start(FormMode hostMode, WantedRecord wanted);
 
-    // Rebuilds the list. selectId is the wanted id minus 1: that record is
-    // listed even when soft-deleted, and selected; -1 selects nothing, -2 the
-    // last item. Other soft-deleted rows are left out. Raises no change.
-    void Fill(int selectId);
+    // Rebuilds the list and selects `wanted`, which is listed even when
+    // soft-deleted; other soft-deleted rows are left out. Raises no change.
+    void Fill(WantedRecord wanted);
     // Fills again keeping the selected record.
     void Refill();
 

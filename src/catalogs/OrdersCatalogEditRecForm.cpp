@@ -145,7 +145,7 @@ void TOrdersCatalogEditRecForm::btn_SaveClick()
         // run has changed them while the question was open.
         ChargeAccruals unpaid;
         if (m_mode == FormMode::Edit && !termsKept) {
-            unpaid = ReadChargeAccruals(DB(), m_recordId, false);
+            unpaid = ReadChargeAccruals(DB(), m_recordId, PaymentState::Unpaid);
             if (unpaid.count > 0
                 && ShowQuestionDialog(this, mkQuestion, UnpaidAccrualsText(unpaid) + QStringLiteral(" Продолжить?")) != QuestionAnswer::Yes)
                 return;

@@ -48,7 +48,7 @@ void TOrdersCatalogFrame::EditRecExecute()
 {
     if (!HasCurrentRow())
         return;
-    if (ReadChargeAccruals(DB(), Grid->focusedId(), true).count > 0) {
+    if (ReadChargeAccruals(DB(), Grid->focusedId(), PaymentState::Paid).count > 0) {
         ShowMessageDialog(OwnerForm(), mkWarning, QStringLiteral("Имеются оплаченные платежи, редактирование невозможно!"));
         return;
     }
@@ -66,8 +66,8 @@ void TOrdersCatalogFrame::DeleteRecExecute()
 
 QString TOrdersCatalogFrame::DeleteRefusal(qint64 id)
 {
-    const ChargeAccruals unpaid = ReadChargeAccruals(DB(), id, false);
-    const int paid = ReadChargeAccruals(DB(), id, true).count;
+    const ChargeAccruals unpaid = ReadChargeAccruals(DB(), id, PaymentState::Unpaid);
+    const int paid = ReadChargeAccruals(DB(), id, PaymentState::Paid).count;
     if (paid > 0 && unpaid.count > paid)
         return QStringLiteral("Имеются неоплаченные платежи, удаление невозможно!");
     // An accrual run while the question was open: the yes was given to other figures.
@@ -78,7 +78,7 @@ QString TOrdersCatalogFrame::DeleteRefusal(qint64 id)
 
 QString TOrdersCatalogFrame::DeleteQuestion(qint64 id)
 {
-    m_askedUnpaid = ReadChargeAccruals(DB(), id, false);
+    m_askedUnpaid = ReadChargeAccruals(DB(), id, PaymentState::Unpaid);
     const QString question = TBaseCatalogFrame::DeleteQuestion(id);
     return m_askedUnpaid->count > 0 ? question + QLatin1Char('\n') + UnpaidAccrualsText(*m_askedUnpaid) : question;
 }

@@ -94,7 +94,7 @@ void TOwnersCatalogEditRecForm::ReadRecord()
         ed_PassIssue->setText(owner->passIssue);
         ed_Comment->setText(owner->comment);
     }
-    PrivilegeLookup->Start(m_mode, owner ? owner->privilegeId - 1 : -1);
+    PrivilegeLookup->Start(m_mode, owner ? WantedRecord::Id(owner->privilegeId) : WantedRecord::None());
 }
 
 void TOwnersCatalogEditRecForm::btn_SaveClick()

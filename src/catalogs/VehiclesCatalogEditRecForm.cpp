@@ -50,7 +50,7 @@ void TVehiclesCatalogEditRecForm::ReadRecord()
         ed_Brand->setText(vehicle->brand);
         ed_Comment->setText(vehicle->comment);
     }
-    OwnerLookup->Start(m_mode, vehicle ? vehicle->ownerId - 1 : -1);
+    OwnerLookup->Start(m_mode, vehicle ? WantedRecord::Id(vehicle->ownerId) : WantedRecord::None());
 }
 
 void TVehiclesCatalogEditRecForm::btn_SaveClick()

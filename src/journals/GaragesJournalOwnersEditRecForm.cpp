@@ -85,8 +85,8 @@ void TGaragesJournalOwnersEditRecForm::ReadRecord()
             dt_FinishDate->SetValue(link->finishDate);
         ed_Comment->setText(link->comment);
     }
-    OwnerLookup->Start(m_mode, link ? link->ownerId - 1 : -1);
-    MethodLookup->Start(m_mode, link ? link->startMethodId - 1 : -1);
+    OwnerLookup->Start(m_mode, link ? WantedRecord::Id(link->ownerId) : WantedRecord::None());
+    MethodLookup->Start(m_mode, link ? WantedRecord::Id(link->startMethodId) : WantedRecord::None());
 }
 
 void TGaragesJournalOwnersEditRecForm::btn_SaveClick()

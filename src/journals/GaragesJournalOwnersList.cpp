@@ -13,16 +13,16 @@
 
 namespace {
 const TGarageDetailListFrame::Names kOwnersNames{
-    QStringLiteral("frm_Owners"),
-    QStringLiteral("jgo"),
-    QStringLiteral("Garage_Owners_List"),
-    QStringLiteral("Журнал машиномест - Владельцы машиноместа #"),
-    QStringLiteral(" - Владельцы машиноместа #"),
-    QStringLiteral("Уд&алённые"),
-    QStringLiteral("act_RecShowDel"),
-    QStringLiteral("col_OwnerName"),
-    true,
-    QStringLiteral("&Контактная информация..."),
+    .frameName = QStringLiteral("frm_Owners"),
+    .alias = QStringLiteral("jgo"),
+    .iniSection = QStringLiteral("Garage_Owners_List"),
+    .printTitle = QStringLiteral("Журнал машиномест - Владельцы машиноместа #"),
+    .printSuffix = QStringLiteral(" - Владельцы машиноместа #"),
+    .showCaption = QStringLiteral("Уд&алённые"),
+    .showName = QStringLiteral("act_RecShowDel"),
+    .nameColumn = QStringLiteral("col_OwnerName"),
+    .addAndDelete = true,
+    .infoCaption = QStringLiteral("&Контактная информация..."),
 };
 } // namespace
 
@@ -31,8 +31,8 @@ TGaragesJournalOwnersFrame::TGaragesJournalOwnersFrame(QWidget *garageForm, Gara
 {
     act_RecSetOwner = NewAction(QStringLiteral("act_RecSetOwner"), QStringLiteral("Назначить &хозяином"));
     act_RecSetResponsible = NewAction(QStringLiteral("act_RecSetResponsible"), QStringLiteral("&Назначить ответственным"));
-    connect(act_RecSetOwner, &QAction::triggered, this, [this] { SetMark(true); });
-    connect(act_RecSetResponsible, &QAction::triggered, this, [this] { SetMark(false); });
+    connect(act_RecSetOwner, &QAction::triggered, this, [this] { SetMark(GarageLinkMark::Owner); });
+    connect(act_RecSetResponsible, &QAction::triggered, this, [this] { SetMark(GarageLinkMark::Responsible); });
     Build();
 }
 
@@ -149,16 +149,16 @@ QString TGaragesJournalOwnersFrame::DeleteRefusal(qint64)
     return LastOwnerLinkDeleteRefusal(DB(), Garage().garageId, Garage().balance);
 }
 
-void TGaragesJournalOwnersFrame::SetMark(bool owner)
+void TGaragesJournalOwnersFrame::SetMark(GarageLinkMark mark)
 {
     UpdateActions();
+    const bool owner = mark == GarageLinkMark::Owner;
     QAction *action = owner ? act_RecSetOwner : act_RecSetResponsible;
     if (!action->isEnabled())
         return;
     Log(owner ? QStringLiteral("Set owner execute") : QStringLiteral("Set responsible execute"));
     const int top = Grid->topRowIndex();
-    SetGarageLinkMark(DB(), Garage().garageId, CurrentID, owner ? GarageLinkMark::Owner : GarageLinkMark::Responsible, Today(),
-                      CurrentUserID);
+    SetGarageLinkMark(DB(), Garage().garageId, CurrentID, mark, Today(), CurrentUserID);
     WriteLog(owner ? QStringLiteral("Query: Owner has been set") : QStringLiteral("Query: Responsible has been set"));
     ExecuteSQL();
     Grid->setTopRowIndex(top);

@@ -6,6 +6,7 @@
 // link's owner, and refuses to delete the garage's last active link while
 // the garage has money on its balance or a debt.
 
+#include "core/db/GarageRecords.h"
 #include "journals/GarageDetailList.h"
 
 class TGaragesJournalOwnersFrame : public TGarageDetailListFrame
@@ -32,5 +33,6 @@ protected:
     QList<QAction *> RecordPopupActions() const override;
 
 private:
-    void SetMark(bool owner);
+    // Gives the focused link the owner or the responsible mark.
+    void SetMark(GarageLinkMark mark);
 };

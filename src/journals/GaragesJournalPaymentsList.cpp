@@ -19,16 +19,16 @@
 
 namespace {
 const TGarageDetailListFrame::Names kPaymentsNames{
-    QStringLiteral("frm_Payments"),
-    QStringLiteral("jp"),
-    QStringLiteral("Garage_Payments_List"),
-    QStringLiteral("Журнал машиномест - Платежи машиноместа #"),
-    QStringLiteral(" - Платежи машиноместа #"),
-    QStringLiteral("Опл&аченные"),
-    QStringLiteral("act_RecShowPay"),
-    QStringLiteral("col_PaymentName"),
-    false,
-    QString(),
+    .frameName = QStringLiteral("frm_Payments"),
+    .alias = QStringLiteral("jp"),
+    .iniSection = QStringLiteral("Garage_Payments_List"),
+    .printTitle = QStringLiteral("Журнал машиномест - Платежи машиноместа #"),
+    .printSuffix = QStringLiteral(" - Платежи машиноместа #"),
+    .showCaption = QStringLiteral("Опл&аченные"),
+    .showName = QStringLiteral("act_RecShowPay"),
+    .nameColumn = QStringLiteral("col_PaymentName"),
+    .addAndDelete = false,
+    .infoCaption = QString(),
 };
 } // namespace
 
@@ -47,7 +47,7 @@ TGaragesJournalPaymentsFrame::TGaragesJournalPaymentsFrame(QWidget *garageForm, 
     act_BalanceInc->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     act_BalanceDec->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     m_money = new PaymentActions(this, {act_RecPay, act_RecUnPay, act_BalanceInc, act_BalanceDec}, QStringLiteral("GaragesJournalPayments"),
-                                  false, this);
+                                  PaymentsList::Garage, this);
     Build();
 }
 
@@ -130,13 +130,13 @@ void TGaragesJournalPaymentsFrame::UpdateActions()
     const bool row = HasCurrentRow();
     const bool paid = row && !Query->field(Grid->focusedRow(), QStringLiteral("pay_sum")).isNull();
     const bool people = Garage().hasOwner && Garage().hasResponsible;
-    m_money->setStates({editable, row, people, people});
+    m_money->setStates({.allowed = editable, .row = row, .payReady = people, .balanceReady = people});
     act_RecEdit->setEnabled(editable && row && !paid);
 }
 
 std::unique_ptr<QDialog> TGaragesJournalPaymentsFrame::NewRecordForm(QWidget *owner)
 {
-    return std::make_unique<TPaymentsEditRecForm>(owner, QStringLiteral("GaragesJournalPaymentsEditRecForm"), EditMode, CurrentID, false);
+    return std::make_unique<TPaymentsEditRecForm>(owner, QStringLiteral("GaragesJournalPaymentsEditRecForm"), EditMode, CurrentID, PaymentsList::Garage);
 }
 
 int TGaragesJournalPaymentsFrame::moneyGarageId() const { return Garage().garageId; }

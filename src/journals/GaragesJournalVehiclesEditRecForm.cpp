@@ -60,7 +60,7 @@ void TGaragesJournalVehiclesEditRecForm::ReadRecord()
             dt_FinishDate->SetValue(link->finishDate);
         ed_Comment->setText(link->comment);
     }
-    VehicleLookup->Start(m_mode, link ? link->vehicleId - 1 : -1);
+    VehicleLookup->Start(m_mode, link ? WantedRecord::Id(link->vehicleId) : WantedRecord::None());
 }
 
 void TGaragesJournalVehiclesEditRecForm::btn_SaveClick()

@@ -8,16 +8,16 @@
 
 namespace {
 const TGarageDetailListFrame::Names kVehiclesNames{
-    QStringLiteral("frm_Vehicles"),
-    QStringLiteral("jgv"),
-    QStringLiteral("Garage_Vehicles_List"),
-    QStringLiteral("Журнал машиномест - Транспортные средства в машиноместе #"),
-    QStringLiteral(" - Транспортные средства в машиноместе #"),
-    QStringLiteral("Уд&алённые"),
-    QStringLiteral("act_RecShowDel"),
-    QStringLiteral("col_VehicleName"),
-    true,
-    QStringLiteral("&Информация о ТС..."),
+    .frameName = QStringLiteral("frm_Vehicles"),
+    .alias = QStringLiteral("jgv"),
+    .iniSection = QStringLiteral("Garage_Vehicles_List"),
+    .printTitle = QStringLiteral("Журнал машиномест - Транспортные средства в машиноместе #"),
+    .printSuffix = QStringLiteral(" - Транспортные средства в машиноместе #"),
+    .showCaption = QStringLiteral("Уд&алённые"),
+    .showName = QStringLiteral("act_RecShowDel"),
+    .nameColumn = QStringLiteral("col_VehicleName"),
+    .addAndDelete = true,
+    .infoCaption = QStringLiteral("&Информация о ТС..."),
 };
 } // namespace
 

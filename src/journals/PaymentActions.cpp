@@ -23,8 +23,8 @@ const QStringList PaymentFields{QStringLiteral("pay_date"), QStringLiteral("pay_
 const QStringList BalanceFields{QStringLiteral("garage_balance")};
 } // namespace
 
-PaymentActions::PaymentActions(Host *host, const Actions &actions, const QString &formPrefix, bool journal, QObject *parent)
-    : QObject(parent), m_host(host), m_actions(actions), m_formPrefix(formPrefix), m_journal(journal)
+PaymentActions::PaymentActions(Host *host, const Actions &actions, const QString &formPrefix, PaymentsList list, QObject *parent)
+    : QObject(parent), m_host(host), m_actions(actions), m_formPrefix(formPrefix), m_list(list)
 {
     connect(m_actions.pay, &QAction::triggered, this, &PaymentActions::pay);
     connect(m_actions.unpay, &QAction::triggered, this, &PaymentActions::unPay);
@@ -59,16 +59,16 @@ void PaymentActions::pay()
     const qint64 id = m_host->moneyRowId();
     log(QStringLiteral("Pay record #%1 execute").arg(id));
     std::optional<StatusHintsOff> hintsOff;
-    if (m_journal)
+    if (m_list == PaymentsList::Journal)
         hintsOff.emplace();
     m_host->prepareMoneyForm();
     const int top = grid->topRowIndex();
     const int position = grid->focusedRow();
     QWidget *owner = m_host->moneyDialogOwner();
-    const bool paid = TPaymentsPayForm(owner, m_formPrefix + QStringLiteral("PayForm"), id, m_journal).exec() == QDialog::Accepted;
+    const bool paid = TPaymentsPayForm(owner, m_formPrefix + QStringLiteral("PayForm"), id, m_list).exec() == QDialog::Accepted;
     // A refused form may have found the row changed: the list shows it as it is.
     m_host->moneyRefresh(id, PaymentFields, id);
-    if (paid && (!m_journal || grid->focusedId() != id))
+    if (paid && (m_list != PaymentsList::Journal || grid->focusedId() != id))
         grid->focusRow(std::min(position, grid->recordCount() - 1));
     grid->setTopRowIndex(top);
     m_host->updateMoneyActions();
@@ -87,7 +87,7 @@ void PaymentActions::unPay()
     const qint64 id = m_host->moneyRowId();
     log(QStringLiteral("Unpay record #%1 execute").arg(id));
     std::optional<StatusHintsOff> hintsOff;
-    if (m_journal)
+    if (m_list == PaymentsList::Journal)
         hintsOff.emplace();
     m_host->prepareMoneyForm();
     const int top = grid->topRowIndex();
@@ -115,14 +115,14 @@ void PaymentActions::changeBalance(BalanceOperation operation)
     log(writeOff ? QStringLiteral("Balance reduction execute") : QStringLiteral("Balance increase execute"));
     const int garageId = m_host->moneyGarageId();
     std::optional<StatusHintsOff> hintsOff;
-    if (m_journal)
+    if (m_list == PaymentsList::Journal)
         hintsOff.emplace();
     m_host->prepareMoneyForm();
     QWidget *owner = m_host->moneyDialogOwner();
     qint64 newRow = 0;
     bool saved = false;
     {
-        TPaymentsBalanceForm form(owner, m_formPrefix + QStringLiteral("BalanceForm"), operation, garageId, m_journal);
+        TPaymentsBalanceForm form(owner, m_formPrefix + QStringLiteral("BalanceForm"), operation, garageId, m_list);
         saved = form.exec() == QDialog::Accepted;
         newRow = form.NewRowID;
     }

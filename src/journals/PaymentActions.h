@@ -15,6 +15,7 @@
 class QAction;
 class QWidget;
 class DataGrid;
+enum class PaymentsList; // PaymentForms.h
 
 class PaymentActions : public QObject
 {
@@ -52,10 +53,10 @@ public:
     };
 
     // `parent` is the list: its object name heads the log lines. `formPrefix` starts the object names of the forms ("...PayForm",
-    // "...BalanceForm"). In the payments journal (`journal`) the forms show
-    // and choose the payer, the status hints are off while they are open,
-    // and a paid row that is still listed keeps the focus.
-    PaymentActions(Host *host, const Actions &actions, const QString &formPrefix, bool journal, QObject *parent);
+    // "...BalanceForm"). In the payments journal the forms show and choose
+    // the payer, the status hints are off while they are open, and a paid
+    // row that is still listed keeps the focus.
+    PaymentActions(Host *host, const Actions &actions, const QString &formPrefix, PaymentsList list, QObject *parent);
 
     struct State {
         bool allowed = false;      // money may be changed here now
@@ -78,5 +79,5 @@ private:
     Host *m_host;
     Actions m_actions;
     QString m_formPrefix;
-    bool m_journal;
+    PaymentsList m_list;
 };

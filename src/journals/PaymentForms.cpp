@@ -85,7 +85,8 @@ LookupCatalog CooperativeCatalog()
 }
 
 const QString kOneGarage = QStringLiteral("SELECT id, name, is_del FROM tbl_catalog_garages WHERE id=?1");
-const QString kCooperative = QStringLiteral("SELECT 1 AS id, ?1 AS name, 0 AS is_del");
+// The cooperative pays as garage 0.
+const QString kCooperative = QStringLiteral("SELECT 0 AS id, ?1 AS name, 0 AS is_del");
 } // namespace
 
 QString BalanceRangeText()
@@ -127,8 +128,8 @@ TPaymentRowForm::TPaymentRowForm(const QString &name, const QString &groupCaptio
     ed_Comment->setMinimumWidth(320);
 }
 
-TPaymentsPayForm::TPaymentsPayForm(QWidget *owner, const QString &name, qint64 rowId, bool journal)
-    : TPaymentRowForm(name, QStringLiteral(" Зачесть платёж "), owner, FormMode::Edit, rowId), m_journal(journal)
+TPaymentsPayForm::TPaymentsPayForm(QWidget *owner, const QString &name, qint64 rowId, PaymentsList list)
+    : TPaymentRowForm(name, QStringLiteral(" Зачесть платёж "), owner, FormMode::Edit, rowId), m_journal(list == PaymentsList::Journal)
 {
     if (const std::optional<PaymentRecord> row = ReadPaymentRecord(DB(), rowId))
         m_garageId = row->garageId;
@@ -137,7 +138,7 @@ TPaymentsPayForm::TPaymentsPayForm(QWidget *owner, const QString &name, qint64 r
                                 QStringLiteral("SELECT id, name, is_del FROM tbl_catalog_orders WHERE id=?1"), QStringLiteral("Order"));
     cb_OrderName = OrderLookup->ComboBox;
     // The garage form's list calls the payer the garage; the journal's may be the cooperative.
-    const QString payer = journal ? QStringLiteral("Payer") : QStringLiteral("Garage");
+    const QString payer = m_journal ? QStringLiteral("Payer") : QStringLiteral("Garage");
     lb_PayerName = NewLabel(GroupBox, QStringLiteral("lb_") + payer + QStringLiteral("Name"), QStringLiteral("Плательщик"));
     PayerLookup = NewViewLookup(this, GroupBox,
                                 m_garageId == 0 ? CooperativeCatalog() : LookupCatalog::of<TGaragesCatalogFrame, TGaragesCatalogEditRecForm>(),
@@ -183,14 +184,12 @@ void TPaymentsPayForm::LoadRecord(const PaymentRecord &row)
     m_orderId = row.orderId;
     m_orderSum = row.orderSum.value_or(Money::fromKopecks(0));
     OrderLookup->SetFillQuery(QStringLiteral("SELECT id, name, is_del FROM tbl_catalog_orders WHERE id=?1"), {m_orderId});
-    OrderLookup->Start(FormMode::Edit, int(m_orderId) - 1);
-    if (m_garageId == 0) {
+    OrderLookup->Start(FormMode::Edit, WantedRecord::Id(m_orderId));
+    if (m_garageId == 0)
         PayerLookup->SetFillQuery(kCooperative, {ReadPayerName(DB(), 0)});
-        PayerLookup->Start(FormMode::Edit, 0);
-    } else {
+    else
         PayerLookup->SetFillQuery(kOneGarage, {m_garageId});
-        PayerLookup->Start(FormMode::Edit, m_garageId - 1);
-    }
+    PayerLookup->Start(FormMode::Edit, WantedRecord::Id(m_garageId));
     dt_OrderDate->SetValue(row.orderDate.isValid() ? QVariant(row.orderDate) : QVariant());
     ed_OrderSum->SetValue(m_orderSum);
     ed_Comment->setText(row.comment);
@@ -251,14 +250,14 @@ void TPaymentsPayForm::btn_SaveClick()
 // ------------------------------------------------------------ balance form
 
 TPaymentsBalanceForm::TPaymentsBalanceForm(QWidget *owner, const QString &name, BalanceOperation operation, int garageId,
-                                           bool chooseGarage)
+                                           PaymentsList list)
     : TRecordEditForm(name, QStringLiteral(" Изменение баланса "), QStringLiteral("tbl_journal_payments"), owner, FormMode::Add,
                       garageId),
-      m_operation(operation), m_chooseGarage(chooseGarage)
+      m_operation(operation), m_chooseGarage(list == PaymentsList::Journal)
 {
     lb_GarageName = NewLabel(GroupBox, QStringLiteral("lb_GarageName"), QStringLiteral("Машиноместо"));
     GarageLookup = NewViewLookup(this, GroupBox, LookupCatalog::of<TGaragesCatalogFrame, TGaragesCatalogEditRecForm>(),
-                                 chooseGarage ? QStringLiteral("SELECT * FROM tbl_catalog_garages") : kOneGarage, QStringLiteral("Garage"));
+                                 m_chooseGarage ? QStringLiteral("SELECT * FROM tbl_catalog_garages") : kOneGarage, QStringLiteral("Garage"));
     cb_GarageName = GarageLookup->ComboBox;
     lb_Balance = NewLabel(GroupBox, QStringLiteral("lb_Balance"), QStringLiteral("Текущий баланс"));
     ed_Balance = NewMoneyEdit(GroupBox, QStringLiteral("ed_Balance"), true);
@@ -299,7 +298,7 @@ void TPaymentsBalanceForm::LoadRecord()
     const int garageId = m_recordId;
     if (!m_chooseGarage)
         GarageLookup->SetFillQuery(kOneGarage, {garageId});
-    GarageLookup->Start(m_mode, garageId > 0 ? garageId - 1 : -1);
+    GarageLookup->Start(m_mode, garageId > 0 ? WantedRecord::Id(garageId) : WantedRecord::None());
     LoadGarageBalance();
 }
 
@@ -340,19 +339,19 @@ void TPaymentsBalanceForm::btn_SaveClick()
 
 // -------------------------------------------------------------- view form
 
-TPaymentsEditRecForm::TPaymentsEditRecForm(QWidget *owner, const QString &name, FormMode mode, qint64 rowId, bool showPayer)
+TPaymentsEditRecForm::TPaymentsEditRecForm(QWidget *owner, const QString &name, FormMode mode, qint64 rowId, PaymentsList list)
     : TPaymentRowForm(name, QStringLiteral(" Информация о платеже "), owner, mode, rowId)
 {
     lb_OrderType = NewLabel(GroupBox, QStringLiteral("lb_OrderType"), QStringLiteral("Тип"));
     cb_OrderType = new QComboBox(GroupBox);
     cb_OrderType->setObjectName(QStringLiteral("cb_OrderType"));
-    cb_OrderType->addItem(BalanceTypeName()); // the first item, with no code
+    cb_OrderType->addItem(BalanceTypeName(), QVariant::fromValue(BalanceType::Balance));
     AddCodeItems(cb_OrderType, ChargeTypeNames());
     lb_Name = NewLabel(GroupBox, QStringLiteral("lb_Name"), QStringLiteral("Наименование"));
     ed_Name = NewEdit(GroupBox, QStringLiteral("ed_Name"), 64);
     m_fields->addRow(lb_OrderType, cb_OrderType);
     m_fields->addRow(lb_Name, ed_Name);
-    if (showPayer) {
+    if (list == PaymentsList::Journal) {
         lb_PayerName = NewLabel(GroupBox, QStringLiteral("lb_PayerName"), QStringLiteral("Плательщик"));
         cb_PayerName = new QComboBox(GroupBox);
         cb_PayerName->setObjectName(QStringLiteral("cb_PayerName"));
@@ -395,7 +394,7 @@ void TPaymentsEditRecForm::LoadRecord(const PaymentRecord &row)
     const bool balanceRow = row.orderId == 0;
     // A balance row, and one whose charge is gone, shows the balance type.
     if (balanceRow || !row.orderType)
-        cb_OrderType->setCurrentIndex(0);
+        SelectCode(cb_OrderType, BalanceType::Balance);
     else
         SelectCode(cb_OrderType, *row.orderType);
     ed_Name->setText(!balanceRow ? row.orderName : BalanceOperationName(row.orderSum.value_or(Money()) <= Money() ? BalanceOperation::WriteOff : BalanceOperation::TopUp));

@@ -10,6 +10,10 @@
 #include "core/base/MoneyVocabulary.h"
 #include "core/db/PaymentOperations.h"
 
+// The list a money form opens from: the payments journal, whose rows are of
+// every payer, or the garage form's list of one garage's payments.
+enum class PaymentsList { Journal, Garage };
+
 class QComboBox;
 class TLookupList;
 class QRadioButton;
@@ -38,14 +42,14 @@ private:
     QWidget *m_orderSumRow;
 };
 
-// Pays the accrual `rowId`. A form of the journal (`journal` set) starts
-// with cash chosen for a garage and from the balance for the cooperative;
-// the garage form's starts with no method chosen.
+// Pays the accrual `rowId`. The journal's form starts with cash chosen for
+// a garage and from the balance for the cooperative; the garage form's
+// starts with no method chosen.
 class TPaymentsPayForm : public TPaymentRowForm
 {
     Q_OBJECT
 public:
-    TPaymentsPayForm(QWidget *owner, const QString &name, qint64 rowId, bool journal);
+    TPaymentsPayForm(QWidget *owner, const QString &name, qint64 rowId, PaymentsList list);
 
     QLabel *lb_OrderName, *lb_PayerName, *lb_PayMethod;
     TLookupList *OrderLookup = nullptr, *PayerLookup = nullptr;
@@ -69,13 +73,13 @@ private:
 };
 
 // Tops up or writes off a garage's balance, as `operation` says. garageId is
-// the garage chosen at first (0: none); with `chooseGarage` unset it is the
-// only garage offered.
+// the garage chosen at first (0: none); the journal's form offers every
+// garage, the garage form's that garage only.
 class TPaymentsBalanceForm : public TRecordEditForm
 {
     Q_OBJECT
 public:
-    TPaymentsBalanceForm(QWidget *owner, const QString &name, BalanceOperation operation, int garageId, bool chooseGarage);
+    TPaymentsBalanceForm(QWidget *owner, const QString &name, BalanceOperation operation, int garageId, PaymentsList list);
 
     QLabel *lb_GarageName, *lb_Balance, *lb_BalanceRub, *lb_Sum, *lb_Rub, *lb_Comment;
     TLookupList *GarageLookup;
@@ -99,12 +103,12 @@ private:
 };
 
 // Shows one row of tbl_journal_payments; in edit mode its comment can be
-// changed. `showPayer`: the payer is shown too (the journal's form).
+// changed. The journal's form shows the payer too.
 class TPaymentsEditRecForm : public TPaymentRowForm
 {
     Q_OBJECT
 public:
-    TPaymentsEditRecForm(QWidget *owner, const QString &name, FormMode mode, qint64 rowId, bool showPayer);
+    TPaymentsEditRecForm(QWidget *owner, const QString &name, FormMode mode, qint64 rowId, PaymentsList list);
 
     QLabel *lb_OrderType, *lb_Name, *lb_PayerName = nullptr, *lb_OrderFreq, *lb_PaySum, *lb_PayRub;
     QComboBox *cb_OrderType, *cb_PayerName = nullptr, *cb_OrderFreq;

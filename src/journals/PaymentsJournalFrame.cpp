@@ -125,7 +125,8 @@ void TPaymentsJournalFrame::BuildFrame()
                             QStringLiteral("Показывать погашенные платежи"), QKeySequence(Qt::CTRL | Qt::Key_H), QStringLiteral("view-hidden"));
     act_RecShowPay->setCheckable(true);
     act_RecShowPay->setShortcutContext(Qt::WindowShortcut);
-    m_money = new PaymentActions(this, {act_RecPay, act_RecUnPay, act_BalanceInc, act_BalanceDec}, QStringLiteral("PaymentsJournal"), true, this);
+    m_money = new PaymentActions(this, {act_RecPay, act_RecUnPay, act_BalanceInc, act_BalanceDec}, QStringLiteral("PaymentsJournal"),
+                                 PaymentsList::Journal, this);
     connect(act_RecShowPay, &QAction::triggered, this, &TPaymentsJournalFrame::ShowDelExecute);
 
     // Toolbar: view, edit | pay, cancel | top-up, write-off | print | search.
@@ -191,14 +192,14 @@ void TPaymentsJournalFrame::UpdatePaymentActions()
                          || (payer == 0
                              && MainQuery->field(r, QStringLiteral("order_sum")).value<Money>()
                                     <= MainQuery->field(r, QStringLiteral("garage_balance")).value<Money>());
-    m_money->setStates({AccessLevel == Access::Full, row, covered, true});
+    m_money->setStates({.allowed = AccessLevel == Access::Full, .row = row, .payReady = covered, .balanceReady = true});
     act_RecShowPay->setChecked(ShowDeleted);
 }
 
 void TPaymentsJournalFrame::CreateEditRecForm()
 {
     {
-        TPaymentsEditRecForm form(OwnerForm(), QStringLiteral("PaymentsJournalEditRecForm"), EditMode, CurrentRecordID, true);
+        TPaymentsEditRecForm form(OwnerForm(), QStringLiteral("PaymentsJournalEditRecForm"), EditMode, CurrentRecordID, PaymentsList::Journal);
         form.exec();
     }
     TBaseJournalFrame::CreateEditRecForm();

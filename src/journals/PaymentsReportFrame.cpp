@@ -24,6 +24,15 @@
 #include <cmath>
 
 namespace {
+// The first item of each filter's list: any value, no condition.
+enum class AnyValue { Any };
+
+template <typename Code>
+void AddItem(QComboBox *combo, const QString &text, Code code)
+{
+    combo->addItem(text, QVariant::fromValue(code));
+}
+
 QCheckBox *FilterBox(QWidget *panel, const QString &name, const QString &caption, const QString &status, int top)
 {
     auto *box = new QCheckBox(caption, panel);
@@ -55,12 +64,10 @@ public:
     }
 };
 
-QComboBox *FilterCombo(QWidget *panel, const QString &name, const QStringList &items, int top)
+QComboBox *FilterCombo(QWidget *panel, const QString &name, int top)
 {
     auto *combo = new TFilterCombo(panel);
     combo->setObjectName(name);
-    for (const QString &item : items)
-        combo->addItem(item, 0);
     combo->setGeometry(100, top, 166, 22);
     return combo;
 }
@@ -191,21 +198,24 @@ void TPaymentsReportFrame::BuildFilters()
 
     cbx_PaymentType = FilterBox(FilterPanel1, QStringLiteral("cbx_PaymentType"), QStringLiteral("Тип"),
                                 QStringLiteral("Фильтрация по типу платежа"), 0);
-    cb_PaymentType = FilterCombo(FilterPanel1, QStringLiteral("cb_PaymentType"),
-                                 {QStringLiteral("Любой"), QStringLiteral("Операции с балансом")}, 0);
-    // The charges of one type: the item carries the type's code.
-    cb_PaymentType->addItem(QStringLiteral("Приходы"), QVariant::fromValue(ChargeType::Income));
-    cb_PaymentType->addItem(QStringLiteral("Расходы"), QVariant::fromValue(ChargeType::Expense));
+    // Every item carries the code its condition is read from.
+    cb_PaymentType = FilterCombo(FilterPanel1, QStringLiteral("cb_PaymentType"), 0);
+    AddItem(cb_PaymentType, QStringLiteral("Любой"), AnyValue::Any);
+    AddItem(cb_PaymentType, QStringLiteral("Операции с балансом"), BalanceType::Balance);
+    AddItem(cb_PaymentType, QStringLiteral("Приходы"), ChargeType::Income);
+    AddItem(cb_PaymentType, QStringLiteral("Расходы"), ChargeType::Expense);
     cbx_PaymentName = FilterBox(FilterPanel1, QStringLiteral("cbx_PaymentName"), QStringLiteral("Платёж"),
                                 QStringLiteral("Фильтрация по наименованию платежа"), 26);
-    cb_PaymentName = FilterCombo(FilterPanel1, QStringLiteral("cb_PaymentName"), {}, 26);
+    cb_PaymentName = FilterCombo(FilterPanel1, QStringLiteral("cb_PaymentName"), 26);
     cbx_PayerName = FilterBox(FilterPanel2, QStringLiteral("cbx_PayerName"), QStringLiteral("Плательщик"),
                               QStringLiteral("Фильтрация по наименованию плательщика"), 0);
-    cb_PayerName = FilterCombo(FilterPanel2, QStringLiteral("cb_PayerName"), {}, 0);
+    cb_PayerName = FilterCombo(FilterPanel2, QStringLiteral("cb_PayerName"), 0);
     cbx_PaymentStatus = FilterBox(FilterPanel2, QStringLiteral("cbx_PaymentStatus"), QStringLiteral("Состояние"),
                                   QStringLiteral("Фильтрация по состоянию платежа"), 26);
-    cb_PaymentStatus = FilterCombo(FilterPanel2, QStringLiteral("cb_PaymentStatus"),
-                                   {QStringLiteral("Любое"), QStringLiteral("Оплаченные"), QStringLiteral("Неоплаченные")}, 26);
+    cb_PaymentStatus = FilterCombo(FilterPanel2, QStringLiteral("cb_PaymentStatus"), 26);
+    AddItem(cb_PaymentStatus, QStringLiteral("Любое"), AnyValue::Any);
+    AddItem(cb_PaymentStatus, QStringLiteral("Оплаченные"), PaymentState::Paid);
+    AddItem(cb_PaymentStatus, QStringLiteral("Неоплаченные"), PaymentState::Unpaid);
     cbx_OrderDate = FilterBox(FilterPanel3, QStringLiteral("cbx_OrderDate"), QStringLiteral("Дата платежа"),
                               QStringLiteral("Фильтрация по дате платежа"), 0);
     cbx_OrderDate->resize(218, 22);
@@ -237,26 +247,34 @@ void TPaymentsReportFrame::BuildFilters()
     for (TKtDateEdit *date : {dt_OrderDateStart, dt_OrderDateFinish, dt_PayDateStart, dt_PayDateFinish})
         date->setEnabled(false);
 
-    const QVector<QPair<QCheckBox *, QVector<QWidget *>>> boxes{
-        {cbx_PaymentType, {cb_PaymentType}},          {cbx_PaymentName, {cb_PaymentName}},
-        {cbx_PayerName, {cb_PayerName}},              {cbx_PaymentStatus, {cb_PaymentStatus}},
-        {cbx_OrderDate, {dt_OrderDateStart, dt_OrderDateFinish}}, {cbx_PayDate, {dt_PayDateStart, dt_PayDateFinish}}};
-    for (int i = 0; i < boxes.size(); ++i) {
-        const auto index = FilterIndex(i);
-        const QVector<QWidget *> controls = boxes[i].second;
-        connect(boxes[i].first, &QCheckBox::toggled, this, [this, index, controls](bool on) {
-            for (QWidget *control : controls)
+    m_filters = {
+        {cbx_PaymentType, {cb_PaymentType}, [this] { return PaymentTypeCondition(); }, {}},
+        {cbx_PaymentName, {cb_PaymentName}, [this] { return PaymentNameCondition(); }, {}},
+        {cbx_PayerName, {cb_PayerName}, [this] { return PayerNameCondition(); }, {}},
+        {cbx_PaymentStatus, {cb_PaymentStatus}, [this] { return PaymentStatusCondition(); }, {}},
+        {cbx_OrderDate,
+         {dt_OrderDateStart, dt_OrderDateFinish},
+         [this] { return DateRangeCondition(QStringLiteral("jp.order_date"), dt_OrderDateStart, dt_OrderDateFinish); },
+         {}},
+        {cbx_PayDate,
+         {dt_PayDateStart, dt_PayDateFinish},
+         [this] { return DateRangeCondition(QStringLiteral("jp.pay_date"), dt_PayDateStart, dt_PayDateFinish); },
+         {}},
+    };
+    for (Filter &filter : m_filters) {
+        Filter *f = &filter;
+        connect(f->box, &QCheckBox::toggled, this, [this, f](bool on) {
+            for (QWidget *control : f->controls)
                 if (qobject_cast<QComboBox *>(control))
                     SetControlEnabled(control, on);
                 else
                     control->setEnabled(on);
-            SetFilter(index);
+            SetFilter(*f);
         });
-        QCheckBox *box = boxes[i].first;
-        for (QWidget *control : controls) {
-            auto follow = [this, index, box] {
-                if (box->isChecked())
-                    SetFilter(index);
+        for (QWidget *control : f->controls) {
+            auto follow = [this, f] {
+                if (f->box->isChecked())
+                    SetFilter(*f);
             };
             if (auto *combo = qobject_cast<QComboBox *>(control))
                 connect(combo, &QComboBox::currentIndexChanged, this, follow);
@@ -284,9 +302,10 @@ static QString DistinctKeys(const QString &column, int from)
 void TPaymentsReportFrame::FillPaymentNameCombo()
 {
     cb_PaymentName->clear();
-    for (const QString &item : {QStringLiteral("Любой"), BalanceOperationName(BalanceOperation::TopUp), BalanceOperationName(BalanceOperation::WriteOff)})
-        cb_PaymentName->addItem(item, 0);
-    // Every charge with rows, closed and deleted ones too.
+    AddItem(cb_PaymentName, QStringLiteral("Любой"), AnyValue::Any);
+    for (const BalanceOperation operation : {BalanceOperation::TopUp, BalanceOperation::WriteOff})
+        AddItem(cb_PaymentName, BalanceOperationName(operation), operation);
+    // Every charge with rows, closed and deleted ones too, by its id.
     Statement q = DB().prepare(DistinctKeys(QStringLiteral("order_id"), 1)
                                + QStringLiteral("SELECT\n"
                                                 "  ids.id AS id,\n"
@@ -296,13 +315,13 @@ void TPaymentsReportFrame::FillPaymentNameCombo()
                                                 "ORDER BY ids.id"));
     while (q.step())
         cb_PaymentName->addItem(q.text(QStringLiteral("name")), q.integer(QStringLiteral("id")));
-    cb_PaymentName->setCurrentIndex(0);
+    SelectCode(cb_PaymentName, AnyValue::Any);
 }
 
 void TPaymentsReportFrame::FillPayerNameCombo()
 {
     cb_PayerName->clear();
-    cb_PayerName->addItem(QStringLiteral("Любой"), 0);
+    AddItem(cb_PayerName, QStringLiteral("Любой"), AnyValue::Any);
     // Every payer with rows: the cooperative (0) under the name of its
     // details, or its default name before they are filled in, and every
     // garage that exists, deleted ones too.
@@ -321,7 +340,7 @@ void TPaymentsReportFrame::FillPayerNameCombo()
                                      .arg(CooperativePayerNameSql()));
     while (q.step())
         cb_PayerName->addItem(q.text(QStringLiteral("name")), q.integer(QStringLiteral("id")));
-    cb_PayerName->setCurrentIndex(0);
+    SelectCode(cb_PayerName, AnyValue::Any);
 }
 
 void TPaymentsReportFrame::BuildTotals()
@@ -424,7 +443,7 @@ bool TPaymentsReportFrame::eventFilter(QObject *watched, QEvent *event)
 
 TPaymentsReportFrame::Condition TPaymentsReportFrame::PaymentTypeCondition() const
 {
-    if (cb_PaymentType->currentIndex() == 1)
+    if (CurrentCode<BalanceType>(cb_PaymentType))
         return {QStringLiteral("(jp.order_id=0)"), {}};
     if (const std::optional<ChargeType> type = CurrentCode<ChargeType>(cb_PaymentType))
         return {QStringLiteral("((jp.order_id>0)AND(jp.order_id IN (SELECT co.id FROM tbl_catalog_orders co WHERE co.order_type_id=?)))"),
@@ -434,34 +453,32 @@ TPaymentsReportFrame::Condition TPaymentsReportFrame::PaymentTypeCondition() con
 
 TPaymentsReportFrame::Condition TPaymentsReportFrame::PaymentNameCondition() const
 {
-    const int item = cb_PaymentName->currentIndex();
-    if (item == 1)
+    const std::optional<BalanceOperation> operation = CurrentCode<BalanceOperation>(cb_PaymentName);
+    if (operation == BalanceOperation::TopUp)
         return {QStringLiteral("((jp.order_id=0)AND(jp.pay_sum>0))"), {}};
-    if (item == 2)
+    if (operation == BalanceOperation::WriteOff)
         return {QStringLiteral("((jp.order_id=0)AND(jp.pay_sum<0))"), {}};
-    if (item >= 3)
-        return {QStringLiteral("(jp.order_id=?)"), {cb_PaymentName->itemData(item).toLongLong()}};
+    if (const std::optional<qint64> charge = CurrentCode<qint64>(cb_PaymentName))
+        return {QStringLiteral("(jp.order_id=?)"), {*charge}};
     return {};
 }
 
 TPaymentsReportFrame::Condition TPaymentsReportFrame::PayerNameCondition() const
 {
-    const int item = cb_PayerName->currentIndex();
-    if (item >= 1) // the cooperative's item carries 0
-        return {QStringLiteral("(jp.garage_id=?)"), {cb_PayerName->itemData(item).toLongLong()}};
+    // The cooperative's item carries garage 0.
+    if (const std::optional<qint64> payer = CurrentCode<qint64>(cb_PayerName))
+        return {QStringLiteral("(jp.garage_id=?)"), {*payer}};
     return {};
 }
 
 TPaymentsReportFrame::Condition TPaymentsReportFrame::PaymentStatusCondition() const
 {
-    switch (cb_PaymentStatus->currentIndex()) {
-    case 1:
+    const std::optional<PaymentState> state = CurrentCode<PaymentState>(cb_PaymentStatus);
+    if (state == PaymentState::Paid)
         return {QStringLiteral("(jp.is_del)"), {}};
-    case 2:
+    if (state == PaymentState::Unpaid)
         return {QStringLiteral("(NOT (jp.is_del))"), {}};
-    default:
-        return {};
-    }
+    return {};
 }
 
 TPaymentsReportFrame::Condition TPaymentsReportFrame::DateRangeCondition(const QString &column, const TKtDateEdit *start,
@@ -482,42 +499,14 @@ TPaymentsReportFrame::Condition TPaymentsReportFrame::DateRangeCondition(const Q
     return c;
 }
 
-void TPaymentsReportFrame::SetFilter(FilterIndex index)
+void TPaymentsReportFrame::SetFilter(Filter &filter)
 {
-    Condition c;
-    switch (index) {
-    case PaymentType:
-        if (cbx_PaymentType->isChecked())
-            c = PaymentTypeCondition();
-        break;
-    case PaymentName:
-        if (cbx_PaymentName->isChecked())
-            c = PaymentNameCondition();
-        break;
-    case PayerName:
-        if (cbx_PayerName->isChecked())
-            c = PayerNameCondition();
-        break;
-    case PaymentStatus:
-        if (cbx_PaymentStatus->isChecked())
-            c = PaymentStatusCondition();
-        break;
-    case OrderDate:
-        if (cbx_OrderDate->isChecked())
-            c = DateRangeCondition(QStringLiteral("jp.order_date"), dt_OrderDateStart, dt_OrderDateFinish);
-        break;
-    case PayDate:
-        if (cbx_PayDate->isChecked())
-            c = DateRangeCondition(QStringLiteral("jp.pay_date"), dt_PayDateStart, dt_PayDateFinish);
-        break;
-    case FilterCount:
-        return;
-    }
+    const Condition c = filter.box->isChecked() ? filter.condition() : Condition{};
     // A date edit reports a change before its value follows; the same
     // condition again needs no new query.
-    if (c.text == m_filters[index].text && c.values == m_filters[index].values)
+    if (c == filter.applied)
         return;
-    m_filters[index] = c;
+    filter.applied = c;
     BuildReportFilter();
     ExecuteSQL();
 }
@@ -525,9 +514,9 @@ void TPaymentsReportFrame::SetFilter(FilterIndex index)
 void TPaymentsReportFrame::BuildReportFilter()
 {
     ReportFilter.clear();
-    for (const Condition &c : m_filters)
-        if (!c.text.isEmpty())
-            ReportFilter.add(c.text, c.values);
+    for (const Filter &filter : m_filters)
+        if (!filter.applied.text.isEmpty())
+            ReportFilter.add(filter.applied.text, filter.applied.values);
 }
 
 void TPaymentsReportFrame::SetMoneyFormats()

@@ -7,6 +7,9 @@
 #include "core/base/Money.h"
 #include "core/widgets/ReportFrame.h"
 
+#include <functional>
+#include <vector>
+
 class QCheckBox;
 class QComboBox;
 class TKtCurrencyEdit;
@@ -73,8 +76,17 @@ private:
     struct Condition {
         QString text;
         QVector<QVariant> values;
+        bool operator==(const Condition &) const = default;
     };
-    enum FilterIndex { PaymentType, PaymentName, PayerName, PaymentStatus, OrderDate, PayDate, FilterCount };
+    // One filter: its check box, the controls the box enables, the condition
+    // its controls give, and the condition in the report's filter (empty
+    // while the box is unticked).
+    struct Filter {
+        QCheckBox *box;
+        QVector<QWidget *> controls;
+        std::function<Condition()> condition;
+        Condition applied;
+    };
     Condition PaymentTypeCondition() const;
     Condition PaymentNameCondition() const;
     Condition PayerNameCondition() const;
@@ -82,10 +94,12 @@ private:
     static Condition DateRangeCondition(const QString &column, const TKtDateEdit *start, const TKtDateEdit *finish);
     // Recomputes one filter from its box and controls, composes the report's
     // filter and queries again.
-    void SetFilter(FilterIndex index);
+    void SetFilter(Filter &filter);
     void BuildReportFilter();
 
-    Condition m_filters[FilterCount];
+    // In the order their conditions join the report's filter; built once,
+    // with the controls, and never resized.
+    std::vector<Filter> m_filters;
     Money m_ordersTotal, m_paysTotal;
     QLabel *lb_Total = nullptr, *lb_Rub1 = nullptr, *lb_Rub2 = nullptr;
 };

@@ -25,7 +25,7 @@ const QString kTypesFill = QStringLiteral("SELECT * FROM tbl_catalog_garages_typ
 class HostForm : public QDialog
 {
 public:
-    HostForm(FormMode mode, int selectId)
+    HostForm(FormMode mode, WantedRecord wanted)
     {
         auto *layout = new QVBoxLayout(this);
         const auto types = LookupCatalog::of<TGaragesTypesCatalogFrame, TGaragesTypesCatalogEditRecForm>();
@@ -37,8 +37,8 @@ public:
         connect(first, &TLookupList::RecordsChanged, second, &TLookupList::Refill);
         EditMode = mode;
         show();
-        first->Start(mode, selectId);
-        second->Start(mode, -1);
+        first->Start(mode, wanted);
+        second->Start(mode, WantedRecord::None());
     }
     QStringList items() const
     {
@@ -91,26 +91,29 @@ void LookupListTest::cleanup() { fixture.reset(); }
 
 void LookupListTest::fillListsDeletedOnlyWhenNamed_data()
 {
-    QTest::addColumn<int>("selectId");
+    QTest::addColumn<WantedRecord>("wanted");
     QTest::addColumn<QStringList>("items");
+    QTest::addColumn<int>("selectedId");
     QTest::addColumn<QString>("selected");
     const QStringList active{"Бокс", "Навес"};
-    QTest::newRow("nothing") << -1 << active << "";
-    QTest::newRow("last") << -2 << active << "Навес";
-    QTest::newRow("active record") << 0 << active << "Бокс";
-    QTest::newRow("deleted record it names") << 1 << QStringList{"Бокс", "Снесённый", "Навес"} << "Снесённый";
-    QTest::newRow("absent record") << 41 << active << "";
+    QTest::newRow("nothing") << WantedRecord::None() << active << -1 << "";
+    QTest::newRow("last") << WantedRecord::Last() << active << 3 << "Навес";
+    QTest::newRow("active record") << WantedRecord::Id(1) << active << 1 << "Бокс";
+    QTest::newRow("deleted record it names") << WantedRecord::Id(2) << QStringList{"Бокс", "Снесённый", "Навес"} << 2 << "Снесённый";
+    QTest::newRow("absent record") << WantedRecord::Id(42) << active << -1 << "";
+    QTest::newRow("id 0, which no record has") << WantedRecord::Id(0) << active << -1 << "";
 }
 
 void LookupListTest::fillListsDeletedOnlyWhenNamed()
 {
-    QFETCH(int, selectId);
+    QFETCH(WantedRecord, wanted);
     QFETCH(QStringList, items);
+    QFETCH(int, selectedId);
     QFETCH(QString, selected);
-    HostForm host(FormMode::Edit, selectId);
+    HostForm host(FormMode::Edit, wanted);
     QCOMPARE(host.items(), items);
     QCOMPARE(host.first->ComboBox->currentText(), selected);
-    QCOMPARE(host.first->SelectedId(), selected.isEmpty() ? -1 : selectId == -2 ? 3 : selectId + 1);
+    QCOMPARE(host.first->SelectedId(), selectedId);
     QVERIFY(!host.first->ComboBox->isEditable());
     QCOMPARE(host.first->sb_Edit->isEnabled(), !selected.isEmpty());
 }
@@ -126,7 +129,7 @@ void LookupListTest::buttonsFollowHostMode_data()
 void LookupListTest::buttonsFollowHostMode()
 {
     QFETCH(FormMode, mode);
-    HostForm host(mode, mode == FormMode::Add ? -1 : 0);
+    HostForm host(mode, mode == FormMode::Add ? WantedRecord::None() : WantedRecord::Id(1));
     TLookupList *list = host.first;
     QCOMPARE(list->sb_View->isVisible(), mode == FormMode::View);
     QCOMPARE(list->sb_Edit->isVisible(), mode != FormMode::View);
@@ -147,7 +150,7 @@ void LookupListTest::buttonsFollowHostMode()
 
 void LookupListTest::nestedAddSelectsNewRecord()
 {
-    HostForm host(FormMode::Add, -1);
+    HostForm host(FormMode::Add, WantedRecord::None());
     QCOMPARE(host.first->SelectedId(), -1);
     QVERIFY(!host.first->sb_Edit->isEnabled());
     std::optional<FormMode> nestedMode;
@@ -173,7 +176,7 @@ void LookupListTest::nestedAddSelectsNewRecord()
 
 void LookupListTest::cancelledAddLeavesList()
 {
-    HostForm host(FormMode::Edit, 2);
+    HostForm host(FormMode::Edit, WantedRecord::Id(3));
     whenModal([&](QWidget *w) {
         typeText(dynamic_cast<TGaragesTypesCatalogEditRecForm *>(w)->ed_Name, QStringLiteral("Ангар"));
         QTest::keyClick(w, Qt::Key_Escape);
@@ -187,8 +190,8 @@ void LookupListTest::cancelledAddLeavesList()
 
 void LookupListTest::nestedEditByKeyKeepsSelectionAndRefillsOther()
 {
-    HostForm host(FormMode::Edit, 2);
-    host.second->Fill(2);
+    HostForm host(FormMode::Edit, WantedRecord::Id(3));
+    host.second->Fill(WantedRecord::Id(3));
     QCOMPARE(host.second->ComboBox->currentText(), QStringLiteral("Навес"));
     QString caption;
     std::optional<FormMode> nestedMode;
@@ -213,7 +216,7 @@ void LookupListTest::nestedEditByKeyKeepsSelectionAndRefillsOther()
 
 void LookupListTest::viewModeOpensDeletedRecordReadOnly()
 {
-    HostForm host(FormMode::View, 1);
+    HostForm host(FormMode::View, WantedRecord::Id(2));
     QCOMPARE(host.first->SelectedId(), 2);
     QString caption, name;
     bool saveShown = true;
@@ -241,7 +244,7 @@ void LookupListTest::openViewStaysAndIsRequeried()
     QPointer<TGaragesTypesCatalogFrame> shown = TGaragesTypesCatalogFrame::GetInstance();
     QCOMPARE(shown->Grid->recordCount(), 2);
     {
-        HostForm host(FormMode::Edit, -1);
+        HostForm host(FormMode::Edit, WantedRecord::None());
         whenModal([&](QWidget *w) {
             typeText(dynamic_cast<TGaragesTypesCatalogEditRecForm *>(w)->ed_Name, QStringLiteral("Ангар"));
             QTest::keyClick(w, Qt::Key_Return);
@@ -258,7 +261,7 @@ void LookupListTest::openViewStaysAndIsRequeried()
     main->act_CatalogMethods->trigger();
     QTRY_VERIFY(shown.isNull());
     {
-        HostForm host(FormMode::Edit, 0);
+        HostForm host(FormMode::Edit, WantedRecord::Id(1));
         QPointer<TGaragesTypesCatalogFrame> borrowed;
         whenModal([&](QWidget *w) {
             borrowed = TGaragesTypesCatalogFrame::GetInstance();
@@ -282,7 +285,7 @@ void LookupListTest::fillOnlyWithBoundCondition()
     QDialog host;
     TLookupList list(&host, {}, fill, TLookupList::FillOnly, &host);
     list.SetFillQuery(fill, {1});
-    list.Start(FormMode::Edit, 2);
+    list.Start(FormMode::Edit, WantedRecord::Id(3));
     QVERIFY(!list.sb_Add && !list.sb_Edit && !list.sb_View);
     QCOMPARE(list.ComboBox->count(), 2);
     QCOMPARE(list.ComboBox->itemText(0), QStringLiteral("Покупка"));
@@ -298,7 +301,7 @@ void LookupListTest::viewOnlyOpensReadOnlyFromEditableHost()
     TLookupList list(&host, LookupCatalog::of<TMethodsCatalogFrame, TMethodsCatalogEditRecForm>(),
                      QStringLiteral("SELECT * FROM tbl_catalog_methods"), TLookupList::ViewOnly, &host);
     host.show();
-    list.Start(FormMode::Edit, 0);
+    list.Start(FormMode::Edit, WantedRecord::Id(1));
     QVERIFY(!list.sb_Add && !list.sb_Edit);
     QVERIFY(list.sb_View->isVisible());
     QVERIFY(list.sb_View->isEnabled());

@@ -130,6 +130,8 @@ private slots:
     void firstUserWithoutPasswordTypesItNext();
     void editKeepsPasswordWhenBoxEmpty();
     void promotedGuestNeedsPassword();
+    void accessLevelReadAndSavedByCode_data();
+    void accessLevelReadAndSavedByCode();
     void lastFullAccessUserKept();
     void automaticLogonUserNotDeleted();
 
@@ -654,6 +656,41 @@ void UsersTest::promotedGuestNeedsPassword()
     Statement q = db->prepare("SELECT access_id FROM tbl_catalog_users WHERE id=2");
     QVERIFY(q.step());
     QCOMPARE(q.integer("access_id"), 0);
+}
+
+void UsersTest::accessLevelReadAndSavedByCode_data()
+{
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<int>("saved");
+    QTest::newRow("guest made full") << 0 << "Гостевой" << "Полный" << 2;
+    QTest::newRow("limited made guest") << 1 << "Ограниченный" << "Гостевой" << 0;
+    QTest::newRow("full made limited") << 2 << "Полный" << "Ограниченный" << 1;
+    QTest::newRow("unknown level shows none") << 3 << "" << "Ограниченный" << 1;
+}
+
+// Each item carries its level: an item added above the others moves none of them.
+void UsersTest::accessLevelReadAndSavedByCode()
+{
+    QFETCH(int, stored);
+    QFETCH(QString, shown);
+    QFETCH(QString, chosen);
+    QFETCH(int, saved);
+    addUser(*db, 1, "admin", quickHash("adminpass"), 2);
+    addUser(*db, 2, "clerk", quickHash("clerkpass"), stored);
+    TUsersCatalogEditRecForm form(nullptr, FormMode::Edit, 2);
+    form.cb_Access->insertItem(0, QStringLiteral("Особый"));
+    form.show();
+    QCOMPARE(form.cb_Access->currentText(), shown);
+    form.cb_Access->setCurrentIndex(form.cb_Access->findText(chosen));
+    typeText(form.ed_Password, "newpass1");
+    typeText(form.ed_PasswordConfirm, "newpass1");
+    QTest::mouseClick(form.btn_Save, Qt::LeftButton);
+    QCOMPARE(form.result(), 1);
+    Statement q = db->prepare("SELECT access_id FROM tbl_catalog_users WHERE id=2");
+    QVERIFY(q.step());
+    QCOMPARE(q.integer("access_id"), saved);
 }
 
 void UsersTest::lastFullAccessUserKept()

@@ -199,9 +199,9 @@ void FormTextsTest::textsWhole_data()
         keep.push_back(std::make_unique<TGaragesJournalVehiclesEditRecForm>(garage, FormMode::Edit, 1, garage->frm_Vehicles));
         return keep.back().get();
     });
-    QTest::newRow("pay form") << Dialog<TPaymentsPayForm>(QStringLiteral("PaymentsJournalPayForm"), qint64(1), true);
-    QTest::newRow("top-up form") << Dialog<TPaymentsBalanceForm>(QStringLiteral("PaymentsJournalBalanceForm"), BalanceOperation::TopUp, 1, true);
-    QTest::newRow("payment form") << Dialog<TPaymentsEditRecForm>(QStringLiteral("PaymentsJournalEditRecForm"), FormMode::Edit, qint64(1), true);
+    QTest::newRow("pay form") << Dialog<TPaymentsPayForm>(QStringLiteral("PaymentsJournalPayForm"), qint64(1), PaymentsList::Journal);
+    QTest::newRow("top-up form") << Dialog<TPaymentsBalanceForm>(QStringLiteral("PaymentsJournalBalanceForm"), BalanceOperation::TopUp, 1, PaymentsList::Journal);
+    QTest::newRow("payment form") << Dialog<TPaymentsEditRecForm>(QStringLiteral("PaymentsJournalEditRecForm"), FormMode::Edit, qint64(1), PaymentsList::Journal);
     QTest::newRow("report's record form") << Dialog<TPaymentsReportEditRecForm>(1);
     QTest::newRow("options") << Dialog<TOptionsForm>();
     QTest::newRow("new database password") << Dialog<TNewPasswordForm>();

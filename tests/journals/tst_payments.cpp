@@ -252,6 +252,7 @@ void PaymentsTest::payInGarageForm()
             QCOMPARE(pay->windowTitle(), QStringLiteral("Оплатить #%1").arg(garage));
             QCOMPARE(pay->cb_OrderName->currentText(), QStringLiteral("Взнос"));
             QCOMPARE(pay->cb_PayerName->currentText(), QStringLiteral("Г-%1").arg(garage));
+            QCOMPARE(pay->PayerLookup->SelectedId(), garage);
             QCOMPARE(pay->dt_PayDate->Value().toDate(), QDate(2026, 3, 15));
             QVERIFY(!pay->rb_Cash->isChecked() && !pay->rb_Balance->isChecked());
             QCOMPARE(pay->rb_Balance->isEnabled(), balanceOffered);
@@ -611,6 +612,7 @@ void PaymentsTest::journalPayersAndCooperative()
         QVERIFY(pay);
         QCOMPARE(pay->objectName(), QStringLiteral("PaymentsJournalPayForm"));
         QCOMPARE(pay->cb_PayerName->currentText(), QStringLiteral("ГСК"));
+        QCOMPARE(pay->PayerLookup->SelectedId(), 0); // the cooperative pays as garage 0
         QVERIFY(!pay->rb_Cash->isEnabled());
         QVERIFY(pay->rb_Balance->isChecked() && pay->rb_Balance->isEnabled());
         QTest::mouseClick(pay->btn_Save, Qt::LeftButton);
@@ -788,19 +790,20 @@ void PaymentsTest::rowFormShowsCodesWhereverListed_data()
     QTest::newRow("income, monthly") << qint64(2) << "Приход" << "Ежемесячный";
     QTest::newRow("expense, one-time") << qint64(3) << "Расход" << "Разовый";
     QTest::newRow("balance write-off") << qint64(4) << "Баланс" << "Разовый";
+    QTest::newRow("accrual of a charge that is gone") << qint64(5) << "Баланс" << "";
 }
 
-// The row's form finds the charge's type and frequency by their codes when
-// its lists gain an item and move their last one up.
+// The row's form finds the charge's type, or the balance type, and the
+// frequency by their codes when its lists gain an item and move their last one up.
 void PaymentsTest::rowFormShowsCodesWhereverListed()
 {
     QFETCH(qint64, row);
     QFETCH(QString, type);
     QFETCH(QString, freq);
     db->exec("INSERT INTO tbl_journal_payments (id, dc, uc, garage_id, order_id, order_date, order_sum, is_del)"
-             " VALUES (4, '2026-03-15', 0, 1, 0, '2026-03-15', -50, 0)");
-    TPaymentsEditRecForm form(main.get(), QStringLiteral("PaymentsJournalEditRecForm"), FormMode::View, row, true);
-    ReshuffleChargeLists(form.cb_OrderType, 1, form.cb_OrderFreq); // after the balance type
+             " VALUES (4, '2026-03-15', 0, 1, 0, '2026-03-15', -50, 0), (5, '2026-03-15', 0, 1, 99, '2026-03-15', 50, 0)");
+    TPaymentsEditRecForm form(main.get(), QStringLiteral("PaymentsJournalEditRecForm"), FormMode::View, row, PaymentsList::Journal);
+    ReshuffleChargeLists(form.cb_OrderType, 0, form.cb_OrderFreq); // above the balance type too
     QStringList shown;
     whenModal([&](QWidget *) {
         shown = QStringList{form.cb_OrderType->currentText(), form.cb_OrderFreq->currentText()};

@@ -202,38 +202,60 @@ void PaymentsReportTest::opensUnfilteredWithBothTotals()
 void PaymentsReportTest::eachFilterAlone_data()
 {
     QTest::addColumn<int>("filter");
-    QTest::addColumn<int>("item");
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<bool>("itemAdded");
     QTest::addColumn<QList<qint64>>("ids");
     QTest::addColumn<QString>("orders");
     QTest::addColumn<QString>("pays");
     using Ids = QList<qint64>;
-    QTest::newRow("type any") << int(TypeFilter) << 0 << Ids{1, 2, 3, 4, 5, 6, 7, 8} << "4 050,65" << "2 250,30";
-    QTest::newRow("type balance") << int(TypeFilter) << 1 << Ids{7, 8} << "449,95" << "449,95";
-    QTest::newRow("type income") << int(TypeFilter) << 2 << Ids{1, 2, 3, 4} << "600,70" << "300,35";
-    QTest::newRow("type expense") << int(TypeFilter) << 3 << Ids{5, 6} << "3 000,00" << "1 500,00";
-    QTest::newRow("name top-up") << int(NameFilter) << 1 << Ids{7} << "500,00" << "500,00";
-    QTest::newRow("name write-off") << int(NameFilter) << 2 << Ids{8} << "-50,05" << "-50,05";
-    QTest::newRow("name charge") << int(NameFilter) << 4 << Ids{5, 6} << "3 000,00" << "1 500,00";
-    QTest::newRow("payer cooperative") << int(PayerFilter) << 1 << Ids{5, 6} << "3 000,00" << "1 500,00";
-    QTest::newRow("payer garage") << int(PayerFilter) << 3 << Ids{3, 4, 8} << "350,45" << "150,20";
-    QTest::newRow("state paid") << int(StatusFilter) << 1 << Ids{1, 3, 5, 7, 8} << "2 250,30" << "2 250,30";
-    QTest::newRow("state unpaid") << int(StatusFilter) << 2 << Ids{2, 4, 6} << "1 800,35" << "0,00";
+    struct Case {
+        const char *name;
+        Filter filter;
+        const char *item;
+        Ids ids;
+        const char *orders, *pays;
+    };
+    const Case cases[] = {
+        {"type any", TypeFilter, "Любой", {1, 2, 3, 4, 5, 6, 7, 8}, "4 050,65", "2 250,30"},
+        {"type balance", TypeFilter, "Операции с балансом", {7, 8}, "449,95", "449,95"},
+        {"type income", TypeFilter, "Приходы", {1, 2, 3, 4}, "600,70", "300,35"},
+        {"type expense", TypeFilter, "Расходы", {5, 6}, "3 000,00", "1 500,00"},
+        {"name any", NameFilter, "Любой", {1, 2, 3, 4, 5, 6, 7, 8}, "4 050,65", "2 250,30"},
+        {"name top-up", NameFilter, "Пополнение баланса", {7}, "500,00", "500,00"},
+        {"name write-off", NameFilter, "Списание с баланса", {8}, "-50,05", "-50,05"},
+        {"name charge", NameFilter, "Электричество", {5, 6}, "3 000,00", "1 500,00"},
+        {"payer any", PayerFilter, "Любой", {1, 2, 3, 4, 5, 6, 7, 8}, "4 050,65", "2 250,30"},
+        {"payer cooperative", PayerFilter, "ГСК", {5, 6}, "3 000,00", "1 500,00"},
+        {"payer garage", PayerFilter, "Бокс 2", {3, 4, 8}, "350,45", "150,20"},
+        {"state any", StatusFilter, "Любое", {1, 2, 3, 4, 5, 6, 7, 8}, "4 050,65", "2 250,30"},
+        {"state paid", StatusFilter, "Оплаченные", {1, 3, 5, 7, 8}, "2 250,30", "2 250,30"},
+        {"state unpaid", StatusFilter, "Неоплаченные", {2, 4, 6}, "1 800,35", "0,00"},
+    };
+    // An item added to a list above the others moves none of their conditions.
+    for (const bool itemAdded : {false, true})
+        for (const Case &c : cases)
+            QTest::addRow("%s%s", c.name, itemAdded ? ", an item added above" : "")
+                << int(c.filter) << QString::fromUtf8(c.item) << itemAdded << c.ids << QString::fromUtf8(c.orders)
+                << QString::fromUtf8(c.pays);
 }
 
 void PaymentsReportTest::eachFilterAlone()
 {
     QFETCH(int, filter);
-    QFETCH(int, item);
+    QFETCH(QString, item);
+    QFETCH(bool, itemAdded);
     QFETCH(QList<qint64>, ids);
     QFETCH(QString, orders);
     QFETCH(QString, pays);
     QVERIFY(open());
     QCheckBox *boxes[] = {report->cbx_PaymentType, report->cbx_PaymentName, report->cbx_PayerName, report->cbx_PaymentStatus};
     QComboBox *combos[] = {report->cb_PaymentType, report->cb_PaymentName, report->cb_PayerName, report->cb_PaymentStatus};
+    if (itemAdded)
+        combos[filter]->insertItem(1, QStringLiteral("Новый выбор"));
     tick(boxes[filter]);
     QVERIFY(boxes[filter]->isChecked());
     QVERIFY(combos[filter]->isEnabled());
-    chooseItem(combos[filter], item);
+    chooseItem(combos[filter], combos[filter]->findText(item));
     QCOMPARE(listedIds(), ids);
     checkTotals(orders, pays);
 }

@@ -25,12 +25,12 @@ ChargeSaveResult SaveCharge(Database &db, const ChargeRecord &charge, bool isNew
     if (!isNew) {
         // Paid accruals may have come since the list was checked; money that
         // was received is never dropped.
-        if (ReadChargeAccruals(db, charge.id, true).count > 0)
+        if (ReadChargeAccruals(db, charge.id, PaymentState::Paid).count > 0)
             return ChargeSaveResult::PaidAppeared;
         if (termsKept) {
             writes = [](const QString &column) { return column == QLatin1String("name") || column == QLatin1String("comment"); };
         } else {
-            if (ReadChargeAccruals(db, charge.id, false) != unpaidAsked)
+            if (ReadChargeAccruals(db, charge.id, PaymentState::Unpaid) != unpaidAsked)
                 return ChargeSaveResult::UnpaidChanged;
             DeleteUnpaidAccruals(db, charge.id);
         }

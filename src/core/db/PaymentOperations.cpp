@@ -193,12 +193,12 @@ MoneyRefusal ChangeGarageBalance(Database &db, int garageId, Money amount, Balan
     return MoneyRefusal::None;
 }
 
-ChargeAccruals ReadChargeAccruals(Database &db, qint64 orderId, bool paid)
+ChargeAccruals ReadChargeAccruals(Database &db, qint64 orderId, PaymentState state)
 {
     Statement q = db.prepare(QStringLiteral("SELECT COUNT(1) AS cnt, IFNULL(SUM(%1), 0) AS kopecks\nFROM tbl_journal_payments\n"
                                             "WHERE (%2)AND(order_id=:order_id)")
                                  .arg(KopecksSql(QStringLiteral("order_sum")),
-                                      paid ? QStringLiteral("is_del") : QStringLiteral("NOT is_del")));
+                                      state == PaymentState::Paid ? QStringLiteral("is_del") : QStringLiteral("NOT is_del")));
     q.bind(":order_id", orderId);
     if (!q.step())
         return {};

@@ -59,14 +59,14 @@ MoneyRefusal CancelPayment(Database &db, qint64 rowId, const QDate &today, int u
 // *newRowId gets the engine's id of the new row.
 MoneyRefusal ChangeGarageBalance(Database &db, int garageId, Money amount, BalanceOperation operation, const QString &comment,
                                  const QDate &today, int userId, qint64 *newRowId = nullptr);
-// A charge's accruals, the paid or the unpaid ones: how many, and their sum
+// A charge's accruals in one state, paid or unpaid: how many, and their sum
 // added in kopecks.
 struct ChargeAccruals {
     int count = 0;
     Money sum;
     bool operator==(const ChargeAccruals &) const = default;
 };
-ChargeAccruals ReadChargeAccruals(Database &db, qint64 orderId, bool paid);
+ChargeAccruals ReadChargeAccruals(Database &db, qint64 orderId, PaymentState state);
 
 // Stores the comment of a row.
 void SavePaymentComment(Database &db, qint64 rowId, const QString &comment, const QDate &today, int userId);

@@ -44,6 +44,14 @@ const RecordTable<UserRecord> kUsers{QStringLiteral("tbl_catalog_users"), &UserR
                                       {"access_id", &UserRecord::accessId}, {"comment", &UserRecord::comment}}};
 } // namespace
 
+const QVector<NamedCode<Access>> &AccessNames()
+{
+    static const QVector<NamedCode<Access>> names{{Access::Guest, QStringLiteral("Гостевой")},
+                                                  {Access::Limited, QStringLiteral("Ограниченный")},
+                                                  {Access::Full, QStringLiteral("Полный")}};
+    return names;
+}
+
 int CountActiveUsers(Database &db, int exceptId)
 {
     Statement q = db.prepare(QStringLiteral("SELECT COUNT(1) AS cnt\nFROM tbl_catalog_users\nWHERE (NOT is_del)AND(id<>:id)"));

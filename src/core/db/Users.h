@@ -2,10 +2,12 @@
 // The users of tbl_catalog_users as the sign-in and the users catalog need
 // them. Every value is a bound parameter; errors are DbError.
 
+#include "core/base/NamedCode.h"
 #include "core/base/Vars.h"
 
 #include <QDate>
 #include <QString>
+#include <QVector>
 #include <optional>
 
 class Database;
@@ -26,6 +28,9 @@ struct SignedInUser {
     int id = 0;
     Access accessLevel = Access::Guest;
 };
+
+// Every access level with its name, in the order the users' form lists them.
+const QVector<NamedCode<Access>> &AccessNames();
 
 // Active (not deleted) users; with exceptId, that user left out.
 int CountActiveUsers(Database &db, int exceptId = 0);

@@ -205,8 +205,8 @@ void TOptionsForm::FormShow()
     cbx_AutoLogon->setEnabled(UsersCount > 0);
     cbx_AutoLogon->setChecked(LogonUserID > 0 && cbx_AutoLogon->isEnabled());
     // While nobody is signed in (no user with full access yet) the first user is offered.
-    const int selectId = CurrentUserID != 0 ? (LogonUserID > 0 ? LogonUserID : CurrentUserID) : 1;
-    FillUsersCombo(selectId - 1);
+    const int userId = CurrentUserID != 0 ? (LogonUserID > 0 ? LogonUserID : CurrentUserID) : 1;
+    FillUsersCombo(WantedRecord::Id(userId));
     UpdateAutoLogonControls();
     m_openedLogonUser = ChosenLogonUser();
 
@@ -221,10 +221,10 @@ void TOptionsForm::FormShow()
     RefreshDatabaseInfo();
 }
 
-void TOptionsForm::FillUsersCombo(int selectId)
+void TOptionsForm::FillUsersCombo(WantedRecord wanted)
 {
     Statement rows = UserNameRows(DB());
-    FillRecordCombo(cb_AutoLogonUser, rows, selectId);
+    FillRecordCombo(cb_AutoLogonUser, rows, wanted);
 }
 
 void TOptionsForm::UpdateAutoLogonControls()

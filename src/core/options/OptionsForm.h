@@ -4,6 +4,8 @@
 // clicked; the settings file gets them when the dialog closes. The database
 // password is stored at once by each encryption step.
 
+#include "core/widgets/RecordCombo.h"
+
 #include <QDialog>
 
 class QCheckBox;
@@ -54,7 +56,7 @@ private:
     bool FormClose(bool closeButton);
     // The user the dialog sets for the automatic logon; 0: none.
     int ChosenLogonUser() const;
-    void FillUsersCombo(int selectId);
+    void FillUsersCombo(WantedRecord wanted);
     void UpdateAutoLogonControls();
     void ReadLog();
     void RefreshDatabaseInfo();

@@ -6,6 +6,7 @@
 #include "core/base/Vars.h"
 #include "core/db/DataModule.h"
 #include "core/db/Users.h"
+#include "core/widgets/CodeCombo.h"
 #include "core/widgets/GridHelpers.h"
 
 #include <QComboBox>
@@ -34,7 +35,7 @@ TUsersCatalogEditRecForm::TUsersCatalogEditRecForm(QWidget *owner, FormMode mode
     lb_Access = NewLabel(GroupBox, QStringLiteral("lb_Access"), QStringLiteral("Доступ*"));
     cb_Access = new QComboBox(GroupBox);
     cb_Access->setObjectName(QStringLiteral("cb_Access"));
-    cb_Access->addItems({QStringLiteral("Гостевой"), QStringLiteral("Ограниченный"), QStringLiteral("Полный")});
+    AddCodeItems(cb_Access, AccessNames());
     cb_Access->setCurrentIndex(-1);
     lb_Password = NewLabel(GroupBox, QStringLiteral("lb_Password"), QStringLiteral("Пароль"));
     ed_Password = NewEdit(GroupBox, QStringLiteral("ed_Password"), 32);
@@ -59,13 +60,14 @@ void TUsersCatalogEditRecForm::ReadRecord()
 {
     // The first user with full access must be able to manage the others.
     if (m_mode == FormMode::Add && CountActiveFullAccessUsers(DB()) == 0) {
-        cb_Access->setCurrentIndex(int(Access::Full));
+        SelectCode(cb_Access, Access::Full);
         SetControlEnabled(cb_Access, false);
     }
     if (const std::optional<UserRecord> user = m_mode == FormMode::Add ? std::nullopt : ReadUser(DB(), m_recordId)) {
         ed_Name->setText(user->name);
         m_storedAccess = user->accessId;
-        cb_Access->setCurrentIndex(*m_storedAccess >= Access::Guest && *m_storedAccess <= Access::Full ? int(*m_storedAccess) : -1);
+        // A level the program does not know is no level: the form asks for one.
+        SelectCode(cb_Access, *m_storedAccess);
         ed_Comment->setText(user->comment);
     }
     if (m_mode == FormMode::Edit)
@@ -85,14 +87,13 @@ bool TUsersCatalogEditRecForm::PasswordRequired() const
 
 std::optional<Access> TUsersCatalogEditRecForm::ChosenAccess() const
 {
-    const int index = cb_Access->currentIndex();
-    return index < 0 ? std::nullopt : std::optional<Access>(Access(index));
+    return CurrentCode<Access>(cb_Access);
 }
 
 void TUsersCatalogEditRecForm::UpdateLabels()
 {
     lb_Name->setText(ed_Name->text().isEmpty() ? QStringLiteral("Логин*") : QStringLiteral("Логин"));
-    lb_Access->setText(cb_Access->currentIndex() < 0 ? QStringLiteral("Доступ*") : QStringLiteral("Доступ"));
+    lb_Access->setText(ChosenAccess() ? QStringLiteral("Доступ") : QStringLiteral("Доступ*"));
     lb_Password->setText(PasswordRequired() && ed_Password->text().isEmpty() ? QStringLiteral("Пароль*")
                                                                              : QStringLiteral("Пароль"));
 }

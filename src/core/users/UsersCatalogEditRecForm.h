@@ -34,7 +34,7 @@ private:
     // A password must be typed: access above guest, and no stored password
     // that already passed that rule (a new user, or a guest being promoted).
     bool PasswordRequired() const;
-    // The level chosen in cb_Access, whose items are in code order.
+    // The level chosen in cb_Access; none while no item is.
     std::optional<Access> ChosenAccess() const;
 
     std::optional<Access> m_storedAccess;

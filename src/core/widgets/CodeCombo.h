@@ -1,12 +1,14 @@
 #pragma once
 // A drop-down list of the codes of a program enumeration (a charge's type or
-// frequency): each item carries its code as item data, and the list is read
-// and set by code, so the order of its items never decides a stored code.
+// frequency, a user's access level): each item carries its code as item
+// data, and the list is read and set by code, so the order of its items
+// never decides a stored code.
 
-#include "core/base/MoneyVocabulary.h"
+#include "core/base/NamedCode.h"
 
 #include <QComboBox>
 #include <QVariant>
+#include <QVector>
 #include <optional>
 
 // Appends an item per code, named as `codes` names it.

@@ -4,19 +4,20 @@
 
 #include <QComboBox>
 
-void FillRecordCombo(QComboBox *combo, Statement &rows, int selectId)
+void FillRecordCombo(QComboBox *combo, Statement &rows, WantedRecord wanted)
 {
     combo->clear();
+    const std::optional<qint64> wantedId = wanted.id();
     int selected = -1;
     while (rows.step()) {
         const qint64 id = rows.integer(QStringLiteral("id"));
-        if (id == qint64(selectId) + 1)
+        if (id == wantedId)
             selected = combo->count();
         else if (rows.boolean(QStringLiteral("is_del")))
             continue;
         combo->addItem(rows.text(QStringLiteral("name")), id);
     }
-    if (selectId == -2)
+    if (wanted.isLast())
         selected = combo->count() - 1;
     combo->setCurrentIndex(selected);
 }
