@@ -1,10 +1,11 @@
 // The printed tables and record cards of the journals and the report, read
 // back from the PDF they print to: amounts stand whole on one line however
-// narrow their columns are on screen, and the other columns give up the
-// room.
+// narrow their columns are on screen, the other columns give up the room,
+// and the payments journal's balance column prints under its own caption.
 
 #include "journals/GaragesJournalFrame.h"
 #include "journals/Journals.h"
+#include "journals/PaymentsJournalFrame.h"
 #include "journals/PaymentsReportFrame.h"
 #include "../catalogs/CatalogTestSupport.h"
 #include "PrintTestSupport.h"
@@ -78,6 +79,7 @@ private slots:
     void garagesJournalAmountsStandWhole();
     void reportAmountsStandWhole();
     void amountColumnsTakeTheRoomOfAllTextColumns();
+    void paymentsJournalBalancePrintsUnderItsCaption();
 
 private:
     // Prints the table of the open view, then the card of each listed id,
@@ -202,6 +204,25 @@ void PrintedListsTest::amountColumnsTakeTheRoomOfAllTextColumns()
         QVERIFY2(text.contains(word), qPrintable(word + QStringLiteral(" is broken:\n") + text));
     const QString past = pastRightMargin(printer.path);
     QVERIFY2(past.isEmpty(), qPrintable(past));
+}
+
+void PrintedListsTest::paymentsJournalBalancePrintsUnderItsCaption()
+{
+    addGarage(*db, 1, QStringLiteral("Г-1"), QStringLiteral("150"));
+    addPayment(*db, 1, 1, 1, QStringLiteral("100"), false);
+    main->act_JournalPayments->trigger();
+    auto *journal = qobject_cast<TPaymentsJournalFrame *>(main->activeFrame());
+    QVERIFY(journal);
+    PdfPrinterScope printer(fixture->program.path(QStringLiteral("journal.pdf")));
+    main->SetActions();
+    for (QAction *print : {main->act_CatalogPrint, main->act_RecPrint}) {
+        QFile::remove(printer.path);
+        print->trigger();
+        const QString text = printedText(printer.path);
+        // The caption is not even wrapped into two lines.
+        QVERIFY2(text.contains(QStringLiteral("Баланс")) && !text.contains(QStringLiteral("плательщика")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("Наименование платежа")), qPrintable(text)); // other columns keep their print captions
+    }
 }
 
 QTEST_MAIN(PrintedListsTest)
