@@ -75,7 +75,8 @@ QString TableHtml(const PrintTableData &data)
     for (const QStringList &row : data.rows) {
         html += QStringLiteral("<tr>");
         for (int c = 0; c < row.size(); ++c)
-            html += QStringLiteral("<td align=\"%1\"%2>").arg(AlignName(data.alignments.value(c, Qt::AlignLeft)), OneLine(data.amounts.value(c)))
+            html += QStringLiteral("<td align=\"%1\"%2>")
+                        .arg(AlignName(data.alignments.value(c, Qt::AlignLeft)), OneLine(data.amounts.value(c)))
                     + HtmlText(row[c]) + QStringLiteral("</td>");
         html += QStringLiteral("</tr>");
     }
@@ -89,8 +90,9 @@ QString CardHtml(const PrintCardData &data)
     html += QStringLiteral("<h1>") + HtmlText(data.title) + QStringLiteral("</h1>");
     html += QStringLiteral("<table width=\"385\" border=\"1\" cellspacing=\"0\" cellpadding=\"3\">");
     for (int r = 0; r < data.rows.size(); ++r)
-        html += QStringLiteral("<tr><td width=\"150\">") + HtmlText(data.rows[r].first) + QStringLiteral("</td><td%1>").arg(OneLine(data.amounts.value(r)))
-                + HtmlText(data.rows[r].second) + QStringLiteral("</td></tr>");
+        html += QStringLiteral("<tr><td width=\"150\">") + HtmlText(data.rows[r].first)
+                + QStringLiteral("</td><td%1>").arg(OneLine(data.amounts.value(r))) + HtmlText(data.rows[r].second)
+                + QStringLiteral("</td></tr>");
     html += QStringLiteral("</table></body></html>");
     return html;
 }
