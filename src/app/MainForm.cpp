@@ -566,7 +566,8 @@ void TMainForm::FormActivate()
         }
         if (!signedIn && !ShowLoginDialog()) {
             WriteLog(objectName() + QStringLiteral(": Cancelled by user while login"));
-            CloseLogFile(false);
+            // An ordinary end of the program: the log goes when the option says so.
+            CloseLogFile();
             EndProgram(0);
         }
     }

@@ -58,8 +58,7 @@ QVector<ListColumn> TPaymentsJournalFrame::Columns() const
          GridColumn("col_OrderFreqName", "order_freq_name", QStringLiteral("Периодичность"), QStringLiteral("Периодичность платежа"),
                     48, 48, "Order_Freq"),
          GridColumn("col_GarageName", "garage_name", QStringLiteral("Плательщик"), {}, 128, 64, "Payer_Name"),
-         GridColumn("col_GarageBalance", "garage_balance", QStringLiteral("Баланс"), QStringLiteral("Баланс плательщика"), 70, 64,
-                    "Payer_Balance", ListColumn::Money)}
+         GridColumn("col_GarageBalance", "garage_balance", QStringLiteral("Баланс"), {}, 70, 64, "Payer_Balance", ListColumn::Money)}
         + PaymentDateSumColumns());
     for (ListColumn &c : columns)
         if (c.name == QLatin1String("col_Comment"))

@@ -8,9 +8,9 @@
 #include "core/base/IniFile.h"
 #include "app/Application.h"
 #include "app/MainForm.h"
-#include "core/widgets/Printing.h"
 #include "CatalogTestSupport.h"
 #include "GridTestSupport.h"
+#include "PrintTestSupport.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -19,8 +19,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPrinter>
-#include <QProcess>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
@@ -28,25 +26,6 @@
 #include <QtTest>
 
 namespace {
-// Prints to a PDF file instead of asking for a printer, for one scope;
-// "cancel" answers the printer dialog with Cancel.
-struct PdfPrinterScope {
-    QString path;
-    bool cancel = false;
-    PrinterChooser previous;
-    explicit PdfPrinterScope(const QString &file) : path(file)
-    {
-        previous = SetPrinterChooser([this](QPrinter &printer, QWidget *) {
-            if (cancel)
-                return false;
-            printer.setOutputFormat(QPrinter::PdfFormat);
-            printer.setOutputFileName(path);
-            return true;
-        });
-    }
-    ~PdfPrinterScope() { SetPrinterChooser(previous); }
-};
-
 // The record commands of a toolbar or menu, separators left out.
 QList<QAction *> commandsOf(const QWidget *w)
 {
@@ -55,14 +34,6 @@ QList<QAction *> commandsOf(const QWidget *w)
         if (!a->isSeparator())
             list << a;
     return list;
-}
-
-QString pdfText(const QString &path)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    p.waitForFinished(20000);
-    return QString::fromUtf8(p.readAllStandardOutput());
 }
 } // namespace
 

@@ -58,6 +58,7 @@ private slots:
     void editDropsUnpaidAccrualsAndAddsMissingDiscountRows();
     void editRefusedWhenPaidAccrualAppearsWhileOpen();
     void commentOnlyEditKeepsAccruals();
+    void editStoresSumAsNumber();
     void termsEditAsksFirst_data();
     void termsEditAsksFirst();
     void accrualWhileAsking_data();
@@ -349,6 +350,29 @@ void OrdersTest::commentOnlyEditKeepsAccruals()
     QCOMPARE(queryInt(*db, "SELECT COUNT(*) FROM tbl_catalog_orders WHERE id=1 AND comment='по решению собрания'"
                            " AND order_date='2026-05-01' AND order_sum=100 AND du='2026-03-15'"),
              1);
+}
+
+// An edited sum reaches the database as a number, not as the locale's text
+// of it ("1500,5"), which the column would keep as text.
+void OrdersTest::editStoresSumAsNumber()
+{
+    const LocaleGuard russian(QLocale(QLocale::Russian, QLocale::Russia));
+    addCharge(*db, 1, 1, "2026-04-01");
+    main->act_CatalogOrders->trigger();
+    whenModal([&](QWidget *w) {
+        auto *form = qobject_cast<TOrdersCatalogEditRecForm *>(w);
+        QVERIFY(form);
+        form->ed_OrderSum->selectAll();
+        typeText(form->ed_OrderSum, QStringLiteral("1 500,50"));
+        QTest::mouseClick(form->btn_Save, Qt::LeftButton);
+        QVERIFY(!form->isVisible());
+    });
+    main->act_RecEdit->trigger();
+    QVERIFY2(dialogs->boxes.isEmpty(), qPrintable(dialogs->texts().join('|')));
+    Statement q = db->prepare("SELECT typeof(order_sum) AS type FROM tbl_catalog_orders WHERE id=1");
+    QVERIFY(q.step());
+    QCOMPARE(q.text("type"), QStringLiteral("real"));
+    QCOMPARE(storedKopecks(*db, "SELECT order_sum FROM tbl_catalog_orders WHERE id=1"), qint64(150050));
 }
 
 void OrdersTest::termsEditAsksFirst_data()

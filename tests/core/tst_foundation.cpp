@@ -106,6 +106,7 @@ private slots:
     void killedSettingsWriteIsCleanedUpAtNextStart_data();
     void killedSettingsWriteIsCleanedUpAtNextStart();
     void failedFlushToDiskKeepsOldSettings();
+    void settingsWriteReachesTheDisk();
     void unreadableSettingsFileIsNeverWritten();
     void unreadableSettingsFileEndsStartUp();
     void logLineFormat();
@@ -424,7 +425,7 @@ void FoundationTest::failedFlushToDiskKeepsOldSettings()
 
     QProcess writer;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(FAILING_SYNC_LIBRARY));
+    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(DISK_CALLS_LIBRARY));
     env.insert(QStringLiteral("TRELLUN_FDATASYNC_ERRNO"), QString::number(EIO));
     writer.setProcessEnvironment(env);
     writer.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--settings-worker"), IniFilePath, QString()});
@@ -439,6 +440,45 @@ void FoundationTest::failedFlushToDiskKeepsOldSettings()
     QVERIFY2(logged[0].startsWith(QStringLiteral("Settings file cannot be written: cannot flush "))
                  && logged[0].endsWith(QString::fromLocal8Bit(std::strerror(EIO))),
              qPrintable(logged[0]));
+}
+
+// The calls the settings write makes on the disk, recorded in a child
+// process: the temporary is flushed before it is renamed over the file, and
+// the folder after the rename, so that the new name survives a power cut.
+void FoundationTest::settingsWriteReachesTheDisk()
+{
+    const VarsGuard vars;
+    QTemporaryDir dir, traceDir;
+    ComputePaths(dir.filePath(QStringLiteral("trellun")));
+    const QString trace = traceDir.filePath(QStringLiteral("calls.txt"));
+    QProcess writer;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(DISK_CALLS_LIBRARY));
+    env.insert(QStringLiteral("TRELLUN_DISK_CALLS"), trace);
+    writer.setProcessEnvironment(env);
+    writer.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--settings-worker"), IniFilePath, QString()});
+    QVERIFY(writer.waitForFinished(60000));
+    QCOMPARE(writer.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(writer.exitCode(), 0);
+    QVERIFY(QString::fromUtf8(fileContents(IniFilePath)).contains(QStringLiteral("Database_Password=NEW")));
+
+    const QStringList calls = QString::fromUtf8(fileContents(trace)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QString ini = QFileInfo(IniFilePath).canonicalFilePath();
+    qsizetype renamed = -1;
+    QString temporary;
+    for (qsizetype i = 0; i < calls.size() && renamed < 0; ++i) {
+        const QStringList call = calls[i].split(QLatin1Char('\t'));
+        if (call.value(0) == QLatin1String("rename") && QFileInfo(call.value(2)).canonicalFilePath() == ini) {
+            renamed = i;
+            temporary = QFileInfo(call.value(1)).fileName();
+        }
+    }
+    QVERIFY2(renamed >= 0, qPrintable(calls.join(QLatin1Char('\n'))));
+    QVERIFY(IsProgramTemporaryName(temporary));
+    const QString flushed = QStringLiteral("fdatasync\t") + QFileInfo(dir.path()).canonicalFilePath() + QLatin1Char('/') + temporary;
+    QVERIFY2(calls.mid(0, renamed).contains(flushed), qPrintable(calls.join(QLatin1Char('\n'))));
+    const QString folder = QStringLiteral("fsync\t") + QFileInfo(dir.path()).canonicalFilePath();
+    QVERIFY2(calls.mid(renamed + 1).contains(folder), qPrintable(calls.join(QLatin1Char('\n'))));
 }
 
 // Taken as empty, such a file would lose the stored passwords at the next

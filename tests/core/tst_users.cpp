@@ -115,6 +115,7 @@ private slots:
 
     void fullAccessWithoutFullAccessUserOffersOne();
     void signInDialogOnceFullAccessUserExists();
+    void cancelAtStartEndsProgram_data();
     void cancelAtStartEndsProgram();
     void automaticLogon_data();
     void automaticLogon();
@@ -339,9 +340,23 @@ void UsersTest::signInDialogOnceFullAccessUserExists()
     QCOMPARE(CurrentUserID, 2);
 }
 
+void UsersTest::cancelAtStartEndsProgram_data()
+{
+    QTest::addColumn<bool>("clearLog");
+    QTest::newRow("log cleared") << true;
+    QTest::newRow("log kept") << false;
+}
+
+// Cancelling the sign-in is an ordinary end of the program: the log is
+// deleted when the option says so.
 void UsersTest::cancelAtStartEndsProgram()
 {
+    QFETCH(bool, clearLog);
     addUser(*db, 1, "admin", quickHash("adminpass"), 2);
+    {
+        IniFile ini(IniFilePath);
+        ini.writeBool("Options", "Clear_Log", clearLog);
+    }
     TMainForm &m = showMain();
     whenModal(cancelSignIn);
     try {
@@ -352,9 +367,12 @@ void UsersTest::cancelAtStartEndsProgram()
     }
     QCOMPARE(AccessLevel, Access::Guest);
     QVERIFY(!IsLogOpen());
-    const QStringList lines = logTexts(LogFilePath);
-    QVERIFY(lines.size() >= 2);
-    QCOMPARE(lines.mid(lines.size() - 2), QStringList({"MainForm: Cancelled by user while login", "LogFile: Close"}));
+    QCOMPARE(QFile::exists(LogFilePath), !clearLog);
+    if (!clearLog) {
+        const QStringList lines = logTexts(LogFilePath);
+        QVERIFY(lines.size() >= 2);
+        QCOMPARE(lines.mid(lines.size() - 2), QStringList({"MainForm: Cancelled by user while login", "LogFile: Close"}));
+    }
     main.reset(); // the program has ended: no exit action
 }
 

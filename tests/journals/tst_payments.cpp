@@ -786,31 +786,37 @@ void PaymentsTest::rowFormShowsCodesWhereverListed_data()
 {
     QTest::addColumn<qint64>("row");
     QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("freq");
-    QTest::newRow("income, monthly") << qint64(2) << "Приход" << "Ежемесячный";
-    QTest::newRow("expense, one-time") << qint64(3) << "Расход" << "Разовый";
-    QTest::newRow("balance write-off") << qint64(4) << "Баланс" << "Разовый";
-    QTest::newRow("accrual of a charge that is gone") << qint64(5) << "Баланс" << "";
+    QTest::newRow("income, monthly") << qint64(2) << "Приход" << "Взнос" << "Ежемесячный";
+    QTest::newRow("expense, one-time") << qint64(3) << "Расход" << "Свет" << "Разовый";
+    QTest::newRow("balance write-off") << qint64(4) << "Баланс" << "Списание с баланса" << "Разовый";
+    QTest::newRow("balance top-up") << qint64(5) << "Баланс" << "Пополнение баланса" << "Разовый";
+    QTest::newRow("accrual of a charge that is gone") << qint64(6) << "Баланс" << "" << "";
 }
 
 // The row's form finds the charge's type, or the balance type, and the
-// frequency by their codes when its lists gain an item and move their last one up.
+// frequency by their codes when its lists gain an item and move their last
+// one up, and names a balance operation by the sign of its sum.
 void PaymentsTest::rowFormShowsCodesWhereverListed()
 {
     QFETCH(qint64, row);
     QFETCH(QString, type);
+    QFETCH(QString, name);
     QFETCH(QString, freq);
-    db->exec("INSERT INTO tbl_journal_payments (id, dc, uc, garage_id, order_id, order_date, order_sum, is_del)"
-             " VALUES (4, '2026-03-15', 0, 1, 0, '2026-03-15', -50, 0), (5, '2026-03-15', 0, 1, 99, '2026-03-15', 50, 0)");
+    db->exec("INSERT INTO tbl_journal_payments (id, dc, uc, garage_id, order_id, order_date, order_sum, pay_date, pay_sum, is_del)"
+             " VALUES (4, '2026-03-15', 0, 1, 0, '2026-03-15', -50, '2026-03-15', -50, 1),"
+             " (5, '2026-03-15', 0, 1, 0, '2026-03-15', 50, '2026-03-15', 50, 1),"
+             " (6, '2026-03-15', 0, 1, 99, '2026-03-15', 50, NULL, NULL, 0)");
     TPaymentsEditRecForm form(main.get(), QStringLiteral("PaymentsJournalEditRecForm"), FormMode::View, row, PaymentsList::Journal);
     ReshuffleChargeLists(form.cb_OrderType, 0, form.cb_OrderFreq); // above the balance type too
     QStringList shown;
     whenModal([&](QWidget *) {
-        shown = QStringList{form.cb_OrderType->currentText(), form.cb_OrderFreq->currentText()};
+        shown = QStringList{form.cb_OrderType->currentText(), form.ed_Name->text(), form.cb_OrderFreq->currentText()};
         form.reject();
     });
     form.exec();
-    QCOMPARE(shown, (QStringList{type, freq}));
+    QCOMPARE(shown, (QStringList{type, name, freq}));
 }
 
 void PaymentsTest::journalPaidToggleOwnsCtrlH()

@@ -111,6 +111,7 @@ private slots:
     void filterPanelsFollowTheWidth_data();
     void filterPanelsFollowTheWidth();
     void filterDatesShowTheirWholeText();
+    void recordCardShowsTheRow_data();
     void recordCardShowsTheRow();
     void totalsStandUnderTheirColumns();
     void totalWholeOrVisiblyCut();
@@ -462,20 +463,39 @@ void PaymentsReportTest::filterDatesShowTheirWholeText()
     }
 }
 
+void PaymentsReportTest::recordCardShowsTheRow_data()
+{
+    QTest::addColumn<qint64>("id");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("payer");
+    QTest::addColumn<QString>("sum");
+    QTest::addColumn<QDate>("paid");
+    QTest::newRow("accrual") << qint64(3) << "Приход" << "Членский взнос" << "Бокс 2" << "200,25" << QDate(2026, 2, 5);
+    QTest::newRow("top-up") << qint64(7) << "Баланс" << "Пополнение баланса" << "Бокс 1" << "500,00" << QDate(2026, 2, 1);
+    QTest::newRow("write-off") << qint64(8) << "Баланс" << "Списание с баланса" << "Бокс 2" << "-50,05" << QDate(2026, 2, 20);
+}
+
 void PaymentsReportTest::recordCardShowsTheRow()
 {
+    QFETCH(qint64, id);
+    QFETCH(QString, type);
+    QFETCH(QString, name);
+    QFETCH(QString, payer);
+    QFETCH(QString, sum);
+    QFETCH(QDate, paid);
     QVERIFY(open());
-    QVERIFY(report->Grid->focusId(3));
-    QString caption, type, name, payer, comment, orderSum;
+    QVERIFY(report->Grid->focusId(id));
+    QString caption, shownType, shownName, shownPayer, comment, orderSum;
     QVariant payDate;
     bool saveHidden = false, commentEnabled = true;
     whenModal([&](QWidget *w) {
         auto *form = qobject_cast<TPaymentsReportEditRecForm *>(w);
         if (form) {
             caption = form->windowTitle();
-            type = form->cb_OrderType->currentText();
-            name = form->ed_Name->text();
-            payer = form->cb_PayerName->currentText();
+            shownType = form->cb_OrderType->currentText();
+            shownName = form->ed_Name->text();
+            shownPayer = form->cb_PayerName->currentText();
             comment = form->ed_Comment->text();
             orderSum = form->ed_OrderSum->text();
             payDate = form->dt_PayDate->Value();
@@ -487,16 +507,16 @@ void PaymentsReportTest::recordCardShowsTheRow()
     });
     fixture->main->SetActions();
     fixture->main->act_RecView->trigger();
-    QCOMPARE(caption, QStringLiteral("Просмотр записи #3"));
-    QCOMPARE(type, QStringLiteral("Приход"));
-    QCOMPARE(name, QStringLiteral("Членский взнос"));
-    QCOMPARE(payer, QStringLiteral("Бокс 2"));
-    QCOMPARE(comment, QStringLiteral("Примечание 3"));
-    QCOMPARE(orderSum, QStringLiteral("200,25"));
-    QCOMPARE(payDate.toDate(), QDate(2026, 2, 5));
+    QCOMPARE(caption, QStringLiteral("Просмотр записи #%1").arg(id));
+    QCOMPARE(shownType, type);
+    QCOMPARE(shownName, name);
+    QCOMPARE(shownPayer, payer);
+    QCOMPARE(comment, QStringLiteral("Примечание %1").arg(id));
+    QCOMPARE(orderSum, sum);
+    QCOMPARE(payDate.toDate(), paid);
     QVERIFY(saveHidden);
     QVERIFY(!commentEnabled);
-    QCOMPARE(report->Grid->focusedId(), 3);
+    QCOMPARE(report->Grid->focusedId(), id);
 }
 
 void PaymentsReportTest::totalsStandUnderTheirColumns()

@@ -389,6 +389,7 @@ PrintTableData GridTablePrintData(const DataGrid *grid, const QString &title)
         data.captions << (cols[c].altCaption.isEmpty() ? cols[c].caption : cols[c].altCaption);
         data.widths << grid->columnWidth(c);
         data.alignments << cols[c].alignment;
+        data.amounts << (cols[c].kind == ListColumn::Money);
     }
     // Every row in display order; the model reads them page by page.
     for (int r = 0; r < model->rowCount(); ++r) {
@@ -407,9 +408,12 @@ PrintCardData GridCardPrintData(const DataGrid *grid, int row, const QString &ti
     const ListModel *model = grid->model();
     const int isDel = IsDeletedColumn(*model);
     const auto &cols = model->columns();
-    for (int c : grid->columnsInDisplayOrder())
-        if (c != isDel)
-            data.rows.append({cols[c].altCaption.isEmpty() ? cols[c].caption : cols[c].altCaption, model->displayText(row, c)});
+    for (int c : grid->columnsInDisplayOrder()) {
+        if (c == isDel)
+            continue;
+        data.rows.append({cols[c].altCaption.isEmpty() ? cols[c].caption : cols[c].altCaption, model->displayText(row, c)});
+        data.amounts << (cols[c].kind == ListColumn::Money);
+    }
     return data;
 }
 
