@@ -81,6 +81,24 @@ void ConfirmNewDatabaseOrEnd(QWidget *owner)
     }
 }
 
+// A plain file opened while the settings keep a database password: a backup
+// made before the encryption was restored, most likely. The password opens
+// nothing, so it goes from the settings, and the user learns that the books
+// are not encrypted now.
+void DropUnusedStoredPassword(QWidget *owner)
+{
+    if (!MainDataModule || !MainDataModule->isConnected() || DatabasePassword.isEmpty()
+        || !MainDataModule->connectionPassword().isEmpty())
+        return;
+    DatabasePassword.clear();
+    const bool dropped = SaveDatabasePassword(QString()); // a failure is reported by the settings file
+    WriteLog(dropped ? QStringLiteral("Stored database password dropped from the settings")
+                     : QStringLiteral("Stored database password cannot be dropped from the settings"));
+    ShowMessageDialog(owner, mkWarning,
+                      QStringLiteral("База данных не зашифрована: сохранённый в настройках пароль ей не нужен")
+                          + (dropped ? QStringLiteral(" и удалён.") : QStringLiteral(" и не используется."))
+                          + QStringLiteral("\r\nЧтобы зашифровать её, задайте пароль: Файл → Настройки → База данных → Зашифровать."));
+}
 } // namespace
 
 Database &OpenDatabaseOrEnd(QWidget *owner)
@@ -99,8 +117,10 @@ Database &OpenDatabaseOrEnd(QWidget *owner)
             }
         }
         // With the cursor back and the progress gone, so the boxes show the arrow.
-        if (db)
+        if (db) {
+            DropUnusedStoredPassword(owner);
             return *db;
+        }
         if (failure->kind() != DbOpenError::WrongPassword)
             EndProgramOnOpenError(*failure);
         WriteLog(QStringLiteral("Incorrect database password"));

@@ -1,6 +1,8 @@
 // The books at start: missing ones are never replaced by new empty books
-// without a question where the settings show earlier use.
+// without a question where the settings show earlier use, and a database
+// password that a plain file does not use goes from the settings.
 
+#include "core/base/FileWrites.h"
 #include "core/base/IniFile.h"
 #include "core/base/Options.h"
 #include "core/base/Passwords.h"
@@ -11,6 +13,7 @@
 
 #include <QtTest>
 
+#include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -60,6 +63,13 @@ qint64 countRows(Database &db, const QString &sql)
 }
 
 int tableCount(Database &db) { return int(countRows(db, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%'"))); }
+
+// A plain database file with the schema and one row, the run that made it ended.
+void makePlainBooks(ProgramFolder &program)
+{
+    program.db().exec(QStringLiteral("INSERT INTO tbl_catalog_methods VALUES (1, '2026-01-01', 0, NULL, NULL, 'Покупка', '', 0)"));
+    program.stop();
+}
 } // namespace
 
 class StartBooksTest : public QObject
@@ -76,6 +86,8 @@ private slots:
     void firstStartAsksNothing_data();
     void firstStartAsksNothing();
     void declinedStartLeavesNoDatabaseFolder();
+    void storedPasswordOfPlainFileIsDroppedOnce();
+    void storedPasswordThatCannotBeDroppedIsStillTold();
 };
 
 void StartBooksTest::settingsShowEarlierUse_data()
@@ -235,9 +247,17 @@ void StartBooksTest::missingBooksAreAskedFor()
                 QVERIFY(QFileInfo(target).size() > 0);
                 QCOMPARE(fileMode(target), 0600);
             }
-            // New books take the stored password, as the settings name it; a
-            // plain file without tables is given the tables as it is.
-            QCOMPARE(program.module->connectionPassword(), make == QLatin1String("no tables") ? QString() : QStringLiteral("books_pass_1"));
+            // New books take the stored password, as the settings name it. A
+            // plain file without tables is given the tables as it is; the
+            // password it does not use then goes, with its own word.
+            if (make == QLatin1String("no tables")) {
+                QCOMPARE(dialogs.boxes.size(), 2);
+                QVERIFY(dialogs.boxes[1].text.startsWith(QStringLiteral("База данных не зашифрована")));
+                QVERIFY(program.module->connectionPassword().isEmpty());
+            } else {
+                QCOMPARE(dialogs.boxes.size(), 1);
+                QCOMPARE(program.module->connectionPassword(), QStringLiteral("books_pass_1"));
+            }
         }
     }
 }
@@ -285,6 +305,74 @@ void StartBooksTest::declinedStartLeavesNoDatabaseFolder()
     ReadOptions();
     QVERIFY_THROWS_EXCEPTION(ProgramEnded, OpenDatabaseOrEnd());
     QVERIFY(QFileInfo(DBDirectory).isDir());
+}
+
+// A backup from before the encryption, restored: the plain books open, the
+// user is told once, and the stored password goes from the settings.
+void StartBooksTest::storedPasswordOfPlainFileIsDroppedOnce()
+{
+    ProgramFolder program;
+    makePlainBooks(program);
+    writeUsedSettings();
+    ReadOptions();
+    QVERIFY(!DatabasePassword.isEmpty());
+    program.module = std::make_unique<TMainDataModule>();
+    DialogRecorder dialogs;
+    QCOMPARE(countRows(OpenDatabaseOrEnd(), QStringLiteral("SELECT COUNT(*) FROM tbl_catalog_methods")), 1);
+    QCOMPARE(dialogs.boxes.size(), 1);
+    QCOMPARE(dialogs.boxes[0].kind, mkWarning);
+    QCOMPARE(dialogs.boxes[0].text,
+             QStringLiteral("База данных не зашифрована: сохранённый в настройках пароль ей не нужен и удалён.\r\n"
+                            "Чтобы зашифровать её, задайте пароль: Файл → Настройки → База данных → Зашифровать."));
+    QVERIFY(DatabasePassword.isEmpty());
+    {
+        const IniFile ini(IniFilePath);
+        QVERIFY(ini.readString(OptionsSection, QStringLiteral("Database_Password")).isEmpty());
+        QCOMPARE(ini.readInteger(OptionsSection, QStringLiteral("Logon_User_ID"), 0), 1); // the rest stays
+    }
+    QVERIFY(logTexts().contains(QStringLiteral("Stored database password dropped from the settings")));
+
+    // The next start has nothing to tell.
+    program.stop();
+    ReadOptions();
+    program.module = std::make_unique<TMainDataModule>();
+    dialogs.boxes.clear();
+    OpenDatabaseOrEnd();
+    QVERIFY(dialogs.boxes.isEmpty());
+}
+
+// Settings that cannot be written keep the password: the user is told that
+// it is not used, after the settings file's own warning, and the next start
+// tells again.
+void StartBooksTest::storedPasswordThatCannotBeDroppedIsStillTold()
+{
+    ProgramFolder program;
+    makePlainBooks(program);
+    writeUsedSettings();
+    ReadOptions();
+    const QByteArray settings = readAll(IniFilePath);
+    program.module = std::make_unique<TMainDataModule>();
+    DialogRecorder dialogs;
+    {
+        FileCallFault previous = SetFileCallFault([](const char *call, const QString &) { return qstrcmp(call, "write") == 0 ? ENOSPC : 0; });
+        OpenDatabaseOrEnd();
+        SetFileCallFault(previous);
+    }
+    QCOMPARE(readAll(IniFilePath), settings);
+    QCOMPARE(dialogs.boxes.size(), 2);
+    QVERIFY(dialogs.boxes[0].text.startsWith(QStringLiteral("Не удаётся сохранить настройки в файл")));
+    QVERIFY(dialogs.boxes[1].text.startsWith(
+        QStringLiteral("База данных не зашифрована: сохранённый в настройках пароль ей не нужен и не используется.\r\n")));
+    QVERIFY(DatabasePassword.isEmpty());
+
+    program.stop();
+    ReadOptions();
+    program.module = std::make_unique<TMainDataModule>();
+    dialogs.boxes.clear();
+    ResetSettingsWriteWarning();
+    OpenDatabaseOrEnd();
+    QCOMPARE(dialogs.boxes.size(), 1);
+    QVERIFY(dialogs.boxes[0].text.startsWith(QStringLiteral("База данных не зашифрована")));
 }
 
 QTEST_MAIN(StartBooksTest)
