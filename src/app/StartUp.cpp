@@ -6,29 +6,124 @@
 #include "core/base/Log.h"
 #include "core/base/ProgramLock.h"
 #include "core/base/Vars.h"
+#include "core/base/Options.h"
 #include "core/db/DataModule.h"
+#include "core/db/MissingDatabase.h"
 #include "core/db/WriteRefusal.h"
 #include "core/options/PasswordForms.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 
 #include <cstring>
 #include <optional>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+// The file that the question names and the log line that goes with it.
+struct MissingBooks {
+    QString question, log;
+};
+
+// Paths stand on lines of their own, so a long one keeps the box narrow.
+std::optional<MissingBooks> DescribeMissingBooks(const DatabaseFileState &state)
+{
+    const QString path = QDir::toNativeSeparators(DBFilePath);
+    const auto quoted = [](const QString &p, const QString &after = {}) {
+        return QStringLiteral("\r\n\"") + p + QLatin1Char('"') + after + QStringLiteral("\r\n");
+    };
+    const QString create = QStringLiteral(" Создать новую пустую базу данных?");
+    switch (state.kind) {
+    case DatabaseFileState::Present:
+        break;
+    case DatabaseFileState::Missing:
+        return MissingBooks{QStringLiteral("Файл базы данных") + quoted(path) + QStringLiteral("не найден.") + create,
+                            QStringLiteral("Database file not found: ") + path};
+    case DatabaseFileState::LinkToMissing:
+        return MissingBooks{QStringLiteral("Файл базы данных") + quoted(QDir::toNativeSeparators(state.target), QStringLiteral(","))
+                                + QStringLiteral("на который указывает ссылка") + quoted(path, QStringLiteral(",")) + QStringLiteral("не найден.") + create,
+                            QStringLiteral("Database file not found: ") + path + QStringLiteral(" is a link to the missing ") + state.target};
+    case DatabaseFileState::EmptyFile:
+        return MissingBooks{QStringLiteral("Файл базы данных") + quoted(path) + QStringLiteral("пуст.") + create,
+                            QStringLiteral("Database file is empty: ") + path};
+    case DatabaseFileState::NoTables:
+        return MissingBooks{QStringLiteral("В файле базы данных") + quoted(path) + QStringLiteral("нет ни одной таблицы.") + create,
+                            QStringLiteral("Database file holds no tables: ") + path};
+    }
+    return std::nullopt;
+}
+
+// The start of a folder in which the program has run (its settings say so)
+// would otherwise make new empty books in place of the missing ones without
+// a word. Asked before anything is written; "Нет" ends the program leaving
+// the folder as it was. A link to a missing file is not followed until the
+// user agrees: then the new file is made where the link leads, readable by
+// its owner only.
+void ConfirmNewDatabaseOrEnd(QWidget *owner)
+{
+    if (!MainDataModule || MainDataModule->isConnected() || !SettingsShowEarlierUse(IniFilePath))
+        return;
+    const DatabaseFileState state = InspectDatabaseFile(DBFilePath);
+    const std::optional<MissingBooks> missing = DescribeMissingBooks(state);
+    if (!missing)
+        return;
+    if (ShowQuestionDialog(owner, mkQuestion, missing->question) != QuestionAnswer::Yes) {
+        WriteLog(missing->log + QStringLiteral(", a new database declined"));
+        CloseLogFile(false);
+        if (DBDirectoryMadeAtStart)
+            QDir().rmdir(DBDirectory); // only when nothing is in it
+        EndProgram(0);
+    }
+    WriteLog(missing->log + QStringLiteral(", a new database accepted"));
+    if (state.kind == DatabaseFileState::LinkToMissing) {
+        const int fd = ::open(QFile::encodeName(state.target).constData(), O_WRONLY | O_CREAT | O_EXCL, S_IRUSR | S_IWUSR);
+        if (fd >= 0)
+            ::close(fd);
+    }
+}
+
+// A plain file opened while the settings keep a database password: a backup
+// made before the encryption was restored, most likely. The password opens
+// nothing, so it goes from the settings, and the user learns that the books
+// are not encrypted now.
+void DropUnusedStoredPassword(QWidget *owner)
+{
+    if (!MainDataModule || !MainDataModule->isConnected() || DatabasePassword.isEmpty()
+        || !MainDataModule->connectionPassword().isEmpty())
+        return;
+    DatabasePassword.clear();
+    const bool dropped = SaveDatabasePassword(QString()); // a failure is reported by the settings file
+    WriteLog(dropped ? QStringLiteral("Stored database password dropped from the settings")
+                     : QStringLiteral("Stored database password cannot be dropped from the settings"));
+    ShowMessageDialog(owner, mkWarning,
+                      QStringLiteral("База данных не зашифрована: сохранённый в настройках пароль ей не нужен")
+                          + (dropped ? QStringLiteral(" и удалён.") : QStringLiteral(" и не используется."))
+                          + QStringLiteral("\r\nЧтобы зашифровать её, задайте пароль: Файл → Настройки → База данных → Зашифровать."));
+}
+} // namespace
 
 Database &OpenDatabaseOrEnd(QWidget *owner)
 {
+    ConfirmNewDatabaseOrEnd(owner);
     for (;;) {
         std::optional<DbOpenError> failure;
+        Database *db = nullptr;
         {
             BusyCursor busy; // the checks of a large file take a while
             TProgressForm progress(owner, QStringLiteral("Проверка целостности базы данных…"));
             try {
-                return MainDataModule ? MainDataModule->connection(progress.Callback()) : DB();
+                db = MainDataModule ? &MainDataModule->connection(progress.Callback()) : &DB();
             } catch (const DbOpenError &e) {
                 failure = e;
             }
         }
         // With the cursor back and the progress gone, so the boxes show the arrow.
+        if (db) {
+            DropUnusedStoredPassword(owner);
+            return *db;
+        }
         if (failure->kind() != DbOpenError::WrongPassword)
             EndProgramOnOpenError(*failure);
         WriteLog(QStringLiteral("Incorrect database password"));

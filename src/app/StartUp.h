@@ -11,6 +11,11 @@ class QWidget;
 
 // The connection of the program's data module, opened now if it is not yet;
 // the integrity check of an existing file shows its progress over `owner`.
+// Where the settings show that the program has run in this folder and the
+// database file is missing, empty, or a link to a file that is gone, the user
+// is asked first whether to create new empty books; "Нет" ends the program
+// and writes nothing. A plain file opened while the settings keep a database
+// password: the password is dropped from the settings and the user told.
 // When no stored password decodes the encrypted file's first page the user
 // is told "Неверный пароль базы данных!" and asked for the password, again
 // after a wrong one; Cancel ends the program. A password that decodes it is

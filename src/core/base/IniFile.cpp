@@ -136,6 +136,14 @@ QStringList IniFile::readSection(const QString &section) const
     return keys;
 }
 
+QStringList IniFile::sectionNames() const
+{
+    QStringList names;
+    for (const Section &s : m_sections)
+        names << s.name;
+    return names;
+}
+
 void IniFile::writeString(const QString &section, const QString &key, const QString &value)
 {
     // A line break would split the entry; settings values are single-line.

@@ -29,6 +29,7 @@ public:
     bool readBool(const QString &section, const QString &key, bool def) const;
     bool valueExists(const QString &section, const QString &key) const;
     QStringList readSection(const QString &section) const; // key names, in order
+    QStringList sectionNames() const; // in order
 
     void writeString(const QString &section, const QString &key, const QString &value);
     void writeInteger(const QString &section, const QString &key, int value);

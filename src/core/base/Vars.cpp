@@ -37,6 +37,7 @@ QString HelpFilePath;
 QString LogFilePath;
 QString DBDirectory;
 QString DBFilePath;
+bool DBDirectoryMadeAtStart = false;
 
 void ResetVarsToDefaults()
 {
@@ -101,6 +102,7 @@ bool InitializeVars(const QString &executablePath)
     const QString dbFile = DBFilePath;
     DBFilePath.clear(); // known only once the directory exists
     OpenLogFile();
+    DBDirectoryMadeAtStart = !QFileInfo(DBDirectory).isDir(); // and made now, or the start ends here
     if (!QFileInfo(DBDirectory).isDir() && !QDir().mkdir(DBDirectory))
         return RefuseStart(QStringLiteral("Can't create ") + DBDirectory,
                            QStringLiteral("Не удаётся создать директорию\r\n") + DBDirectory + QStringLiteral("!"));

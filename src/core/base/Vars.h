@@ -44,6 +44,8 @@ extern QString HelpFilePath;
 extern QString LogFilePath;
 extern QString DBDirectory;      // with trailing separator
 extern QString DBFilePath;
+// InitializeVars made the database directory, which did not exist before.
+extern bool DBDirectoryMadeAtStart;
 
 // The database folder's name inside the program folder.
 inline const QString kDBFolderName = QStringLiteral("DB");

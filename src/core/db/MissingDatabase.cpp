@@ -1,0 +1,81 @@
+#include "core/db/MissingDatabase.h"
+
+#include "core/base/IniFile.h"
+#include "core/base/Options.h"
+#include "core/db/Database.h"
+#include "core/db/Schema.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <sys/stat.h>
+
+namespace {
+bool IsGone(int error) { return error == ENOENT || error == ENOTDIR; }
+
+// The file a chain of links ends at, absolute; the path itself when it is no link.
+QString LinkEnd(const QString &path)
+{
+    QString at = path;
+    for (int hop = 0; hop < 40 && QFileInfo(at).isSymLink(); ++hop)
+        at = QFileInfo(at).symLinkTarget();
+    return QDir::cleanPath(QFileInfo(at).absoluteFilePath());
+}
+
+bool HasPlainHeader(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) && f.read(16) == QByteArray("SQLite format 3\0", 16);
+}
+
+// A plain database that opens read-only and lists no table. One that cannot
+// be read this way (a journal to roll back, damage) is left to the opening.
+bool PlainWithoutTables(const QString &path)
+{
+    if (!HasPlainHeader(path))
+        return false;
+    try {
+        Database db;
+        db.open(path, QString(), Database::ReadOnly);
+        return DatabaseHasNoTables(db);
+    } catch (const DbError &) {
+        return false;
+    }
+}
+} // namespace
+
+DatabaseFileState InspectDatabaseFile(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat link;
+    if (::lstat(name.constData(), &link) != 0)
+        return {IsGone(errno) ? DatabaseFileState::Missing : DatabaseFileState::Present, {}};
+    struct stat file;
+    if (::stat(name.constData(), &file) != 0) {
+        // Only a link gets here: its own entry exists, what it names does not
+        // (or cannot be reached, which the opening reports).
+        if (S_ISLNK(link.st_mode) && IsGone(errno))
+            return {DatabaseFileState::LinkToMissing, LinkEnd(path)};
+        return {};
+    }
+    if (!S_ISREG(file.st_mode))
+        return {};
+    if (file.st_size == 0)
+        return {DatabaseFileState::EmptyFile, {}};
+    if (PlainWithoutTables(path))
+        return {DatabaseFileState::NoTables, {}};
+    return {};
+}
+
+bool SettingsShowEarlierUse(const QString &iniPath)
+{
+    const IniFile ini(iniPath);
+    const QStringList sections = ini.sectionNames();
+    for (const QString &section : sections)
+        for (const QString &key : ini.readSection(section))
+            if (section.compare(OptionsSection, Qt::CaseInsensitive) != 0 || key.compare(QStringLiteral("Web_Page_URL"), Qt::CaseInsensitive) != 0)
+                return true;
+    return false;
+}
