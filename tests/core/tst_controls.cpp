@@ -46,6 +46,20 @@ QPoint pointAtCursorPosition(QLineEdit *edit, int position)
     return {};
 }
 
+// Keys as a person presses them: "=text" types the text, any other step is
+// one key with its modifiers ("Ctrl+A", "Shift+Left", "Backspace").
+void pressKeys(QWidget *widget, const QStringList &steps)
+{
+    for (const QString &step : steps) {
+        if (step.startsWith(QLatin1Char('='))) {
+            QTest::keyClicks(widget, step.mid(1));
+        } else {
+            const QKeyCombination key = QKeySequence::fromString(step)[0];
+            QTest::keyClick(widget, key.key(), key.keyboardModifiers());
+        }
+    }
+}
+
 // The text a date edit shows; a blank control shows nothing but blanks.
 QString shown(TKtDateEdit &e) { return e.findChild<QLineEdit *>()->text().trimmed(); }
 
@@ -117,6 +131,8 @@ private slots:
     void typedDates();
     void refusedDateCorrectedAfterAClick_data();
     void refusedDateCorrectedAfterAClick();
+    void refusedDateIsAnOrdinaryEdit_data();
+    void refusedDateIsAnOrdinaryEdit();
     void dateWideEnoughForItsText();
     void pastedDates_data();
     void pastedDates();
@@ -911,6 +927,75 @@ void ControlsTest::refusedDateCorrectedAfterAClick()
     }
 }
 
+void ControlsTest::refusedDateIsAnOrdinaryEdit_data()
+{
+    QTest::addColumn<QStringList>("keys"); // after the warning for 31.02.2026
+    QTest::addColumn<QString>("leave");     // the key that ends the entry
+    QTest::addColumn<QVariant>("expected");
+    QTest::addColumn<QString>("refusedAgain"); // the text named by a second warning, or empty
+    const QVariant was(QDate(2026, 3, 15));
+    const QString refused = QStringLiteral("31.02.2026");
+    // The cursor and selection keys leave the text refused: only leaving warns again.
+    for (const char *key : {"Ctrl+A", "Home", "End", "Left", "Right", "Up", "Down", "Shift+Left", "Shift+Right", "Shift+Home",
+                            "Shift+End", "Ctrl+Left", "Shift+Up"})
+        QTest::newRow(key) << QStringList{QString::fromLatin1(key)} << "Tab" << was << refused;
+    QTest::newRow("Home, Enter") << QStringList{"Home"} << "Return" << was << refused;
+    QTest::newRow("Ctrl+A, a new date, Enter") << QStringList{"Ctrl+A", "=10.12.2026"} << "Return" << QVariant(QDate(2026, 12, 10)) << "";
+    QTest::newRow("Ctrl+A, a new date without dots") << QStringList{"Ctrl+A", "=10122026"} << "Tab" << QVariant(QDate(2026, 12, 10)) << "";
+    QTest::newRow("a new date at once") << QStringList{"=01.02.2026"} << "Tab" << QVariant(QDate(2026, 2, 1)) << "";
+    QTest::newRow("Home, Delete twice, the day") << QStringList{"Home", "Delete", "Delete", "=28"} << "Tab" << QVariant(QDate(2026, 2, 28)) << "";
+    QTest::newRow("End, Backspace, a digit") << QStringList{"End", "Backspace", "=7"} << "Tab" << was << "31.02.2027";
+    QTest::newRow("Left, Shift+Left, another month") << QStringList{"Left", "Home", "Right", "Right", "Right", "Shift+Right", "Shift+Right", "=03"}
+                                                    << "Return" << QVariant(QDate(2026, 3, 31)) << "";
+    QTest::newRow("Backspace: no date") << QStringList{"Backspace"} << "Tab" << QVariant() << "";
+    QTest::newRow("Delete: no date") << QStringList{"Delete"} << "Tab" << QVariant() << "";
+}
+
+// After a refusal the text is edited as in any edit, key by key, without a
+// word; the date is read again, and refused again while it is none, only
+// when the entry ends.
+void ControlsTest::refusedDateIsAnOrdinaryEdit()
+{
+    QFETCH(QStringList, keys);
+    QFETCH(QString, leave);
+    QFETCH(QVariant, expected);
+    QFETCH(QString, refusedAgain);
+    const DialogRecorder dialogs;
+    DateForm form(QDate(2026, 3, 15));
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    TKtDateEdit *date = form.date;
+    auto *text = date->findChild<QLineEdit *>();
+    date->setFocus();
+    pressKeys(date, {"Ctrl+A", "=31.02.2026", "Return"});
+    const QString warning = QStringLiteral("Неверная дата \"%1\"! Введите дату с 01.01.1980 по 31.12.2100.");
+    QCOMPARE(dialogs.texts(), QStringList{warning.arg(QStringLiteral("31.02.2026"))});
+
+    // What a plain edit with the refused text, all of it selected, makes of the same keys.
+    QLineEdit plain(QStringLiteral("31.02.2026"));
+    plain.selectAll();
+    pressKeys(&plain, keys);
+    pressKeys(date, keys);
+    QCOMPARE(dialogs.boxes.size(), 1);
+    QCOMPARE(QApplication::focusWidget(), date);
+    QCOMPARE(text->text(), plain.text());
+    QCOMPARE(text->cursorPosition(), plain.cursorPosition());
+    QCOMPARE(text->selectedText(), plain.selectedText());
+    QCOMPARE(date->Value(), QVariant(QDate(2026, 3, 15)));
+
+    pressKeys(date, {leave});
+    QCOMPARE(date->Value(), expected);
+    QVERIFY(form.next->text().isEmpty());
+    if (refusedAgain.isEmpty()) {
+        QCOMPARE(dialogs.boxes.size(), 1);
+        if (leave == QLatin1String("Tab"))
+            QCOMPARE(QApplication::focusWidget(), form.next);
+    } else {
+        QCOMPARE(dialogs.texts(), (QStringList{warning.arg(QStringLiteral("31.02.2026")), warning.arg(refusedAgain)}));
+        QCOMPARE(QApplication::focusWidget(), date);
+        QCOMPARE(shown(*date), refusedAgain);
+    }
+}
+
 // A form may make the edit narrower than its text: the edit keeps the width.
 void ControlsTest::dateWideEnoughForItsText()
 {
@@ -933,51 +1018,64 @@ void ControlsTest::dateWideEnoughForItsText()
 void ControlsTest::pastedDates_data()
 {
     QTest::addColumn<QVariant>("before");
+    QTest::addColumn<QString>("typed"); // before the paste, an entry not yet ended
     QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("typedAfter"); // after the paste, then Tab
     QTest::addColumn<QVariant>("expected");
     QTest::addColumn<QString>("refused"); // the text the warning names, or empty
-    QTest::addColumn<bool>("focusStays"); // on a refused date, until it is corrected
     const QVariant null;
     const QVariant d1(QDate(2024, 5, 9));
     const QVariant oct1(QDate(2025, 10, 1));
-    QTest::newRow("whole date") << d1 << "01.10.2025" << oct1 << "" << false;
-    QTest::newRow("two-digit year, on a blank date") << null << "01.10.25" << oct1 << "" << false;
-    QTest::newRow("single digits, blanks around") << d1 << " 1.10.25 " << oct1 << "" << false;
-    QTest::newRow("digits only") << d1 << "01102025" << oct1 << "" << false;
-    QTest::newRow("no such day") << d1 << "31.02.2026" << d1 << "31.02.2026" << true;
-    QTest::newRow("below the range") << d1 << "01.01.1975" << d1 << "01.01.1975" << true;
-    QTest::newRow("not a date: nothing of it taken") << d1 << "1 октября" << d1 << "1 октября" << false;
+    QTest::newRow("whole date") << d1 << "" << "01.10.2025" << "" << oct1 << "";
+    QTest::newRow("two-digit year, on a blank date") << null << "" << "01.10.25" << "" << oct1 << "";
+    QTest::newRow("single digits, blanks around") << d1 << "" << " 1.10.25 " << "" << oct1 << "";
+    QTest::newRow("digits only") << d1 << "" << "01102025" << "" << oct1 << "";
+    QTest::newRow("no such day") << d1 << "" << "31.02.2026" << "" << d1 << "31.02.2026";
+    QTest::newRow("below the range") << d1 << "" << "01.01.1975" << "" << d1 << "01.01.1975";
+    QTest::newRow("not a date: nothing of it taken") << d1 << "" << "1 октября" << "" << d1 << "1 октября";
+    QTest::newRow("an amount") << d1 << "" << "1.500,00" << "" << d1 << "1.500,00";
+    QTest::newRow("an amount with three decimals") << d1 << "" << "12,345" << "" << d1 << "12,345";
+    QTest::newRow("a negative amount") << d1 << "" << "-250,75" << "" << d1 << "-250,75";
+    QTest::newRow("into a date being typed, which goes on") << d1 << "15.0" << "31.02.2026" << "6.2025" << QVariant(QDate(2025, 6, 15))
+                                                          << "31.02.2026";
 }
 
-// A pasted date is taken whole or refused whole, never corrected to another.
+// A pasted date is taken whole or refused whole at once, never corrected to
+// another: a refused paste warns once, naming what was pasted, and the
+// control keeps what it had, a date being typed included.
 void ControlsTest::pastedDates()
 {
     QFETCH(QVariant, before);
+    QFETCH(QString, typed);
     QFETCH(QString, pasted);
+    QFETCH(QString, typedAfter);
     QFETCH(QVariant, expected);
     QFETCH(QString, refused);
-    QFETCH(bool, focusStays);
     const DialogRecorder dialogs;
     DateForm form(before);
     QVERIFY(QTest::qWaitForWindowActive(&form));
     TKtDateEdit *date = form.date;
     QLineEdit *next = form.next;
     date->setFocus();
+    QTest::keyClicks(date, typed);
+    const QString shownBefore = shown(*date);
     QApplication::clipboard()->setText(pasted);
     QTest::keyClick(date, Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(date->Value(), expected);
-    if (refused.isEmpty())
-        QCOMPARE(shown(*date), expected.toDate().toString(QStringLiteral("dd.MM.yyyy")));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    // One warning for the paste and the Tab after it.
-    if (refused.isEmpty())
+    if (refused.isEmpty()) {
         QVERIFY(dialogs.boxes.isEmpty());
-    else
+        QCOMPARE(shown(*date), expected.toDate().toString(QStringLiteral("dd.MM.yyyy")));
+    } else {
         QCOMPARE(dialogs.texts(),
                  QStringList{QStringLiteral("Неверная дата \"%1\"! Введите дату с 01.01.1980 по 31.12.2100.").arg(refused)});
+        QCOMPARE(shown(*date), shownBefore);
+        QCOMPARE(date->Value(), before);
+    }
+    QTest::keyClicks(date, typedAfter);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(dialogs.boxes.size(), refused.isEmpty() ? 0 : 1);
     QCOMPARE(date->Value(), expected);
     QVERIFY(next->text().isEmpty());
-    QCOMPARE(QApplication::focusWidget() == date, focusStays);
+    QCOMPARE(QApplication::focusWidget(), next);
 }
 
 QTEST_MAIN(ControlsTest)

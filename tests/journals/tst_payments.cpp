@@ -111,6 +111,7 @@ private slots:
     void payInGarageForm();
     void payWarnings_data();
     void payWarnings();
+    void refusedPayDateIsCorrectedByKeys();
     void cancelRestoresBalanceKeepsComment();
     void balanceForm_data();
     void balanceForm();
@@ -314,6 +315,34 @@ void PaymentsTest::payWarnings()
     QCOMPARE(dialogs->texts().value(0), warning.isEmpty() ? QStringLiteral("Платёж успешно зачтён!") : warning);
     QCOMPARE(scalar(*db, "SELECT is_del FROM tbl_journal_payments WHERE id=1"), warning.isEmpty() ? 1 : 0);
     QCOMPARE(balanceKopecks(*db, 1), qint64(15000));
+}
+
+// A pay date refused once is then edited as any text: selecting and moving
+// in it warn no more, and the date typed over it is the one paid with.
+void PaymentsTest::refusedPayDateIsCorrectedByKeys()
+{
+    TPaymentsJournalFrame *journal = openPaymentsJournal();
+    QVERIFY(journal->Grid->focusId(1));
+    QStringList warningsWhileEditing;
+    whenModal([&](QWidget *w) {
+        auto *pay = as<TPaymentsPayForm>(w);
+        QVERIFY(pay);
+        TKtDateEdit *date = pay->dt_PayDate;
+        QCOMPARE(QApplication::focusWidget(), date);
+        QTest::keyClicks(date, QStringLiteral("31.02.2026"));
+        QTest::keyClick(date, Qt::Key_Return);
+        QVERIFY(pay->isVisible());
+        for (const QKeyCombination key : {QKeyCombination(Qt::ControlModifier, Qt::Key_A), QKeyCombination(Qt::Key_Home),
+                                          QKeyCombination(Qt::Key_Left), QKeyCombination(Qt::ControlModifier, Qt::Key_A)})
+            QTest::keyClick(date, key.key(), key.keyboardModifiers());
+        warningsWhileEditing = dialogs->texts();
+        QTest::keyClicks(date, QStringLiteral("10.12.2026"));
+        QTest::keyClick(date, Qt::Key_Return);
+    });
+    journal->act_RecPay->trigger();
+    QCOMPARE(warningsWhileEditing, QStringList{QStringLiteral("Неверная дата \"31.02.2026\"! Введите дату с 01.01.1980 по 31.12.2100.")});
+    QCOMPARE(dialogs->texts().mid(1), QStringList{QStringLiteral("Платёж успешно зачтён!")});
+    QCOMPARE(scalar(*db, "SELECT COUNT(*) FROM tbl_journal_payments WHERE id=1 AND is_del AND pay_date='2026-12-10' AND pay_sum=100"), 1);
 }
 
 void PaymentsTest::cancelRestoresBalanceKeepsComment()

@@ -1,11 +1,16 @@
 #include "core/widgets/TextLimit.h"
 
+#include <QAction>
+#include <QClipboard>
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QValidator>
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 
 namespace {
 bool IsControl(QChar c) { return c.unicode() < 0x20; }
@@ -78,4 +83,14 @@ void DropControlChars(QLineEdit *edit) { SetMaxChars(edit, std::numeric_limits<i
 bool IsRealFocusMove(const QFocusEvent *event)
 {
     return event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason;
+}
+
+void ExecEditMenu(QLineEdit *edit, const QPoint &globalPos, const std::function<void(const QString &)> &paste)
+{
+    std::unique_ptr<QMenu> menu(edit->createStandardContextMenu());
+    if (QAction *action = menu->findChild<QAction *>(QStringLiteral("edit-paste"))) {
+        QObject::disconnect(action, &QAction::triggered, edit, nullptr);
+        QObject::connect(action, &QAction::triggered, menu.get(), [paste] { paste(QGuiApplication::clipboard()->text()); });
+    }
+    menu->exec(globalPos);
 }
