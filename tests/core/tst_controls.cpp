@@ -100,6 +100,8 @@ private slots:
     void invalidKeystrokeIsUndone();
     void typedAndPastedAmounts_data();
     void typedAndPastedAmounts();
+    void pasteGoesToTheCursor_data();
+    void pasteGoesToTheCursor();
     void keypadDecimalKeyIsTheSeparator_data();
     void keypadDecimalKeyIsTheSeparator();
     void markTypedBeforeTheDigits();
@@ -336,43 +338,54 @@ void ControlsTest::typedAndPastedAmounts_data()
     QTest::addColumn<bool>("pasted");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QVariant>("expected");
-    QTest::addColumn<bool>("warned");
+    QTest::addColumn<QString>("warning"); // "limit": the entry limit's
     const QVariant null;
     const auto k = [](qint64 kopecks) { return QVariant(kopecks); };
-    QTest::newRow("typed with a blank") << "" << "1 500" << false << "1500" << k(150000) << false;
-    QTest::newRow("typed in groups") << "" << "1 000 000,00" << false << "1000000,00" << k(100000000) << false;
-    QTest::newRow("typed trailing blank") << "" << "12 " << false << "12" << k(1200) << false;
-    QTest::newRow("typed largest") << "" << "99999999,99" << false << "99999999,99" << k(9999999999) << false;
-    QTest::newRow("typed over the limit") << "" << "123456789" << false << "12345678" << k(1234567800) << true;
-    QTest::newRow("typed point") << "" << "250.75" << false << "250,75" << k(25075) << false;
-    QTest::newRow("typed point, one decimal") << "" << "1500.5" << false << "1500,5" << k(150050) << false;
-    QTest::newRow("typed point, two decimals") << "" << "1500.50" << false << "1500,50" << k(150050) << false;
-    QTest::newRow("typed second point") << "" << "12.3.4" << false << "12,34" << k(1234) << false;
-    QTest::newRow("typed point after a comma") << "" << "12,3." << false << "12,3" << k(1230) << false;
-    QTest::newRow("typed third decimal after a point") << "" << "12.345" << false << "12,34" << k(1234) << false;
-    QTest::newRow("pasted in groups") << "" << "1 234,50" << true << "1234,50" << k(123450) << false;
-    QTest::newRow("pasted point") << "" << "1500.50" << true << "1500,50" << k(150050) << false;
-    QTest::newRow("pasted point in groups") << "" << "1 234.50" << true << "1234,50" << k(123450) << false;
-    QTest::newRow("pasted two points") << "5" << "1.234.50" << true << "5" << k(500) << false;
-    QTest::newRow("pasted in nbsp groups") << "7" << QStringLiteral("1") + nbsp + QStringLiteral("234,50") << true << "1234,50" << k(123450) << false;
-    QTest::newRow("pasted garbage") << "5" << "12abc" << true << "5" << k(500) << false;
-    QTest::newRow("pasted with currency") << "5" << "1 500 руб." << true << "5" << k(500) << false;
-    QTest::newRow("pasted bad groups") << "" << "12 34" << true << "" << null << false;
-    QTest::newRow("pasted trailing blank") << "" << "12 " << true << "12" << k(1200) << false;
-    QTest::newRow("typed comma first") << "" << ",5" << false << "0,5" << k(50) << false;
-    QTest::newRow("typed point first") << "" << ".75" << false << "0,75" << k(75) << false;
-    QTest::newRow("typed point over the digits") << "9" << ".75" << false << "0,75" << k(75) << false;
-    QTest::newRow("typed point first, second point") << "" << ".7.5" << false << "0,75" << k(75) << false;
-    QTest::newRow("pasted comma first") << "" << ",5" << true << "0,5" << k(50) << false;
-    QTest::newRow("pasted point first") << "" << ".75" << true << "0,75" << k(75) << false;
-    QTest::newRow("pasted with a line break") << "" << "250.75\n" << true << "250,75" << k(25075) << false;
-    QTest::newRow("pasted with CR LF") << "" << "1500,50\r\n" << true << "1500,50" << k(150050) << false;
-    QTest::newRow("pasted with a tab") << "" << "250.75\t" << true << "250,75" << k(25075) << false;
-    QTest::newRow("pasted with blanks around") << "" << " 250.75 " << true << "250,75" << k(25075) << false;
-    QTest::newRow("pasted in groups, line break") << "" << "1 234,50\r\n" << true << "1234,50" << k(123450) << false;
-    QTest::newRow("pasted line break inside") << "5" << "250\n75" << true << "5" << k(500) << false;
-    QTest::newRow("pasted over the limit") << "5" << "100 000 000" << true << "5" << k(500) << true;
-    QTest::newRow("pasted exponent over the limit") << "" << "1E8" << true << "" << null << true;
+    QTest::newRow("typed with a blank") << "" << "1 500" << false << "1500" << k(150000) << "";
+    QTest::newRow("typed in groups") << "" << "1 000 000,00" << false << "1000000,00" << k(100000000) << "";
+    QTest::newRow("typed trailing blank") << "" << "12 " << false << "12" << k(1200) << "";
+    QTest::newRow("typed largest") << "" << "99999999,99" << false << "99999999,99" << k(9999999999) << "";
+    QTest::newRow("typed over the limit") << "" << "123456789" << false << "12345678" << k(1234567800) << "limit";
+    QTest::newRow("typed point") << "" << "250.75" << false << "250,75" << k(25075) << "";
+    QTest::newRow("typed point, one decimal") << "" << "1500.5" << false << "1500,5" << k(150050) << "";
+    QTest::newRow("typed point, two decimals") << "" << "1500.50" << false << "1500,50" << k(150050) << "";
+    QTest::newRow("typed second point") << "" << "12.3.4" << false << "12,34" << k(1234) << "";
+    QTest::newRow("typed point after a comma") << "" << "12,3." << false << "12,3" << k(1230) << "";
+    QTest::newRow("typed third decimal after a point") << "" << "12.345" << false << "12,34" << k(1234) << "";
+    QTest::newRow("pasted in groups") << "" << "1 234,50" << true << "1234,50" << k(123450) << "";
+    QTest::newRow("pasted point") << "" << "1500.50" << true << "1500,50" << k(150050) << "";
+    QTest::newRow("pasted point in groups") << "" << "1 234.50" << true << "1234,50" << k(123450) << "";
+    QTest::newRow("pasted two points") << "5" << "1.234.50" << true << "5" << k(500) << "\"1.234.50\" не является суммой!";
+    QTest::newRow("pasted in nbsp groups") << "7" << QStringLiteral("1") + nbsp + QStringLiteral("234,50") << true << "1234,50" << k(123450) << "";
+    QTest::newRow("pasted garbage") << "5" << "12abc" << true << "5" << k(500) << "\"12abc\" не является суммой!";
+    QTest::newRow("pasted with currency") << "5" << "1 500 руб." << true << "5" << k(500) << "\"1 500 руб.\" не является суммой!";
+    QTest::newRow("pasted bad groups") << "" << "12 34" << true << "" << null << "\"12 34\" не является суммой!";
+    QTest::newRow("pasted trailing blank") << "" << "12 " << true << "12" << k(1200) << "";
+    QTest::newRow("typed comma first") << "" << ",5" << false << "0,5" << k(50) << "";
+    QTest::newRow("typed point first") << "" << ".75" << false << "0,75" << k(75) << "";
+    QTest::newRow("typed point over the digits") << "9" << ".75" << false << "0,75" << k(75) << "";
+    QTest::newRow("typed point first, second point") << "" << ".7.5" << false << "0,75" << k(75) << "";
+    QTest::newRow("pasted comma first") << "" << ",5" << true << "0,5" << k(50) << "";
+    QTest::newRow("pasted point first") << "" << ".75" << true << "0,75" << k(75) << "";
+    QTest::newRow("pasted with a line break") << "" << "250.75\n" << true << "250,75" << k(25075) << "";
+    QTest::newRow("pasted with CR LF") << "" << "1500,50\r\n" << true << "1500,50" << k(150050) << "";
+    QTest::newRow("pasted with a tab") << "" << "250.75\t" << true << "250,75" << k(25075) << "";
+    QTest::newRow("pasted with blanks around") << "" << " 250.75 " << true << "250,75" << k(25075) << "";
+    QTest::newRow("pasted in groups, line break") << "" << "1 234,50\r\n" << true << "1234,50" << k(123450) << "";
+    QTest::newRow("pasted line break inside") << "5" << "250\n75" << true << "5" << k(500) << "\"250 75\" не является суммой!";
+    QTest::newRow("pasted over the limit") << "5" << "100 000 000" << true << "5" << k(500) << "limit";
+    QTest::newRow("pasted exponent over the limit") << "" << "1E8" << true << "" << null << "limit";
+    // A paste the field cannot take is refused whole, and says why.
+    QTest::newRow("pasted negative") << "5" << "-250,75" << true << "5" << k(500) << "\"-250,75\" — сумма не может быть отрицательной!";
+    QTest::newRow("pasted negative, typographic minus")
+        << "5" << QStringLiteral("\u2212250,75") << true << "5" << k(500) << QStringLiteral("\"\u2212250,75\" — сумма не может быть отрицательной!");
+    QTest::newRow("pasted with the rouble sign") << "" << QStringLiteral("1500,00 \u20bd") << true << "" << null
+                                                 << QStringLiteral("\"1500,00 \u20bd\" не является суммой!");
+    QTest::newRow("pasted with a comma grouping") << "5" << "1,500.00" << true << "5" << k(500) << "\"1,500.00\" не является суммой!";
+    QTest::newRow("pasted with a point grouping") << "5" << "1.500,00" << true << "5" << k(500) << "\"1.500,00\" не является суммой!";
+    QTest::newRow("pasted three decimals") << "5" << "12,345" << true << "5" << k(500) << "\"12,345\" — больше двух знаков после запятой!";
+    QTest::newRow("pasted three decimals after a point") << "" << " 0.125\n" << true << "" << null
+                                                         << "\"0.125\" — больше двух знаков после запятой!";
 }
 
 // Every money field is this edit: what it ends holding is the number the
@@ -384,7 +397,7 @@ void ControlsTest::typedAndPastedAmounts()
     QFETCH(bool, pasted);
     QFETCH(QString, text);
     QFETCH(QVariant, expected);
-    QFETCH(bool, warned);
+    QFETCH(QString, warning);
     const DialogRecorder dialogs;
     TKtCurrencyEdit e;
     e.SetAllowNegativeValues(false);
@@ -398,11 +411,48 @@ void ControlsTest::typedAndPastedAmounts()
     }
     QCOMPARE(e.text(), text);
     QCOMPARE(e.Value(), amount(expected));
-    if (warned)
-        QCOMPARE(dialogs.texts(), QStringList{QStringLiteral("Сумма не может превышать 99") + nbsp + QStringLiteral("999") + nbsp
-                                              + QStringLiteral("999,99!")});
-    else
-        QVERIFY(dialogs.boxes.isEmpty());
+    if (warning == QLatin1String("limit"))
+        warning = QStringLiteral("Сумма не может превышать 99") + nbsp + QStringLiteral("999") + nbsp + QStringLiteral("999,99!");
+    QCOMPARE(dialogs.texts(), warning.isEmpty() ? QStringList() : QStringList{warning});
+}
+
+void ControlsTest::pasteGoesToTheCursor_data()
+{
+    QTest::addColumn<QString>("before"); // typed, the cursor then at `cursor`, nothing selected
+    QTest::addColumn<int>("cursor");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("warning");
+    QTest::newRow("an amount after the digits") << "250" << 3 << "1 500,00" << "250"
+                                                << "Вставка \"1 500,00\" даёт \"2501 500,00\", что не является суммой!";
+    QTest::newRow("digits before the digits") << "250" << 0 << "1" << "1250" << "";
+    QTest::newRow("the decimals after the digits") << "250" << 3 << ",75" << "250,75" << "";
+    QTest::newRow("a third decimal") << "12,3" << 4 << "45" << "12,3"
+                                     << "Вставка \"45\" даёт \"12,345\" — больше двух знаков после запятой!";
+    QTest::newRow("a minus before the digits") << "250" << 0 << "-" << "250"
+                                               << "Вставка \"-\" даёт \"-250\" — сумма не может быть отрицательной!";
+}
+
+// A paste goes where typing would; a text it would make that is no amount
+// is refused with the warning naming both, and the edit keeps its text.
+void ControlsTest::pasteGoesToTheCursor()
+{
+    QFETCH(QString, before);
+    QFETCH(int, cursor);
+    QFETCH(QString, pasted);
+    QFETCH(QString, text);
+    QFETCH(QString, warning);
+    const DialogRecorder dialogs;
+    TKtCurrencyEdit e;
+    e.SetAllowNegativeValues(false);
+    QTest::keyClicks(&e, before);
+    e.setCursorPosition(cursor);
+    QApplication::clipboard()->setText(pasted);
+    QTest::keyClick(&e, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(e.text(), text);
+    QCOMPARE(dialogs.texts(), warning.isEmpty() ? QStringList() : QStringList{warning});
+    if (!warning.isEmpty())
+        QCOMPARE(dialogs.boxes.first().kind, mkWarning);
 }
 
 void ControlsTest::keypadDecimalKeyIsTheSeparator_data()
