@@ -257,13 +257,7 @@ void TKtCurrencyEdit::PasteText(const QString &text)
     const QString pasted = text.trimmed();
     if (pasted.isEmpty())
         return;
-    QString result = this->text();
-    int at = cursorPosition();
-    if (hasSelectedText()) {
-        at = selectionStart();
-        result.remove(at, selectionLength());
-    }
-    result.insert(at, pasted);
+    const QString result = TextAfterInsert(this, pasted);
     const MoneyTextFault fault = MoneyTextFaultOf(result, FAllowNegativeValues, locale());
     if (fault == MoneyTextFault::None || (FAllowNegativeValues && result == QLatin1String("-"))) {
         insert(pasted); // one edit the line edit can undo; an amount beyond the limit is still undone by Change

@@ -85,6 +85,17 @@ bool IsRealFocusMove(const QFocusEvent *event)
     return event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason;
 }
 
+QString TextAfterInsert(const QLineEdit *edit, const QString &inserted)
+{
+    QString text = edit->text();
+    int at = edit->cursorPosition();
+    if (edit->hasSelectedText()) {
+        at = edit->selectionStart();
+        text.remove(at, edit->selectionLength());
+    }
+    return text.insert(at, inserted);
+}
+
 void ExecEditMenu(QLineEdit *edit, const QPoint &globalPos, const std::function<void(const QString &)> &paste)
 {
     std::unique_ptr<QMenu> menu(edit->createStandardContextMenu());
