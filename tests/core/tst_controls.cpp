@@ -9,7 +9,9 @@
 #include "TestSupport.h"
 
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -138,6 +140,8 @@ private slots:
     void dateWideEnoughForItsText();
     void pastedDates_data();
     void pastedDates();
+    void menuPasteIsChecked_data();
+    void menuPasteIsChecked();
 };
 
 void ControlsTest::initTestCase()
@@ -1126,6 +1130,52 @@ void ControlsTest::pastedDates()
     QCOMPARE(date->Value(), expected);
     QVERIFY(next->text().isEmpty());
     QCOMPARE(QApplication::focusWidget(), next);
+}
+
+void ControlsTest::menuPasteIsChecked_data()
+{
+    QTest::addColumn<bool>("date"); // else a money edit
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("warning");
+    QTest::newRow("money, an amount") << false << "1 500,50" << "1500,50" << "";
+    QTest::newRow("money, three decimals") << false << "12,345" << "" << "\"12,345\" — больше двух знаков после запятой!";
+    QTest::newRow("date, a date") << true << "01.10.2025" << "01.10.2025" << "";
+    QTest::newRow("date, no such day") << true << "31.02.2026" << ""
+                                       << "Неверная дата \"31.02.2026\"! Введите дату с 01.01.1980 по 31.12.2100.";
+}
+
+// The paste of an edit's own menu is checked as Ctrl+V is.
+void ControlsTest::menuPasteIsChecked()
+{
+    QFETCH(bool, date);
+    QFETCH(QString, pasted);
+    QFETCH(QString, shown);
+    QFETCH(QString, warning);
+    const DialogRecorder dialogs;
+    DateForm form((QVariant()));
+    auto *money = new TKtCurrencyEdit(&form);
+    money->SetAllowNegativeValues(false);
+    QWidget *edit = date ? static_cast<QWidget *>(form.date) : money;
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    edit->setFocus();
+    QApplication::clipboard()->setText(pasted);
+    bool pastedFromMenu = false;
+    QTimer::singleShot(0, this, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        for (QAction *action : menu->actions())
+            if (action->text().section(QLatin1Char('\t'), 0, 0) == QLineEdit::tr("&Paste")) {
+                action->trigger();
+                pastedFromMenu = true;
+            }
+        menu->close();
+    });
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(2, 2), edit->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(date ? static_cast<QWidget *>(form.date->findChild<QLineEdit *>()) : money, &menuEvent);
+    QVERIFY(pastedFromMenu);
+    QCOMPARE(date ? ::shown(*form.date) : money->text(), shown);
+    QCOMPARE(dialogs.texts(), warning.isEmpty() ? QStringList() : QStringList{warning});
 }
 
 QTEST_MAIN(ControlsTest)

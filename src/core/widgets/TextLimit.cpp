@@ -99,9 +99,16 @@ QString TextAfterInsert(const QLineEdit *edit, const QString &inserted)
 void ExecEditMenu(QLineEdit *edit, const QPoint &globalPos, const std::function<void(const QString &)> &paste)
 {
     std::unique_ptr<QMenu> menu(edit->createStandardContextMenu());
-    if (QAction *action = menu->findChild<QAction *>(QStringLiteral("edit-paste"))) {
-        QObject::disconnect(action, &QAction::triggered, edit, nullptr);
-        QObject::connect(action, &QAction::triggered, menu.get(), [paste] { paste(QGuiApplication::clipboard()->text()); });
+    // The paste item by its object name where Qt gives it one, else by the
+    // text Qt gives it (before the shortcut), in whatever language it shows.
+    const QList<QAction *> actions = menu->actions();
+    const auto isPaste = [](const QAction *action) {
+        return action->objectName() == QLatin1String("edit-paste")
+               || action->text().section(QLatin1Char('\t'), 0, 0) == QLineEdit::tr("&Paste");
+    };
+    if (const auto it = std::find_if(actions.begin(), actions.end(), isPaste); it != actions.end()) {
+        QObject::disconnect(*it, &QAction::triggered, edit, nullptr);
+        QObject::connect(*it, &QAction::triggered, menu.get(), [paste] { paste(QGuiApplication::clipboard()->text()); });
     }
     menu->exec(globalPos);
 }
