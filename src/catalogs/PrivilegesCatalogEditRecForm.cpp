@@ -5,10 +5,14 @@
 #include "core/base/Vars.h"
 #include "core/db/DataModule.h"
 #include "core/widgets/GridHelpers.h"
+#include "core/widgets/TextLimit.h"
 
+#include <QClipboard>
 #include <QCollator>
+#include <QContextMenuEvent>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -27,25 +31,53 @@ constexpr int OrderIdRole = Qt::UserRole;
 constexpr int RowIdRole = Qt::UserRole + 1;
 constexpr int ChangedRole = Qt::UserRole;
 
-// The in-cell editor of a discount; a decimal mark typed in it is handed to
-// onMark instead of being dropped by the validator without a word.
+// The in-cell editor of a discount. A decimal mark typed in it, and a paste
+// that would make anything but a whole number of it, are handed to onRefused
+// with the warning instead of being dropped by the validator without a word.
 class DiscountEditor : public QLineEdit
 {
 public:
     using QLineEdit::QLineEdit;
-    std::function<void()> onMark;
+    std::function<void(const QString &warning)> onRefused;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override
     {
+        if (!isReadOnly() && event->matches(QKeySequence::Paste)) {
+            event->accept();
+            PasteText(QGuiApplication::clipboard()->text());
+            return;
+        }
         const QString typed = event->text();
         if (!isReadOnly() && (typed == QLatin1String(".") || typed == QLatin1String(","))
             && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
             event->accept();
-            onMark();
+            onRefused(QStringLiteral("Скидка указывается целым числом процентов!"));
             return;
         }
         QLineEdit::keyPressEvent(event);
+    }
+    void contextMenuEvent(QContextMenuEvent *event) override
+    {
+        ExecEditMenu(this, event->globalPos(), [this](const QString &text) { PasteText(text); });
+    }
+
+private:
+    // Goes where typing would, over the selection or at the cursor.
+    void PasteText(const QString &text)
+    {
+        const QString pasted = text.trimmed();
+        if (pasted.isEmpty())
+            return;
+        QString result = TextAfterInsert(this, pasted);
+        int pos = 0;
+        if (validator()->validate(result, pos) == QValidator::Acceptable) {
+            insert(pasted);
+            return;
+        }
+        onRefused(pasted == result
+                      ? QStringLiteral("\"%1\" — скидка указывается целым числом процентов!").arg(PlainLine(pasted))
+                      : QStringLiteral("Вставка \"%1\" даёт \"%2\": скидка указывается целым числом процентов!").arg(PlainLine(pasted), PlainLine(result)));
     }
 };
 
@@ -53,7 +85,8 @@ protected:
 // and size may be typed, the form clamps the value. A decimal mark ends the
 // edit with the digits typed before it and a warning that the discount is a
 // whole number: the digits after it would run on into another number
-// ("12.5" read as 125).
+// ("12.5" read as 125). A paste that is no whole number ends it the same
+// way, with the digits it held before.
 class DiscountDelegate : public QStyledItemDelegate
 {
 public:
@@ -65,14 +98,14 @@ public:
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const override
     {
         auto *edit = new DiscountEditor(parent);
-        edit->onMark = [this, edit] {
+        edit->onRefused = [this, edit](const QString &warning) {
             QWidget *form = edit->window();
             // Taken and closed before the warning: its focus would leave the
             // editor anyway, and the keys typed after it must not reach it.
             auto *self = const_cast<DiscountDelegate *>(this);
             emit self->commitData(edit);
             emit self->closeEditor(edit);
-            ShowMessageDialog(form, mkWarning, QStringLiteral("Скидка указывается целым числом процентов!"));
+            ShowMessageDialog(form, mkWarning, warning);
         };
         edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?\\d{0,6}")), edit));
         edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

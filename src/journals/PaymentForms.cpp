@@ -290,7 +290,8 @@ void TPaymentsBalanceForm::FormShow()
     UpdateLabels();
     lb_BalanceRub->setText(CurrencyText());
     lb_Rub->setText(CurrencyText());
-    (m_chooseGarage ? static_cast<QWidget *>(cb_GarageName) : ed_Sum)->setFocus();
+    // Once the garage is given, the sum is what is left to type.
+    (m_chooseGarage && GarageLookup->SelectedId() <= 0 ? static_cast<QWidget *>(cb_GarageName) : ed_Sum)->setFocus();
 }
 
 void TPaymentsBalanceForm::LoadRecord()

@@ -6,6 +6,7 @@
 #include "catalogs/PrivilegesCatalogFrame.h"
 #include "CatalogTestSupport.h"
 
+#include <QClipboard>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyledItemDelegate>
@@ -95,6 +96,8 @@ private slots:
     void typedDiscountIsClamped();
     void decimalMarkInDiscountIsRefused_data();
     void decimalMarkInDiscountIsRefused();
+    void pastedDiscount_data();
+    void pastedDiscount();
     void editShowsEveryRowAndUpdatesChangedOnes();
     void uncheckedValueIsClampedAtSave();
     void viewWritesNothing();
@@ -239,6 +242,65 @@ void PrivilegesTest::decimalMarkInDiscountIsRefused()
     QCOMPARE(typeDiscountAndSave(typed, keypad ? Qt::KeypadModifier : Qt::NoModifier), shown);
     QCOMPARE(dialogs->texts(), warnings);
     QCOMPARE(dialogs->boxes.last().kind, mkWarning);
+    QCOMPARE(discounts(*db, 1), QStringList{"1: " + shown.chopped(1)});
+}
+
+void PrivilegesTest::pastedDiscount_data()
+{
+    QTest::addColumn<QString>("typed"); // in the editor before the paste, over the 30 it opens with
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("warning");
+    const QString whole = QStringLiteral("\"%1\" — скидка указывается целым числом процентов!");
+    QTest::newRow("12.5") << "" << "12.5" << "30%" << whole.arg("12.5");
+    QTest::newRow("12,5") << "" << "12,5" << "30%" << whole.arg("12,5");
+    QTest::newRow("with the percent sign") << "" << "15%" << "30%" << whole.arg("15%");
+    QTest::newRow("an amount") << "" << "1.500,00" << "30%" << whole.arg("1.500,00");
+    QTest::newRow("a whole number") << "" << "15" << "15%" << "";
+    QTest::newRow("a whole number from a spreadsheet cell") << "" << "15\r\n" << "15%" << "";
+    QTest::newRow("a whole number, clamped") << "" << "150" << "100%" << "Скидка не может быть больше 100%!";
+    QTest::newRow("after a typed digit") << "1" << "2.5" << "1%"
+                                         << "Вставка \"2.5\" даёт \"12.5\": скидка указывается целым числом процентов!";
+    QTest::newRow("a digit after a typed digit") << "1" << "2" << "12%" << "";
+}
+
+// A paste the discount cell cannot take ends the edit with what the editor
+// held and says why, naming the pasted text; one it takes is silent.
+void PrivilegesTest::pastedDiscount()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, pasted);
+    QFETCH(QString, shown);
+    QFETCH(QString, warning);
+    addRow(*db, "tbl_catalog_privileges", 1, "Ветераны");
+    addDiscount(*db, 1, 1, 30);
+    TPrivilegesCatalogEditRecForm form(main, FormMode::Edit, 1);
+    QString cell;
+    whenModal([&](QWidget *) {
+        QTableWidget *grid = form.Grid;
+        grid->setCurrentCell(0, 1);
+        grid->editItem(grid->item(0, 1));
+        auto *editor = grid->viewport()->findChild<QLineEdit *>();
+        QVERIFY(editor);
+        QCOMPARE(editor->selectedText(), QStringLiteral("30"));
+        QTest::keyClicks(editor, typed);
+        QApplication::clipboard()->setText(pasted);
+        QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        // A refusal, whose warning names the paste, has closed the editor; a taken paste waits for Enter.
+        auto *open = grid->viewport()->findChild<QLineEdit *>();
+        const bool editing = open && open->isVisible();
+        QCOMPARE(editing, !warning.contains(QLatin1Char('"')));
+        if (editing) {
+            QTest::keyClick(open, Qt::Key_Return);
+            QCoreApplication::processEvents();
+        }
+        cell = shownDiscount(grid, 0);
+        QTest::mouseClick(form.btn_Save, Qt::LeftButton);
+    });
+    QCOMPARE(form.exec(), int(QDialog::Accepted));
+    QCOMPARE(cell, shown);
+    QCOMPARE(dialogs->texts(), warning.isEmpty() ? QStringList() : QStringList{warning});
     QCOMPARE(discounts(*db, 1), QStringList{"1: " + shown.chopped(1)});
 }
 

@@ -9,7 +9,9 @@
 #include "TestSupport.h"
 
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -44,6 +46,20 @@ QPoint pointAtCursorPosition(QLineEdit *edit, int position)
         if (edit->cursorPositionAt(QPoint(x, edit->height() / 2)) == position)
             return QPoint(x, edit->height() / 2);
     return {};
+}
+
+// Keys as a person presses them: "=text" types the text, any other step is
+// one key with its modifiers ("Ctrl+A", "Shift+Left", "Backspace").
+void pressKeys(QWidget *widget, const QStringList &steps)
+{
+    for (const QString &step : steps) {
+        if (step.startsWith(QLatin1Char('='))) {
+            QTest::keyClicks(widget, step.mid(1));
+        } else {
+            const QKeyCombination key = QKeySequence::fromString(step)[0];
+            QTest::keyClick(widget, key.key(), key.keyboardModifiers());
+        }
+    }
 }
 
 // The text a date edit shows; a blank control shows nothing but blanks.
@@ -86,6 +102,8 @@ private slots:
     void invalidKeystrokeIsUndone();
     void typedAndPastedAmounts_data();
     void typedAndPastedAmounts();
+    void pasteGoesToTheCursor_data();
+    void pasteGoesToTheCursor();
     void keypadDecimalKeyIsTheSeparator_data();
     void keypadDecimalKeyIsTheSeparator();
     void markTypedBeforeTheDigits();
@@ -117,9 +135,13 @@ private slots:
     void typedDates();
     void refusedDateCorrectedAfterAClick_data();
     void refusedDateCorrectedAfterAClick();
+    void refusedDateIsAnOrdinaryEdit_data();
+    void refusedDateIsAnOrdinaryEdit();
     void dateWideEnoughForItsText();
     void pastedDates_data();
     void pastedDates();
+    void menuPasteIsChecked_data();
+    void menuPasteIsChecked();
 };
 
 void ControlsTest::initTestCase()
@@ -320,43 +342,54 @@ void ControlsTest::typedAndPastedAmounts_data()
     QTest::addColumn<bool>("pasted");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QVariant>("expected");
-    QTest::addColumn<bool>("warned");
+    QTest::addColumn<QString>("warning"); // "limit": the entry limit's
     const QVariant null;
     const auto k = [](qint64 kopecks) { return QVariant(kopecks); };
-    QTest::newRow("typed with a blank") << "" << "1 500" << false << "1500" << k(150000) << false;
-    QTest::newRow("typed in groups") << "" << "1 000 000,00" << false << "1000000,00" << k(100000000) << false;
-    QTest::newRow("typed trailing blank") << "" << "12 " << false << "12" << k(1200) << false;
-    QTest::newRow("typed largest") << "" << "99999999,99" << false << "99999999,99" << k(9999999999) << false;
-    QTest::newRow("typed over the limit") << "" << "123456789" << false << "12345678" << k(1234567800) << true;
-    QTest::newRow("typed point") << "" << "250.75" << false << "250,75" << k(25075) << false;
-    QTest::newRow("typed point, one decimal") << "" << "1500.5" << false << "1500,5" << k(150050) << false;
-    QTest::newRow("typed point, two decimals") << "" << "1500.50" << false << "1500,50" << k(150050) << false;
-    QTest::newRow("typed second point") << "" << "12.3.4" << false << "12,34" << k(1234) << false;
-    QTest::newRow("typed point after a comma") << "" << "12,3." << false << "12,3" << k(1230) << false;
-    QTest::newRow("typed third decimal after a point") << "" << "12.345" << false << "12,34" << k(1234) << false;
-    QTest::newRow("pasted in groups") << "" << "1 234,50" << true << "1234,50" << k(123450) << false;
-    QTest::newRow("pasted point") << "" << "1500.50" << true << "1500,50" << k(150050) << false;
-    QTest::newRow("pasted point in groups") << "" << "1 234.50" << true << "1234,50" << k(123450) << false;
-    QTest::newRow("pasted two points") << "5" << "1.234.50" << true << "5" << k(500) << false;
-    QTest::newRow("pasted in nbsp groups") << "7" << QStringLiteral("1") + nbsp + QStringLiteral("234,50") << true << "1234,50" << k(123450) << false;
-    QTest::newRow("pasted garbage") << "5" << "12abc" << true << "5" << k(500) << false;
-    QTest::newRow("pasted with currency") << "5" << "1 500 руб." << true << "5" << k(500) << false;
-    QTest::newRow("pasted bad groups") << "" << "12 34" << true << "" << null << false;
-    QTest::newRow("pasted trailing blank") << "" << "12 " << true << "12" << k(1200) << false;
-    QTest::newRow("typed comma first") << "" << ",5" << false << "0,5" << k(50) << false;
-    QTest::newRow("typed point first") << "" << ".75" << false << "0,75" << k(75) << false;
-    QTest::newRow("typed point over the digits") << "9" << ".75" << false << "0,75" << k(75) << false;
-    QTest::newRow("typed point first, second point") << "" << ".7.5" << false << "0,75" << k(75) << false;
-    QTest::newRow("pasted comma first") << "" << ",5" << true << "0,5" << k(50) << false;
-    QTest::newRow("pasted point first") << "" << ".75" << true << "0,75" << k(75) << false;
-    QTest::newRow("pasted with a line break") << "" << "250.75\n" << true << "250,75" << k(25075) << false;
-    QTest::newRow("pasted with CR LF") << "" << "1500,50\r\n" << true << "1500,50" << k(150050) << false;
-    QTest::newRow("pasted with a tab") << "" << "250.75\t" << true << "250,75" << k(25075) << false;
-    QTest::newRow("pasted with blanks around") << "" << " 250.75 " << true << "250,75" << k(25075) << false;
-    QTest::newRow("pasted in groups, line break") << "" << "1 234,50\r\n" << true << "1234,50" << k(123450) << false;
-    QTest::newRow("pasted line break inside") << "5" << "250\n75" << true << "5" << k(500) << false;
-    QTest::newRow("pasted over the limit") << "5" << "100 000 000" << true << "5" << k(500) << true;
-    QTest::newRow("pasted exponent over the limit") << "" << "1E8" << true << "" << null << true;
+    QTest::newRow("typed with a blank") << "" << "1 500" << false << "1500" << k(150000) << "";
+    QTest::newRow("typed in groups") << "" << "1 000 000,00" << false << "1000000,00" << k(100000000) << "";
+    QTest::newRow("typed trailing blank") << "" << "12 " << false << "12" << k(1200) << "";
+    QTest::newRow("typed largest") << "" << "99999999,99" << false << "99999999,99" << k(9999999999) << "";
+    QTest::newRow("typed over the limit") << "" << "123456789" << false << "12345678" << k(1234567800) << "limit";
+    QTest::newRow("typed point") << "" << "250.75" << false << "250,75" << k(25075) << "";
+    QTest::newRow("typed point, one decimal") << "" << "1500.5" << false << "1500,5" << k(150050) << "";
+    QTest::newRow("typed point, two decimals") << "" << "1500.50" << false << "1500,50" << k(150050) << "";
+    QTest::newRow("typed second point") << "" << "12.3.4" << false << "12,34" << k(1234) << "";
+    QTest::newRow("typed point after a comma") << "" << "12,3." << false << "12,3" << k(1230) << "";
+    QTest::newRow("typed third decimal after a point") << "" << "12.345" << false << "12,34" << k(1234) << "";
+    QTest::newRow("pasted in groups") << "" << "1 234,50" << true << "1234,50" << k(123450) << "";
+    QTest::newRow("pasted point") << "" << "1500.50" << true << "1500,50" << k(150050) << "";
+    QTest::newRow("pasted point in groups") << "" << "1 234.50" << true << "1234,50" << k(123450) << "";
+    QTest::newRow("pasted two points") << "5" << "1.234.50" << true << "5" << k(500) << "\"1.234.50\" не является суммой!";
+    QTest::newRow("pasted in nbsp groups") << "7" << QStringLiteral("1") + nbsp + QStringLiteral("234,50") << true << "1234,50" << k(123450) << "";
+    QTest::newRow("pasted garbage") << "5" << "12abc" << true << "5" << k(500) << "\"12abc\" не является суммой!";
+    QTest::newRow("pasted with currency") << "5" << "1 500 руб." << true << "5" << k(500) << "\"1 500 руб.\" не является суммой!";
+    QTest::newRow("pasted bad groups") << "" << "12 34" << true << "" << null << "\"12 34\" не является суммой!";
+    QTest::newRow("pasted trailing blank") << "" << "12 " << true << "12" << k(1200) << "";
+    QTest::newRow("typed comma first") << "" << ",5" << false << "0,5" << k(50) << "";
+    QTest::newRow("typed point first") << "" << ".75" << false << "0,75" << k(75) << "";
+    QTest::newRow("typed point over the digits") << "9" << ".75" << false << "0,75" << k(75) << "";
+    QTest::newRow("typed point first, second point") << "" << ".7.5" << false << "0,75" << k(75) << "";
+    QTest::newRow("pasted comma first") << "" << ",5" << true << "0,5" << k(50) << "";
+    QTest::newRow("pasted point first") << "" << ".75" << true << "0,75" << k(75) << "";
+    QTest::newRow("pasted with a line break") << "" << "250.75\n" << true << "250,75" << k(25075) << "";
+    QTest::newRow("pasted with CR LF") << "" << "1500,50\r\n" << true << "1500,50" << k(150050) << "";
+    QTest::newRow("pasted with a tab") << "" << "250.75\t" << true << "250,75" << k(25075) << "";
+    QTest::newRow("pasted with blanks around") << "" << " 250.75 " << true << "250,75" << k(25075) << "";
+    QTest::newRow("pasted in groups, line break") << "" << "1 234,50\r\n" << true << "1234,50" << k(123450) << "";
+    QTest::newRow("pasted line break inside") << "5" << "250\n75" << true << "5" << k(500) << "\"250 75\" не является суммой!";
+    QTest::newRow("pasted over the limit") << "5" << "100 000 000" << true << "5" << k(500) << "limit";
+    QTest::newRow("pasted exponent over the limit") << "" << "1E8" << true << "" << null << "limit";
+    // A paste the field cannot take is refused whole, and says why.
+    QTest::newRow("pasted negative") << "5" << "-250,75" << true << "5" << k(500) << "\"-250,75\" — сумма не может быть отрицательной!";
+    QTest::newRow("pasted negative, typographic minus")
+        << "5" << QStringLiteral("\u2212250,75") << true << "5" << k(500) << QStringLiteral("\"\u2212250,75\" — сумма не может быть отрицательной!");
+    QTest::newRow("pasted with the rouble sign") << "" << QStringLiteral("1500,00 \u20bd") << true << "" << null
+                                                 << QStringLiteral("\"1500,00 \u20bd\" не является суммой!");
+    QTest::newRow("pasted with a comma grouping") << "5" << "1,500.00" << true << "5" << k(500) << "\"1,500.00\" не является суммой!";
+    QTest::newRow("pasted with a point grouping") << "5" << "1.500,00" << true << "5" << k(500) << "\"1.500,00\" не является суммой!";
+    QTest::newRow("pasted three decimals") << "5" << "12,345" << true << "5" << k(500) << "\"12,345\" — больше двух знаков после запятой!";
+    QTest::newRow("pasted three decimals after a point") << "" << " 0.125\n" << true << "" << null
+                                                         << "\"0.125\" — больше двух знаков после запятой!";
 }
 
 // Every money field is this edit: what it ends holding is the number the
@@ -368,7 +401,7 @@ void ControlsTest::typedAndPastedAmounts()
     QFETCH(bool, pasted);
     QFETCH(QString, text);
     QFETCH(QVariant, expected);
-    QFETCH(bool, warned);
+    QFETCH(QString, warning);
     const DialogRecorder dialogs;
     TKtCurrencyEdit e;
     e.SetAllowNegativeValues(false);
@@ -382,11 +415,48 @@ void ControlsTest::typedAndPastedAmounts()
     }
     QCOMPARE(e.text(), text);
     QCOMPARE(e.Value(), amount(expected));
-    if (warned)
-        QCOMPARE(dialogs.texts(), QStringList{QStringLiteral("Сумма не может превышать 99") + nbsp + QStringLiteral("999") + nbsp
-                                              + QStringLiteral("999,99!")});
-    else
-        QVERIFY(dialogs.boxes.isEmpty());
+    if (warning == QLatin1String("limit"))
+        warning = QStringLiteral("Сумма не может превышать 99") + nbsp + QStringLiteral("999") + nbsp + QStringLiteral("999,99!");
+    QCOMPARE(dialogs.texts(), warning.isEmpty() ? QStringList() : QStringList{warning});
+}
+
+void ControlsTest::pasteGoesToTheCursor_data()
+{
+    QTest::addColumn<QString>("before"); // typed, the cursor then at `cursor`, nothing selected
+    QTest::addColumn<int>("cursor");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("warning");
+    QTest::newRow("an amount after the digits") << "250" << 3 << "1 500,00" << "250"
+                                                << "Вставка \"1 500,00\" даёт \"2501 500,00\", что не является суммой!";
+    QTest::newRow("digits before the digits") << "250" << 0 << "1" << "1250" << "";
+    QTest::newRow("the decimals after the digits") << "250" << 3 << ",75" << "250,75" << "";
+    QTest::newRow("a third decimal") << "12,3" << 4 << "45" << "12,3"
+                                     << "Вставка \"45\" даёт \"12,345\" — больше двух знаков после запятой!";
+    QTest::newRow("a minus before the digits") << "250" << 0 << "-" << "250"
+                                               << "Вставка \"-\" даёт \"-250\" — сумма не может быть отрицательной!";
+}
+
+// A paste goes where typing would; a text it would make that is no amount
+// is refused with the warning naming both, and the edit keeps its text.
+void ControlsTest::pasteGoesToTheCursor()
+{
+    QFETCH(QString, before);
+    QFETCH(int, cursor);
+    QFETCH(QString, pasted);
+    QFETCH(QString, text);
+    QFETCH(QString, warning);
+    const DialogRecorder dialogs;
+    TKtCurrencyEdit e;
+    e.SetAllowNegativeValues(false);
+    QTest::keyClicks(&e, before);
+    e.setCursorPosition(cursor);
+    QApplication::clipboard()->setText(pasted);
+    QTest::keyClick(&e, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(e.text(), text);
+    QCOMPARE(dialogs.texts(), warning.isEmpty() ? QStringList() : QStringList{warning});
+    if (!warning.isEmpty())
+        QCOMPARE(dialogs.boxes.first().kind, mkWarning);
 }
 
 void ControlsTest::keypadDecimalKeyIsTheSeparator_data()
@@ -911,6 +981,75 @@ void ControlsTest::refusedDateCorrectedAfterAClick()
     }
 }
 
+void ControlsTest::refusedDateIsAnOrdinaryEdit_data()
+{
+    QTest::addColumn<QStringList>("keys"); // after the warning for 31.02.2026
+    QTest::addColumn<QString>("leave");     // the key that ends the entry
+    QTest::addColumn<QVariant>("expected");
+    QTest::addColumn<QString>("refusedAgain"); // the text named by a second warning, or empty
+    const QVariant was(QDate(2026, 3, 15));
+    const QString refused = QStringLiteral("31.02.2026");
+    // The cursor and selection keys leave the text refused: only leaving warns again.
+    for (const char *key : {"Ctrl+A", "Home", "End", "Left", "Right", "Up", "Down", "Shift+Left", "Shift+Right", "Shift+Home",
+                            "Shift+End", "Ctrl+Left", "Shift+Up"})
+        QTest::newRow(key) << QStringList{QString::fromLatin1(key)} << "Tab" << was << refused;
+    QTest::newRow("Home, Enter") << QStringList{"Home"} << "Return" << was << refused;
+    QTest::newRow("Ctrl+A, a new date, Enter") << QStringList{"Ctrl+A", "=10.12.2026"} << "Return" << QVariant(QDate(2026, 12, 10)) << "";
+    QTest::newRow("Ctrl+A, a new date without dots") << QStringList{"Ctrl+A", "=10122026"} << "Tab" << QVariant(QDate(2026, 12, 10)) << "";
+    QTest::newRow("a new date at once") << QStringList{"=01.02.2026"} << "Tab" << QVariant(QDate(2026, 2, 1)) << "";
+    QTest::newRow("Home, Delete twice, the day") << QStringList{"Home", "Delete", "Delete", "=28"} << "Tab" << QVariant(QDate(2026, 2, 28)) << "";
+    QTest::newRow("End, Backspace, a digit") << QStringList{"End", "Backspace", "=7"} << "Tab" << was << "31.02.2027";
+    QTest::newRow("Left, Shift+Left, another month") << QStringList{"Left", "Home", "Right", "Right", "Right", "Shift+Right", "Shift+Right", "=03"}
+                                                    << "Return" << QVariant(QDate(2026, 3, 31)) << "";
+    QTest::newRow("Backspace: no date") << QStringList{"Backspace"} << "Tab" << QVariant() << "";
+    QTest::newRow("Delete: no date") << QStringList{"Delete"} << "Tab" << QVariant() << "";
+}
+
+// After a refusal the text is edited as in any edit, key by key, without a
+// word; the date is read again, and refused again while it is none, only
+// when the entry ends.
+void ControlsTest::refusedDateIsAnOrdinaryEdit()
+{
+    QFETCH(QStringList, keys);
+    QFETCH(QString, leave);
+    QFETCH(QVariant, expected);
+    QFETCH(QString, refusedAgain);
+    const DialogRecorder dialogs;
+    DateForm form(QDate(2026, 3, 15));
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    TKtDateEdit *date = form.date;
+    auto *text = date->findChild<QLineEdit *>();
+    date->setFocus();
+    pressKeys(date, {"Ctrl+A", "=31.02.2026", "Return"});
+    const QString warning = QStringLiteral("Неверная дата \"%1\"! Введите дату с 01.01.1980 по 31.12.2100.");
+    QCOMPARE(dialogs.texts(), QStringList{warning.arg(QStringLiteral("31.02.2026"))});
+
+    // What a plain edit with the refused text, all of it selected, makes of the same keys.
+    QLineEdit plain(QStringLiteral("31.02.2026"));
+    plain.selectAll();
+    pressKeys(&plain, keys);
+    pressKeys(date, keys);
+    QCOMPARE(dialogs.boxes.size(), 1);
+    QCOMPARE(QApplication::focusWidget(), date);
+    QCOMPARE(text->text(), plain.text());
+    QCOMPARE(text->cursorPosition(), plain.cursorPosition());
+    QCOMPARE(text->selectedText(), plain.selectedText());
+    QCOMPARE(date->Value(), QVariant(QDate(2026, 3, 15)));
+
+    pressKeys(date, {leave});
+    QCOMPARE(date->Value(), expected);
+    QVERIFY(form.next->text().isEmpty());
+    if (refusedAgain.isEmpty()) {
+        QCOMPARE(dialogs.boxes.size(), 1);
+        if (leave == QLatin1String("Tab"))
+            QCOMPARE(QApplication::focusWidget(), form.next);
+    } else {
+        QCOMPARE(dialogs.texts(), (QStringList{warning.arg(QStringLiteral("31.02.2026")), warning.arg(refusedAgain)}));
+        QCOMPARE(QApplication::focusWidget(), date);
+        QCOMPARE(shown(*date), refusedAgain);
+    }
+}
+
 // A form may make the edit narrower than its text: the edit keeps the width.
 void ControlsTest::dateWideEnoughForItsText()
 {
@@ -933,51 +1072,110 @@ void ControlsTest::dateWideEnoughForItsText()
 void ControlsTest::pastedDates_data()
 {
     QTest::addColumn<QVariant>("before");
+    QTest::addColumn<QString>("typed"); // before the paste, an entry not yet ended
     QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("typedAfter"); // after the paste, then Tab
     QTest::addColumn<QVariant>("expected");
     QTest::addColumn<QString>("refused"); // the text the warning names, or empty
-    QTest::addColumn<bool>("focusStays"); // on a refused date, until it is corrected
     const QVariant null;
     const QVariant d1(QDate(2024, 5, 9));
     const QVariant oct1(QDate(2025, 10, 1));
-    QTest::newRow("whole date") << d1 << "01.10.2025" << oct1 << "" << false;
-    QTest::newRow("two-digit year, on a blank date") << null << "01.10.25" << oct1 << "" << false;
-    QTest::newRow("single digits, blanks around") << d1 << " 1.10.25 " << oct1 << "" << false;
-    QTest::newRow("digits only") << d1 << "01102025" << oct1 << "" << false;
-    QTest::newRow("no such day") << d1 << "31.02.2026" << d1 << "31.02.2026" << true;
-    QTest::newRow("below the range") << d1 << "01.01.1975" << d1 << "01.01.1975" << true;
-    QTest::newRow("not a date: nothing of it taken") << d1 << "1 октября" << d1 << "1 октября" << false;
+    QTest::newRow("whole date") << d1 << "" << "01.10.2025" << "" << oct1 << "";
+    QTest::newRow("two-digit year, on a blank date") << null << "" << "01.10.25" << "" << oct1 << "";
+    QTest::newRow("single digits, blanks around") << d1 << "" << " 1.10.25 " << "" << oct1 << "";
+    QTest::newRow("digits only") << d1 << "" << "01102025" << "" << oct1 << "";
+    QTest::newRow("no such day") << d1 << "" << "31.02.2026" << "" << d1 << "31.02.2026";
+    QTest::newRow("below the range") << d1 << "" << "01.01.1975" << "" << d1 << "01.01.1975";
+    QTest::newRow("not a date: nothing of it taken") << d1 << "" << "1 октября" << "" << d1 << "1 октября";
+    QTest::newRow("an amount") << d1 << "" << "1.500,00" << "" << d1 << "1.500,00";
+    QTest::newRow("an amount with three decimals") << d1 << "" << "12,345" << "" << d1 << "12,345";
+    QTest::newRow("a negative amount") << d1 << "" << "-250,75" << "" << d1 << "-250,75";
+    QTest::newRow("into a date being typed, which goes on") << d1 << "15.0" << "31.02.2026" << "6.2025" << QVariant(QDate(2025, 6, 15))
+                                                          << "31.02.2026";
 }
 
-// A pasted date is taken whole or refused whole, never corrected to another.
+// A pasted date is taken whole or refused whole at once, never corrected to
+// another: a refused paste warns once, naming what was pasted, and the
+// control keeps what it had, a date being typed included.
 void ControlsTest::pastedDates()
 {
     QFETCH(QVariant, before);
+    QFETCH(QString, typed);
     QFETCH(QString, pasted);
+    QFETCH(QString, typedAfter);
     QFETCH(QVariant, expected);
     QFETCH(QString, refused);
-    QFETCH(bool, focusStays);
     const DialogRecorder dialogs;
     DateForm form(before);
     QVERIFY(QTest::qWaitForWindowActive(&form));
     TKtDateEdit *date = form.date;
     QLineEdit *next = form.next;
     date->setFocus();
+    QTest::keyClicks(date, typed);
+    const QString shownBefore = shown(*date);
     QApplication::clipboard()->setText(pasted);
     QTest::keyClick(date, Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(date->Value(), expected);
-    if (refused.isEmpty())
-        QCOMPARE(shown(*date), expected.toDate().toString(QStringLiteral("dd.MM.yyyy")));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    // One warning for the paste and the Tab after it.
-    if (refused.isEmpty())
+    if (refused.isEmpty()) {
         QVERIFY(dialogs.boxes.isEmpty());
-    else
+        QCOMPARE(shown(*date), expected.toDate().toString(QStringLiteral("dd.MM.yyyy")));
+    } else {
         QCOMPARE(dialogs.texts(),
                  QStringList{QStringLiteral("Неверная дата \"%1\"! Введите дату с 01.01.1980 по 31.12.2100.").arg(refused)});
+        QCOMPARE(shown(*date), shownBefore);
+        QCOMPARE(date->Value(), before);
+    }
+    QTest::keyClicks(date, typedAfter);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(dialogs.boxes.size(), refused.isEmpty() ? 0 : 1);
     QCOMPARE(date->Value(), expected);
     QVERIFY(next->text().isEmpty());
-    QCOMPARE(QApplication::focusWidget() == date, focusStays);
+    QCOMPARE(QApplication::focusWidget(), next);
+}
+
+void ControlsTest::menuPasteIsChecked_data()
+{
+    QTest::addColumn<bool>("date"); // else a money edit
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("warning");
+    QTest::newRow("money, an amount") << false << "1 500,50" << "1500,50" << "";
+    QTest::newRow("money, three decimals") << false << "12,345" << "" << "\"12,345\" — больше двух знаков после запятой!";
+    QTest::newRow("date, a date") << true << "01.10.2025" << "01.10.2025" << "";
+    QTest::newRow("date, no such day") << true << "31.02.2026" << ""
+                                       << "Неверная дата \"31.02.2026\"! Введите дату с 01.01.1980 по 31.12.2100.";
+}
+
+// The paste of an edit's own menu is checked as Ctrl+V is.
+void ControlsTest::menuPasteIsChecked()
+{
+    QFETCH(bool, date);
+    QFETCH(QString, pasted);
+    QFETCH(QString, shown);
+    QFETCH(QString, warning);
+    const DialogRecorder dialogs;
+    DateForm form((QVariant()));
+    auto *money = new TKtCurrencyEdit(&form);
+    money->SetAllowNegativeValues(false);
+    QWidget *edit = date ? static_cast<QWidget *>(form.date) : money;
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    edit->setFocus();
+    QApplication::clipboard()->setText(pasted);
+    bool pastedFromMenu = false;
+    QTimer::singleShot(0, this, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        for (QAction *action : menu->actions())
+            if (action->text().section(QLatin1Char('\t'), 0, 0) == QLineEdit::tr("&Paste")) {
+                action->trigger();
+                pastedFromMenu = true;
+            }
+        menu->close();
+    });
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(2, 2), edit->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(date ? static_cast<QWidget *>(form.date->findChild<QLineEdit *>()) : money, &menuEvent);
+    QVERIFY(pastedFromMenu);
+    QCOMPARE(date ? ::shown(*form.date) : money->text(), shown);
+    QCOMPARE(dialogs.texts(), warning.isEmpty() ? QStringList() : QStringList{warning});
 }
 
 QTEST_MAIN(ControlsTest)

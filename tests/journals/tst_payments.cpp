@@ -111,6 +111,7 @@ private slots:
     void payInGarageForm();
     void payWarnings_data();
     void payWarnings();
+    void refusedPayDateIsCorrectedByKeys();
     void cancelRestoresBalanceKeepsComment();
     void balanceForm_data();
     void balanceForm();
@@ -126,6 +127,10 @@ private slots:
     void cooperativeBalanceThroughJournal();
     void cooperativeBalanceNotSummedByPagesOrOperations();
     void journalBalanceFormChoosesGarage();
+    void balanceFormStartsWhereTypingGoes_data();
+    void balanceFormStartsWhereTypingGoes();
+    void refusedPasteInBalanceForm_data();
+    void refusedPasteInBalanceForm();
     void journalCommentEdit();
     void rowFormShowsCodesWhereverListed_data();
     void rowFormShowsCodesWhereverListed();
@@ -315,6 +320,34 @@ void PaymentsTest::payWarnings()
     QCOMPARE(dialogs->texts().value(0), warning.isEmpty() ? QStringLiteral("Платёж успешно зачтён!") : warning);
     QCOMPARE(scalar(*db, "SELECT is_del FROM tbl_journal_payments WHERE id=1"), warning.isEmpty() ? 1 : 0);
     QCOMPARE(balanceKopecks(*db, 1), qint64(15000));
+}
+
+// A pay date refused once is then edited as any text: selecting and moving
+// in it warn no more, and the date typed over it is the one paid with.
+void PaymentsTest::refusedPayDateIsCorrectedByKeys()
+{
+    TPaymentsJournalFrame *journal = openPaymentsJournal();
+    QVERIFY(journal->Grid->focusId(1));
+    QStringList warningsWhileEditing;
+    whenModal([&](QWidget *w) {
+        auto *pay = as<TPaymentsPayForm>(w);
+        QVERIFY(pay);
+        TKtDateEdit *date = pay->dt_PayDate;
+        QCOMPARE(QApplication::focusWidget(), date);
+        QTest::keyClicks(date, QStringLiteral("31.02.2026"));
+        QTest::keyClick(date, Qt::Key_Return);
+        QVERIFY(pay->isVisible());
+        for (const QKeyCombination key : {QKeyCombination(Qt::ControlModifier, Qt::Key_A), QKeyCombination(Qt::Key_Home),
+                                          QKeyCombination(Qt::Key_Left), QKeyCombination(Qt::ControlModifier, Qt::Key_A)})
+            QTest::keyClick(date, key.key(), key.keyboardModifiers());
+        warningsWhileEditing = dialogs->texts();
+        QTest::keyClicks(date, QStringLiteral("10.12.2026"));
+        QTest::keyClick(date, Qt::Key_Return);
+    });
+    journal->act_RecPay->trigger();
+    QCOMPARE(warningsWhileEditing, QStringList{QStringLiteral("Неверная дата \"31.02.2026\"! Введите дату с 01.01.1980 по 31.12.2100.")});
+    QCOMPARE(dialogs->texts().mid(1), QStringList{QStringLiteral("Платёж успешно зачтён!")});
+    QCOMPARE(scalar(*db, "SELECT COUNT(*) FROM tbl_journal_payments WHERE id=1 AND is_del AND pay_date='2026-12-10' AND pay_sum=100"), 1);
 }
 
 void PaymentsTest::cancelRestoresBalanceKeepsComment()
@@ -758,6 +791,107 @@ void PaymentsTest::journalBalanceFormChoosesGarage()
     QCOMPARE(scalar(*db, "SELECT COUNT(*) FROM tbl_journal_payments WHERE id=5 AND garage_id=1 AND order_sum=-25"), 1);
     QCOMPARE(journal->Grid->focusedId(), 5);
     QCOMPARE(journal->MainQuery->field(journal->Grid->focusedRow(), "order_name").toString(), QStringLiteral("Списание с баланса"));
+}
+
+void PaymentsTest::balanceFormStartsWhereTypingGoes_data()
+{
+    QTest::addColumn<bool>("journal"); // else the garage form's list, of garage 1
+    QTest::addColumn<qint64>("row");   // the journal's focused row
+    QTest::addColumn<bool>("writeOff");
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("journal, a garage's row, top-up") << true << qint64(1) << false << "ed_Sum";
+    QTest::newRow("journal, a garage's row, write-off") << true << qint64(2) << true << "ed_Sum";
+    QTest::newRow("journal, the cooperative's row") << true << qint64(3) << false << "cb_GarageName";
+    QTest::newRow("garage form, top-up") << false << qint64(0) << false << "ed_Sum";
+    QTest::newRow("garage form, write-off") << false << qint64(0) << true << "ed_Sum";
+}
+
+// The balance form starts in the first field left to fill: keys typed at
+// once go into it, and the sum typed is the one saved.
+void PaymentsTest::balanceFormStartsWhereTypingGoes()
+{
+    QFETCH(bool, journal);
+    QFETCH(qint64, row);
+    QFETCH(bool, writeOff);
+    QFETCH(QString, focus);
+    QString focused;
+    const auto typeAtOnce = [&](QWidget *w) {
+        auto *balance = as<TPaymentsBalanceForm>(w);
+        QVERIFY(balance);
+        QWidget *target = QApplication::focusWidget();
+        focused = target ? target->objectName() : QString();
+        if (target == balance->ed_Sum) {
+            typeText(target, QStringLiteral("25"));
+            QTest::keyClick(target, Qt::Key_Return);
+        }
+        if (balance->isVisible())
+            QTest::mouseClick(balance->btn_Cancel, Qt::LeftButton);
+    };
+    if (journal) {
+        TPaymentsJournalFrame *frame = openPaymentsJournal();
+        QVERIFY(frame->Grid->focusId(row));
+        whenModal(typeAtOnce);
+        (writeOff ? frame->act_BalanceDec : frame->act_BalanceInc)->trigger();
+    } else {
+        withPaymentsTab(1, [&](TGaragesJournalEditRecForm *, TGaragesJournalPaymentsFrame *list) {
+            whenModal(typeAtOnce);
+            (writeOff ? list->act_BalanceDec : list->act_BalanceInc)->trigger();
+        });
+    }
+    QCOMPARE(focused, focus);
+    const qint64 garage = row == 2 ? 2 : 1;
+    if (focus == QLatin1String("ed_Sum"))
+        QCOMPARE(scalar(*db, QStringLiteral("SELECT COUNT(*) FROM tbl_journal_payments WHERE garage_id=%1 AND order_id=0 AND order_sum=%2")
+                                 .arg(garage)
+                                 .arg(writeOff ? -25 : 25)),
+                 1);
+}
+
+void PaymentsTest::refusedPasteInBalanceForm_data()
+{
+    QTest::addColumn<bool>("selectAll"); // after 250 is typed; else the cursor stays after it
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("warning"); // empty: taken
+    QTest::addColumn<qint64>("saved");    // the top-up stored, in kopecks
+    QTest::newRow("negative") << true << "-250,75" << "\"-250,75\" — сумма не может быть отрицательной!" << qint64(25000);
+    QTest::newRow("negative, typographic minus") << true << QStringLiteral("\u2212250,75")
+                                                 << QStringLiteral("\"\u2212250,75\" — сумма не может быть отрицательной!") << qint64(25000);
+    QTest::newRow("with the rouble sign") << true << QStringLiteral("1500,00 \u20bd")
+                                          << QStringLiteral("\"1500,00 \u20bd\" не является суммой!") << qint64(25000);
+    QTest::newRow("comma grouping") << true << "1,500.00" << "\"1,500.00\" не является суммой!" << qint64(25000);
+    QTest::newRow("point grouping") << true << "1.500,00" << "\"1.500,00\" не является суммой!" << qint64(25000);
+    QTest::newRow("three decimals") << true << "12,345" << "\"12,345\" — больше двух знаков после запятой!" << qint64(25000);
+    QTest::newRow("after the typed digits") << false << "1 500,00"
+                                            << "Вставка \"1 500,00\" даёт \"2501 500,00\", что не является суммой!" << qint64(25000);
+    QTest::newRow("over the typed digits") << true << "1 500,00" << "" << qint64(150000);
+}
+
+// A paste the sum cannot take says why and leaves the typed sum, which is
+// the one saved; one it takes is saved silently.
+void PaymentsTest::refusedPasteInBalanceForm()
+{
+    QFETCH(bool, selectAll);
+    QFETCH(QString, pasted);
+    QFETCH(QString, warning);
+    QFETCH(qint64, saved);
+    TPaymentsJournalFrame *journal = openPaymentsJournal();
+    QVERIFY(journal->Grid->focusId(1));
+    QStringList warnings;
+    whenModal([&](QWidget *w) {
+        auto *balance = as<TPaymentsBalanceForm>(w);
+        QVERIFY(balance);
+        typeText(balance->ed_Sum, QStringLiteral("250"));
+        if (selectAll)
+            QTest::keyClick(balance->ed_Sum, Qt::Key_A, Qt::ControlModifier);
+        QApplication::clipboard()->setText(pasted);
+        QTest::keyClick(balance->ed_Sum, Qt::Key_V, Qt::ControlModifier);
+        warnings = dialogs->texts();
+        QTest::mouseClick(balance->btn_Save, Qt::LeftButton);
+    });
+    journal->act_BalanceInc->trigger();
+    QCOMPARE(warnings, warning.isEmpty() ? QStringList() : QStringList{warning});
+    QCOMPARE(storedKopecks(*db, "SELECT order_sum FROM tbl_journal_payments WHERE garage_id=1 AND order_id=0"), saved);
+    QCOMPARE(balanceKopecks(*db, 1), 15000 + saved);
 }
 
 void PaymentsTest::journalCommentEdit()

@@ -246,6 +246,29 @@ bool CheckMoneyText(const QString &text, bool allowNegative, Money *value, const
     return true;
 }
 
+MoneyTextFault MoneyTextFaultOf(const QString &text, bool allowNegative, const QLocale &locale)
+{
+    Money v;
+    if (CheckMoneyText(text, allowNegative, &v, locale))
+        return MoneyTextFault::None;
+    // The typographic minus of a copied amount is a minus here, only to name the fault.
+    QString t = text;
+    t.replace(QChar(0x2212), QLatin1Char('-'));
+    const QString plain = PlainMoneyText(t, locale);
+    const QString point = locale.decimalPoint();
+    const qsizetype p = plain.indexOf(point);
+    const qsizetype decimalsEnd = p + point.size() + CurrencyDecimals(locale);
+    if (p >= 0 && plain.size() > decimalsEnd) {
+        const QStringView beyond = QStringView(plain).mid(decimalsEnd);
+        if (std::all_of(beyond.begin(), beyond.end(), [](QChar c) { return c.isDigit(); })
+            && CheckMoneyText(plain.left(decimalsEnd), true, &v, locale))
+            return MoneyTextFault::TooManyDecimals;
+    }
+    if (!allowNegative && CheckMoneyText(t, true, &v, locale) && v < Money())
+        return MoneyTextFault::Negative;
+    return MoneyTextFault::NotAmount;
+}
+
 MoneyFieldFormat GridMoneyFormat()
 {
     MoneyFieldFormat f;

@@ -42,6 +42,11 @@ QString FloatToText(double value, const QLocale &locale = QLocale());
 // anywhere else makes the text invalid. On success the amount is stored in
 // *value.
 bool CheckMoneyText(const QString &text, bool allowNegative, Money *value, const QLocale &locale = QLocale());
+// Why a text is no amount that CheckMoneyText takes: more decimals than the
+// currency has ("12,345"), a negative amount where negatives are not allowed
+// ("-250,75", also with the typographic minus "−250,75"), or anything else.
+enum class MoneyTextFault { None, NotAmount, TooManyDecimals, Negative };
+MoneyTextFault MoneyTextFaultOf(const QString &text, bool allowNegative, const QLocale &locale = QLocale());
 // The text of an amount as a money edit keeps it: blanks, tabs and line
 // breaks around it dropped, every "," and "." as the locale's decimal
 // separator, without the blanks that group its digits, and with "0" before a

@@ -4,7 +4,10 @@
 #include "core/base/MoneyFormat.h"
 #include "core/widgets/TextLimit.h"
 
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QValidator>
 #include <algorithm>
@@ -19,16 +22,43 @@ public:
     explicit AmountValidator(TKtCurrencyEdit *edit) : QValidator(edit), m_edit(edit) {}
     State validate(QString &input, int &) const override
     {
-        const bool negatives = m_edit->AllowNegativeValues();
-        Money v;
-        if (input.isEmpty() || (negatives && input == QLatin1String("-")) || CheckMoneyText(input, negatives, &v, m_edit->locale()))
-            return Acceptable;
-        return Invalid;
+        return input.isEmpty() || MoneyTextFaultOf(input, m_edit->AllowNegativeValues(), m_edit->locale()) == MoneyTextFault::None
+                       || (m_edit->AllowNegativeValues() && input == QLatin1String("-"))
+                   ? Acceptable
+                   : Invalid;
     }
 
 private:
     TKtCurrencyEdit *m_edit;
 };
+
+// "двух знаков" for 2: how many places an amount has after its decimal mark.
+QString DecimalPlaces(int decimals)
+{
+    switch (decimals) {
+    case 1: return QStringLiteral("одного знака");
+    case 2: return QStringLiteral("двух знаков");
+    default: return QStringLiteral("%1 знаков").arg(decimals);
+    }
+}
+
+// The warning for a paste that would make `result` of the edit's text: the
+// pasted text alone when it is all the edit would hold, else what it would
+// make there.
+QString PasteRefusalText(const QString &pasted, const QString &result, MoneyTextFault fault, const QLocale &locale)
+{
+    const bool whole = pasted == result;
+    const QString subject = whole ? QStringLiteral("\"%1\"").arg(PlainLine(result))
+                                  : QStringLiteral("Вставка \"%1\" даёт \"%2\"").arg(PlainLine(pasted), PlainLine(result));
+    switch (fault) {
+    case MoneyTextFault::TooManyDecimals:
+        return subject + QStringLiteral(" — больше %1 после запятой!").arg(DecimalPlaces(CurrencyDecimals(locale)));
+    case MoneyTextFault::Negative:
+        return subject + QStringLiteral(" — сумма не может быть отрицательной!");
+    default:
+        return subject + (whole ? QStringLiteral(" не является суммой!") : QStringLiteral(", что не является суммой!"));
+    }
+}
 } // namespace
 
 TKtCurrencyEdit::TKtCurrencyEdit(QWidget *parent) : QLineEdit(parent)
@@ -180,6 +210,11 @@ void TKtCurrencyEdit::SetAllowNegativeValues(bool allow)
 
 void TKtCurrencyEdit::keyPressEvent(QKeyEvent *event)
 {
+    if (event->matches(QKeySequence::Paste) && !isReadOnly()) {
+        PasteText(QGuiApplication::clipboard()->text());
+        event->accept();
+        return;
+    }
     const QString typed = event->text();
     const bool plainKey = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
     if (isReadOnly() || !plainKey || typed.size() != 1) {
@@ -209,6 +244,26 @@ void TKtCurrencyEdit::keyPressEvent(QKeyEvent *event)
         return;
     }
     QLineEdit::keyPressEvent(event);
+}
+
+void TKtCurrencyEdit::contextMenuEvent(QContextMenuEvent *event)
+{
+    ExecEditMenu(this, event->globalPos(), [this](const QString &text) { PasteText(text); });
+}
+
+void TKtCurrencyEdit::PasteText(const QString &text)
+{
+    // Blanks, tabs and line breaks around a copied amount are no part of it.
+    const QString pasted = text.trimmed();
+    if (pasted.isEmpty())
+        return;
+    const QString result = TextAfterInsert(this, pasted);
+    const MoneyTextFault fault = MoneyTextFaultOf(result, FAllowNegativeValues, locale());
+    if (fault == MoneyTextFault::None || (FAllowNegativeValues && result == QLatin1String("-"))) {
+        insert(pasted); // one edit the line edit can undo; an amount beyond the limit is still undone by Change
+        return;
+    }
+    ShowMessageDialog(this, mkWarning, PasteRefusalText(pasted, result, fault, locale()));
 }
 
 void TKtCurrencyEdit::focusInEvent(QFocusEvent *event)

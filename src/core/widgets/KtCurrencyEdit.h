@@ -8,9 +8,12 @@
 // before any digit means "0," (",5" is 0,50). Blanks that group the digits by
 // three ("1 234,50", pasted) and blanks, tabs and line breaks around a pasted
 // amount ("250.75\n" from a spreadsheet cell) are dropped from the text. A
-// new amount beyond Money::maxEntered() is undone with a warning. The text is
-// shown in the display mask Format whenever the control gains or loses the
-// focus.
+// new amount beyond Money::maxEntered() is undone with a warning. A paste
+// (Ctrl+V, Shift+Insert, the menu) goes where typing would, over the
+// selection or at the cursor; when the text it would make is no amount, it is
+// refused whole with one warning that names the pasted text and why, and the
+// edit keeps its text. The text is shown in the display mask Format whenever
+// the control gains or loses the focus.
 
 #include "core/base/Money.h"
 
@@ -45,6 +48,7 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
 
@@ -54,6 +58,7 @@ private:
     bool CheckText();
     bool CheckEmpty();
     static bool AboveEntryLimit(Money value);
+    void PasteText(const QString &text);
     // Puts the last valid text back, the caret one place before `caret`.
     void Revert(int caret);
     // Shows a valid text as it is stored (PlainMoneyText); the caret stays

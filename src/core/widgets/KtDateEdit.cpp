@@ -11,15 +11,14 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QHideEvent>
-#include <QMenu>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QSignalBlocker>
 #include <QStyle>
-
-#include <memory>
 #include <QStyleOptionSpinBox>
+
+#include <algorithm>
 
 namespace {
 // While blank the picker stands on this date, below every allowed one, and
@@ -36,7 +35,8 @@ bool IsSeparator(QChar c) { return c == QLatin1Char('.') || c == QLatin1Char(','
 
 const char *const CancelButtonProperty = "closesWithoutChecks";
 
-// Keys that edit a text: those of a date being corrected go to its text.
+// Keys that move the cursor, select or edit in a text: those of a date
+// being corrected go to its text, as in any other edit.
 bool IsTextEditingKey(const QKeyEvent *event)
 {
     switch (event->key()) {
@@ -44,11 +44,14 @@ bool IsTextEditingKey(const QKeyEvent *event)
     case Qt::Key_Delete:
     case Qt::Key_Left:
     case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
     case Qt::Key_Home:
     case Qt::Key_End:
-        return !(event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier));
+        return !(event->modifiers() & ~(Qt::ShiftModifier | Qt::ControlModifier | Qt::KeypadModifier));
     default:
-        return event->matches(QKeySequence::SelectAll);
+        return event->matches(QKeySequence::SelectAll) || event->matches(QKeySequence::Copy) || event->matches(QKeySequence::Cut)
+               || event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo);
     }
 }
 
@@ -347,19 +350,10 @@ bool TKtDateEdit::eventFilter(QObject *watched, QEvent *event)
 void TKtDateEdit::focusInEvent(QFocusEvent *event)
 {
     // A text being corrected comes back as it was, with its cursor and selection.
-    const QString corrected = lineEdit()->text();
-    const int cursor = lineEdit()->cursorPosition();
-    const int selectionStart = lineEdit()->selectionStart();
-    const int selectionLength = lineEdit()->selectionLength();
+    const TextState corrected = SavedText();
     QDateEdit::focusInEvent(event); // shows the value's text again
     if (m_correcting) {
-        const QSignalBlocker block(lineEdit());
-        lineEdit()->setText(corrected);
-        if (selectionStart >= 0)
-            lineEdit()->setSelection(selectionStart == cursor ? selectionStart + selectionLength : selectionStart,
-                                     selectionStart == cursor ? -selectionLength : selectionLength);
-        else
-            lineEdit()->setCursorPosition(cursor);
+        RestoreText(corrected);
     } else if (m_typing) {
         ShowEntry();
         lineEdit()->selectAll();
@@ -543,6 +537,11 @@ bool TKtDateEdit::CommitEntry()
         const QSignalBlocker block(lineEdit());
         lineEdit()->setText(typed); // the text refused is the one the user typed
     }
+    // From now on the refused text is edited as text, with every key of an
+    // edit, until the entry ends again; selected, so that a date typed at
+    // once replaces it.
+    m_correcting = true;
+    lineEdit()->selectAll();
     WarnInvalid(typed);
     return false;
 }
@@ -559,7 +558,6 @@ void TKtDateEdit::TypeWhole(const QString &text)
 
 void TKtDateEdit::WarnInvalid(const QString &text)
 {
-    lineEdit()->selectAll(); // the next digit types the date anew
     ShowMessageDialog(this, mkWarning,
                       QStringLiteral("Неверная дата \"%1\"! Введите дату с %2 по %3.")
                           .arg(text, locale().toString(LowestDate(), QLocale::ShortFormat),
@@ -571,25 +569,61 @@ void TKtDateEdit::PasteText(const QString &pasted)
     const QString text = pasted.trimmed();
     if (text.isEmpty())
         return;
-    for (QChar c : text)
-        if (!IsDigit(c) && !IsSeparator(c)) {
-            WarnInvalid(text); // nothing of it is taken
-            return;
+    const bool dateCharsOnly = std::all_of(text.begin(), text.end(), [](QChar c) { return IsDigit(c) || IsSeparator(c); });
+    if (dateCharsOnly) {
+        const Entry before = SavedEntry();
+        {
+            // Tried out of the spin box's sight: it reads no text of it.
+            const QSignalBlocker block(lineEdit());
+            TypeWhole(text);
         }
-    TypeWhole(text);
-    // Taken when it is a date within the range; else it waits, as typed,
-    // to be refused when the entry ends.
-    TakeEntry();
+        if (TakeEntry())
+            return;
+        RestoreEntry(before);
+    }
+    // Refused whole at once: the control keeps what it held, the date being
+    // typed or corrected included.
+    WarnInvalid(text);
+}
+
+TKtDateEdit::TextState TKtDateEdit::SavedText() const
+{
+    const QLineEdit *edit = lineEdit();
+    return {edit->text(), edit->cursorPosition(), edit->selectionStart(), edit->selectionLength()};
+}
+
+void TKtDateEdit::RestoreText(const TextState &state)
+{
+    QLineEdit *edit = lineEdit();
+    const QSignalBlocker block(edit);
+    edit->setText(state.text);
+    if (state.selectionStart < 0)
+        edit->setCursorPosition(state.cursor);
+    else if (state.cursor == state.selectionStart) // selected leftwards
+        edit->setSelection(state.selectionStart + state.selectionLength, -state.selectionLength);
+    else
+        edit->setSelection(state.selectionStart, state.selectionLength);
+}
+
+TKtDateEdit::Entry TKtDateEdit::SavedEntry() const
+{
+    return {m_typing, m_correcting, m_parts, m_part, m_first, m_keys, SavedText()};
+}
+
+void TKtDateEdit::RestoreEntry(const Entry &entry)
+{
+    m_typing = entry.typing;
+    m_correcting = entry.correcting;
+    m_parts = entry.parts;
+    m_part = entry.part;
+    m_first = entry.first;
+    m_keys = entry.keys;
+    RestoreText(entry.text);
 }
 
 void TKtDateEdit::contextMenuEvent(QContextMenuEvent *event)
 {
-    std::unique_ptr<QMenu> menu(lineEdit()->createStandardContextMenu());
-    if (QAction *paste = menu->findChild<QAction *>(QStringLiteral("edit-paste"))) {
-        disconnect(paste, &QAction::triggered, lineEdit(), nullptr);
-        connect(paste, &QAction::triggered, this, [this] { PasteText(QGuiApplication::clipboard()->text()); });
-    }
-    menu->exec(event->globalPos());
+    ExecEditMenu(lineEdit(), event->globalPos(), [this](const QString &text) { PasteText(text); });
 }
 
 void TKtDateEdit::EndEntry()

@@ -15,11 +15,16 @@
 // the focus leaves. It is then refused, when it is no date or one outside the
 // range, with one warning that names the range: the typed text stays,
 // selected, the focus stays, and Value keeps what it held (null on a blank
-// control: typing takes no date over). A click takes an entry that is such a
+// control: typing takes no date over). A refused text is then an ordinary
+// edit's: digits, separators, the cursor and selection keys (arrows, Home,
+// End, with Shift or Ctrl, Ctrl+A) and the editing keys (Backspace, Delete,
+// copy, cut, undo) act on it without a word, and it is read as a whole date
+// when the entry ends again (Enter, Tab, the focus leaving), with the warning
+// again while it is still no date. A click takes an entry that is such a
 // date; into one that is not (refused, or not yet ended) it warns of nothing
-// and puts the cursor there: the text is then edited as text (digits,
-// separators, Backspace, Delete, the arrows) and read as a whole date when
-// the entry ends.
+// and puts the cursor there, to be edited the same way. A pasted text is a
+// whole date: taken, or refused at once with the warning while the control
+// keeps what it held.
 //
 // The form's cancel button (MarkCancelButton) ends the form without the
 // entry being checked first. A control hidden with its form or view (closed,
@@ -117,9 +122,29 @@ private:
     // Alt and the key of a visible cancel button of this window.
     bool IsCancelKey(const QKeyEvent *event) const;
     void WarnInvalid(const QString &text);
-    // A pasted text is a whole date typed at once: taken, or refused whole
-    // with the warning.
+    // A pasted text is a whole date typed at once: taken when it is a date
+    // within the range, else refused whole at once with the warning, the
+    // control keeping what it held.
     void PasteText(const QString &text);
+    // The text part with its cursor and selection, and the date being typed,
+    // as they stand, to be put back.
+    struct TextState {
+        QString text;
+        int cursor;
+        int selectionStart; // -1: nothing selected
+        int selectionLength;
+    };
+    struct Entry {
+        bool typing, correcting;
+        QStringList parts;
+        int part, first;
+        QString keys;
+        TextState text;
+    };
+    TextState SavedText() const;
+    void RestoreText(const TextState &state);
+    Entry SavedEntry() const;
+    void RestoreEntry(const Entry &entry);
     // Drops the typed date without taking it.
     void EndEntry();
     // Wide enough for a whole date in the control's font, whatever width a form gives it.

@@ -1,11 +1,16 @@
 #include "core/widgets/TextLimit.h"
 
+#include <QAction>
+#include <QClipboard>
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QValidator>
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 
 namespace {
 bool IsControl(QChar c) { return c.unicode() < 0x20; }
@@ -78,4 +83,32 @@ void DropControlChars(QLineEdit *edit) { SetMaxChars(edit, std::numeric_limits<i
 bool IsRealFocusMove(const QFocusEvent *event)
 {
     return event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason;
+}
+
+QString TextAfterInsert(const QLineEdit *edit, const QString &inserted)
+{
+    QString text = edit->text();
+    int at = edit->cursorPosition();
+    if (edit->hasSelectedText()) {
+        at = edit->selectionStart();
+        text.remove(at, edit->selectionLength());
+    }
+    return text.insert(at, inserted);
+}
+
+void ExecEditMenu(QLineEdit *edit, const QPoint &globalPos, const std::function<void(const QString &)> &paste)
+{
+    std::unique_ptr<QMenu> menu(edit->createStandardContextMenu());
+    // The paste item by its object name where Qt gives it one, else by the
+    // text Qt gives it (before the shortcut), in whatever language it shows.
+    const QList<QAction *> actions = menu->actions();
+    const auto isPaste = [](const QAction *action) {
+        return action->objectName() == QLatin1String("edit-paste")
+               || action->text().section(QLatin1Char('\t'), 0, 0) == QLineEdit::tr("&Paste");
+    };
+    if (const auto it = std::find_if(actions.begin(), actions.end(), isPaste); it != actions.end()) {
+        QObject::disconnect(*it, &QAction::triggered, edit, nullptr);
+        QObject::connect(*it, &QAction::triggered, menu.get(), [paste] { paste(QGuiApplication::clipboard()->text()); });
+    }
+    menu->exec(globalPos);
 }

@@ -6,8 +6,11 @@
 
 #include <QString>
 
+#include <functional>
+
 class QFocusEvent;
 class QLineEdit;
+class QPoint;
 
 // The text as one line: a tab, CR, LF or CR LF becomes one blank, other C0
 // control characters are dropped. `caret`, when given, keeps its place.
@@ -22,3 +25,10 @@ void DropControlChars(QLineEdit *edit);
 // Whether focus really leaves the edit: focus that goes to a menu, a message
 // box or another application comes back, and is no exit.
 bool IsRealFocusMove(const QFocusEvent *event);
+// The edit's text as inserting `inserted` would leave it: over the
+// selection, else at the cursor.
+QString TextAfterInsert(const QLineEdit *edit, const QString &inserted);
+// Runs the edit's own context menu at globalPos with its paste handed to
+// `paste`, given the clipboard's text: a field that checks what is pasted
+// checks it from the menu as from the keyboard.
+void ExecEditMenu(QLineEdit *edit, const QPoint &globalPos, const std::function<void(const QString &)> &paste);
