@@ -6,6 +6,7 @@
 #include "core/base/Passwords.h"
 #include "core/base/SqlFormat.h"
 #include "core/db/PaymentsSql.h"
+#include "FileModes.h"
 #include "TestSupport.h"
 
 #include <QFile>
@@ -16,10 +17,8 @@
 
 #include <csignal>
 #include <cstring>
-#include <linux/capability.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
@@ -34,44 +33,6 @@ QByteArray fileContents(const QString &path)
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
 }
-
-// For one scope the test's thread is held to the files' modes as any user
-// is: root's rights to pass over them are off, and come back at the end.
-// Does nothing for another user, who is held to them anyway.
-struct FileModesApply {
-    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct saved[2]{};
-    bool lowered = false;
-    FileModesApply()
-    {
-        if (::syscall(SYS_capget, &header, saved) != 0)
-            return;
-        __user_cap_data_struct held[2] = {saved[0], saved[1]};
-        for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH})
-            held[cap / 32].effective &= ~(1u << (cap % 32));
-        lowered = ::syscall(SYS_capset, &header, held) == 0;
-    }
-    ~FileModesApply()
-    {
-        if (lowered)
-            ::syscall(SYS_capset, &header, saved);
-    }
-    FileModesApply(const FileModesApply &) = delete;
-    FileModesApply &operator=(const FileModesApply &) = delete;
-};
-
-// A folder's mode for one scope; the old one comes back at its end.
-struct FolderMode {
-    QString path;
-    int previous;
-    FolderMode(const QString &p, int mode) : path(p), previous(fileMode(p))
-    {
-        ::chmod(QFile::encodeName(path).constData(), mode_t(mode));
-    }
-    ~FolderMode() { ::chmod(QFile::encodeName(path).constData(), mode_t(previous)); }
-    FolderMode(const FolderMode &) = delete;
-    FolderMode &operator=(const FolderMode &) = delete;
-};
 } // namespace
 
 class FoundationTest : public QObject
