@@ -1209,6 +1209,8 @@ void DataStoreTest::passwordChangeRefusedBeforeAnythingIsWritten()
             QFAIL("the change was made");
         } catch (const PasswordChangeRefused &e) {
             QCOMPARE(int(e.cause()), cause);
+        } catch (const DbError &e) {
+            QFAIL(qPrintable(QStringLiteral("failed instead of refused: ") + QString::fromUtf8(e.what())));
         }
     }
     QVERIFY(dialogs.boxes.isEmpty()); // the data layer shows nothing
