@@ -13,12 +13,14 @@
 #include <optional>
 
 namespace {
-// How a damaged database file is put back, for the boxes that name one.
+// How a damaged database file is put back, for the boxes that name one; the
+// message box does not wrap its lines.
 QString RestoreFromBackupText()
 {
-    return QStringLiteral("закройте программу, скопируйте резервную копию базы данных (файл Trellun_ГГГГММДД.sdb, "
-                          "сделанный командой «Файл → Сохранить БД») на место этого файла под его именем и запустите "
-                          "программу снова. Зашифрованная копия открывается паролем, который был у базы данных "
+    return QStringLiteral("1. Скопируйте на место этого файла, под его именем, резервную копию\r\n"
+                          "    (Trellun_ГГГГММДД.sdb, сделанную командой «Файл → Сохранить БД»).\r\n"
+                          "2. Запустите программу снова.\r\n"
+                          "Зашифрованная копия открывается паролем, который был у базы данных\r\n"
                           "в день копирования.");
 }
 } // namespace
@@ -26,13 +28,14 @@ QString RestoreFromBackupText()
 QString DamagedDatabaseText()
 {
     return QStringLiteral("Файл базы данных повреждён и не может быть открыт:\r\n") + DBFilePath
-           + QStringLiteral("\r\n\r\nВосстановите базу данных из резервной копии: ") + RestoreFromBackupText();
+           + QStringLiteral("\r\n\r\nВосстановите базу данных из резервной копии:\r\n") + RestoreFromBackupText();
 }
 
 QString WrongPasswordOrDamagedText()
 {
     return QStringLiteral("Пароль неверен, или файл базы данных повреждён:\r\n") + DBFilePath
-           + QStringLiteral("\r\n\r\nЕсли пароль введён верно, восстановите базу данных из резервной копии: ")
+           + QStringLiteral("\r\n\r\nЕсли пароль введён верно, нажмите «Отмена» в окне пароля\r\n"
+                            "и восстановите базу данных из резервной копии:\r\n")
            + RestoreFromBackupText();
 }
 

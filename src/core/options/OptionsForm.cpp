@@ -263,7 +263,7 @@ void TOptionsForm::RefusePasswordChange(const PasswordChangeRefused &refusal, co
                             ? QStringLiteral("Файл настроек\r\n") + IniFilePath
                                   + QStringLiteral("\r\nнедоступен для записи: пароль базы данных не может быть в нём сохранён.")
                             : QStringLiteral("Файл базы данных\r\n") + FinalLinkTarget(DBFilePath)
-                                  + QStringLiteral("\r\nне может быть заменён в папке, где он находится: нет права на запись "
+                                  + QStringLiteral("\r\nне может быть заменён в папке, где он находится:\r\nнет права на запись "
                                                    "в неё, или её файловая система этого не позволяет.");
     ShowMessageDialog(this, mkWarning, why + QStringLiteral("\r\n") + notDone);
 }
