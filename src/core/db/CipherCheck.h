@@ -18,11 +18,11 @@ struct CipherFormat {
 const CipherFormat &EngineCipherFormat();
 
 // Whether the file is laid out as a plain (unencrypted) database is, whatever
-// its first page holds: it has more than four pages of some page size, and
-// each of the pages after the first, up to the sixteenth, begins as a page
-// of a plain database does (a b-tree page header, or the number of another
-// page). Encrypted pages look random and pass that by chance less often than
-// once in 10^20 files.
+// its first page holds: for some page size it has at least five pages, and
+// each page after the first, up to sixteen of them, begins as a page of a
+// plain database does (a b-tree page header, or the number of another page).
+// Encrypted pages look random: at least four of them pass that by chance far
+// less often than once in a trillion files.
 bool IsLaidOutAsPlainDatabase(const QString &path);
 
 // Whether password is the key of the encrypted file at path, told with the
