@@ -104,9 +104,40 @@ void DropUnusedStoredPassword(QWidget *owner)
 }
 } // namespace
 
+namespace {
+// How a damaged database file is put back, for the boxes that name one; the
+// message box does not wrap its lines.
+QString RestoreFromBackupText()
+{
+    return QStringLiteral("1. Скопируйте на место этого файла, под его именем, резервную копию\r\n"
+                          "    (Trellun_ГГГГММДД.sdb, сделанную командой «Файл → Сохранить БД»).\r\n"
+                          "2. Запустите программу снова.\r\n"
+                          "Зашифрованная копия открывается паролем, который был у базы данных\r\n"
+                          "в день копирования.");
+}
+} // namespace
+
+QString DamagedDatabaseText()
+{
+    return QStringLiteral("Файл базы данных повреждён и не может быть открыт:\r\n") + DBFilePath
+           + QStringLiteral("\r\n\r\nВосстановите базу данных из резервной копии:\r\n") + RestoreFromBackupText();
+}
+
+QString WrongPasswordOrDamagedText()
+{
+    return QStringLiteral("Пароль неверен, или файл базы данных повреждён:\r\n") + DBFilePath
+           + QStringLiteral("\r\n\r\nЕсли пароль введён верно, нажмите «Отмена» в окне пароля\r\n"
+                            "и восстановите базу данных из резервной копии:\r\n")
+           + RestoreFromBackupText();
+}
+
 Database &OpenDatabaseOrEnd(QWidget *owner)
 {
     ConfirmNewDatabaseOrEnd(owner);
+    // Passwords typed so far; back here, the file has refused each. Past one,
+    // a mistyping is unlikely, and where the file's bytes cannot tell a wrong
+    // password from damage (its salt overwritten) the box says both.
+    int typed = 0;
     for (;;) {
         std::optional<DbOpenError> failure;
         Database *db = nullptr;
@@ -127,7 +158,8 @@ Database &OpenDatabaseOrEnd(QWidget *owner)
         if (failure->kind() != DbOpenError::WrongPassword)
             EndProgramOnOpenError(*failure);
         WriteLog(QStringLiteral("Incorrect database password"));
-        ShowMessageDialog(nullptr, mkError, QStringLiteral("Неверный пароль базы данных!"));
+        ShowMessageDialog(nullptr, mkError,
+                          typed >= 2 ? WrongPasswordOrDamagedText() : QStringLiteral("Неверный пароль базы данных!"));
         TEnterPasswordForm form(nullptr);
         if (form.exec() != QDialog::Accepted) {
             WriteLog(QStringLiteral("Database password not entered"));
@@ -135,6 +167,7 @@ Database &OpenDatabaseOrEnd(QWidget *owner)
             EndProgram(1);
         }
         MainDataModule->setEnteredPassword(form.ed_Password->text());
+        ++typed;
     }
 }
 
@@ -145,6 +178,8 @@ void EndProgramOnOpenError(const DbOpenError &error)
         FatalError(QStringLiteral("Incorrect database password"), QStringLiteral("Неверный пароль базы данных!"));
     case DbOpenError::Damaged:
         FatalError(QStringLiteral("Database is corrupt"), QStringLiteral("Целостность базы данных нарушена!"));
+    case DbOpenError::DamagedFirstPage:
+        FatalError(QStringLiteral("Database file is damaged and cannot be opened"), DamagedDatabaseText());
     case DbOpenError::Busy:
         FatalError(QStringLiteral("Database is in use by another program"),
                    QStringLiteral("База данных занята другой программой. Повторите попытку позже."));

@@ -18,14 +18,18 @@ class QWidget;
 // password: the password is dropped from the settings and the user told.
 // When no stored password decodes the encrypted file's first page the user
 // is told "Неверный пароль базы данных!" and asked for the password, again
-// after a wrong one; Cancel ends the program. A password that decodes it is
-// the right one: a file damaged further on ends the start as damaged. Any other failed check does not
+// after a wrong one; from the second typed password refused on, the box says
+// that the password is wrong or the file damaged, and how to restore a
+// backup (WrongPasswordOrDamagedText). Cancel ends the program. A password
+// that is the file's key is the right one: a file damaged further on, or in
+// its first page, ends the start as damaged. Any other failed check does not
 // return: see EndProgramOnOpenError.
 Database &OpenDatabaseOrEnd(QWidget *owner = nullptr);
 
 // Logs what went wrong, closes the log (keeping the file), shows the error box
 // and ends the program: "Неверный пароль базы данных!" for a wrong password,
-// "Целостность базы данных нарушена!" for a damaged file, "База данных занята
+// "Целостность базы данных нарушена!" for a damaged file, DamagedDatabaseText
+// for a file whose first page is damaged, "База данных занята
 // другой программой. Повторите попытку позже." for a file locked elsewhere,
 // its own message for a path that is not a file or a file that cannot be
 // read, and "Приложение будет закрыто!" for anything else, with the cause of
@@ -39,3 +43,9 @@ Database &OpenDatabaseOrEnd(QWidget *owner = nullptr);
 // базы данных" or "… в папку базы данных". False when the start is refused:
 // the user has been told, and the program must end.
 bool PrepareStart(const QString &executablePath, ProgramLock &lock);
+// The database file is damaged so that it cannot be opened; how to restore a
+// backup.
+QString DamagedDatabaseText();
+// The typed password does not open the file: it is wrong or the file is
+// damaged; how to restore a backup.
+QString WrongPasswordOrDamagedText();

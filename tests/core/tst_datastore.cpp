@@ -5,6 +5,7 @@
 #include "core/base/IniFile.h"
 #include "core/base/Options.h"
 #include "core/base/Passwords.h"
+#include "core/db/CipherCheck.h"
 #include "core/db/Schema.h"
 #include "app/BackupAction.h"
 #include "app/StartUp.h"
@@ -165,6 +166,49 @@ void answerPasswordPrompts(QStringList &typed, int &prompts)
             answerPasswordPrompts(typed, prompts);
     });
 }
+
+// Overwrites `length` bytes of a file from `offset` on.
+void overwrite(const QString &path, qint64 offset, qint64 length)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    QVERIFY(f.seek(offset));
+    QCOMPARE(f.write(QByteArray(length, '\x5a')), length);
+}
+
+// The size of a page of an encrypted file, as the engine says.
+qint64 encryptedPageSize()
+{
+    Database memory;
+    memory.open(QStringLiteral(":memory:"));
+    Statement q = memory.prepare(QStringLiteral("PRAGMA cipher_default_page_size"));
+    return q.step() ? q.value(0).toLongLong() : -1;
+}
+
+// Where moveBehindLinks puts the database file, and the link between.
+QString booksFolder(ProgramFolder &program) { return program.path(QStringLiteral("books")); }
+QString linkedFile(ProgramFolder &program) { return booksFolder(program) + QStringLiteral("/gsk.sdb"); }
+QString middleLink(ProgramFolder &program) { return booksFolder(program) + QStringLiteral("/current.sdb"); }
+
+// Books kept elsewhere: the database file moved into a folder of its own,
+// reached from its place through two relative links, DB/trellun.sdb ->
+// ../books/current.sdb -> gsk.sdb.
+void moveBehindLinks(ProgramFolder &program)
+{
+    QVERIFY(QDir().mkdir(booksFolder(program)));
+    QVERIFY(QFile::rename(DBFilePath, linkedFile(program)));
+    QCOMPARE(::symlink("gsk.sdb", QFile::encodeName(middleLink(program)).constData()), 0);
+    QCOMPARE(::symlink("../books/current.sdb", QFile::encodeName(DBFilePath).constData()), 0);
+}
+
+// Both links as moveBehindLinks made them, and nothing else beside them.
+void checkLinksStand(ProgramFolder &program)
+{
+    QCOMPARE(QFileInfo(DBFilePath).symLinkTarget(), middleLink(program));
+    QCOMPARE(QFileInfo(middleLink(program)).symLinkTarget(), linkedFile(program));
+    QCOMPARE(filesIn(DBDirectory), QStringList{QFileInfo(DBFilePath).fileName()});
+    QCOMPARE(filesIn(booksFolder(program)), (QStringList{QStringLiteral("current.sdb"), QStringLiteral("gsk.sdb")}));
+}
 } // namespace
 
 class DataStoreTest : public QObject
@@ -209,6 +253,13 @@ private slots:
     void passwordCanBeTypedWhenTheStoredOneFails();
     void damagedEncryptedFileIsNamedDamaged_data();
     void damagedEncryptedFileIsNamedDamaged();
+    void firstPageDamageIsToldFromAWrongPassword_data();
+    void firstPageDamageIsToldFromAWrongPassword();
+    void fileBytesTellTheKeyAndAPlainLayout();
+    void passwordChangeThroughLinksRewritesTheFileTheyName_data();
+    void passwordChangeThroughLinksRewritesTheFileTheyName();
+    void passwordChangeRefusedBeforeAnythingIsWritten_data();
+    void passwordChangeRefusedBeforeAnythingIsWritten();
     void pathThatIsNotAReadableFileNamesTheCause();
     void backupOfEncryptedFileNeedsItsKey();
     void backupRefusesLiveFileAndReplacesOthers();
@@ -626,7 +677,9 @@ void DataStoreTest::failedPasswordChangeKeepsOldFileAndPasswordRow()
                              : failingStep == QLatin1String("settings at the end") ? QStringLiteral("reopened")
                                                                                    : failingStep;
     QVERIFY2(failingStep == QLatin1String("settings") || steps.last() == lastStep, qPrintable(steps.join(' ')));
-    QCOMPARE(dialogs.boxes.size(), settingsFail ? 1 : 0); // the settings file's own warning
+    // The settings file's own warning, when a write of it was tried: a
+    // settings file that cannot be written at all refuses the change first.
+    QCOMPARE(dialogs.boxes.size(), failingStep == QLatin1String("settings at the end") ? 1 : 0);
 
     QCOMPARE(DatabasePassword, storedBefore);
     if (!settingsFail) {
@@ -756,6 +809,7 @@ void DataStoreTest::killedPasswordChangeSettlesAtNextStart_data()
     QTest::addColumn<QString>("killAt");    // the step after which the worker is killed; "" none
     QTest::addColumn<int>("fileSizeLimit"); // bytes the worker's files may grow to; 0 no limit
     QTest::addColumn<bool>("changed");      // whether the file ends under the new password
+    QTest::addColumn<bool>("throughLinks"); // the database is links to a file elsewhere (moveBehindLinks)
     const struct {
         const char *name, *oldPassword, *newPassword;
     } operations[] = {{"set", "", "new_pass_123"}, {"change", "old_pass_123", "new_pass_123"}, {"remove", "old_pass_123", ""}};
@@ -763,11 +817,14 @@ void DataStoreTest::killedPasswordChangeSettlesAtNextStart_data()
         int index = 0;
         for (const char *step : {"pending", "written", "verified", "renamed", "reopened", "stored", "done"})
             QTest::addRow("%s, killed after %s", op.name, step)
-                << op.oldPassword << op.newPassword << step << 0 << (index++ >= 3);
+                << op.oldPassword << op.newPassword << step << 0 << (index++ >= 3) << false;
         // The settings file cannot take the pending password; then the copy cannot be written.
-        QTest::addRow("%s, settings refused", op.name) << op.oldPassword << op.newPassword << "" << 100 << false;
-        QTest::addRow("%s, copy refused", op.name) << op.oldPassword << op.newPassword << "" << 20000 << false;
+        QTest::addRow("%s, settings refused", op.name) << op.oldPassword << op.newPassword << "" << 100 << false << false;
+        QTest::addRow("%s, copy refused", op.name) << op.oldPassword << op.newPassword << "" << 20000 << false << false;
     }
+    int index = 0;
+    for (const char *step : {"pending", "written", "verified", "renamed", "reopened", "stored", "done"})
+        QTest::addRow("set through links, killed after %s", step) << "" << "new_pass_123" << step << 0 << (index++ >= 3) << true;
 }
 
 // A process changing the password is killed after each step, or refused a
@@ -786,11 +843,14 @@ void DataStoreTest::killedPasswordChangeSettlesAtNextStartRow()
     QFETCH(QString, killAt);
     QFETCH(int, fileSizeLimit);
     QFETCH(bool, changed);
+    QFETCH(bool, throughLinks);
     ProgramFolder program;
     program.db().exec(QStringLiteral("INSERT INTO tbl_catalog_methods VALUES (1, '2026-01-01', 0, NULL, NULL, 'Покупка', '', 0)"));
     if (!oldPassword.isEmpty())
         program.module->changeDatabasePassword(oldPassword);
     program.stop();
+    if (throughLinks)
+        moveBehindLinks(program);
     CloseLogFile(false);
 
     QProcess worker;
@@ -822,6 +882,8 @@ void DataStoreTest::killedPasswordChangeSettlesAtNextStartRow()
     QVERIFY(answer != kEncrypted);
     QCOMPARE(answer == kUnencrypted, key.isEmpty());
     QCOMPARE(QDir(DBDirectory).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(DBFilePath).fileName()});
+    if (throughLinks)
+        checkLinksStand(program);
 }
 
 // Copies a killed run left beside the database go once the live file has
@@ -962,6 +1024,215 @@ void DataStoreTest::damagedEncryptedFileIsNamedDamaged()
     QVERIFY(!program.module->isConnected());
     QCOMPARE(logTexts().filter(QStringLiteral("Database is corrupt")).size(), 1);
     QCOMPARE(fileHash(DBFilePath), before);
+}
+
+void DataStoreTest::firstPageDamageIsToldFromAWrongPassword_data()
+{
+    QTest::addColumn<QString>("damage");    // "at 200": 100 bytes from offset 200; "first page": all of it
+                                            // after the salt; "salt": its first 16 bytes; "plain header":
+                                            // the first 100 bytes of a file never encrypted
+    QTest::addColumn<QString>("stored");    // the password the settings hold
+    QTest::addColumn<QStringList>("typed"); // at the prompts; "" cancels
+    QTest::addColumn<QStringList>("boxes"); // "wrong", "wrong or damaged", "damaged"
+    const QString right = QStringLiteral("right_pass_42");
+    const QStringList wrong{QStringLiteral("wrong")};
+    const QStringList damaged{QStringLiteral("damaged")};
+    const QString either = QStringLiteral("wrong or damaged");
+    QTest::newRow("at 200, stored") << "at 200" << right << QStringList{} << damaged;
+    QTest::newRow("at 200, typed") << "at 200" << "" << QStringList{right} << wrong + damaged;
+    QTest::newRow("at 200, wrong typed") << "at 200" << "" << QStringList{"wrong_pass_1", ""} << wrong + wrong;
+    QTest::newRow("first page, stored") << "first page" << right << QStringList{} << damaged;
+    QTest::newRow("first page, typed") << "first page" << "" << QStringList{right} << wrong + damaged;
+    QTest::newRow("salt, stored") << "salt" << right << QStringList{right, right, ""} << wrong + wrong + QStringList{either};
+    QTest::newRow("salt, typed") << "salt" << "" << QStringList{right, "wrong_pass_1", right, ""}
+                                 << wrong + wrong + QStringList{either, either};
+    QTest::newRow("plain header, none stored") << "plain header" << "" << QStringList{} << damaged;
+    QTest::newRow("plain header, stale stored") << "plain header" << "stale_pass_7" << QStringList{} << damaged;
+}
+
+// A file whose first page is damaged (the rest whole) is named damaged, with
+// the way to restore a backup, when the password at hand is its key, stored
+// or typed, or when it is a plain database that lost its header: never asked
+// for a password again and again. Where the bytes cannot tell (the salt
+// overwritten), the second typed password refused gets a box that says the
+// password is wrong or the file damaged. The file stays as it was.
+void DataStoreTest::firstPageDamageIsToldFromAWrongPassword()
+{
+    QFETCH(QString, damage);
+    QFETCH(QString, stored);
+    QFETCH(QStringList, typed);
+    QFETCH(QStringList, boxes);
+    const ModalHandlersScope handlers;
+    ProgramFolder program;
+    if (damage == QLatin1String("plain header")) {
+        program.db().exec(QStringLiteral("INSERT INTO tbl_catalog_methods VALUES (1, '2026-01-01', 0, NULL, NULL, 'Покупка', '', 0)"));
+        program.stop();
+        overwrite(DBFilePath, 0, 100);
+    } else {
+        makeEncryptedDatabase(program, QStringLiteral("right_pass_42"));
+        if (damage == QLatin1String("at 200"))
+            overwrite(DBFilePath, 200, 100);
+        else if (damage == QLatin1String("first page"))
+            overwrite(DBFilePath, 16, encryptedPageSize() - 16);
+        else
+            overwrite(DBFilePath, 0, 16);
+    }
+    const QByteArray before = fileHash(DBFilePath);
+    DatabasePassword = ScramblePassword(stored, 1);
+    program.module = std::make_unique<TMainDataModule>();
+    DialogRecorder dialogs;
+    int prompts = 0;
+    answerPasswordPrompts(typed, prompts);
+    QVERIFY_THROWS_EXCEPTION(ProgramEnded, OpenDatabaseOrEnd());
+    QVERIFY(typed.isEmpty());
+    QStringList expected;
+    for (const QString &box : boxes)
+        expected << (box == QLatin1String("wrong")     ? QStringLiteral("Неверный пароль базы данных!")
+                     : box == QLatin1String("damaged") ? DamagedDatabaseText()
+                                                       : WrongPasswordOrDamagedText());
+    QCOMPARE(dialogs.texts(), expected);
+    QCOMPARE(prompts, boxes.size() - boxes.count(QStringLiteral("damaged")));
+    QVERIFY(DamagedDatabaseText().contains(DBFilePath) && DamagedDatabaseText().contains(QStringLiteral("резервной копии")));
+    QVERIFY(WrongPasswordOrDamagedText().contains(QStringLiteral("повреждён")));
+    QCOMPARE(logTexts().count(QStringLiteral("Database file is damaged and cannot be opened")), boxes.count(QStringLiteral("damaged")));
+    QVERIFY(!program.module->isConnected());
+    QCOMPARE(fileHash(DBFilePath), before);
+}
+
+// What the file's bytes tell matches the engine on whole files: the key of
+// an encrypted file fits it and another password does not; a plain file is
+// laid out as one, an encrypted one is not.
+void DataStoreTest::fileBytesTellTheKeyAndAPlainLayout()
+{
+    ProgramFolder program;
+    program.db();
+    program.stop();
+    const QString plain = program.path(QStringLiteral("plain.sdb"));
+    QVERIFY(QFile::copy(DBFilePath, plain));
+    makeEncryptedDatabase(program, QStringLiteral("right_pass_42"));
+    QVERIFY(!startsAsPlainDatabase(DBFilePath));
+    QVERIFY(PasswordFitsEncryptedFile(DBFilePath, QStringLiteral("right_pass_42")));
+    QVERIFY(!PasswordFitsEncryptedFile(DBFilePath, QStringLiteral("right_pass_43")));
+    QVERIFY(!PasswordFitsEncryptedFile(DBFilePath, QString()));
+    QVERIFY(!PasswordFitsEncryptedFile(plain, QStringLiteral("right_pass_42")));
+    QVERIFY(!IsLaidOutAsPlainDatabase(DBFilePath));
+    QVERIFY(IsLaidOutAsPlainDatabase(plain));
+    QCOMPARE(EngineCipherFormat().pageSize, encryptedPageSize());
+}
+
+void DataStoreTest::passwordChangeThroughLinksRewritesTheFileTheyName_data()
+{
+    QTest::addColumn<QString>("oldPassword");
+    QTest::addColumn<QString>("newPassword");
+    QTest::newRow("set") << "" << "new_pass_123";
+    QTest::newRow("change") << "old_pass_123" << "new_pass_123";
+    QTest::newRow("remove") << "old_pass_123" << "";
+}
+
+// The database is a chain of links to a file kept elsewhere: setting,
+// changing and removing the password rewrite that file, and the links stay.
+// No copy is left anywhere, plaintext or not, and the next start opens the
+// file through the links.
+void DataStoreTest::passwordChangeThroughLinksRewritesTheFileTheyName()
+{
+    QFETCH(QString, oldPassword);
+    QFETCH(QString, newPassword);
+    ProgramFolder program;
+    if (oldPassword.isEmpty()) {
+        program.db().exec(QStringLiteral("INSERT INTO tbl_catalog_methods VALUES (1, '2026-01-01', 0, NULL, NULL, 'Покупка', '', 0)"));
+        program.stop();
+    } else {
+        makeEncryptedDatabase(program, oldPassword);
+    }
+    moveBehindLinks(program);
+    program.db();
+    program.module->changeDatabasePassword(newPassword);
+    checkLinksStand(program);
+    const QString file = linkedFile(program);
+    QCOMPARE(startsAsPlainDatabase(file), newPassword.isEmpty());
+    QCOMPARE(CheckDatabasePassword(file, newPassword) == kUnencrypted, newPassword.isEmpty());
+    QVERIFY(CheckDatabasePassword(file, newPassword) != kEncrypted);
+    QCOMPARE(fileMode(file), 0600);
+    QCOMPARE(count(program.db(), QStringLiteral("SELECT COUNT(*) FROM tbl_catalog_methods")), 1);
+    program.stop();
+    ReadOptions();
+    QCOMPARE(count(program.db(), QStringLiteral("SELECT COUNT(*) FROM tbl_catalog_methods")), 1);
+    QCOMPARE(program.module->connectionPassword(), newPassword);
+    checkLinksStand(program);
+}
+
+void DataStoreTest::passwordChangeRefusedBeforeAnythingIsWritten_data()
+{
+    QTest::addColumn<QString>("oldPassword");
+    QTest::addColumn<QString>("newPassword");
+    // "settings a folder": a folder where the settings file should be;
+    // "program folder": the folder of the program and its settings cannot
+    // be written; "linked file's folder": that of the file the database
+    // links to cannot be written.
+    QTest::addColumn<QString>("unwritable");
+    QTest::addColumn<int>("cause");
+    for (const char *what : {"settings a folder", "program folder", "linked file's folder"}) {
+        const int cause = qstrcmp(what, "linked file's folder") == 0 ? PasswordChangeRefused::FileNotReplaceable
+                                                                     : PasswordChangeRefused::SettingsNotWritable;
+        QTest::addRow("set, %s", what) << "" << "new_pass_123" << what << cause;
+        QTest::addRow("remove, %s", what) << "old_pass_123" << "" << what << cause;
+    }
+}
+
+// Where the new password could not be kept, or the file could not be
+// replaced where it lies, the change is refused before anything is written:
+// the settings, the file and the folders stay as they were, the connection
+// goes on under the old password. Modes hold for root as well.
+void DataStoreTest::passwordChangeRefusedBeforeAnythingIsWritten()
+{
+    QFETCH(QString, oldPassword);
+    QFETCH(QString, newPassword);
+    QFETCH(QString, unwritable);
+    QFETCH(int, cause);
+    ProgramFolder program;
+    if (oldPassword.isEmpty())
+        program.db().exec(QStringLiteral("INSERT INTO tbl_catalog_methods VALUES (1, '2026-01-01', 0, NULL, NULL, 'Покупка', '', 0)"));
+    else
+        makeEncryptedDatabase(program, oldPassword);
+    const bool linked = unwritable == QLatin1String("linked file's folder");
+    if (linked) {
+        program.stop();
+        moveBehindLinks(program);
+    }
+    program.db();
+    if (unwritable == QLatin1String("settings a folder")) {
+        QVERIFY(!QFile::exists(IniFilePath) || QFile::remove(IniFilePath));
+        QVERIFY(QDir().mkdir(IniFilePath));
+    }
+    const QString storedBefore = DatabasePassword;
+    const QByteArray settingsBefore = fileHash(IniFilePath), fileBefore = fileHash(DBFilePath);
+    const QStringList programFiles = QDir(program.dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    DialogRecorder dialogs;
+    {
+        std::optional<FolderMode> readOnly;
+        if (unwritable != QLatin1String("settings a folder"))
+            readOnly.emplace(linked ? booksFolder(program) : program.dir.path(), 0555);
+        const FileModesApply modes;
+        try {
+            program.module->changeDatabasePassword(newPassword);
+            QFAIL("the change was made");
+        } catch (const PasswordChangeRefused &e) {
+            QCOMPARE(int(e.cause()), cause);
+        } catch (const DbError &e) {
+            QFAIL(qPrintable(QStringLiteral("failed instead of refused: ") + QString::fromUtf8(e.what())));
+        }
+    }
+    QVERIFY(dialogs.boxes.isEmpty()); // the data layer shows nothing
+    QCOMPARE(DatabasePassword, storedBefore);
+    QCOMPARE(fileHash(IniFilePath), settingsBefore);
+    QCOMPARE(fileHash(DBFilePath), fileBefore);
+    QCOMPARE(QDir(program.dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), programFiles);
+    if (linked)
+        checkLinksStand(program);
+    else
+        QCOMPARE(filesIn(DBDirectory), QStringList{QFileInfo(DBFilePath).fileName()});
+    QCOMPARE(program.module->connectionPassword(), oldPassword);
+    QCOMPARE(count(program.db(), QStringLiteral("SELECT COUNT(*) FROM tbl_catalog_methods")), 1);
 }
 
 // A folder, or a file that cannot be read, where the database should be is

@@ -101,6 +101,7 @@ private slots:
     void currencyKeepsLeadingBlank_data();
     void currencyKeepsLeadingBlank();
     void settingsFileIsPrivate();
+    void settingsFileBehindLinksIsWrittenWhereTheyLead();
     void refusedSettingsWriteLeavesOldFile_data();
     void refusedSettingsWriteLeavesOldFile();
     void killedSettingsWriteIsCleanedUpAtNextStart_data();
@@ -250,6 +251,42 @@ void FoundationTest::currencyKeepsLeadingBlank()
     }
     ReadOptions(IniFile(path));
     QCOMPARE(CustomCurrency, value);
+}
+
+// The settings file reached through two links: a write goes beside the file
+// at their end and replaces it, and both links stay. Whether a write can be
+// made is told of that file's folder, for root as well.
+void FoundationTest::settingsFileBehindLinksIsWrittenWhereTheyLead()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("kept/settings"))));
+    const QString file = dir.filePath(QStringLiteral("kept/settings/p.ini"));
+    const QString middle = dir.filePath(QStringLiteral("kept/current.ini"));
+    const QString path = dir.filePath(QStringLiteral("p.ini"));
+    {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[Options]\nClear_Log=1\n");
+    }
+    QCOMPARE(::symlink("settings/p.ini", QFile::encodeName(middle).constData()), 0);
+    QCOMPARE(::symlink("kept/current.ini", QFile::encodeName(path).constData()), 0);
+    QCOMPARE(FinalLinkTarget(path), QFileInfo(file).canonicalFilePath());
+    QVERIFY(SettingsFileWritable(path));
+    {
+        IniFile ini(path);
+        ini.writeBool(QStringLiteral("Options"), QStringLiteral("Clear_Log"), false);
+        QVERIFY(ini.updateFile());
+    }
+    QCOMPARE(QFileInfo(path).symLinkTarget(), middle);
+    QCOMPARE(QFileInfo(middle).symLinkTarget(), file);
+    QVERIFY(!IniFile(file).readBool(QStringLiteral("Options"), QStringLiteral("Clear_Log"), true));
+    QCOMPARE(QDir(dir.filePath(QStringLiteral("kept/settings"))).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("p.ini")});
+
+    const FolderMode readOnly(dir.filePath(QStringLiteral("kept/settings")), 0555);
+    const FileModesApply modes;
+    QString why;
+    QVERIFY(!SettingsFileWritable(path, &why));
+    QVERIFY2(why.contains(QFileInfo(dir.filePath(QStringLiteral("kept/settings"))).canonicalFilePath()), qPrintable(why));
 }
 
 void FoundationTest::settingsFileIsPrivate()

@@ -13,6 +13,7 @@
 #include "core/options/PasswordForms.h"
 #include "app/Application.h"
 #include "app/MainForm.h"
+#include "FileModes.h"
 #include "TestSupport.h"
 
 #include <QAction>
@@ -43,6 +44,12 @@ bool hasPlainHeader(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) && f.read(16) == QByteArray("SQLite format 3\0", 16);
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 QString storedOption(const QString &key) { return IniFile(IniFilePath).readString(OptionsSection, key); }
@@ -120,6 +127,8 @@ private slots:
     void newPasswordRefused_data();
     void newPasswordRefused();
     void encryptChangeDecrypt();
+    void passwordChangeRefusedWhenSettingsCannotBeWritten_data();
+    void passwordChangeRefusedWhenSettingsCannotBeWritten();
     void logTabShowsTheLog();
     void handEditedLogonPasswordEndsProgram();
     void optionsActionNeedsFullAccess();
@@ -405,6 +414,80 @@ void OptionsTest::encryptChangeDecrypt()
     QVERIFY(storedOption("Database_Password").isEmpty());
     QCOMPARE(form.lb_CryptVal->text(), QStringLiteral("Отключено"));
     QCOMPARE(methodsCount(DB()), 1);
+}
+
+void OptionsTest::passwordChangeRefusedWhenSettingsCannotBeWritten_data()
+{
+    QTest::addColumn<QString>("button");  // "encrypt", "change" or "decrypt"
+    QTest::addColumn<QString>("notDone"); // the box's last line
+    QTest::addColumn<bool>("atTheEnd");   // the settings file becomes a folder once the new file is in place
+    const QString notEncrypted = QStringLiteral("Шифрование базы данных не включено.");
+    QTest::newRow("encrypt, read-only folder") << "encrypt" << notEncrypted << false;
+    QTest::newRow("change, read-only folder") << "change" << QStringLiteral("Пароль базы данных не изменён.") << false;
+    QTest::newRow("decrypt, read-only folder") << "decrypt" << QStringLiteral("Шифрование базы данных не отключено.") << false;
+    QTest::newRow("encrypt, settings refused at the end") << "encrypt" << notEncrypted << true;
+}
+
+// The program's folder cannot be written (for root as well): the click is
+// refused at once, with a word that the password could not be kept and no
+// password asked for; nothing is written and the dialog goes on. A settings
+// file that refuses the password only once the new file is in place gets
+// the same word after its own warning, and the old file is back.
+void OptionsTest::passwordChangeRefusedWhenSettingsCannotBeWritten()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, notDone);
+    QFETCH(bool, atTheEnd);
+    db->exec("INSERT INTO tbl_catalog_methods VALUES (1, '2026-01-01', 0, NULL, NULL, 'Покупка', '', 0)");
+    if (button != QLatin1String("encrypt"))
+        program->module->changeDatabasePassword(QStringLiteral("pass-6"));
+    TOptionsForm form(nullptr);
+    form.show();
+    form.PageControl->setCurrentIndex(1);
+    const QString state = form.lb_CryptVal->text();
+    const QByteArray settings = fileBytes(IniFilePath), file = fileBytes(DBFilePath);
+    const QString refusal = QStringLiteral("Файл настроек\r\n") + IniFilePath
+                            + QStringLiteral("\r\nнедоступен для записи: пароль базы данных не может быть в нём сохранён.\r\n") + notDone;
+    QStringList boxes{refusal};
+    std::optional<FolderMode> readOnly;
+    std::optional<FileModesApply> modes;
+    PasswordChangeFault previous;
+    PasswordAnswer answer;
+    if (atTheEnd) {
+        answerPasswordDialog({"pass-7", "pass-7"}, &answer);
+        previous = SetPasswordChangeFault([](const char *step) {
+            if (qstrcmp(step, "reopened") == 0) {
+                QVERIFY(QFile::remove(IniFilePath));
+                QVERIFY(QDir().mkdir(IniFilePath));
+            }
+        });
+        boxes.prepend(QStringLiteral("Не удаётся сохранить настройки в файл\r\n") + IniFilePath
+                      + QStringLiteral("!\r\nИзменения настроек не сохранены."));
+    } else {
+        readOnly.emplace(program->dir.path(), 0555);
+        modes.emplace();
+    }
+    QPushButton *clicked = button == QLatin1String("encrypt")  ? form.btn_Encrypt
+                           : button == QLatin1String("change") ? form.btn_ChangePassword
+                                                               : form.btn_Decrypt;
+    QVERIFY(clicked->isEnabled());
+    QTest::mouseClick(clicked, Qt::LeftButton);
+    modes.reset();
+    readOnly.reset();
+    if (atTheEnd) {
+        SetPasswordChangeFault(previous);
+        QVERIFY(QDir().rmdir(IniFilePath));
+    } else {
+        QCOMPARE(fileBytes(IniFilePath), settings);
+    }
+    QCOMPARE(dialogs->texts(), boxes);
+    QCOMPARE(dialogs->boxes.last().kind, mkWarning);
+    QCOMPARE(fileBytes(DBFilePath), file);
+    QCOMPARE(QDir(DBDirectory).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(DBFilePath).fileName()});
+    QVERIFY(form.isVisible());
+    QCOMPARE(form.lb_CryptVal->text(), state);
+    QCOMPARE(methodsCount(DB()), 1);
+    QVERIFY(logTexts().filter(QStringLiteral("OptionsForm: Database password change refused: cannot write the settings file")).size() == 1);
 }
 
 void OptionsTest::logTabShowsTheLog()

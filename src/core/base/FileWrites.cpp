@@ -132,10 +132,41 @@ void RemoveLeftoverTemporaries(const QString &dir)
     }
 }
 
-bool ReplaceFileContents(const QString &path, const QByteArray &data, QString *error)
+QString FinalLinkTarget(const QString &path)
 {
     const QFileInfo info(path);
-    const QString target = info.isSymLink() ? info.symLinkTarget() : info.absoluteFilePath();
+    if (info.exists())
+        return info.canonicalFilePath();
+    // A link to a missing file: followed link by link to the name it ends at.
+    QString current = info.absoluteFilePath();
+    for (int depth = 0; depth < 40; ++depth) {
+        QByteArray target(4096, '\0');
+        const ssize_t n = ::readlink(Native(current).constData(), target.data(), size_t(target.size()));
+        if (n <= 0)
+            break;
+        target.truncate(n);
+        current = QDir::cleanPath(QDir(QFileInfo(current).absolutePath()).absoluteFilePath(QFile::decodeName(target)));
+    }
+    return current;
+}
+
+bool CanReplaceKeepingOld(const QString &path, QString *error)
+{
+    const QString probe = CreateProgramTemporary(QFileInfo(FinalLinkTarget(path)).absolutePath(), error);
+    if (probe.isEmpty())
+        return false;
+    // The second name is the one RemoveProgramTemporary removes with it.
+    const QString second = probe + kJournal;
+    const bool linked = ::link(Native(probe).constData(), Native(second).constData()) == 0;
+    if (!linked)
+        Fail(error, Reason(QStringLiteral("cannot give a second name to"), probe, errno));
+    RemoveProgramTemporary(probe);
+    return linked;
+}
+
+bool ReplaceFileContents(const QString &path, const QByteArray &data, QString *error)
+{
+    const QString target = FinalLinkTarget(path);
     int fd = -1;
     const QString tmp = CreateProgramTemporary(QFileInfo(target).absolutePath(), error, &fd);
     if (tmp.isEmpty())

@@ -23,10 +23,21 @@ void RemoveProgramTemporary(const QString &path);
 // left, and logs each as "Leftover temporary file removed: <path>".
 void RemoveLeftoverTemporaries(const QString &dir);
 
+// The file that path names at the end of its symbolic links, however many
+// there are: the path itself, made absolute, when it is no link; the last
+// target named when it is missing.
+QString FinalLinkTarget(const QString &path);
+// Whether the file that path names (FinalLinkTarget) can be replaced as the
+// program replaces a file it must be able to put back: a temporary made
+// beside it and given a second name there. Leaves nothing behind; false, with
+// the reason in *error, when the folder refuses either.
+bool CanReplaceKeepingOld(const QString &path, QString *error = nullptr);
+
 // Writes data into path all or nothing: into a temporary beside it, every
 // write, the flush to disk and the close checked, then renamed over it. On
 // failure the old file stays as it was, no temporary is left, and the reason
-// is in *error. A link is followed: its target gets the new text.
+// is in *error. A link is followed to its final target, which gets the new
+// text; the link stays.
 bool ReplaceFileContents(const QString &path, const QByteArray &data, QString *error);
 // Renames a finished temporary over target and makes the rename last through
 // a power cut; on failure the temporary is removed.

@@ -41,6 +41,20 @@ void ReportWriteFailure(const QString &path, const QString &why)
 
 bool SettingsFileReadable(const QString &path) { return ReadWhole(path).has_value(); }
 
+bool SettingsFileWritable(const QString &path, QString *why)
+{
+    if (!SettingsFileReadable(path)) {
+        if (why)
+            *why = QStringLiteral("the file could not be read, so it is not written over");
+        return false;
+    }
+    const QString probe = CreateProgramTemporary(QFileInfo(FinalLinkTarget(path)).absolutePath(), why);
+    if (probe.isEmpty())
+        return false;
+    RemoveProgramTemporary(probe);
+    return true;
+}
+
 void ResetSettingsWriteWarning() { settingsWriteWarned = false; }
 
 IniFile::IniFile(QString path) : m_path(std::move(path))

@@ -1,10 +1,12 @@
 #include "core/db/DataModule.h"
 
 #include "core/base/FileWrites.h"
+#include "core/base/IniFile.h"
 #include "core/base/Log.h"
 #include "core/base/Options.h"
 #include "core/base/Passwords.h"
 #include "core/base/SqlFormat.h"
+#include "core/db/CipherCheck.h"
 #include "core/db/Schema.h"
 #include "core/base/Vars.h"
 
@@ -15,6 +17,7 @@
 #include <QFileInfo>
 #include <QScopedValueRollback>
 
+#include <algorithm>
 #include <optional>
 #include <fcntl.h>
 #include <stdexcept>
@@ -28,6 +31,8 @@ DbOpenError::DbOpenError(Kind kind, const QString &message, int code, int system
     : DbError(message, code, systemError), m_kind(kind)
 {
 }
+
+PasswordChangeRefused::PasswordChangeRefused(Cause cause, const QString &message) : DbError(message), m_cause(cause) {}
 
 namespace {
 constexpr mode_t kOwnerOnly = S_IRUSR | S_IWUSR;
@@ -68,21 +73,6 @@ bool OpensFirstPage(Database &db)
 {
     const int rc = ReadResult(db, QStringLiteral("PRAGMA schema_version"));
     return rc == SQLITE_OK || rc == SQLITE_CORRUPT;
-}
-
-// The size of a page of an encrypted file as the engine writes it, its
-// reserved bytes included: the program never sets another.
-qint64 EncryptedPageSize()
-{
-    try {
-        Database memory;
-        memory.open(QStringLiteral(":memory:"));
-        Statement q = memory.prepare(QStringLiteral("PRAGMA cipher_default_page_size"));
-        if (q.step() && q.value(0).toLongLong() > 0)
-            return q.value(0).toLongLong();
-    } catch (const DbError &) {
-    }
-    return 512; // the smallest page any database file has
 }
 
 bool HasPlainHeader(const QString &path)
@@ -316,7 +306,7 @@ bool CheckDatabaseAtStart(Database &db, const ProgressCallback &progress)
 
 QString WriteRekeyedCopy(Database &source, const QString &newPassword)
 {
-    const QString tmp = TemporaryBeside(source.path());
+    const QString tmp = TemporaryBeside(FinalLinkTarget(source.path()));
     try {
         Statement attach = source.prepare(QStringLiteral("ATTACH DATABASE ?1 AS rekeyed KEY ?2"));
         attach.bindText(1, tmp).bindText(2, newPassword).exec();
@@ -470,7 +460,8 @@ void TMainDataModule::beforeConnect(const ProgressCallback &checkProgress)
     // An encrypted file shorter than a page or ending inside one was cut
     // short: no key can make a database of it.
     if (DatabaseExisted && file.size() > 0 && !plainFile) {
-        const qint64 page = EncryptedPageSize();
+        // The engine's own page size: the program never sets another.
+        const qint64 page = EngineCipherFormat().pageSize;
         if (file.size() < page || file.size() % page != 0)
             throw DbOpenError(DbOpenError::Damaged, QStringLiteral("the encrypted file is not a whole number of pages"));
     }
@@ -486,8 +477,15 @@ void TMainDataModule::beforeConnect(const ProgressCallback &checkProgress)
                 break;
             }
     }
-    if (!key)
+    if (!key) {
+        // Told apart from a wrong password by the file's bytes: a plain
+        // database that lost its header, or an encrypted file whose key is
+        // at hand and which the engine refuses all the same.
+        const auto fits = [](const Candidate &c) { return PasswordFitsEncryptedFile(DBFilePath, c.password); };
+        if (IsLaidOutAsPlainDatabase(DBFilePath) || std::any_of(candidates.begin(), candidates.end(), fits))
+            throw DbOpenError(DbOpenError::DamagedFirstPage, QStringLiteral("the first page of the database file is damaged"));
         throw DbOpenError(DbOpenError::WrongPassword, QStringLiteral("the password does not open the database"));
+    }
     m_password = key->password;
     m_keyScrambled = key->scrambled;
 
@@ -540,8 +538,23 @@ void TMainDataModule::settleStoredPassword()
 void TMainDataModule::removeLeftoverCopies()
 {
     // Copies of a password change or a backup that a killed run left in the
-    // database folder; some may hold the data unencrypted.
-    RemoveLeftoverTemporaries(QFileInfo(DBFilePath).absolutePath());
+    // database folder, and beside the file when the database is a link to
+    // it; some may hold the data unencrypted.
+    const QString folder = QFileInfo(DBFilePath).absolutePath();
+    RemoveLeftoverTemporaries(folder);
+    const QString fileFolder = QFileInfo(FinalLinkTarget(DBFilePath)).absolutePath();
+    if (QFileInfo(fileFolder) != QFileInfo(folder))
+        RemoveLeftoverTemporaries(fileFolder);
+}
+
+void TMainDataModule::checkPasswordChange() const
+{
+    QString why;
+    if (!SettingsFileWritable(IniFilePath, &why))
+        throw PasswordChangeRefused(PasswordChangeRefused::SettingsNotWritable, QStringLiteral("cannot write the settings file: ") + why);
+    if (!CanReplaceKeepingOld(DBFilePath, &why))
+        throw PasswordChangeRefused(PasswordChangeRefused::FileNotReplaceable,
+                                    QStringLiteral("cannot replace the database file: ") + why);
 }
 
 void TMainDataModule::changeDatabasePassword(const QString &newPassword)
@@ -549,13 +562,17 @@ void TMainDataModule::changeDatabasePassword(const QString &newPassword)
     if (!CanScramblePassword(newPassword, 1))
         throw std::invalid_argument("the password has characters that cannot be stored");
     connection();
+    checkPasswordChange();
     const QString scrambled = ScramblePassword(newPassword, 1);
     const QString old = m_password;
     const QString oldScrambled = DatabasePassword;
+    // A link stays: the file it names is the one replaced, by a copy
+    // written beside it.
+    const QString file = FinalLinkTarget(DBFilePath);
     // First the settings learn the new password as pending, so that a start
     // after a kill at any later instant finds the key the file has.
     if (!RecordPendingDatabasePassword(scrambled))
-        throw DbError(QStringLiteral("cannot write the settings file"));
+        throw PasswordChangeRefused(PasswordChangeRefused::SettingsNotWritable, QStringLiteral("cannot write the settings file"));
     QString copy, kept;
     bool replaced = false;
     try {
@@ -563,28 +580,28 @@ void TMainDataModule::changeDatabasePassword(const QString &newPassword)
         copy = WriteRekeyedCopy(m_db, newPassword);
         // The old file stays reachable under a second name until the new one
         // is in use and its password stored; a failure before then puts it back.
-        kept = TemporaryBeside(DBFilePath);
+        kept = TemporaryBeside(file);
         QFile::remove(kept);
-        if (::link(QFile::encodeName(DBFilePath).constData(), QFile::encodeName(kept).constData()) != 0) {
+        if (::link(QFile::encodeName(file).constData(), QFile::encodeName(kept).constData()) != 0) {
             kept.clear();
             throw DbError(QStringLiteral("cannot keep the old database file while it is replaced"));
         }
         m_db.close();
-        ReplaceFile(copy, DBFilePath);
+        ReplaceFile(copy, file);
         copy.clear();
         replaced = true;
         PasswordChangeStep("renamed");
         reopen(newPassword);
         PasswordChangeStep("reopened");
         if (!SaveDatabasePassword(scrambled))
-            throw DbError(QStringLiteral("cannot write the settings file"));
+            throw PasswordChangeRefused(PasswordChangeRefused::SettingsNotWritable, QStringLiteral("cannot write the settings file"));
     } catch (...) {
         m_db.close();
         if (!copy.isEmpty())
             RemoveProgramTemporary(copy);
         if (replaced) {
-            std::rename(QFile::encodeName(kept).constData(), QFile::encodeName(DBFilePath).constData());
-            SyncDirectory(QFileInfo(DBFilePath).absolutePath());
+            std::rename(QFile::encodeName(kept).constData(), QFile::encodeName(file).constData());
+            SyncDirectory(QFileInfo(file).absolutePath());
         } else if (!kept.isEmpty()) {
             RemoveFile(kept);
         }

@@ -16,8 +16,10 @@ class DbOpenError : public DbError
 {
 public:
     enum Kind {
-        WrongPassword, // the file is encrypted and no password at hand decodes its first page
-        Damaged,       // the integrity check found faults, or an encrypted file is not a whole number of pages
+        WrongPassword,    // the file is encrypted and no password at hand decodes its first page
+        Damaged,          // the integrity check found faults, or an encrypted file is not a whole number of pages
+        DamagedFirstPage, // no password at hand opens the file, yet it is the file's key, or the
+                          // file is a plain database without its header (CipherCheck.h)
         Busy,          // another program holds a lock on the file
         NotAFile,      // the database path is a folder or another non-file
         Unreadable,    // the file exists and cannot be read
@@ -56,6 +58,21 @@ QString WriteRekeyedCopy(Database &source, const QString &newPassword);
 // Throws DbError unless the file opens with exactly this password (plain when
 // it is empty) and passes the integrity check.
 void VerifyDatabaseFile(const QString &path, const QString &password);
+
+// A password change refused before anything was written: the settings file
+// cannot be written to keep the new password, or the database file cannot be
+// replaced where it lies (the file a link names included). The file, the
+// stored password and the connection stay as they were.
+class PasswordChangeRefused : public DbError
+{
+public:
+    enum Cause { SettingsNotWritable, FileNotReplaceable };
+    PasswordChangeRefused(Cause cause, const QString &message);
+    Cause cause() const { return m_cause; }
+
+private:
+    Cause m_cause;
+};
 
 // Called with the name of each step of a password change as it completes
 // ("pending", "written", "verified", "renamed", "reopened", then "stored"
@@ -98,11 +115,19 @@ public:
     // The password in clear that the connection was opened with.
     QString connectionPassword() const;
 
+    // Throws PasswordChangeRefused when a password change could not be made
+    // now: the settings file cannot be written, or no file can be made and
+    // given a second name beside the database file (the file a link names).
+    // Writes nothing.
+    void checkPasswordChange() const;
     // Sets, changes or removes the database password ("" removes it) and
     // stores it, scrambled, in DatabasePassword and in the settings file's
-    // "Database_Password". The new password is recorded as pending first;
-    // then a verified copy under it is written beside the file, renamed into
-    // place and reopened, and the password stored. A failure at any step
+    // "Database_Password". After checkPasswordChange, the new password is
+    // recorded as pending; then a verified copy under it is written beside
+    // the file (beside the file a link names, so that the link stays),
+    // renamed into place and reopened, and the password stored. The settings
+    // file refusing either write throws PasswordChangeRefused once the old
+    // state is back. A failure at any step
     // leaves the old file, the old stored password and an open connection,
     // and throws; a kill at any instant leaves what the next connection
     // settles by itself. The old file is removed last; when that fails the

@@ -2,6 +2,7 @@
 
 #include "core/widgets/BusyCursor.h"
 #include "core/base/Dialogs.h"
+#include "core/base/FileWrites.h"
 #include "core/base/IniFile.h"
 #include "core/base/Log.h"
 #include "core/base/Options.h"
@@ -255,12 +256,39 @@ void TOptionsForm::RefreshDatabaseInfo()
     btn_ChangePassword->setEnabled(encrypted);
 }
 
-void TOptionsForm::ChangeDatabaseKey(const QString &password, const QString &doneMessage)
+void TOptionsForm::RefusePasswordChange(const PasswordChangeRefused &refusal, const QString &notDone)
 {
-    {
+    WriteLog(objectName() + QStringLiteral(": Database password change refused: ") + QString::fromUtf8(refusal.what()));
+    const QString why = refusal.cause() == PasswordChangeRefused::SettingsNotWritable
+                            ? QStringLiteral("Файл настроек\r\n") + IniFilePath
+                                  + QStringLiteral("\r\nнедоступен для записи: пароль базы данных не может быть в нём сохранён.")
+                            : QStringLiteral("Файл базы данных\r\n") + FinalLinkTarget(DBFilePath)
+                                  + QStringLiteral("\r\nне может быть заменён в папке, где он находится:\r\nнет права на запись "
+                                                   "в неё, или её файловая система этого не позволяет.");
+    ShowMessageDialog(this, mkWarning, why + QStringLiteral("\r\n") + notDone);
+}
+
+bool TOptionsForm::PasswordChangePossible(const QString &notDone)
+{
+    try {
+        MainDataModule->checkPasswordChange();
+        return true;
+    } catch (const PasswordChangeRefused &refusal) {
+        RefusePasswordChange(refusal, notDone);
+        return false;
+    }
+}
+
+void TOptionsForm::ChangeDatabaseKey(const QString &password, const QString &doneMessage, const QString &notDone)
+{
+    try {
         BusyCursor busy;
         DB();
         MainDataModule->changeDatabasePassword(password);
+    } catch (const PasswordChangeRefused &refusal) {
+        RefreshDatabaseInfo();
+        RefusePasswordChange(refusal, notDone);
+        return;
     }
     RefreshDatabaseInfo();
     ShowMessageDialog(this, mkInformation, doneMessage);
@@ -268,26 +296,35 @@ void TOptionsForm::ChangeDatabaseKey(const QString &password, const QString &don
 
 void TOptionsForm::btn_EncryptClick()
 {
+    const QString notDone = QStringLiteral("Шифрование базы данных не включено.");
+    if (!PasswordChangePossible(notDone))
+        return;
     TNewPasswordForm form(this);
     if (form.exec() != QDialog::Accepted)
         return;
-    ChangeDatabaseKey(form.NewPassword(), QStringLiteral("Шифрование базы данных включено!"));
+    ChangeDatabaseKey(form.NewPassword(), QStringLiteral("Шифрование базы данных включено!"), notDone);
 }
 
 void TOptionsForm::btn_ChangePasswordClick()
 {
+    const QString notDone = QStringLiteral("Пароль базы данных не изменён.");
+    if (!PasswordChangePossible(notDone))
+        return;
     TChangePasswordForm form(this);
     if (form.exec() != QDialog::Accepted)
         return;
-    ChangeDatabaseKey(form.NewPassword(), QStringLiteral("Пароль базы данных изменён!"));
+    ChangeDatabaseKey(form.NewPassword(), QStringLiteral("Пароль базы данных изменён!"), notDone);
 }
 
 void TOptionsForm::btn_DecryptClick()
 {
+    const QString notDone = QStringLiteral("Шифрование базы данных не отключено.");
+    if (!PasswordChangePossible(notDone))
+        return;
     TDisablePasswordForm form(this);
     if (form.exec() != QDialog::Accepted)
         return;
-    ChangeDatabaseKey(QString(), QStringLiteral("Шифрование базы данных отключено!"));
+    ChangeDatabaseKey(QString(), QStringLiteral("Шифрование базы данных отключено!"), notDone);
 }
 
 int TOptionsForm::ChosenLogonUser() const

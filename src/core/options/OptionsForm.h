@@ -8,6 +8,7 @@
 
 #include <QDialog>
 
+class PasswordChangeRefused;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -60,9 +61,16 @@ private:
     void UpdateAutoLogonControls();
     void ReadLog();
     void RefreshDatabaseInfo();
+    // Says why a password change is refused, then `notDone`; logged.
+    void RefusePasswordChange(const PasswordChangeRefused &refusal, const QString &notDone);
+    // Whether a password change can be made now (the settings file and the
+    // database's folder can be written); if not, refuses it before anything
+    // is asked or written.
+    bool PasswordChangePossible(const QString &notDone);
     // Sets the database key (empty: no encryption) under a busy cursor, then
-    // shows the new state and `doneMessage`.
-    void ChangeDatabaseKey(const QString &password, const QString &doneMessage);
+    // shows the new state and `doneMessage`; a change refused before it
+    // could stand is told with `notDone`, and the dialog goes on.
+    void ChangeDatabaseKey(const QString &password, const QString &doneMessage, const QString &notDone);
     void btn_EncryptClick();
     void btn_ChangePasswordClick();
     void btn_DecryptClick();
