@@ -29,7 +29,7 @@ Database &OpenDatabaseOrEnd(QWidget *owner)
         if (failure->kind() != DbOpenError::WrongPassword)
             EndProgramOnOpenError(*failure);
         WriteLog(QStringLiteral("Incorrect database password"));
-        ShowMessageDialog(nullptr, mkError, QStringLiteral("Неверный пароль базы данных!"));
+        ShowMessageDialog(nullptr, MessageKind::Error, QStringLiteral("Неверный пароль базы данных!"));
         TEnterPasswordForm form(nullptr);
         if (form.exec() != QDialog::Accepted) {
             WriteLog(QStringLiteral("Database password not entered"));

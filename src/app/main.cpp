@@ -25,7 +25,7 @@ int main(int argc, char *argv[])
     // folder can be written) no other copy can be told either: the start goes
     // on and meets what it cannot write on its own.
     if (!folderLock && lockError == QLockFile::LockFailedError) {
-        ShowMessageDialog(nullptr, mkError, QStringLiteral("Программа уже запущена из этой папки."));
+        ShowMessageDialog(nullptr, MessageKind::Error, QStringLiteral("Программа уже запущена из этой папки."));
         return 1;
     }
     if (!InitializeVars(QCoreApplication::applicationFilePath()))

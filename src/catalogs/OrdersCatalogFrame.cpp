@@ -49,7 +49,7 @@ void TOrdersCatalogFrame::EditRecExecute()
     if (!HasCurrentRow())
         return;
     if (ReadChargeAccruals(DB(), Grid->focusedId(), true).count > 0) {
-        ShowMessageDialog(OwnerForm(), mkWarning, QStringLiteral("Имеются оплаченные платежи, редактирование невозможно!"));
+        ShowMessageDialog(OwnerForm(), MessageKind::Warning, QStringLiteral("Имеются оплаченные платежи, редактирование невозможно!"));
         return;
     }
     TBaseCatalogFrame::EditRecExecute();

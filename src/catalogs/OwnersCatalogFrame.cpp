@@ -48,11 +48,11 @@ void TOwnersCatalogFrame::DeleteRecExecute()
     const qint64 links = CountCatalogUses(DB(), CatalogUse::OwnerInOwnerLinks, id);
     const qint64 vehicles = CountCatalogUses(DB(), CatalogUse::OwnerInVehicles, id);
     if (links > 0) {
-        ShowMessageDialog(OwnerForm(), mkWarning, QStringLiteral("Запись используется в журнале машиномест, удаление невозможно!"));
+        ShowMessageDialog(OwnerForm(), MessageKind::Warning, QStringLiteral("Запись используется в журнале машиномест, удаление невозможно!"));
         return;
     }
     if (vehicles > 0) {
-        ShowMessageDialog(OwnerForm(), mkWarning, QStringLiteral("Запись используется в справочнике ТС, удаление невозможно!"));
+        ShowMessageDialog(OwnerForm(), MessageKind::Warning, QStringLiteral("Запись используется в справочнике ТС, удаление невозможно!"));
         return;
     }
     SoftDelete();

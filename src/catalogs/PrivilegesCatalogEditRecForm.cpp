@@ -72,7 +72,7 @@ public:
             auto *self = const_cast<DiscountDelegate *>(this);
             emit self->commitData(edit);
             emit self->closeEditor(edit);
-            ShowMessageDialog(form, mkWarning, QStringLiteral("Скидка указывается целым числом процентов!"));
+            ShowMessageDialog(form, MessageKind::Warning, QStringLiteral("Скидка указывается целым числом процентов!"));
         };
         edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?\\d{0,6}")), edit));
         edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -186,10 +186,10 @@ void TPrivilegesCatalogEditRecForm::fld_DiscountChange(QTableWidgetItem *item)
     // Setting the bound raises this change once more, with a value that passes.
     if (value > 100) {
         item->setData(Qt::EditRole, 100);
-        ShowMessageDialog(this, mkWarning, QStringLiteral("Скидка не может быть больше 100%!"));
+        ShowMessageDialog(this, MessageKind::Warning, QStringLiteral("Скидка не может быть больше 100%!"));
     } else if (value < 0) {
         item->setData(Qt::EditRole, 0);
-        ShowMessageDialog(this, mkWarning, QStringLiteral("Скидка не может быть меньше 0%!"));
+        ShowMessageDialog(this, MessageKind::Warning, QStringLiteral("Скидка не может быть меньше 0%!"));
     }
 }
 

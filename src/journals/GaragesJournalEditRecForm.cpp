@@ -143,14 +143,14 @@ bool TGaragesJournalEditRecForm::CheckGarageOwners()
     if (CountActiveGarageLinks(DB(), m_garage.garageId) > 0) {
         if (m_garage.hasOwner && m_garage.hasResponsible)
             return true;
-        ShowMessageDialog(this, mkWarning,
+        ShowMessageDialog(this, MessageKind::Warning,
                           !m_garage.hasOwner && !m_garage.hasResponsible ? QStringLiteral("Для гаража не определён хозяин и ответственный!")
                           : !m_garage.hasOwner                           ? QStringLiteral("Для гаража не определён хозяин!")
                                                                          : QStringLiteral("Для гаража не определён ответственный!"));
         PageControl->setCurrentWidget(tab_Owners);
         return false;
     }
-    if (ShowQuestionDialog(this, mkQuestion, QStringLiteral("К гаражу не привязано ни одного владельца. Привязать?")) == QuestionAnswer::Yes) {
+    if (ShowQuestionDialog(this, MessageKind::Question, QStringLiteral("К гаражу не привязано ни одного владельца. Привязать?")) == QuestionAnswer::Yes) {
         PageControl->setCurrentWidget(tab_Owners);
         return false;
     }

@@ -74,7 +74,7 @@ void PaymentActions::pay()
     m_host->updateMoneyActions();
     if (!paid)
         return;
-    ShowMessageDialog(owner, mkInformation, QStringLiteral("Платёж успешно зачтён!"));
+    ShowMessageDialog(owner, MessageKind::Information, QStringLiteral("Платёж успешно зачтён!"));
     log(QStringLiteral("Record #%1 was paid").arg(id));
 }
 
@@ -92,17 +92,17 @@ void PaymentActions::unPay()
     m_host->prepareMoneyForm();
     const int top = grid->topRowIndex();
     QWidget *owner = m_host->moneyDialogOwner();
-    if (ShowQuestionDialog(owner, mkQuestion, QStringLiteral("Вы действительно хотите отменить оплату?")) != QuestionAnswer::Yes)
+    if (ShowQuestionDialog(owner, MessageKind::Question, QStringLiteral("Вы действительно хотите отменить оплату?")) != QuestionAnswer::Yes)
         return;
     const MoneyRefusal refusal = CancelPayment(DB(), id, Today(), CurrentUserID);
     m_host->moneyRefresh(id, PaymentFields, id);
     grid->setTopRowIndex(top);
     m_host->updateMoneyActions();
     if (refusal != MoneyRefusal::None) {
-        ShowMessageDialog(owner, mkWarning, CancelRefusalText(refusal));
+        ShowMessageDialog(owner, MessageKind::Warning, CancelRefusalText(refusal));
         return;
     }
-    ShowMessageDialog(owner, mkInformation, QStringLiteral("Оплата успешно отменена!"));
+    ShowMessageDialog(owner, MessageKind::Information, QStringLiteral("Оплата успешно отменена!"));
     log(QStringLiteral("Record #%1 was unpaid").arg(id));
 }
 
@@ -131,5 +131,5 @@ void PaymentActions::changeBalance(BalanceOperation operation)
     // The new row is born paid: it is listed, and focused, only while paid rows are shown.
     m_host->moneyRefresh(newRow, BalanceFields, m_host->showsPaidRows() ? newRow : 0);
     m_host->updateMoneyActions();
-    ShowMessageDialog(owner, mkInformation, QStringLiteral("Баланс успешно изменён!"));
+    ShowMessageDialog(owner, MessageKind::Information, QStringLiteral("Баланс успешно изменён!"));
 }

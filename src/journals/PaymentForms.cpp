@@ -211,14 +211,14 @@ void TPaymentsPayForm::OfferBalance()
 bool TPaymentsPayForm::CheckFields()
 {
     if (dt_PayDate->Value().isNull()) {
-        ShowMessageDialog(this, mkWarning, QStringLiteral("Не заполнено поле \"Дата оплаты\"!"));
+        ShowMessageDialog(this, MessageKind::Warning, QStringLiteral("Не заполнено поле \"Дата оплаты\"!"));
         dt_PayDate->setFocus();
         return false;
     }
     if (!CheckDateOrder(dt_OrderDate, dt_PayDate, QStringLiteral("Дата оплаты не может быть раньше даты платежа!")))
         return false;
     if (!rb_Cash->isChecked() && !rb_Balance->isChecked()) {
-        ShowMessageDialog(this, mkWarning, QStringLiteral("Не выбран способ оплаты!"));
+        ShowMessageDialog(this, MessageKind::Warning, QStringLiteral("Не выбран способ оплаты!"));
         return false;
     }
     return true;
@@ -238,11 +238,11 @@ void TPaymentsPayForm::btn_SaveClick()
         return;
     case MoneyRefusal::BalanceShort:
         // The balance changed since the form opened: the choice goes with it.
-        ShowMessageDialog(this, mkWarning, QStringLiteral("Баланса плательщика недостаточно для оплаты!"));
+        ShowMessageDialog(this, MessageKind::Warning, QStringLiteral("Баланса плательщика недостаточно для оплаты!"));
         OfferBalance();
         return;
     default:
-        ShowMessageDialog(this, mkWarning, QStringLiteral("Платёж уже оплачен!"));
+        ShowMessageDialog(this, MessageKind::Warning, QStringLiteral("Платёж уже оплачен!"));
         done(2);
         return;
     }
@@ -315,7 +315,7 @@ bool TPaymentsBalanceForm::CheckFields()
     if (!TRecordEditForm::CheckFields())
         return false;
     if (*ed_Sum->Value() <= Money()) {
-        ShowMessageDialog(this, mkWarning, QStringLiteral("Значение поля \"Сумма\" должно быть положительным!"));
+        ShowMessageDialog(this, MessageKind::Warning, QStringLiteral("Значение поля \"Сумма\" должно быть положительным!"));
         ed_Sum->setFocus();
         ed_Sum->selectAll();
         return false;
@@ -330,7 +330,7 @@ void TPaymentsBalanceForm::btn_SaveClick()
     const MoneyRefusal refusal = ChangeGarageBalance(DB(), GarageLookup->SelectedId(), *ed_Sum->Value(), m_operation,
                                                      ed_Comment->text(), Today(), CurrentUserID, &NewRowID);
     if (refusal != MoneyRefusal::None) {
-        ShowMessageDialog(this, mkWarning,
+        ShowMessageDialog(this, MessageKind::Warning,
                           refusal == MoneyRefusal::OutOfRange ? BalanceRangeText() : QStringLiteral("Машиноместо не найдено!"));
         return;
     }

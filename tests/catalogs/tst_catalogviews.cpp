@@ -296,7 +296,7 @@ void CatalogViewsTest::emptyNameIsRefused()
     });
     main->act_RecAdd->trigger();
     QCOMPARE(dialogs->texts(), QStringList{QStringLiteral("Не заполнено поле \"Наименование\"!")});
-    QCOMPARE(dialogs->boxes[0].kind, mkWarning);
+    QCOMPARE(dialogs->boxes[0].kind, MessageKind::Warning);
     Statement q = db->prepare("SELECT COUNT(*) AS cnt FROM tbl_catalog_garages_types");
     QVERIFY(q.step());
     QCOMPARE(q.integer("cnt"), 0);

@@ -492,7 +492,7 @@ void DataStoreTest::openErrorsEndTheProgramWithTheirMessage()
     const DbOpenError error(DbOpenError::Kind(kind), QStringLiteral("unable to open database file"));
     QVERIFY_THROWS_EXCEPTION(ProgramEnded, EndProgramOnOpenError(error));
     QCOMPARE(dialogs.texts(), QStringList{message});
-    QCOMPARE(dialogs.boxes[0].kind, mkError);
+    QCOMPARE(dialogs.boxes[0].kind, MessageKind::Error);
     const QString log = logText(); // kept on a fatal path
     QVERIFY(log.contains(QLatin1Char('\t') + logEntry + QLatin1Char('\n')));
     QVERIFY(log.trimmed().endsWith(QStringLiteral("LogFile: Close")));
@@ -708,7 +708,7 @@ void DataStoreTest::backupRefusesLiveFileAndReplacesOthers()
     QVERIFY(dialogs.boxes.isEmpty());
     QVERIFY(!RunDBBackup([&](const QString &, const QString &) { return otherSpelling; }, nullptr));
     QCOMPARE(dialogs.texts(), QStringList{QStringLiteral("Неверное имя файла!")});
-    QCOMPARE(dialogs.boxes[0].kind, mkWarning);
+    QCOMPARE(dialogs.boxes[0].kind, MessageKind::Warning);
     QCOMPARE(fileHash(DBFilePath), live);
 
     // An existing other file is replaced without a question.

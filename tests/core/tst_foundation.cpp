@@ -319,7 +319,7 @@ void FoundationTest::refusedSettingsWriteLeavesOldFile()
     QCOMPARE(f.readAll(), before);
     QCOMPARE(QDir(sub).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("p.ini")});
     QCOMPARE(dialogs.boxes.size(), 1);
-    QCOMPARE(dialogs.boxes[0].kind, mkWarning);
+    QCOMPARE(dialogs.boxes[0].kind, MessageKind::Warning);
     QVERIFY(dialogs.boxes[0].text.startsWith(QStringLiteral("Не удаётся сохранить настройки в файл\r\n") + path));
     QCOMPARE(logTexts(LogFilePath).filter(QStringLiteral("Settings file cannot be written: ")).size(), 2);
     CloseLogFile(false);
@@ -445,7 +445,7 @@ void FoundationTest::unreadableSettingsFileEndsStartUp()
     DialogRecorder dialogs;
     QVERIFY(!InitializeVars(dir.filePath(QStringLiteral("trellun"))));
     QCOMPARE(dialogs.texts(), QStringList{QStringLiteral("Не удаётся прочитать файл настроек\r\n") + IniFilePath + QStringLiteral("!")});
-    QCOMPARE(dialogs.boxes[0].kind, mkError);
+    QCOMPARE(dialogs.boxes[0].kind, MessageKind::Error);
     QCOMPARE(logTexts(LogFilePath), (QStringList{"LogFile: Create", QStringLiteral("Can't read ") + IniFilePath, "LogFile: Close"}));
 }
 
@@ -526,7 +526,7 @@ void FoundationTest::databaseDirectoryThatCannotBeCreatedEndsStartUp()
     DialogRecorder dialogs;
     QVERIFY(!InitializeVars(dir.filePath(QStringLiteral("trellun"))));
     QCOMPARE(dialogs.boxes.size(), 1);
-    QCOMPARE(dialogs.boxes[0].kind, mkError);
+    QCOMPARE(dialogs.boxes[0].kind, MessageKind::Error);
     QCOMPARE(dialogs.boxes[0].text, QStringLiteral("Не удаётся создать директорию\r\n") + DBDirectory + QStringLiteral("!"));
     QCOMPARE(logTexts(LogFilePath),
              (QStringList{"LogFile: Create", QStringLiteral("Can't create ") + DBDirectory, "LogFile: Close"}));

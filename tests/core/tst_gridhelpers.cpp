@@ -305,7 +305,7 @@ void GridHelpersTest::searchDialogRefusesWords()
     typeText(form.ed_Search, text);
     QTest::mouseClick(form.btn_Search, Qt::LeftButton);
     QCOMPARE(dialogs.boxes.size(), 1);
-    QCOMPARE(dialogs.boxes[0].kind, mkWarning);
+    QCOMPARE(dialogs.boxes[0].kind, MessageKind::Warning);
     QVERIFY(form.isVisible());
     QCOMPARE(SearchText, QStringLiteral("прежний"));
 }
@@ -404,7 +404,7 @@ void GridHelpersTest::searchInGrid()
         QCOMPARE(g.view.currentIndex(), before);
         QVERIFY(!GridCellSelect(&g.view));
         QCOMPARE(dialogs.boxes.size(), 1);
-        QCOMPARE(dialogs.boxes[0].kind, mkInformation);
+        QCOMPARE(dialogs.boxes[0].kind, MessageKind::Information);
         QCOMPARE(dialogs.boxes[0].text, NotFound);
     }
 }

@@ -338,7 +338,7 @@ void OptionsTest::newPasswordRefused()
     QTest::mouseClick(form.btn_Encrypt, Qt::LeftButton);
     QCOMPARE(answer.focus, QStringLiteral("ed_Password"));
     QCOMPARE(dialogs->texts(), QStringList{message});
-    QCOMPARE(dialogs->boxes[0].kind, mkWarning);
+    QCOMPARE(dialogs->boxes[0].kind, MessageKind::Warning);
     QVERIFY(hasPlainHeader(DBFilePath));
     QVERIFY(DatabasePassword.isEmpty());
     QCOMPARE(form.lb_CryptVal->text(), QStringLiteral("Отключено"));

@@ -331,7 +331,7 @@ void StartPageTest::favoritesWritesShortcut()
     QTest::mouseClick(frame->tb_Favorites, Qt::LeftButton);
 
     QCOMPARE(dialogs->texts(), QStringList{QStringLiteral("Вы действительно хотите добавить эту страницу в Избранное?")});
-    QCOMPARE(dialogs->boxes.value(0).kind, mkQuestion);
+    QCOMPARE(dialogs->boxes.value(0).kind, MessageKind::Question);
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray expected = "[InternetShortcut]\r\n"

@@ -227,7 +227,7 @@ void UsersTest::signInDialog()
     signIn(&dialog, login, password);
     if (userId == 0) {
         QCOMPARE(dialogs->texts(), QStringList{QStringLiteral("Неверный логин или пароль!")});
-        QCOMPARE(dialogs->boxes[0].kind, mkWarning);
+        QCOMPARE(dialogs->boxes[0].kind, MessageKind::Warning);
         QVERIFY(dialog.isVisible()); // another try
         QVERIFY(dialog.focusWidget() == dialog.ed_Login);
         QCOMPARE(CurrentUserID, 0);
@@ -504,7 +504,7 @@ void UsersTest::formValidation()
     fillUserForm(form, login, access, password, confirm);
     QTest::mouseClick(form.btn_Save, Qt::LeftButton);
     QCOMPARE(dialogs->texts(), QStringList{message});
-    QCOMPARE(dialogs->boxes[0].kind, mkWarning);
+    QCOMPARE(dialogs->boxes[0].kind, MessageKind::Warning);
     QVERIFY(form.isVisible());
     QVERIFY(form.focusWidget());
     QCOMPARE(form.focusWidget()->objectName(), focus);

@@ -136,7 +136,7 @@ bool RefuseStart(const QString &logEntry, const QString &message)
 {
     WriteLog(logEntry);
     CloseLogFile(false);
-    ShowMessageDialog(nullptr, mkError, message);
+    ShowMessageDialog(nullptr, MessageKind::Error, message);
     return false;
 }
 } // namespace

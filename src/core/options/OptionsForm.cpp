@@ -263,7 +263,7 @@ void TOptionsForm::ChangeDatabaseKey(const QString &password, const QString &don
         MainDataModule->changeDatabasePassword(password);
     }
     RefreshDatabaseInfo();
-    ShowMessageDialog(this, mkInformation, doneMessage);
+    ShowMessageDialog(this, MessageKind::Information, doneMessage);
 }
 
 void TOptionsForm::btn_EncryptClick()
@@ -312,7 +312,7 @@ bool TOptionsForm::LogonPasswordToStore(int userId, bool warn, QString &scramble
     if (!SignInUserById(DB(), userId, typed)) {
         if (warn) {
             PageControl->setCurrentIndex(0);
-            ShowMessageDialog(this, mkWarning, QStringLiteral("Неверный пароль пользователя!"));
+            ShowMessageDialog(this, MessageKind::Warning, QStringLiteral("Неверный пароль пользователя!"));
             ed_AutoLogonPassword->setFocus();
             ed_AutoLogonPassword->selectAll();
         }

@@ -239,7 +239,7 @@ void TBrowserFrame::act_FavoritesExecute()
     if (!WebBrowser || !IsPageShown())
         return;
     WriteLog(objectName() + QStringLiteral(": Add to Favorites execute"));
-    if (ShowQuestionDialog(GetParentForm(this), mkQuestion,
+    if (ShowQuestionDialog(GetParentForm(this), MessageKind::Question,
                            QStringLiteral("Вы действительно хотите добавить эту страницу в Избранное?"))
         != QuestionAnswer::Yes)
         return;

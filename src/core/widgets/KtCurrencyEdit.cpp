@@ -69,7 +69,7 @@ void TKtCurrencyEdit::Change()
         // accepted is merely shown again.
         if (!m_assigning && !m_reverting && FValue != before && AboveEntryLimit(*FValue)) {
             Revert(caret);
-            ShowMessageDialog(this, mkWarning,
+            ShowMessageDialog(this, MessageKind::Warning,
                               QStringLiteral("Сумма не может превышать %1!").arg(FormatFloat(QStringLiteral(",0.00"), Money::maxEntered(), locale())));
             return;
         }

@@ -254,7 +254,7 @@ bool TListFrame::SoftDeleteRow(const QString &table, const std::function<void(qi
     Grid->setTopRowIndex(top);
     Grid->focusRow(focused < Grid->recordCount() ? focused : Grid->recordCount() - 1);
     RowDeleted(id);
-    ShowMessageDialog(OwnerForm(), mkInformation, QStringLiteral("Запись успешно удалена!"));
+    ShowMessageDialog(OwnerForm(), MessageKind::Information, QStringLiteral("Запись успешно удалена!"));
     return true;
 }
 
@@ -418,7 +418,7 @@ bool ConfirmSoftDelete(QWidget *owner, const QString &table, qint64 id, const QS
 {
     QString refused = refusal();
     if (refused.isEmpty()) {
-        if (ShowQuestionDialog(owner, mkQuestion, question) != QuestionAnswer::Yes)
+        if (ShowQuestionDialog(owner, MessageKind::Question, question) != QuestionAnswer::Yes)
             return false;
         Database &db = DB();
         Transaction transaction(db);
@@ -432,6 +432,6 @@ bool ConfirmSoftDelete(QWidget *owner, const QString &table, qint64 id, const QS
     }
     // Shown once the transaction has ended.
     if (!refused.isEmpty())
-        ShowMessageDialog(owner, mkWarning, refused);
+        ShowMessageDialog(owner, MessageKind::Warning, refused);
     return refused.isEmpty();
 }

@@ -52,19 +52,19 @@ void TMessageDialogForm::Prepare(MessageKind kind, const QString &text, bool que
     for (QLabel *im : {im_Info, im_Question, im_Warning, im_Error})
         im->hide();
     switch (kind) {
-    case mkInformation:
+    case MessageKind::Information:
         im_Info->show();
         setWindowTitle(QStringLiteral("Информация!"));
         break;
-    case mkQuestion:
+    case MessageKind::Question:
         im_Question->show();
         setWindowTitle(QStringLiteral("Внимание!"));
         break;
-    case mkWarning:
+    case MessageKind::Warning:
         im_Warning->show();
         setWindowTitle(QStringLiteral("Внимание!"));
         break;
-    case mkError:
+    case MessageKind::Error:
         im_Error->show();
         setWindowTitle(QStringLiteral("Ошибка!"));
         break;

@@ -127,7 +127,7 @@ bool TRecordEditForm::CheckDateOrder(const TKtDateEdit *earlier, TKtDateEdit *la
     const QVariant from = earlier->Value(), to = later->Value();
     if (from.isNull() || to.isNull() || to.toDate() >= from.toDate())
         return true;
-    ShowMessageDialog(this, mkWarning, message);
+    ShowMessageDialog(this, MessageKind::Warning, message);
     later->setFocus();
     return false;
 }
@@ -144,7 +144,7 @@ bool TRecordEditForm::CheckFields()
         return false;
     for (const RequiredField &r : std::as_const(m_required)) {
         if (IsEmpty(r.field)) {
-            ShowMessageDialog(this, mkWarning, QStringLiteral("Не заполнено поле \"%1\"!").arg(r.warning));
+            ShowMessageDialog(this, MessageKind::Warning, QStringLiteral("Не заполнено поле \"%1\"!").arg(r.warning));
             r.field->setFocus();
             return false;
         }
