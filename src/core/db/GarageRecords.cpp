@@ -3,10 +3,16 @@
 #include "core/base/SqlFormat.h"
 #include "core/db/Database.h"
 
+#include <stdexcept>
+
 namespace {
 QString MarkColumn(GarageLinkMark mark)
 {
-    return mark == GarageLinkMark::Owner ? QStringLiteral("is_owner") : QStringLiteral("is_responsible");
+    switch (mark) {
+    case GarageLinkMark::Owner: return QStringLiteral("is_owner");
+    case GarageLinkMark::Responsible: return QStringLiteral("is_responsible");
+    }
+    throw std::logic_error("an owner link has no such mark");
 }
 // Balance and debt as they stand now, in whole kopecks, not as a list read them.
 QString GarageMoneyRefusal(Database &db, int garageId, Money unsavedBalance)
@@ -50,9 +56,9 @@ Money ReadGarageDebt(Database &db, int garageId)
     return q.step() ? Money::fromKopecks(q.integer(QStringLiteral("kopecks"))) : Money();
 }
 
-int CountActiveGarageLinks(Database &db, int garageId, GarageLinkMark mark)
+int CountActiveGarageLinks(Database &db, int garageId, std::optional<GarageLinkMark> withMark)
 {
-    const QString markTerm = mark == GarageLinkMark::Any ? QString() : QStringLiteral("AND(%1)").arg(MarkColumn(mark));
+    const QString markTerm = withMark ? QStringLiteral("AND(%1)").arg(MarkColumn(*withMark)) : QString();
     Statement q = db.prepare(QStringLiteral("SELECT COUNT(1) AS cnt\nFROM tbl_journal_garages_owners\n"
                                             "WHERE (NOT is_del)%1AND(garage_id=:garage)")
                                  .arg(markTerm));
