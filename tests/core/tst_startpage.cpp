@@ -154,7 +154,8 @@ void StartPageTest::homeReachableShowsProgramPage()
     FakeWebBrowser *browser = showPage(network);
     QVERIFY(browser);
     QVERIFY(frame->IsPageShown());
-    QCOMPARE(browser->navigations, (QList<QPair<QUrl, int>>{{QUrl(WebPageURL), 12}}));
+    QCOMPARE(browser->navigations,
+             (QList<QPair<QUrl, NavigateFlagSet>>{{QUrl(WebPageURL), NavigateFlag::NoReadFromCache | NavigateFlag::NoWriteToCache}}));
     QCOMPARE(browserEntries(), QStringList{QStringLiteral("BrowserFrame: Home execute")});
     QVERIFY(frame->act_Favorites->isEnabled());
     QCOMPARE(frame->BrowserPanel->frameShape(), QFrame::NoFrame);

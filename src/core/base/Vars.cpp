@@ -29,7 +29,7 @@ bool ShowExitDialog = true;
 bool ClearLog = true;
 const QString DefaultWebPageURL = QStringLiteral("https://trellun.example.org/");
 QString WebPageURL = DefaultWebPageURL;
-QVariant NavigateFlags = 12;
+NavigateFlagSet NavigateFlags = NavigateFlag::NoReadFromCache | NavigateFlag::NoWriteToCache;
 
 QString ProgramDirectory;
 QString ProgramName;
@@ -60,7 +60,7 @@ void ResetVarsToDefaults()
     ShowExitDialog = true;
     ClearLog = true;
     WebPageURL = DefaultWebPageURL;
-    NavigateFlags = 12;
+    NavigateFlags = NavigateFlag::NoReadFromCache | NavigateFlag::NoWriteToCache;
     ResetSettingsWriteWarning();
 }
 
@@ -169,5 +169,5 @@ bool InitializeVars(const QString &executablePath)
 void FinalizeVars()
 {
     SearchText.clear();
-    NavigateFlags.clear();
+    NavigateFlags = {};
 }

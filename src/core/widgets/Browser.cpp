@@ -212,7 +212,7 @@ void TBrowserFrame::act_HomeExecute()
     WriteLog(objectName() + QStringLiteral(": Home execute"));
     if (!WebBrowser)
         CreateWebBrowser();
-    WebBrowser->Navigate(QUrl(WebPageURL), NavigateFlags.toInt());
+    WebBrowser->Navigate(QUrl(WebPageURL), NavigateFlags);
     WebBrowserPanel->show();
 }
 
@@ -283,11 +283,11 @@ void TBrowserFrame::WebBrowserProgressChange(int progress, int maximum)
         emit ProgressText(text);
 }
 
-void TBrowserFrame::WebBrowserCommandStateChange(int command, bool enabled)
+void TBrowserFrame::WebBrowserCommandStateChange(TWebBrowser::Command command, bool enabled)
 {
-    if (command == TWebBrowser::CommandForward)
+    if (command == TWebBrowser::Command::Forward)
         act_Forward->setEnabled(enabled);
-    else if (command == TWebBrowser::CommandBack)
+    else if (command == TWebBrowser::Command::Back)
         act_Back->setEnabled(enabled);
     // A shown page fills the workspace without a frame.
     BrowserPanel->setFrameStyle(QFrame::NoFrame);
