@@ -26,7 +26,7 @@ Database &OpenDatabaseOrEnd(QWidget *owner)
             }
         }
         // With the cursor back and the progress gone, so the boxes show the arrow.
-        if (failure->kind() != DbOpenError::WrongPassword)
+        if (failure->kind() != DbOpenError::Kind::WrongPassword)
             EndProgramOnOpenError(*failure);
         WriteLog(QStringLiteral("Incorrect database password"));
         ShowMessageDialog(nullptr, MessageKind::Error, QStringLiteral("Неверный пароль базы данных!"));
@@ -43,20 +43,20 @@ Database &OpenDatabaseOrEnd(QWidget *owner)
 void EndProgramOnOpenError(const DbOpenError &error)
 {
     switch (error.kind()) {
-    case DbOpenError::WrongPassword:
+    case DbOpenError::Kind::WrongPassword:
         FatalError(QStringLiteral("Incorrect database password"), QStringLiteral("Неверный пароль базы данных!"));
-    case DbOpenError::Damaged:
+    case DbOpenError::Kind::Damaged:
         FatalError(QStringLiteral("Database is corrupt"), QStringLiteral("Целостность базы данных нарушена!"));
-    case DbOpenError::Busy:
+    case DbOpenError::Kind::Busy:
         FatalError(QStringLiteral("Database is in use by another program"),
                    QStringLiteral("База данных занята другой программой. Повторите попытку позже."));
-    case DbOpenError::NotAFile:
+    case DbOpenError::Kind::NotAFile:
         FatalError(QStringLiteral("Database path is not a file"),
                    QStringLiteral("База данных\r\n") + DBFilePath + QStringLiteral("\r\nне является файлом!"));
-    case DbOpenError::Unreadable:
+    case DbOpenError::Kind::Unreadable:
         FatalError(QStringLiteral("Database file cannot be read: ") + QString::fromUtf8(error.what()),
                    QStringLiteral("Не удаётся прочитать файл базы данных\r\n") + DBFilePath + QStringLiteral("!"));
-    case DbOpenError::CannotOpen:
+    case DbOpenError::Kind::CannotOpen:
         break;
     }
     FatalError(QStringLiteral("MainForm: ") + QString::fromUtf8(error.what()), QStringLiteral("Приложение будет закрыто!"));

@@ -9,7 +9,7 @@
 QVector<ListColumn> TOwnersCatalogFrame::Columns() const
 {
     ListColumn birth = GridColumn(QStringLiteral("col_Birth"), QStringLiteral("birth"), QStringLiteral("Дата рожд."), QString(), 64, 64,
-                                  QStringLiteral("Birth"), ListColumn::Date);
+                                  QStringLiteral("Birth"), ListColumn::Kind::Date);
     const auto column = [](const char *name, const char *field, const QString &caption, const QString &altCaption, int width,
                            int minWidth, const char *iniName) {
         return GridColumn(QString::fromLatin1(name), QString::fromLatin1(field), caption, altCaption, width, minWidth,

@@ -88,7 +88,7 @@ QVector<ListColumn> TGaragesJournalPaymentsFrame::Columns() const
                                                                    "Payment_Comment"),
                                                         IsDelColumn("col_IsDel")};
     for (ListColumn &c : columns)
-        if (c.kind == ListColumn::Money)
+        if (c.kind == ListColumn::Kind::Money)
             SetBCDFieldFormat(c);
     return columns;
 }

@@ -59,7 +59,7 @@ QVector<ListColumn> TPaymentsJournalFrame::Columns() const
                     48, 48, "Order_Freq"),
          GridColumn("col_GarageName", "garage_name", QStringLiteral("Плательщик"), {}, 128, 64, "Payer_Name"),
          GridColumn("col_GarageBalance", "garage_balance", QStringLiteral("Баланс"), QStringLiteral("Баланс плательщика"), 70, 64,
-                    "Payer_Balance", ListColumn::Money)}
+                    "Payer_Balance", ListColumn::Kind::Money)}
         + PaymentDateSumColumns());
     for (ListColumn &c : columns)
         if (c.name == QLatin1String("col_Comment"))

@@ -149,7 +149,7 @@ QVector<ListColumn> TPaymentsReportFrame::Columns() const
     QVector<ListColumn> cols = FrameColumns(own + PaymentDateSumColumns());
     for (ListColumn &c : cols) {
         // The money columns show their totals under them.
-        c.footerSum = c.kind == ListColumn::Money;
+        c.footerSum = c.kind == ListColumn::Kind::Money;
         if (c.name == QLatin1String("col_Comment")) {
             c.width = c.minWidth = 72;
             c.visible = false;

@@ -74,7 +74,7 @@ class ReportLikeFrame : public TBaseViewFrame
     TRELLUN_VIEW_SINGLETON(ReportLikeFrame)
 public:
     static constexpr int LastFrameCode = 21;
-    ViewKind GetViewKind() const override { return ReportView; }
+    ViewKind GetViewKind() const override { return ViewKind::Report; }
     void ExecuteSQL() override { LoadRows(QStringLiteral("SELECT * FROM tbl_catalog_methods WHERE id>?1"), {0}); }
     QVector<FrameItem> RecordCommands() const override
     {
@@ -482,11 +482,11 @@ void CatalogViewsTest::hitTestTellsGridRegionsApart()
     const QPoint rowIndicator = indicator->mapTo(grid, QPoint(indicator->width() / 2, indicator->sectionViewportPosition(0) + 3));
     const QPoint corner(indicator->width() / 2, header->height() / 2);
     const QPoint below = grid->viewport()->mapTo(grid, QPoint(5, grid->viewport()->height() - 3));
-    QCOMPARE(grid->hitTest(headerPoint), DataGrid::HitColumnHeader);
-    QCOMPARE(grid->hitTest(cellPoint), DataGrid::HitDataCell);
-    QCOMPARE(grid->hitTest(rowIndicator), DataGrid::HitRowIndicator);
-    QCOMPARE(grid->hitTest(corner), DataGrid::HitIndicatorHeader);
-    QCOMPARE(grid->hitTest(below), DataGrid::HitNone);
+    QCOMPARE(grid->hitTest(headerPoint), DataGrid::HitArea::ColumnHeader);
+    QCOMPARE(grid->hitTest(cellPoint), DataGrid::HitArea::DataCell);
+    QCOMPARE(grid->hitTest(rowIndicator), DataGrid::HitArea::RowIndicator);
+    QCOMPARE(grid->hitTest(corner), DataGrid::HitArea::IndicatorHeader);
+    QCOMPARE(grid->hitTest(below), DataGrid::HitArea::None);
 }
 
 void CatalogViewsTest::contextMenuOpensOnEveryRegion_data()

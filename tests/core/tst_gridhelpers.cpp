@@ -71,8 +71,8 @@ struct ListGrid {
         RegisterSqlFunctions(db);
         db.exec(QStringLiteral("CREATE TABLE t (id integer PRIMARY KEY, name text, amount numeric(10,2), dc date, "
                                "comment text, is_del boolean)"));
-        view.setColumns({listColumn("col_Name", "name", ListColumn::Text), listColumn("col_Amount", "amount", ListColumn::Money),
-                         listColumn("col_Date", "dc", ListColumn::Date), listColumn("col_Comment", "comment", ListColumn::Text)});
+        view.setColumns({listColumn("col_Name", "name", ListColumn::Kind::Text), listColumn("col_Amount", "amount", ListColumn::Kind::Money),
+                         listColumn("col_Date", "dc", ListColumn::Kind::Date), listColumn("col_Comment", "comment", ListColumn::Kind::Text)});
         if (!withRows)
             return;
         add(QStringLiteral("Иванов"), 1510.0, QDate(2026, 3, 1), QStringLiteral("первый"));
@@ -682,8 +682,8 @@ void GridHelpersTest::rankedSortIsTheCollatedOrder()
         expected << plain.value(0).toLongLong();
 
     ListModel list;
-    list.setColumns({listColumn("col_Name", "name", ListColumn::Text), listColumn("col_N", "n", ListColumn::Integer),
-                     listColumn("col_Date", "dc", ListColumn::Date), listColumn("col_M", "m", ListColumn::Integer)});
+    list.setColumns({listColumn("col_Name", "name", ListColumn::Kind::Text), listColumn("col_N", "n", ListColumn::Kind::Integer),
+                     listColumn("col_Date", "dc", ListColumn::Kind::Date), listColumn("col_M", "m", ListColumn::Kind::Integer)});
     list.setQuery(db, select);
     list.setSortColumns(parseSort(sort));
     QVector<qint64> shown;
@@ -1013,10 +1013,10 @@ void GridHelpersTest::contextMenuEverywhere_data()
 {
     QTest::addColumn<QString>("where");
     QTest::addColumn<int>("area");
-    QTest::newRow("data cell") << "cell" << int(DataGrid::HitDataCell);
-    QTest::newRow("column header") << "header" << int(DataGrid::HitColumnHeader);
-    QTest::newRow("row indicator") << "indicator" << int(DataGrid::HitRowIndicator);
-    QTest::newRow("corner") << "corner" << int(DataGrid::HitIndicatorHeader);
+    QTest::newRow("data cell") << "cell" << int(DataGrid::HitArea::DataCell);
+    QTest::newRow("column header") << "header" << int(DataGrid::HitArea::ColumnHeader);
+    QTest::newRow("row indicator") << "indicator" << int(DataGrid::HitArea::RowIndicator);
+    QTest::newRow("corner") << "corner" << int(DataGrid::HitArea::IndicatorHeader);
 }
 
 void GridHelpersTest::contextMenuEverywhere()
@@ -1095,7 +1095,7 @@ void GridHelpersTest::moneyColumnFormat()
     ShowCurrencyInGrid = true;
     CustomCurrency = QStringLiteral(" руб.");
     ListColumn amount, debt;
-    amount.kind = debt.kind = ListColumn::Money;
+    amount.kind = debt.kind = ListColumn::Kind::Money;
     SetBCDFieldFormat(amount);
     SetFloatFieldFormat(debt);
     QCOMPARE(amount.format(QVariant::fromValue(Money::fromKopecks(500))), QStringLiteral("5,00 руб."));

@@ -252,7 +252,7 @@ QString CheckDatabasePassword(const QString &path, const QString &password)
         return kUnencrypted;
     if (password.isEmpty())
         return kEncrypted;
-    for (Database::OpenMode mode : {Database::ReadOnly, Database::ReadWrite}) {
+    for (Database::OpenMode mode : {Database::OpenMode::ReadOnly, Database::OpenMode::ReadWrite}) {
         Database db;
         try {
             db.open(path, password, mode);
@@ -347,7 +347,7 @@ void VerifyDatabaseFile(const QString &path, const QString &password)
     if (answer == kEncrypted || (answer == kUnencrypted) != password.isEmpty())
         throw DbError(QStringLiteral("the new database file does not open with its password"));
     Database db;
-    db.open(path, password, Database::ReadOnly);
+    db.open(path, password, Database::OpenMode::ReadOnly);
     if (!CheckDatabaseIntegrity(db))
         throw DbError(QStringLiteral("the new database file failed the integrity check"));
 }
@@ -360,7 +360,7 @@ void BackupDatabase(Database &source, const QString &target, const QString &key)
     const QString tmp = TemporaryBeside(target);
     try {
         Database dest;
-        dest.open(tmp, key, Database::ReadWriteCreate);
+        dest.open(tmp, key, Database::OpenMode::ReadWriteCreate);
         sqlite3_backup *b = sqlite3_backup_init(dest.handle(), "main", source.handle(), "main");
         if (!b)
             throw DbError(QString::fromUtf8(sqlite3_errmsg(dest.handle())));
@@ -417,8 +417,8 @@ Database &TMainDataModule::connection(const ProgressCallback &checkProgress)
         } catch (const DbError &e) {
             m_db.close();
             if (IsBusy(e))
-                throw DbOpenError(DbOpenError::Busy, QString::fromUtf8(e.what()), e.code());
-            throw DbOpenError(DbOpenError::CannotOpen, QString::fromUtf8(e.what()), e.code());
+                throw DbOpenError(DbOpenError::Kind::Busy, QString::fromUtf8(e.what()), e.code());
+            throw DbOpenError(DbOpenError::Kind::CannotOpen, QString::fromUtf8(e.what()), e.code());
         }
         settleStoredPassword();
         removeLeftoverCopies();
@@ -435,11 +435,11 @@ void TMainDataModule::beforeConnect(const ProgressCallback &checkProgress)
     const QFileInfo file(DBFilePath);
     DatabaseExisted = file.exists();
     if (DatabaseExisted && !file.isFile())
-        throw DbOpenError(DbOpenError::NotAFile, QStringLiteral("the database path is not a file"));
+        throw DbOpenError(DbOpenError::Kind::NotAFile, QStringLiteral("the database path is not a file"));
     if (DatabaseExisted) {
         QFile probe(DBFilePath);
         if (!probe.open(QIODevice::ReadOnly))
-            throw DbOpenError(DbOpenError::Unreadable, probe.errorString());
+            throw DbOpenError(DbOpenError::Kind::Unreadable, probe.errorString());
     }
 
     // The file's key is the stored password, or the pending one of a change
@@ -469,7 +469,7 @@ void TMainDataModule::beforeConnect(const ProgressCallback &checkProgress)
     if (DatabaseExisted && file.size() > 0 && !plainFile) {
         const qint64 page = EncryptedPageSize();
         if (file.size() < page || file.size() % page != 0)
-            throw DbOpenError(DbOpenError::Damaged, QStringLiteral("the encrypted file is not a whole number of pages"));
+            throw DbOpenError(DbOpenError::Kind::Damaged, QStringLiteral("the encrypted file is not a whole number of pages"));
     }
     std::optional<Candidate> key;
     if (plainFile) {
@@ -484,7 +484,7 @@ void TMainDataModule::beforeConnect(const ProgressCallback &checkProgress)
             }
     }
     if (!key)
-        throw DbOpenError(DbOpenError::WrongPassword, QStringLiteral("the password does not open the database"));
+        throw DbOpenError(DbOpenError::Kind::WrongPassword, QStringLiteral("the password does not open the database"));
     m_password = key->password;
     m_keyScrambled = key->scrambled;
 
@@ -499,10 +499,10 @@ void TMainDataModule::beforeConnect(const ProgressCallback &checkProgress)
         if (fd >= 0)
             ::close(fd);
     }
-    m_db.open(DBFilePath, m_password, Database::ReadWriteCreate);
+    m_db.open(DBFilePath, m_password, Database::OpenMode::ReadWriteCreate);
     if (DatabaseExisted) {
         if (!CheckDatabaseAtStart(m_db, checkProgress))
-            throw DbOpenError(DbOpenError::Damaged, QStringLiteral("the integrity check failed"));
+            throw DbOpenError(DbOpenError::Kind::Damaged, QStringLiteral("the integrity check failed"));
     }
 }
 
@@ -602,7 +602,7 @@ void TMainDataModule::changeDatabasePassword(const QString &newPassword)
 
 void TMainDataModule::reopen(const QString &password)
 {
-    m_db.open(DBFilePath, password, Database::ReadWrite);
+    m_db.open(DBFilePath, password, Database::OpenMode::ReadWrite);
     RegisterSqlFunctions(m_db);
     if (!ReadsSchema(m_db))
         throw DbError(QStringLiteral("the database does not open with its password"));

@@ -15,7 +15,7 @@
 class DbOpenError : public DbError
 {
 public:
-    enum Kind {
+    enum class Kind {
         WrongPassword, // the file is encrypted and no password at hand decodes its first page
         Damaged,       // the integrity check found faults, or an encrypted file is not a whole number of pages
         Busy,          // another program holds a lock on the file

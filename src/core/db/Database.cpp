@@ -26,9 +26,9 @@ void Database::open(const QString &path, const QString &key, OpenMode mode)
 {
     close();
     int flags = SQLITE_OPEN_READONLY;
-    if (mode == ReadWrite)
+    if (mode == OpenMode::ReadWrite)
         flags = SQLITE_OPEN_READWRITE;
-    else if (mode == ReadWriteCreate)
+    else if (mode == OpenMode::ReadWriteCreate)
         flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
     sqlite3 *db = nullptr;
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);

@@ -38,9 +38,9 @@ public:
     Database(const Database &) = delete;
     Database &operator=(const Database &) = delete;
 
-    enum OpenMode { ReadOnly, ReadWrite, ReadWriteCreate };
+    enum class OpenMode { ReadOnly, ReadWrite, ReadWriteCreate };
     // Opens the file and, when key is not empty, keys it for page encryption.
-    void open(const QString &path, const QString &key = {}, OpenMode mode = ReadWriteCreate);
+    void open(const QString &path, const QString &key = {}, OpenMode mode = OpenMode::ReadWriteCreate);
     void close();
     bool isOpen() const { return m_db != nullptr; }
     const QString &path() const { return m_path; }

@@ -112,15 +112,15 @@ void ListMatch(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         const ListColumn::Kind kind = m->kinds.value(i);
         const Folded *hay = &m->scratch;
         m->scratch.clear();
-        if (type == SQLITE_TEXT && kind != ListColumn::Date && kind != ListColumn::Money) {
+        if (type == SQLITE_TEXT && kind != ListColumn::Kind::Date && kind != ListColumn::Kind::Money) {
             const auto *p = sqlite3_value_text(argv[i]);
             AppendFolded(m->scratch, p, p + sqlite3_value_bytes(argv[i]));
-        } else if (type == SQLITE_INTEGER && kind != ListColumn::Date && kind != ListColumn::Money) {
+        } else if (type == SQLITE_INTEGER && kind != ListColumn::Kind::Date && kind != ListColumn::Kind::Money) {
             const std::string digits = std::to_string(sqlite3_value_int64(argv[i]));
             m->scratch.assign(digits.begin(), digits.end());
         } else {
-            std::string key(1, char('0' + kind));
-            key += char('0' + type);
+            // The cache key: the kind and the engine's type, then the value's bytes.
+            std::string key{char(kind), char(type)};
             if (type == SQLITE_FLOAT) {
                 const double d = sqlite3_value_double(argv[i]);
                 key.append(reinterpret_cast<const char *>(&d), sizeof d);
@@ -131,7 +131,7 @@ void ListMatch(sqlite3_context *ctx, int argc, sqlite3_value **argv)
             if (it == m->formatted.end()) {
                 if (m->formatted.size() > 100000)
                     m->formatted.clear();
-                const QVariant value = kind == ListColumn::Money
+                const QVariant value = kind == ListColumn::Kind::Money
                                            ? QVariant::fromValue(Money::fromKopecks(sqlite3_value_int64(argv[i])))
                                            : ListModel::typedValue(kind, StoredValue(argv[i]));
                 it = m->formatted.emplace(key, FoldedText(ListModel::searchText(value))).first;
@@ -173,7 +173,7 @@ void ListModel::mapColumns()
     for (const auto &c : m_columns) {
         const int f = m_fieldIndex.value(c.field.toLower(), -1);
         m_columnField.append(f);
-        if (c.kind == ListColumn::Money && f >= 0 && !m_moneyFields.contains(f))
+        if (c.kind == ListColumn::Kind::Money && f >= 0 && !m_moneyFields.contains(f))
             m_moneyFields.append(f);
     }
     m_isDelField = m_fieldIndex.value(QStringLiteral("is_del"), -1);
@@ -249,7 +249,7 @@ QVector<RankKey> ListModel::sortKeys(QStringList &fields) const
         if (!sortable(s.column))
             continue;
         fields << QuotedIdentifier(m_columns[s.column].field);
-        keys.append({m_columns[s.column].kind == ListColumn::Text, s.order == Qt::DescendingOrder});
+        keys.append({m_columns[s.column].kind == ListColumn::Kind::Text, s.order == Qt::DescendingOrder});
     }
     return keys;
 }
@@ -513,7 +513,7 @@ const QVariant &ListModel::cell(int row, int f) const
 
 QVariant ListModel::typedValue(ListColumn::Kind kind, const QVariant &stored)
 {
-    if (kind == ListColumn::Date)
+    if (kind == ListColumn::Kind::Date)
         return stored.isNull() ? QVariant() : QVariant(SQLDateToDate(stored.toString()));
     return stored;
 }
@@ -550,13 +550,13 @@ QString ListModel::formatValue(const ListColumn &column, const QVariant &value)
     if (!value.isValid() || value.isNull())
         return {};
     switch (column.kind) {
-    case ListColumn::Money:
+    case ListColumn::Kind::Money:
         return FormatMoneyForGrid(value.value<Money>());
-    case ListColumn::Date: {
+    case ListColumn::Kind::Date: {
         const QDate d = SQLDateToDate(value.toString());
         return d.isValid() ? QLocale().toString(d, QLocale::ShortFormat) : value.toString();
     }
-    case ListColumn::Bool:
+    case ListColumn::Kind::Bool:
         return value.toLongLong() != 0 ? QStringLiteral("Да") : QStringLiteral("Нет");
     default:
         return value.toString();
@@ -692,7 +692,7 @@ ListModel::Hit ListModel::find(const QString &text, int row, int from, const QVe
         if (m_columnField.value(c, -1) < 0)
             continue;
         const QString field = QuotedIdentifier(m_columns[c].field);
-        args << (m_columns[c].kind == ListColumn::Money ? KopecksSql(field) : field);
+        args << (m_columns[c].kind == ListColumn::Kind::Money ? KopecksSql(field) : field);
         context.kinds << m_columns[c].kind;
     }
     if (args.isEmpty())

@@ -23,13 +23,13 @@ class Statement;
 struct RankKey;
 
 struct ListColumn {
-    enum Kind { Text, Integer, Money, Date, Bool };
+    enum class Kind : quint8 { Text, Integer, Money, Date, Bool };
 
     QString name;       // component name, e.g. "col_Name"
     QString field;      // result column, e.g. "name"
     QString caption;
     QString altCaption; // longer caption used in prints, when not empty
-    Kind kind = Text;
+    Kind kind = Kind::Text;
     bool visible = true;
     int width = 128;
     int minWidth = 0;

@@ -28,7 +28,7 @@ public:
         if (index.data(ListModel::DeletedRole).toBool())
             option->palette.setBrush(QPalette::Text, QPalette().brush(QPalette::Disabled, QPalette::Text));
         const auto *list = qobject_cast<const ListModel *>(index.model());
-        if (list && index.column() < list->columns().size() && list->columns()[index.column()].kind == ListColumn::Money) {
+        if (list && index.column() < list->columns().size() && list->columns()[index.column()].kind == ListColumn::Kind::Money) {
             option->features &= ~QStyleOptionViewItem::WrapText;
             option->textElideMode = Qt::ElideRight;
         }
@@ -343,16 +343,16 @@ DataGrid::HitArea DataGrid::hitTest(const QPoint &gridPos) const
     const QRect vRect(v->mapTo(this, QPoint(0, 0)), v->size());
     const QRect viewRect(viewport()->mapTo(this, QPoint(0, 0)), viewport()->size());
     if (h->isVisible() && hRect.contains(gridPos))
-        return h->logicalIndexAt(gridPos.x() - hRect.x()) >= 0 ? HitColumnHeader : HitNone;
+        return h->logicalIndexAt(gridPos.x() - hRect.x()) >= 0 ? HitArea::ColumnHeader : HitArea::None;
     if (v->isVisible() && vRect.contains(gridPos))
-        return rowAt(gridPos.y() - vRect.y()) >= 0 ? HitRowIndicator : HitNone;
+        return rowAt(gridPos.y() - vRect.y()) >= 0 ? HitArea::RowIndicator : HitArea::None;
     if (h->isVisible() && v->isVisible() && gridPos.x() < vRect.right() && gridPos.y() < hRect.bottom())
-        return HitIndicatorHeader;
+        return HitArea::IndicatorHeader;
     if (viewRect.contains(gridPos)) {
         const QModelIndex i = indexAt(gridPos - viewRect.topLeft());
-        return i.isValid() ? HitDataCell : HitNone;
+        return i.isValid() ? HitArea::DataCell : HitArea::None;
     }
-    return HitNone;
+    return HitArea::None;
 }
 
 int DataGrid::columnPosition(int column) const { return horizontalHeader()->visualIndex(column); }

@@ -18,7 +18,7 @@ class DataGrid : public QTableView
     Q_OBJECT
 public:
     // Regions of the grid a point can lie in.
-    enum HitArea { HitNone = 0, HitDataCell = 107, HitColumnHeader = 202, HitRowIndicator = 209, HitIndicatorHeader = 212 };
+    enum class HitArea { None = 0, DataCell = 107, ColumnHeader = 202, RowIndicator = 209, IndicatorHeader = 212 };
 
     explicit DataGrid(QWidget *parent = nullptr);
 

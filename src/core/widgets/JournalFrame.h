@@ -10,7 +10,7 @@ class TBaseJournalFrame : public TBaseViewFrame
 {
     Q_OBJECT
 public:
-    ViewKind GetViewKind() const override { return JournalView; }
+    ViewKind GetViewKind() const override { return ViewKind::Journal; }
 
     void ExecuteSQL() override;
     // A journal with a DeletedTable soft-deletes the row after the question;

@@ -10,7 +10,7 @@
 // and Width_Column_<iniName> (none when iniName is empty); dates are
 // centred, money is right-aligned.
 ListColumn GridColumn(const QString &name, const QString &field, const QString &caption, const QString &altCaption, int width,
-                      int minWidth, const QString &iniName, ListColumn::Kind kind = ListColumn::Text);
+                      int minWidth, const QString &iniName, ListColumn::Kind kind = ListColumn::Kind::Text);
 // The record's code: fixed, right-aligned, hidden unless `shown`.
 ListColumn IdColumn(const QString &name, bool shown = false);
 // The creation date: fixed and hidden.

@@ -176,8 +176,8 @@ void TListFrame::ShowPopup(QMenu *popup, const QPoint &gridPos)
 {
     UpdateActions();
     const auto hit = Grid->hitTest(gridPos);
-    const bool onHeader = hit == DataGrid::HitColumnHeader || hit == DataGrid::HitIndicatorHeader;
-    const bool onRow = hit == DataGrid::HitDataCell || hit == DataGrid::HitRowIndicator;
+    const bool onHeader = hit == DataGrid::HitArea::ColumnHeader || hit == DataGrid::HitArea::IndicatorHeader;
+    const bool onRow = hit == DataGrid::HitArea::DataCell || hit == DataGrid::HitArea::RowIndicator;
     // Add is offered anywhere but on a header; the record items only on a
     // row. Items not offered leave the menu while it is open rather than
     // being hidden: the actions are on the toolbar too, and its buttons stay.

@@ -34,7 +34,7 @@ class TBaseReportFrame : public TBaseViewFrame
 {
     Q_OBJECT
 public:
-    ViewKind GetViewKind() const override { return ReportView; }
+    ViewKind GetViewKind() const override { return ViewKind::Report; }
 
     void ExecuteSQL() override;
     // A report is read-only: no add, edit, delete or deleted rows.

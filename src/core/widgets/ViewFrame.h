@@ -39,7 +39,7 @@ class TBaseViewFrame : public TListFrame
 {
     Q_OBJECT
 public:
-    enum ViewKind { CatalogView, JournalView, ReportView };
+    enum class ViewKind { Catalog, Journal, Report };
 
     ~TBaseViewFrame() override;
 
