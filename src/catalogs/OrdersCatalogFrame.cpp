@@ -33,9 +33,7 @@ QString TOrdersCatalogFrame::ListSelect() const
 
 void TOrdersCatalogFrame::ExecuteSQL()
 {
-    const int sum = MainQuery->columnByName(QStringLiteral("col_OrderSum"));
-    if (sum >= 0)
-        SetBCDFieldFormat(MainQuery->column(sum));
+    SetBCDFieldFormat(MainQuery->column(MainQuery->columnByName(QStringLiteral("col_OrderSum"))));
     TBaseCatalogFrame::ExecuteSQL();
 }
 

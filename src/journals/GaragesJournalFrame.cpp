@@ -80,8 +80,7 @@ void TGaragesJournalFrame::ExecuteSQL()
 {
     // The money display follows the options as they are at each re-query.
     for (const QString &name : {QStringLiteral("col_Balance"), QStringLiteral("col_Debt")})
-        if (const int c = MainQuery->columnByName(name); c >= 0)
-            SetBCDFieldFormat(MainQuery->column(c));
+        SetBCDFieldFormat(MainQuery->column(MainQuery->columnByName(name)));
     TBaseJournalFrame::ExecuteSQL();
 }
 

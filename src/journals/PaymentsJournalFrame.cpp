@@ -61,9 +61,7 @@ QVector<ListColumn> TPaymentsJournalFrame::Columns() const
          GridColumn("col_GarageBalance", "garage_balance", QStringLiteral("Баланс"), QStringLiteral("Баланс плательщика"), 70, 64,
                     "Payer_Balance", ListColumn::Kind::Money)}
         + PaymentDateSumColumns());
-    for (ListColumn &c : columns)
-        if (c.name == QLatin1String("col_Comment"))
-            c.width = 72;
+    NamedColumn(columns, QStringLiteral("col_Comment")).width = 72;
     return columns;
 }
 
@@ -160,10 +158,8 @@ void TPaymentsJournalFrame::ExecuteSQL()
 {
     // The money display follows the options as they are at each re-query.
     for (const QString &name : {QStringLiteral("col_OrderSum"), QStringLiteral("col_PaySum")})
-        if (const int c = MainQuery->columnByName(name); c >= 0)
-            SetBCDFieldFormat(MainQuery->column(c));
-    if (const int c = MainQuery->columnByName(QStringLiteral("col_GarageBalance")); c >= 0)
-        SetFloatFieldFormat(MainQuery->column(c));
+        SetBCDFieldFormat(MainQuery->column(MainQuery->columnByName(name)));
+    SetFloatFieldFormat(MainQuery->column(MainQuery->columnByName(QStringLiteral("col_GarageBalance"))));
     TBaseJournalFrame::ExecuteSQL();
     if (act_RecPay)
         UpdatePaymentActions();

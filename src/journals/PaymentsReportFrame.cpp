@@ -147,14 +147,12 @@ QVector<ListColumn> TPaymentsReportFrame::Columns() const
                             GridColumn(QStringLiteral("col_PayerName"), QStringLiteral("payer_name"), QStringLiteral("Плательщик"),
                                        QString(), 128, 64, QStringLiteral("Payer_Name"))};
     QVector<ListColumn> cols = FrameColumns(own + PaymentDateSumColumns());
-    for (ListColumn &c : cols) {
-        // The money columns show their totals under them.
+    // The money columns show their totals under them.
+    for (ListColumn &c : cols)
         c.footerSum = c.kind == ListColumn::Kind::Money;
-        if (c.name == QLatin1String("col_Comment")) {
-            c.width = c.minWidth = 72;
-            c.visible = false;
-        }
-    }
+    ListColumn &comment = NamedColumn(cols, QStringLiteral("col_Comment"));
+    comment.width = comment.minWidth = 72;
+    comment.visible = false;
     return cols;
 }
 
@@ -361,7 +359,7 @@ void TPaymentsReportFrame::PlaceTotals()
     QHeaderView *header = Grid->horizontalHeader();
     auto place = [&](const QString &columnName, TKtCurrencyEdit *edit, QLabel *rub) {
         const int c = MainQuery->columnByName(columnName);
-        const bool shown = c >= 0 && !header->isSectionHidden(c);
+        const bool shown = !header->isSectionHidden(c);
         edit->setHidden(!shown);
         rub->setHidden(!shown);
         if (!shown)
@@ -532,11 +530,8 @@ void TPaymentsReportFrame::BuildReportFilter()
 
 void TPaymentsReportFrame::SetMoneyFormats()
 {
-    for (const QString &name : {QStringLiteral("col_OrderSum"), QStringLiteral("col_PaySum")}) {
-        const int c = MainQuery->columnByName(name);
-        if (c >= 0)
-            SetBCDFieldFormat(MainQuery->column(c));
-    }
+    for (const QString &name : {QStringLiteral("col_OrderSum"), QStringLiteral("col_PaySum")})
+        SetBCDFieldFormat(MainQuery->column(MainQuery->columnByName(name)));
 }
 
 void TPaymentsReportFrame::ReadIniFile()

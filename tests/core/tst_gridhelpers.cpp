@@ -223,6 +223,7 @@ private slots:
     void searchAcrossPages();
     void locateAcrossPages();
     void sumsInKopecks();
+    void misspelledNamesThrow();
     void deletedRowsAndParameters();
 
     void columnsShareTheWidth();
@@ -904,6 +905,30 @@ void GridHelpersTest::sumsInKopecks()
     g.db.exec(QStringLiteral("UPDATE t SET amount=1000.01 WHERE name='c'"));
     g.list().requery();
     QCOMPARE(g.list().sum(1).kopecks(), 100296);
+}
+
+// A column or field name the list does not have is a fault of the program:
+// it throws where it is used instead of reading as an empty cell, a zero sum
+// or a column skipped.
+void GridHelpersTest::misspelledNamesThrow()
+{
+    ListGrid g;
+    QCOMPARE(g.list().columnByName(QStringLiteral("col_Amount")), 1);
+    QVERIFY_THROWS_EXCEPTION(std::logic_error, g.list().columnByName(QStringLiteral("col_Amuont")));
+    QCOMPARE(g.list().findColumn(QStringLiteral("col_Amuont")), std::nullopt);
+    QCOMPARE(g.list().field(0, QStringLiteral("AMOUNT")).value<Money>(), Money::fromKopecks(151000));
+    QVERIFY(g.list().field(-1, QStringLiteral("amount")).isNull()); // no row: nothing to read
+    QVERIFY_THROWS_EXCEPTION(std::logic_error, g.list().field(0, QStringLiteral("amuont")));
+    QVERIFY_THROWS_EXCEPTION(std::logic_error, g.list().sums({1, -1}));
+    QVERIFY_THROWS_EXCEPTION(std::logic_error, g.list().sum(4));
+    // A column whose field the SELECT does not give, set before or after it.
+    ListColumn wrong = listColumn(QStringLiteral("col_Total"), QStringLiteral("totl"), ListColumn::Kind::Money);
+    QVERIFY_THROWS_EXCEPTION(std::logic_error, g.view.setColumns({wrong}));
+    QVERIFY_THROWS_EXCEPTION(std::logic_error, g.list().setQuery(g.db, QStringLiteral("SELECT id, name, amount, dc FROM t")));
+    // A list cleared has no fields to check against.
+    g.list().clear();
+    g.view.setColumns({wrong});
+    QCOMPARE(g.list().columnByName(QStringLiteral("col_Total")), 0);
 }
 
 void GridHelpersTest::deletedRowsAndParameters()

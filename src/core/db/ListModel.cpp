@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -151,6 +152,7 @@ ListModel::ListModel(QObject *parent) : QAbstractTableModel(parent) {}
 
 void ListModel::setColumns(QVector<ListColumn> columns)
 {
+    checkFields(columns);
     beginResetModel();
     m_columns = std::move(columns);
     mapColumns();
@@ -158,12 +160,36 @@ void ListModel::setColumns(QVector<ListColumn> columns)
     endResetModel();
 }
 
-int ListModel::columnByName(const QString &name) const
+std::optional<int> ListModel::findColumn(const QString &name) const
 {
     for (int i = 0; i < m_columns.size(); ++i)
         if (m_columns[i].name == name)
             return i;
-    return -1;
+    return std::nullopt;
+}
+
+int ListModel::columnByName(const QString &name) const
+{
+    if (const std::optional<int> column = findColumn(name))
+        return *column;
+    throw std::logic_error(QStringLiteral("the list has no column %1").arg(name).toStdString());
+}
+
+int ListModel::fieldByName(const QString &name) const
+{
+    const int f = m_fieldIndex.value(name.toLower(), -1);
+    if (f < 0)
+        throw std::logic_error(QStringLiteral("the list's rows have no field %1").arg(name).toStdString());
+    return f;
+}
+
+void ListModel::checkFields(const QVector<ListColumn> &columns) const
+{
+    // Before a query is set there are no fields to look for.
+    if (m_fieldNames.isEmpty())
+        return;
+    for (const ListColumn &c : columns)
+        fieldByName(c.field);
 }
 
 void ListModel::mapColumns()
@@ -194,6 +220,7 @@ void ListModel::setQuery(Database &db, const QString &selectSql, const QVector<Q
         if (!m_fieldIndex.contains(name)) // the first of equal names wins, as reads by name do
             m_fieldIndex.insert(name, i);
     }
+    checkFields(m_columns);
     requery();
 }
 
@@ -369,6 +396,9 @@ void ListModel::clear()
     m_db = nullptr;
     m_sql.clear();
     m_params.clear();
+    m_fieldNames.clear();
+    m_fieldIndex.clear();
+    mapColumns();
     m_ids = {};
     dropPages();
     endResetModel();
@@ -607,8 +637,8 @@ QVariant ListModel::headerData(int section, Qt::Orientation orientation, int rol
 
 QVariant ListModel::field(int row, const QString &fieldName) const
 {
-    const int f = m_fieldIndex.value(fieldName.toLower(), -1);
-    if (f < 0 || row < 0 || row >= m_ids.size())
+    const int f = fieldByName(fieldName);
+    if (row < 0 || row >= m_ids.size())
         return {};
     return cell(row, f);
 }
@@ -641,11 +671,13 @@ QVector<Money> ListModel::sums(const QVector<int> &columns) const
     QVector<int> asked; // places in `out` that the statement fills
     for (int i = 0; i < columns.size(); ++i) {
         const int c = columns[i];
+        if (c < 0 || c >= m_columns.size())
+            throw std::logic_error(QStringLiteral("the list has no column number %1 to sum").arg(c).toStdString());
         if (m_sums.contains(c)) {
             out[i] = m_sums.value(c);
             continue;
         }
-        if (!m_db || m_columnField.value(c, -1) < 0)
+        if (!m_db)
             continue;
         // Each amount rounded to kopecks first, so the total is exact.
         terms << QStringLiteral("IFNULL(SUM(%1), 0)").arg(KopecksSql(QuotedIdentifier(m_columns[c].field)));

@@ -16,6 +16,7 @@
 #include <QStringList>
 #include <QVector>
 #include <functional>
+#include <optional>
 
 class Database;
 class RankRow;
@@ -58,7 +59,10 @@ public:
     void setColumns(QVector<ListColumn> columns);
     const QVector<ListColumn> &columns() const { return m_columns; }
     ListColumn &column(int i) { return m_columns[i]; }
-    int columnByName(const QString &name) const; // -1 when absent
+    // The column of that component name; std::logic_error when the list has
+    // none, so that a misspelled name fails where it is used.
+    int columnByName(const QString &name) const;
+    std::optional<int> findColumn(const QString &name) const;
 
     // Sets the list's SELECT (without ORDER BY; positional parameters
     // ?1..?n bound from params) and reads its ids in the current sort order.
@@ -106,7 +110,9 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
-    // Any result column of a row, shown or not; the field of a money column as Money.
+    // Any result column of a row, shown or not; the field of a money column
+    // as Money; null for a row that is not listed. std::logic_error when the
+    // rows have no such field.
     QVariant field(int row, const QString &fieldName) const;
     // The stored value of a grid column's cell.
     QVariant rawValue(int row, int column) const;
@@ -115,7 +121,8 @@ public:
     // again, as a focus and an operation on the focused row do, costs nothing.
     int rowOfId(qint64 id) const;
     bool isDeleted(int row) const;
-    // Sum of a money or number column over every row, in kopecks.
+    // Sum of a money or number column over every row, in kopecks;
+    // std::logic_error for a column the list does not have.
     Money sum(int column) const;
     QVector<Money> sums(const QVector<int> &columns) const;
     QString displayText(int row, int column) const;
@@ -162,6 +169,10 @@ private:
     // Some column of the sort order takes part.
     bool sortsRows() const;
     void mapColumns();
+    // The result column of that name; std::logic_error when there is none.
+    int fieldByName(const QString &name) const;
+    // Every column's field is a result column of the query set (none set: nothing to check).
+    void checkFields(const QVector<ListColumn> &columns) const;
     void dropPages() const;
 
     QVector<ListColumn> m_columns;

@@ -123,7 +123,7 @@ void DataGrid::setColumns(const QVector<ListColumn> &columns)
     }
     m_fitting = false;
     if (m_search->column() < 0 || m_search->column() >= columns.size())
-        m_search->setColumn(m_model->columnByName(QStringLiteral("col_Name")));
+        m_search->setColumn(m_model->findColumn(QStringLiteral("col_Name")).value_or(-1));
     fitColumns();
 }
 

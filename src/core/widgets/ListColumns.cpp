@@ -1,5 +1,7 @@
 #include "core/widgets/ListColumns.h"
 
+#include <stdexcept>
+
 ListColumn GridColumn(const QString &name, const QString &field, const QString &caption, const QString &altCaption, int width,
                       int minWidth, const QString &iniName, ListColumn::Kind kind)
 {
@@ -43,6 +45,14 @@ ListColumn IsDelColumn(const QString &name)
     isDel.fixed = true;
     isDel.visible = false;
     return isDel;
+}
+
+ListColumn &NamedColumn(QVector<ListColumn> &columns, const QString &name)
+{
+    for (ListColumn &c : columns)
+        if (c.name == name)
+            return c;
+    throw std::logic_error(QStringLiteral("the list has no column %1").arg(name).toStdString());
 }
 
 QVector<ListColumn> FrameColumns(const QVector<ListColumn> &own)

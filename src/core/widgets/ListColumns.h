@@ -17,6 +17,9 @@ ListColumn IdColumn(const QString &name, bool shown = false);
 ListColumn DcColumn(const QString &name);
 // The is-deleted flag: fixed and hidden, always the last column.
 ListColumn IsDelColumn(const QString &name);
+// The column of that name among `columns`, to adjust it; std::logic_error
+// when none has it.
+ListColumn &NamedColumn(QVector<ListColumn> &columns, const QString &name);
 // The columns of a view the main window hosts: code and creation date, the
 // view's own, the comment, and the is-deleted flag.
 QVector<ListColumn> FrameColumns(const QVector<ListColumn> &own);

@@ -260,11 +260,8 @@ bool TListFrame::SoftDeleteRow(const QString &table, const std::function<void(qi
 
 void TListFrame::SetColumnsVisible()
 {
-    for (const auto &t : std::as_const(m_toggles)) {
-        const int c = Grid->model()->columnByName(t.first.column);
-        if (c >= 0)
-            Grid->setColumnVisible(c, t.second->isChecked());
-    }
+    for (const auto &t : std::as_const(m_toggles))
+        Grid->setColumnVisible(Grid->model()->columnByName(t.first.column), t.second->isChecked());
 }
 
 void TListFrame::ReadIniFile()
