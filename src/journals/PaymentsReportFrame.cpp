@@ -425,8 +425,8 @@ TPaymentsReportFrame::Condition TPaymentsReportFrame::PaymentTypeCondition() con
     if (cb_PaymentType->currentIndex() == 1)
         return {QStringLiteral("(jp.order_id=0)"), {}};
     if (const std::optional<ChargeType> type = CurrentCode<ChargeType>(cb_PaymentType))
-        return {QStringLiteral("((jp.order_id>0)AND(jp.order_id IN (SELECT co.id FROM tbl_catalog_orders co WHERE co.order_type_id=?)))"),
-                {ToSql(*type)}};
+        return {QStringLiteral("((jp.order_id>0)AND(jp.order_id IN (SELECT co.id FROM tbl_catalog_orders co WHERE co.order_type_id=:order_type)))"),
+                {{QStringLiteral(":order_type"), ToSql(*type)}}};
     return {};
 }
 
@@ -438,7 +438,7 @@ TPaymentsReportFrame::Condition TPaymentsReportFrame::PaymentNameCondition() con
     if (item == 2)
         return {QStringLiteral("((jp.order_id=0)AND(jp.pay_sum<0))"), {}};
     if (item >= 3)
-        return {QStringLiteral("(jp.order_id=?)"), {cb_PaymentName->itemData(item).toLongLong()}};
+        return {QStringLiteral("(jp.order_id=:order_id)"), {{QStringLiteral(":order_id"), cb_PaymentName->itemData(item).toLongLong()}}};
     return {};
 }
 
@@ -446,7 +446,7 @@ TPaymentsReportFrame::Condition TPaymentsReportFrame::PayerNameCondition() const
 {
     const int item = cb_PayerName->currentIndex();
     if (item >= 1) // the cooperative's item carries 0
-        return {QStringLiteral("(jp.garage_id=?)"), {cb_PayerName->itemData(item).toLongLong()}};
+        return {QStringLiteral("(jp.garage_id=:payer_id)"), {{QStringLiteral(":payer_id"), cb_PayerName->itemData(item).toLongLong()}}};
     return {};
 }
 
@@ -468,14 +468,14 @@ TPaymentsReportFrame::Condition TPaymentsReportFrame::DateRangeCondition(const Q
     // A missing date leaves its side of the range open.
     Condition c;
     if (!start->IsBlank()) {
-        c.text = QStringLiteral("(%1>=?)").arg(column);
-        c.values << start->Value().toDate();
+        c.text = QStringLiteral("(jp.%1>=:%1_from)").arg(column);
+        c.values.insert(QStringLiteral(":%1_from").arg(column), start->Value().toDate());
     }
     if (!finish->IsBlank()) {
         if (!c.text.isEmpty())
             c.text += QStringLiteral("AND");
-        c.text += QStringLiteral("(%1<=?)").arg(column);
-        c.values << finish->Value().toDate();
+        c.text += QStringLiteral("(jp.%1<=:%1_to)").arg(column);
+        c.values.insert(QStringLiteral(":%1_to").arg(column), finish->Value().toDate());
     }
     return c;
 }
@@ -502,11 +502,11 @@ void TPaymentsReportFrame::SetFilter(FilterIndex index)
         break;
     case OrderDate:
         if (cbx_OrderDate->isChecked())
-            c = DateRangeCondition(QStringLiteral("jp.order_date"), dt_OrderDateStart, dt_OrderDateFinish);
+            c = DateRangeCondition(QStringLiteral("order_date"), dt_OrderDateStart, dt_OrderDateFinish);
         break;
     case PayDate:
         if (cbx_PayDate->isChecked())
-            c = DateRangeCondition(QStringLiteral("jp.pay_date"), dt_PayDateStart, dt_PayDateFinish);
+            c = DateRangeCondition(QStringLiteral("pay_date"), dt_PayDateStart, dt_PayDateFinish);
         break;
     case FilterCount:
         return;

@@ -72,13 +72,14 @@ private:
     // One filter's condition with its values; empty: no condition.
     struct Condition {
         QString text;
-        QVector<QVariant> values;
+        SqlParams values;
     };
     enum FilterIndex { PaymentType, PaymentName, PayerName, PaymentStatus, OrderDate, PayDate, FilterCount };
     Condition PaymentTypeCondition() const;
     Condition PaymentNameCondition() const;
     Condition PayerNameCondition() const;
     Condition PaymentStatusCondition() const;
+    // Between the dates of `start` and `finish` in jp's `column`.
     static Condition DateRangeCondition(const QString &column, const TKtDateEdit *start, const TKtDateEdit *finish);
     // Recomputes one filter from its box and controls, composes the report's
     // filter and queries again.

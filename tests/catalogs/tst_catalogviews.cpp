@@ -75,7 +75,7 @@ class ReportLikeFrame : public TBaseViewFrame
 public:
     static constexpr int LastFrameCode = 21;
     ViewKind GetViewKind() const override { return ViewKind::Report; }
-    void ExecuteSQL() override { LoadRows(QStringLiteral("SELECT * FROM tbl_catalog_methods WHERE id>?1"), {0}); }
+    void ExecuteSQL() override { LoadRows(QStringLiteral("SELECT * FROM tbl_catalog_methods WHERE id>:above"), {{QStringLiteral(":above"), 0}}); }
     QVector<FrameItem> RecordCommands() const override
     {
         return {FrameItem::RecView,  FrameItem::RecSearch,    FrameItem::RecSearchNext,

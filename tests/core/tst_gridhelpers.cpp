@@ -939,7 +939,7 @@ void GridHelpersTest::deletedRowsAndParameters()
     g.add(QStringLiteral("средняя"), 20.0, {}, {});
     g.db.exec(QStringLiteral("UPDATE t SET is_del=1 WHERE name='большая'"));
     g.list().setPageSize(1);
-    g.list().setQuery(g.db, QStringLiteral("SELECT * FROM t WHERE amount > ?1"), {10.0});
+    g.list().setQuery(g.db, QStringLiteral("SELECT * FROM t WHERE amount > :least"), {{QStringLiteral(":least"), 10.0}});
     QCOMPARE(g.names(), (QStringList{"большая", "средняя"}));
     QVERIFY(g.list().isDeleted(0));
     QVERIFY(!g.list().isDeleted(1));

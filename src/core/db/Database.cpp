@@ -164,6 +164,15 @@ Statement &Statement::bind(const char *name, const QVariant &value)
     return bind(index, value);
 }
 
+Statement &Statement::bind(const SqlParams &params)
+{
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        bind(it.key().toUtf8().constData(), it.value());
+    return *this;
+}
+
+int Statement::parameterCount() const { return sqlite3_bind_parameter_count(m_stmt); }
+
 Statement &Statement::bindText(int index, const QString &text)
 {
     const QByteArray b = text.toUtf8();

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QVariant>
 #include <QHash>
+#include <QMap>
 #include <stdexcept>
 #include <memory>
 #include <optional>
@@ -17,6 +18,10 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+
+// Values of a statement's named parameters, each under its name with the
+// colon (":balance").
+using SqlParams = QMap<QString, QVariant>;
 
 class DbError : public std::runtime_error
 {
@@ -89,6 +94,10 @@ public:
     // Parameters are numbered from 1 or named (":name").
     Statement &bind(int index, const QVariant &value);
     Statement &bind(const char *name, const QVariant &value);
+    // Each value to its name; DbError for a name the statement does not have.
+    Statement &bind(const SqlParams &params);
+    // The largest parameter number: a "?" without a number takes the next one.
+    int parameterCount() const;
     Statement &bindText(int index, const QString &text);
     Statement &bindInt(int index, qint64 value);
     Statement &bindMoney(int index, Money value); // an exact two-decimal text, never a double

@@ -205,7 +205,7 @@ void ListModel::mapColumns()
     m_isDelField = m_fieldIndex.value(QStringLiteral("is_del"), -1);
 }
 
-void ListModel::setQuery(Database &db, const QString &selectSql, const QVector<QVariant> &params)
+void ListModel::setQuery(Database &db, const QString &selectSql, const SqlParams &params)
 {
     m_db = &db;
     m_sql = selectSql;
@@ -244,8 +244,7 @@ void ListModel::readIds()
         QStringList fields{QuotedIdentifier(m_keyField)};
         const QVector<RankKey> keys = sortKeys(fields);
         Statement q = m_db->prepare(QStringLiteral("SELECT %1 FROM (\n%2\n)").arg(fields.join(QStringLiteral(", ")), m_sql));
-        for (int i = 0; i < m_params.size(); ++i)
-            q.bind(i + 1, m_params[i]);
+        q.bind(m_params);
         if (keys.isEmpty()) {
             // Unsorted rows stand in id order, the order of the table: the
             // engine mostly reads them so, but an index it chooses may not,
@@ -283,16 +282,14 @@ QVector<RankKey> ListModel::sortKeys(QStringList &fields) const
 
 Statement ListModel::prepareRowRead(const QStringList &fields) const
 {
-    return m_db->prepare(QStringLiteral("SELECT %1 FROM (\n%2\n) WHERE %3=?%4")
-                             .arg(fields.join(QStringLiteral(", ")), m_sql, QuotedIdentifier(m_keyField), QString::number(m_params.size() + 1)));
+    return m_db->prepare(QStringLiteral("SELECT %1 FROM (\n%2\n) WHERE %3=:list_row_id")
+                             .arg(fields.join(QStringLiteral(", ")), m_sql, QuotedIdentifier(m_keyField)));
 }
 
 bool ListModel::readRow(Statement &q, qint64 id) const
 {
     q.reset();
-    for (int i = 0; i < m_params.size(); ++i)
-        q.bind(i + 1, m_params[i]);
-    q.bindInt(int(m_params.size()) + 1, id);
+    q.bind(m_params).bind(":list_row_id", id);
     return q.step();
 }
 
@@ -380,7 +377,7 @@ void ListModel::refreshRow(qint64 id, const QStringList &fields)
         emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
 }
 
-void ListModel::setParameters(const QVector<QVariant> &params)
+void ListModel::setParameters(const SqlParams &params)
 {
     if (params == m_params)
         return;
@@ -501,11 +498,13 @@ const ListModel::Page &ListModel::page(int index) const
     // Where each id sits on the page (an id listed twice fills both places).
     QMultiHash<qint64, int> slot;
     slot.reserve(count);
+    // The page's ids are bound by their places, after the list's named
+    // parameters, which the SELECT text gives first: a name of its own for
+    // each id made a page read a fifth slower.
     QStringList marks;
-    const int base = int(m_params.size());
     for (int i = 0; i < count; ++i) {
         slot.insert(m_ids[first + i], i);
-        marks << QStringLiteral("?%1").arg(base + 1 + i);
+        marks << QStringLiteral("?");
     }
     if (count > 0) {
         // A money field is read as whole kopecks, after the row's own columns.
@@ -514,10 +513,10 @@ const ListModel::Page &ListModel::page(int index) const
             kopecks += QStringLiteral(", ") + KopecksSql(QuotedIdentifier(m_fieldNames[f]));
         Statement q = m_db->prepare(QStringLiteral("SELECT *%4 FROM (\n%1\n) WHERE %2 IN (%3)")
                                         .arg(m_sql, QuotedIdentifier(m_keyField), marks.join(QLatin1Char(',')), kopecks));
-        for (int i = 0; i < base; ++i)
-            q.bind(i + 1, m_params[i]);
+        q.bind(m_params);
+        const int firstId = q.parameterCount() - count + 1;
         for (int i = 0; i < count; ++i)
-            q.bindInt(base + 1 + i, m_ids[first + i]);
+            q.bindInt(firstId + i, m_ids[first + i]);
         const int key = m_fieldIndex.value(m_keyField.toLower(), -1);
         while (q.step()) {
             const auto places = slot.equal_range(q.value(key).toLongLong());
@@ -686,8 +685,7 @@ QVector<Money> ListModel::sums(const QVector<int> &columns) const
     if (terms.isEmpty())
         return out;
     Statement q = m_db->prepare(QStringLiteral("SELECT %1 FROM (\n%2\n)").arg(terms.join(QStringLiteral(", ")), m_sql));
-    for (int i = 0; i < m_params.size(); ++i)
-        q.bind(i + 1, m_params[i]);
+    q.bind(m_params);
     if (q.step())
         for (int k = 0; k < asked.size(); ++k) {
             const Money m = Money::fromKopecks(q.value(k).toLongLong());
@@ -735,8 +733,7 @@ ListModel::Hit ListModel::find(const QString &text, int row, int from, const QVe
     try {
         Statement q = m_db->prepare(QStringLiteral("SELECT %1 FROM (\n%2\n) WHERE LIST_MATCH(%3)")
                                         .arg(QuotedIdentifier(m_keyField), m_sql, args.join(QStringLiteral(", "))));
-        for (int i = 0; i < m_params.size(); ++i)
-            q.bind(i + 1, m_params[i]);
+        q.bind(m_params);
         while (q.step())
             matching.insert(q.value(0).toLongLong());
     } catch (...) {

@@ -10,6 +10,7 @@
 
 #include "core/base/GridSort.h"
 #include "core/base/Money.h"
+#include "core/db/Database.h"
 
 #include <QAbstractTableModel>
 #include <QHash>
@@ -18,9 +19,7 @@
 #include <functional>
 #include <optional>
 
-class Database;
 class RankRow;
-class Statement;
 struct RankKey;
 
 struct ListColumn {
@@ -64,9 +63,11 @@ public:
     int columnByName(const QString &name) const;
     std::optional<int> findColumn(const QString &name) const;
 
-    // Sets the list's SELECT (without ORDER BY; positional parameters
-    // ?1..?n bound from params) and reads its ids in the current sort order.
-    void setQuery(Database &db, const QString &selectSql, const QVector<QVariant> &params = {});
+    // Sets the list's SELECT (without ORDER BY; its named parameters bound
+    // from params) and reads its ids in the current sort order. The names
+    // beginning ":list_" are the model's own. std::logic_error when a
+    // column's field is not among the SELECT's result columns.
+    void setQuery(Database &db, const QString &selectSql, const SqlParams &params = {});
     // Reads the ids again: rows added, changed or gone since show as they are now.
     void requery();
     // After an operation wrote row `id` (changed it, or added it) and may
@@ -80,7 +81,7 @@ public:
     // not which rows are listed: the rows are read again as they are shown.
     // When the values feed a sort column, the caller names its field in the
     // refreshRow that follows.
-    void setParameters(const QVector<QVariant> &params);
+    void setParameters(const SqlParams &params);
     // How many times the ids have been read, for the tests that check that
     // a refresh keeps them.
     int idReads() const { return m_idReads; }
@@ -179,7 +180,7 @@ private:
     SortColumns m_sort;
     Database *m_db = nullptr;
     QString m_sql;
-    QVector<QVariant> m_params;
+    SqlParams m_params;
     QVector<qint64> m_ids;
     QStringList m_fieldNames;
     QHash<QString, int> m_fieldIndex;

@@ -29,8 +29,8 @@ protected:
         Q_UNUSED(showDeleted);
         return {};
     }
-    // The values of the SELECT's parameters ?1..?n, read as each full read begins.
-    virtual QVector<QVariant> ListParams() const { return {}; }
+    // The values of the SELECT's named parameters, read as each full read begins.
+    virtual SqlParams ListParams() const { return {}; }
     QVector<ListColumn> Columns() const override { return FrameColumns({}); }
     QVector<FrameItem> PopupItems() const override;
 };

@@ -217,7 +217,7 @@ void TListFrame::ApplyWrapInCell() { Grid->setWrapInCell(WrapInCell); }
 
 QWidget *TListFrame::OwnerForm() const { return GetParentForm(const_cast<TListFrame *>(this)); }
 
-void TListFrame::LoadRows(const QString &selectSql, const QVector<QVariant> &params, qint64 focusId)
+void TListFrame::LoadRows(const QString &selectSql, const SqlParams &params, qint64 focusId)
 {
     BusyCursor busy;
     Grid->beginUpdate();

@@ -152,7 +152,7 @@ void TBaseViewFrame::RowDeleted(qint64 id)
     emit RecordsChanged();
 }
 
-void TBaseViewFrame::LoadRows(const QString &selectSql, const QVector<QVariant> &params)
+void TBaseViewFrame::LoadRows(const QString &selectSql, const SqlParams &params)
 {
     LoadRows(selectSql, params, CurrentRecordID);
 }
