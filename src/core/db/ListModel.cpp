@@ -314,11 +314,6 @@ bool ListModel::sortable(int column) const
     return column >= 0 && column < m_columns.size() && m_columnField.value(column, -1) >= 0;
 }
 
-bool ListModel::sortsRows() const
-{
-    return std::any_of(m_sort.cbegin(), m_sort.cend(), [this](const SortColumn &s) { return sortable(s.column); });
-}
-
 void ListModel::refreshRow(qint64 id, const QStringList &fields)
 {
     if (!m_db)

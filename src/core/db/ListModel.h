@@ -167,8 +167,6 @@ private:
     qsizetype sortedPlace(Statement &q, qint64 id, const RankRow &row, const QVector<RankKey> &keys) const;
     // The column takes part in a sort: it exists and its field is in the result.
     bool sortable(int column) const;
-    // Some column of the sort order takes part.
-    bool sortsRows() const;
     void mapColumns();
     // The result column of that name; std::logic_error when there is none.
     int fieldByName(const QString &name) const;

@@ -405,8 +405,6 @@ void DataGrid::updateSortIndicator()
 
 void DataGrid::setIncrementalSearchColumn(int column) { m_search->setColumn(column); }
 
-int DataGrid::incrementalSearchColumn() const { return m_search->column(); }
-
 QString DataGrid::incrementalSearchText() const { return m_search->text(); }
 
 void DataGrid::keyPressEvent(QKeyEvent *event)
@@ -423,7 +421,8 @@ void DataGrid::keyPressEvent(QKeyEvent *event)
 
 // Qt's own handling of a click without a cell clears the selection on the
 // release while the focused row stays: the row would be focused but not
-// shown as such. Such a click reaches the view only as focus.
+// shown as such. Such a click reaches the view only as focus: its press is
+// not passed on, so the release finds nothing to finish.
 void DataGrid::mousePressEvent(QMouseEvent *event)
 {
     m_pressOffCells = !indexAt(event->position().toPoint()).isValid();
@@ -442,15 +441,6 @@ void DataGrid::mouseMoveEvent(QMouseEvent *event)
     if (m_pressOffCells && event->buttons() != Qt::NoButton)
         return;
     QTableView::mouseMoveEvent(event);
-}
-
-void DataGrid::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (m_pressOffCells) {
-        m_pressOffCells = false;
-        return;
-    }
-    QTableView::mouseReleaseEvent(event);
 }
 
 void DataGrid::mouseDoubleClickEvent(QMouseEvent *event)

@@ -81,7 +81,6 @@ void TMessageDialogForm::Prepare(MessageKind kind, const QString &text, bool que
     // Centre the text vertically in the space above the buttons.
     if (oneLine)
         lb_Message->move(52, qMax(8, (h - 55 - lb_Message->height()) / 2 + 4));
-    btn_Yes->move(0, h - 55);
     if (question) {
         btn_No->move(w - 95, h - 55);
         btn_Yes->move(w - 184, h - 55);
