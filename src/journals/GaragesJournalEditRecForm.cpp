@@ -115,8 +115,11 @@ void TGaragesJournalEditRecForm::ReadRecord()
     TGaragesCatalogEditRecForm::ReadRecord();
     m_garage.balance = Money();
     m_garage.debt = Money();
-    if (m_mode != FormMode::Add && ReadGarageBalance(DB(), m_recordId, &m_garage.balance))
-        m_garage.debt = ReadGarageDebt(DB(), m_recordId);
+    if (m_mode != FormMode::Add)
+        if (const std::optional<Money> balance = ReadGarageBalance(DB(), m_recordId)) {
+            m_garage.balance = *balance;
+            m_garage.debt = ReadGarageDebt(DB(), m_recordId);
+        }
     ShowMoney();
 }
 

@@ -154,7 +154,8 @@ void TGaragesJournalPaymentsFrame::moneyRefresh(qint64 rowId, const QStringList 
     RefreshRows(rowId, fields, CurrentID);
     UpdateActions();
     GarageContext &garage = Garage();
-    ReadGarageBalance(DB(), garage.garageId, &garage.balance);
+    if (const std::optional<Money> balance = ReadGarageBalance(DB(), garage.garageId))
+        garage.balance = *balance;
     garage.debt = ReadGarageDebt(DB(), garage.garageId);
     if (garage.showMoney)
         garage.showMoney();

@@ -17,9 +17,7 @@ QString MarkColumn(GarageLinkMark mark)
 // Balance and debt as they stand now, in whole kopecks, not as a list read them.
 QString GarageMoneyRefusal(Database &db, int garageId, Money unsavedBalance)
 {
-    Money balance = unsavedBalance;
-    ReadGarageBalance(db, garageId, &balance);
-    if (balance != Money())
+    if (ReadGarageBalance(db, garageId).value_or(unsavedBalance) != Money())
         return QStringLiteral("Лицевой счёт машиноместа ненулевой, удаление невозможно!");
     if (ReadGarageDebt(db, garageId) != Money())
         return QStringLiteral("У машиноместа имеются задолженности, удаление невозможно!");
@@ -37,14 +35,13 @@ int NextGarageId(Database &db)
     return q.step() ? int(q.integer(QStringLiteral("last_id"))) + 1 : 1;
 }
 
-bool ReadGarageBalance(Database &db, int garageId, Money *balance)
+std::optional<Money> ReadGarageBalance(Database &db, int garageId)
 {
     Statement q = db.prepare(QStringLiteral("SELECT %1 AS kopecks\nFROM tbl_catalog_garages\nWHERE id=:garage").arg(KopecksSql(QStringLiteral("balance"))));
     q.bind(":garage", garageId);
     if (!q.step())
-        return false;
-    *balance = Money::fromKopecks(q.integer(QStringLiteral("kopecks")));
-    return true;
+        return std::nullopt;
+    return Money::fromKopecks(q.integer(QStringLiteral("kopecks")));
 }
 
 Money ReadGarageDebt(Database &db, int garageId)

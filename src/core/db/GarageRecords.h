@@ -17,8 +17,8 @@ class Database;
 // inherits rows left from an older one.
 int NextGarageId(Database &db);
 
-// The stored balance; false when the garage row does not exist (yet).
-bool ReadGarageBalance(Database &db, int garageId, Money *balance);
+// The stored balance; none when the garage row does not exist (yet).
+std::optional<Money> ReadGarageBalance(Database &db, int garageId);
 // The sum of the garage's unpaid accruals, added in whole kopecks.
 Money ReadGarageDebt(Database &db, int garageId);
 
