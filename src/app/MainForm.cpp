@@ -58,7 +58,7 @@ TMainForm::SaveDialogFunction TMainForm::SetSaveDBDialog(SaveDialogFunction f)
     return f;
 }
 
-TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
+TMainForm::TMainForm(QWidget *parent) : TFirstShowWindow(parent)
 {
     MainForm = this;
     SetCurrentViewHost(this);
@@ -498,16 +498,7 @@ void TMainForm::CheckOrders()
     AccrueDueCharges(db, Today(), CurrentUserID, progress.Callback());
 }
 
-void TMainForm::showEvent(QShowEvent *event)
-{
-    QMainWindow::showEvent(event);
-    if (!m_shown) {
-        m_shown = true;
-        FormFirstShow();
-    }
-}
-
-void TMainForm::FormFirstShow()
+void TMainForm::FormShow()
 {
     // Placement and options before the window reaches the screen.
     WriteLog(objectName() + QStringLiteral(": Show"));
@@ -699,7 +690,7 @@ bool TMainForm::event(QEvent *event)
     if (event->type() == QEvent::StatusTip && m_hintsOff > 0)
         return true;
     const bool handled = QMainWindow::event(event);
-    if (event->type() == QEvent::Paint && m_shown)
+    if (event->type() == QEvent::Paint && WasShown())
         StartAfterFirstPaint();
     return handled;
 }

@@ -50,18 +50,25 @@ void PaymentActions::setStates(const State &state)
     m_actions.balanceDec->setEnabled(state.allowed && state.balanceReady);
 }
 
-void PaymentActions::pay()
+bool PaymentActions::begin(QAction *action, const QString &logEvent, std::optional<StatusHintsOff> &hintsOff)
 {
-    DataGrid *grid = m_host->moneyGrid();
     m_host->updateMoneyActions();
-    if (!m_actions.pay->isEnabled())
-        return;
-    const qint64 id = m_host->moneyRowId();
-    log(QStringLiteral("Pay record #%1 execute").arg(id));
-    std::optional<StatusHintsOff> hintsOff;
+    if (!action->isEnabled())
+        return false;
+    log(logEvent);
     if (m_journal)
         hintsOff.emplace();
     m_host->prepareMoneyForm();
+    return true;
+}
+
+void PaymentActions::pay()
+{
+    DataGrid *grid = m_host->moneyGrid();
+    const qint64 id = m_host->moneyRowId();
+    std::optional<StatusHintsOff> hintsOff;
+    if (!begin(m_actions.pay, QStringLiteral("Pay record #%1 execute").arg(id), hintsOff))
+        return;
     const int top = grid->topRowIndex();
     const int position = grid->focusedRow();
     QWidget *owner = m_host->moneyDialogOwner();
@@ -81,15 +88,10 @@ void PaymentActions::pay()
 void PaymentActions::unPay()
 {
     DataGrid *grid = m_host->moneyGrid();
-    m_host->updateMoneyActions();
-    if (!m_actions.unpay->isEnabled())
-        return;
     const qint64 id = m_host->moneyRowId();
-    log(QStringLiteral("Unpay record #%1 execute").arg(id));
     std::optional<StatusHintsOff> hintsOff;
-    if (m_journal)
-        hintsOff.emplace();
-    m_host->prepareMoneyForm();
+    if (!begin(m_actions.unpay, QStringLiteral("Unpay record #%1 execute").arg(id), hintsOff))
+        return;
     const int top = grid->topRowIndex();
     QWidget *owner = m_host->moneyDialogOwner();
     if (ShowQuestionDialog(owner, MessageKind::Question, QStringLiteral("Вы действительно хотите отменить оплату?")) != QuestionAnswer::Yes)
@@ -109,15 +111,11 @@ void PaymentActions::unPay()
 void PaymentActions::changeBalance(BalanceOperation operation)
 {
     const bool writeOff = operation == BalanceOperation::WriteOff;
-    m_host->updateMoneyActions();
-    if (!(writeOff ? m_actions.balanceDec : m_actions.balanceInc)->isEnabled())
-        return;
-    log(writeOff ? QStringLiteral("Balance reduction execute") : QStringLiteral("Balance increase execute"));
     const int garageId = m_host->moneyGarageId();
     std::optional<StatusHintsOff> hintsOff;
-    if (m_journal)
-        hintsOff.emplace();
-    m_host->prepareMoneyForm();
+    if (!begin(writeOff ? m_actions.balanceDec : m_actions.balanceInc,
+               writeOff ? QStringLiteral("Balance reduction execute") : QStringLiteral("Balance increase execute"), hintsOff))
+        return;
     QWidget *owner = m_host->moneyDialogOwner();
     qint64 newRow = 0;
     bool saved = false;

@@ -84,6 +84,7 @@ LookupCatalog CooperativeCatalog()
             [](QWidget *owner, FormMode, int) -> std::unique_ptr<QDialog> { return std::make_unique<TGSKCatalogEditRecForm>(owner, FormMode::View); }};
 }
 
+const QString kOneOrder = QStringLiteral("SELECT id, name, is_del FROM tbl_catalog_orders WHERE id=?1");
 const QString kOneGarage = QStringLiteral("SELECT id, name, is_del FROM tbl_catalog_garages WHERE id=?1");
 const QString kCooperative = QStringLiteral("SELECT 1 AS id, ?1 AS name, 0 AS is_del");
 } // namespace
@@ -133,8 +134,8 @@ TPaymentsPayForm::TPaymentsPayForm(QWidget *owner, const QString &name, qint64 r
     if (const std::optional<PaymentRecord> row = ReadPaymentRecord(DB(), rowId))
         m_garageId = row->garageId;
     lb_OrderName = NewLabel(GroupBox, QStringLiteral("lb_OrderName"), QStringLiteral("Наименование"));
-    OrderLookup = NewViewLookup(this, GroupBox, LookupCatalog::of<TOrdersCatalogFrame, TOrdersCatalogEditRecForm>(),
-                                QStringLiteral("SELECT id, name, is_del FROM tbl_catalog_orders WHERE id=?1"), QStringLiteral("Order"));
+    OrderLookup = NewViewLookup(this, GroupBox, LookupCatalog::of<TOrdersCatalogFrame, TOrdersCatalogEditRecForm>(), kOneOrder,
+                                QStringLiteral("Order"));
     cb_OrderName = OrderLookup->ComboBox;
     // The garage form's list calls the payer the garage; the journal's may be the cooperative.
     const QString payer = journal ? QStringLiteral("Payer") : QStringLiteral("Garage");
@@ -182,7 +183,7 @@ void TPaymentsPayForm::LoadRecord(const PaymentRecord &row)
 {
     m_orderId = row.orderId;
     m_orderSum = row.orderSum.value_or(Money::fromKopecks(0));
-    OrderLookup->SetFillQuery(QStringLiteral("SELECT id, name, is_del FROM tbl_catalog_orders WHERE id=?1"), {m_orderId});
+    OrderLookup->SetFillQuery(kOneOrder, {m_orderId});
     OrderLookup->Start(FormMode::Edit, int(m_orderId) - 1);
     if (m_garageId == 0) {
         PayerLookup->SetFillQuery(kCooperative, {ReadPayerName(DB(), 0)});

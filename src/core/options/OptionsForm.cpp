@@ -52,7 +52,7 @@ template <class Control> Control *Named(Control *control, const QString &name)
 }
 } // namespace
 
-TOptionsForm::TOptionsForm(QWidget *owner) : QDialog(owner)
+TOptionsForm::TOptionsForm(QWidget *owner) : TFirstShowWindow(owner)
 {
     setObjectName(QStringLiteral("OptionsForm"));
     setWindowTitle(QStringLiteral("Настройки"));
@@ -188,15 +188,6 @@ TOptionsForm::TOptionsForm(QWidget *owner) : QDialog(owner)
     connect(btn_Decrypt, &QPushButton::clicked, this, &TOptionsForm::btn_DecryptClick);
     connect(btn_ChangePassword, &QPushButton::clicked, this, &TOptionsForm::btn_ChangePasswordClick);
     connect(btn_Save, &QPushButton::clicked, this, &TOptionsForm::accept);
-}
-
-void TOptionsForm::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (!m_shown) {
-        m_shown = true;
-        FormShow();
-    }
 }
 
 void TOptionsForm::FormShow()

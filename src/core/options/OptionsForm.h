@@ -4,6 +4,8 @@
 // clicked; the settings file gets them when the dialog closes. The database
 // password is stored at once by each encryption step.
 
+#include "core/widgets/FirstShowWindow.h"
+
 #include <QDialog>
 
 class QCheckBox;
@@ -15,7 +17,7 @@ class QPushButton;
 class QRadioButton;
 class QTabWidget;
 
-class TOptionsForm : public QDialog
+class TOptionsForm : public TFirstShowWindow<QDialog>
 {
     Q_OBJECT
 public:
@@ -45,11 +47,8 @@ public:
     // and keep the logon that was stored.
     void done(int result) override;
 
-protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
-    void FormShow();
+    void FormShow() override;
     // closeButton: closed by "Закрыть", which waits for a changed logon to be right.
     bool FormClose(bool closeButton);
     // The user the dialog sets for the automatic logon; 0: none.
@@ -69,6 +68,5 @@ private:
     // does not sign that user in.
     bool LogonPasswordToStore(int userId, bool warn, QString &scrambled);
 
-    bool m_shown = false;
     int m_openedLogonUser = 0; // ChosenLogonUser() when the dialog was shown
 };

@@ -35,7 +35,7 @@ bool IsEmpty(const QWidget *field)
 
 TRecordEditForm::TRecordEditForm(const QString &name, const QString &groupCaption, const QString &table, QWidget *owner, FormMode mode,
                                  int recordId)
-    : QDialog(owner), m_table(table), m_mode(mode), m_recordId(recordId)
+    : TFirstShowWindow(owner), m_table(table), m_mode(mode), m_recordId(recordId)
 {
     setObjectName(name);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -66,15 +66,6 @@ TRecordEditForm::TRecordEditForm(const QString &name, const QString &groupCaptio
 }
 
 void TRecordEditForm::reject() { done(2); }
-
-void TRecordEditForm::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (!m_shown) {
-        m_shown = true;
-        FormShow();
-    }
-}
 
 void TRecordEditForm::FormShow()
 {
