@@ -120,17 +120,17 @@ int main(int argc, char *argv[])
     std::sort(plain.begin(), plain.end(), sortsBefore);
 
     DataGrid grid;
-    grid.setColumns({column("col_ID", "id", "Код", ListColumn::Integer, 60),
-                     column("col_DC", "dc", "Дата созд.", ListColumn::Date, 70),
-                     column("col_OrderTypeName", "order_type_name", "Тип", ListColumn::Text, 60),
-                     column("col_GarageName", "garage_name", "Плательщик", ListColumn::Text, 120),
-                     column("col_OrderName", "order_name", "Платёж", ListColumn::Text, 120),
-                     column("col_OrderDate", "order_date", "Дата начисления", ListColumn::Date, 70),
-                     column("col_OrderSum", "order_sum", "Сумма", ListColumn::Money, 80),
-                     column("col_PayDate", "pay_date", "Дата оплаты", ListColumn::Date, 70),
-                     column("col_PaySum", "pay_sum", "Оплачено", ListColumn::Money, 80),
-                     column("col_Comment", "comment", "Примечание", ListColumn::Text, 120),
-                     column("col_IsDel", "is_del", "", ListColumn::Bool, 40)});
+    grid.setColumns({column("col_ID", "id", "Код", ListColumn::Kind::Integer, 60),
+                     column("col_DC", "dc", "Дата созд.", ListColumn::Kind::Date, 70),
+                     column("col_OrderTypeName", "order_type_name", "Тип", ListColumn::Kind::Text, 60),
+                     column("col_GarageName", "garage_name", "Плательщик", ListColumn::Kind::Text, 120),
+                     column("col_OrderName", "order_name", "Платёж", ListColumn::Kind::Text, 120),
+                     column("col_OrderDate", "order_date", "Дата начисления", ListColumn::Kind::Date, 70),
+                     column("col_OrderSum", "order_sum", "Сумма", ListColumn::Kind::Money, 80),
+                     column("col_PayDate", "pay_date", "Дата оплаты", ListColumn::Kind::Date, 70),
+                     column("col_PaySum", "pay_sum", "Оплачено", ListColumn::Kind::Money, 80),
+                     column("col_Comment", "comment", "Примечание", ListColumn::Kind::Text, 120),
+                     column("col_IsDel", "is_del", "", ListColumn::Kind::Bool, 40)});
     grid.setColumnHidden(10, true);
     grid.resize(1200, 700);
     grid.show();

@@ -113,7 +113,7 @@ double CheckAlone()
 {
     return bestOfTwo([] {}, [] {
         Database db;
-        db.open(DBFilePath, {}, Database::ReadWrite);
+        db.open(DBFilePath, {}, Database::OpenMode::ReadWrite);
         if (!CheckDatabaseAtStart(db))
             std::exit(fail("startup", "the file fails its integrity check"));
     });

@@ -20,7 +20,7 @@ bool RunDBBackup(const BackupTargetChooser &askTarget, QObject *owner)
     if (!MainDataModule)
         return false;
     if (!MainDataModule->backup(target)) {
-        ShowMessageDialog(owner, mkWarning, QStringLiteral("Неверное имя файла!"));
+        ShowMessageDialog(owner, MessageKind::Warning, QStringLiteral("Неверное имя файла!"));
         return false;
     }
     return true;

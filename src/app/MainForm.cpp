@@ -58,7 +58,7 @@ TMainForm::SaveDialogFunction TMainForm::SetSaveDBDialog(SaveDialogFunction f)
     return f;
 }
 
-TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
+TMainForm::TMainForm(QWidget *parent) : TFirstShowWindow(parent)
 {
     MainForm = this;
     SetCurrentViewHost(this);
@@ -498,16 +498,7 @@ void TMainForm::CheckOrders()
     AccrueDueCharges(db, Today(), CurrentUserID, progress.Callback());
 }
 
-void TMainForm::showEvent(QShowEvent *event)
-{
-    QMainWindow::showEvent(event);
-    if (!m_shown) {
-        m_shown = true;
-        FormFirstShow();
-    }
-}
-
-void TMainForm::FormFirstShow()
+void TMainForm::FormShow()
 {
     // Placement and options before the window reaches the screen.
     WriteLog(objectName() + QStringLiteral(": Show"));
@@ -550,7 +541,7 @@ void TMainForm::FormActivate()
         // Until a user with full access exists the program runs with full access.
         CurrentUserID = 0;
         AccessLevel = Access::Full;
-        if (ShowQuestionDialog(this, mkQuestion, QStringLiteral("Не определено ни одного пользователя с полным доступом. Определить?")) == QuestionAnswer::Yes)
+        if (ShowQuestionDialog(this, MessageKind::Question, QStringLiteral("Не определено ни одного пользователя с полным доступом. Определить?")) == QuestionAnswer::Yes)
             act_NewUserExecute();
     } else {
         bool signedIn = false;
@@ -573,7 +564,7 @@ void TMainForm::FormActivate()
     }
     // The details action is registered by the catalogs; it also sets LastFrame.
     if (AccessLevel == Access::Full && !IsGSKInfo()
-        && ShowQuestionDialog(this, mkQuestion, QStringLiteral("Не заполнены реквизиты организации. Заполнить?")) == QuestionAnswer::Yes)
+        && ShowQuestionDialog(this, MessageKind::Question, QStringLiteral("Не заполнены реквизиты организации. Заполнить?")) == QuestionAnswer::Yes)
         act_CatalogGSK->trigger();
     UsersCount = GetUsersCount();
     SetActions();
@@ -670,7 +661,7 @@ bool TMainForm::act_ExitExecute()
         return true;
     WriteLog(objectName() + QStringLiteral(": Exit execute"));
     if (ShowExitDialog
-        && ShowQuestionDialog(this, mkQuestion, QStringLiteral("Вы действительно хотите выйти из программы?")) != QuestionAnswer::Yes)
+        && ShowQuestionDialog(this, MessageKind::Question, QStringLiteral("Вы действительно хотите выйти из программы?")) != QuestionAnswer::Yes)
         return false;
     WriteWindowPlacement();
     if (m_activeFrame) {
@@ -700,7 +691,7 @@ bool TMainForm::event(QEvent *event)
     if (event->type() == QEvent::StatusTip && m_hintsOff > 0)
         return true;
     const bool handled = QMainWindow::event(event);
-    if (event->type() == QEvent::Paint && m_shown)
+    if (event->type() == QEvent::Paint && WasShown())
         StartAfterFirstPaint();
     return handled;
 }

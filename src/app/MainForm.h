@@ -3,6 +3,7 @@
 // and by the open view's answers, one hosted view at a time, the status bar,
 // the hourly accrual, backup, help and exit.
 
+#include "core/widgets/FirstShowWindow.h"
 #include "core/widgets/ViewHost.h"
 #include "core/widgets/ViewRegistry.h"
 
@@ -19,7 +20,7 @@ class QTimer;
 class TBaseViewFrame;
 class TBrowserFrame;
 
-class TMainForm : public QMainWindow, public ViewHost
+class TMainForm : public TFirstShowWindow<QMainWindow>, public ViewHost
 {
     Q_OBJECT
 public:
@@ -88,7 +89,6 @@ protected:
     bool event(QEvent *event) override;
     void beginStatusHintsOff() override;
     void endStatusHintsOff() override;
-    void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -103,7 +103,7 @@ private:
     void PlaceInMenu(const ViewDeclaration &view, QAction *action);
     void BindRecordActions();
     void RunRecordAction(QAction *action, void (TBaseViewFrame::*op)());
-    void FormFirstShow();
+    void FormShow() override;
     void StartAfterFirstPaint();
     void FormFirstPaint();
     void ReadWindowPlacement();
@@ -128,7 +128,6 @@ private:
     QSet<QAction *> m_commands;
     // Where the views of each menu end (the details command follows the catalogs).
     QHash<QMenu *, QAction *> m_menuEnds;
-    bool m_shown = false;
     bool m_startScheduled = false;
     bool m_firstShowDone = false;
     bool m_activated = false;

@@ -69,7 +69,7 @@ void ConfirmNewDatabaseOrEnd(QWidget *owner)
     const std::optional<MissingBooks> missing = DescribeMissingBooks(state);
     if (!missing)
         return;
-    if (ShowQuestionDialog(owner, mkQuestion, missing->question) != QuestionAnswer::Yes) {
+    if (ShowQuestionDialog(owner, MessageKind::Question, missing->question) != QuestionAnswer::Yes) {
         WriteLog(missing->log + QStringLiteral(", a new database declined"));
         CloseLogFile(false);
         if (DBDirectoryMadeAtStart)
@@ -97,7 +97,7 @@ void DropUnusedStoredPassword(QWidget *owner)
     const bool dropped = SaveDatabasePassword(QString()); // a failure is reported by the settings file
     WriteLog(dropped ? QStringLiteral("Stored database password dropped from the settings")
                      : QStringLiteral("Stored database password cannot be dropped from the settings"));
-    ShowMessageDialog(owner, mkWarning,
+    ShowMessageDialog(owner, MessageKind::Warning,
                       QStringLiteral("База данных не зашифрована: сохранённый в настройках пароль ей не нужен")
                           + (dropped ? QStringLiteral(" и удалён.") : QStringLiteral(" и не используется."))
                           + QStringLiteral("\r\nЧтобы зашифровать её, задайте пароль: Файл → Настройки → База данных → Зашифровать."));
@@ -155,10 +155,10 @@ Database &OpenDatabaseOrEnd(QWidget *owner)
             DropUnusedStoredPassword(owner);
             return *db;
         }
-        if (failure->kind() != DbOpenError::WrongPassword)
+        if (failure->kind() != DbOpenError::Kind::WrongPassword)
             EndProgramOnOpenError(*failure);
         WriteLog(QStringLiteral("Incorrect database password"));
-        ShowMessageDialog(nullptr, mkError,
+        ShowMessageDialog(nullptr, MessageKind::Error,
                           typed >= 2 ? WrongPasswordOrDamagedText() : QStringLiteral("Неверный пароль базы данных!"));
         TEnterPasswordForm form(nullptr);
         if (form.exec() != QDialog::Accepted) {
@@ -174,22 +174,22 @@ Database &OpenDatabaseOrEnd(QWidget *owner)
 void EndProgramOnOpenError(const DbOpenError &error)
 {
     switch (error.kind()) {
-    case DbOpenError::WrongPassword:
+    case DbOpenError::Kind::WrongPassword:
         FatalError(QStringLiteral("Incorrect database password"), QStringLiteral("Неверный пароль базы данных!"));
-    case DbOpenError::Damaged:
+    case DbOpenError::Kind::Damaged:
         FatalError(QStringLiteral("Database is corrupt"), QStringLiteral("Целостность базы данных нарушена!"));
-    case DbOpenError::DamagedFirstPage:
+    case DbOpenError::Kind::DamagedFirstPage:
         FatalError(QStringLiteral("Database file is damaged and cannot be opened"), DamagedDatabaseText());
-    case DbOpenError::Busy:
+    case DbOpenError::Kind::Busy:
         FatalError(QStringLiteral("Database is in use by another program"),
                    QStringLiteral("База данных занята другой программой. Повторите попытку позже."));
-    case DbOpenError::NotAFile:
+    case DbOpenError::Kind::NotAFile:
         FatalError(QStringLiteral("Database path is not a file"),
                    QStringLiteral("База данных\r\n") + DBFilePath + QStringLiteral("\r\nне является файлом!"));
-    case DbOpenError::Unreadable:
+    case DbOpenError::Kind::Unreadable:
         FatalError(QStringLiteral("Database file cannot be read: ") + QString::fromUtf8(error.what()),
                    QStringLiteral("Не удаётся прочитать файл базы данных\r\n") + DBFilePath + QStringLiteral("!"));
-    case DbOpenError::CannotOpen:
+    case DbOpenError::Kind::CannotOpen:
         break;
     }
     FatalError(QStringLiteral("MainForm: ") + QString::fromUtf8(error.what()),
@@ -208,7 +208,7 @@ bool DatabaseCanBeWritten()
     WriteLog(QStringLiteral("Can't write ") + refusal->path + QStringLiteral(": ") + systemText);
     CloseLogFile(false);
     const QString cause = WriteErrorCause(refusal->error);
-    ShowMessageDialog(nullptr, mkError,
+    ShowMessageDialog(nullptr, MessageKind::Error,
                       WithCause((refusal->folder ? QStringLiteral("Не удаётся записать в папку базы данных\r\n")
                                                  : QStringLiteral("Не удаётся записать в файл базы данных\r\n"))
                                     + refusal->path,
@@ -224,7 +224,7 @@ bool PrepareStart(const QString &executablePath, ProgramLock &lock)
     // folder can be written) no other copy can be told either: the start goes
     // on, and a database folder that cannot be written ends it below.
     if (lock.take(executablePath) == ProgramLock::HeldByRunningCopy) {
-        ShowMessageDialog(nullptr, mkError, QStringLiteral("Программа уже запущена из этой папки."));
+        ShowMessageDialog(nullptr, MessageKind::Error, QStringLiteral("Программа уже запущена из этой папки."));
         return false;
     }
     return InitializeVars(executablePath) && DatabaseCanBeWritten();

@@ -107,7 +107,7 @@ bool TOrdersCatalogEditRecForm::CheckFields()
     if (!TRecordEditForm::CheckFields())
         return false;
     if (*Sum() <= Money()) {
-        ShowMessageDialog(this, mkWarning, QStringLiteral("Значение поля \"Сумма платежа\" должно быть положительным!"));
+        ShowMessageDialog(this, MessageKind::Warning, QStringLiteral("Значение поля \"Сумма платежа\" должно быть положительным!"));
         ed_OrderSum->setFocus();
         ed_OrderSum->selectAll();
         return false;
@@ -147,13 +147,13 @@ void TOrdersCatalogEditRecForm::btn_SaveClick()
         if (m_mode == FormMode::Edit && !termsKept) {
             unpaid = ReadChargeAccruals(DB(), m_recordId, PaymentState::Unpaid);
             if (unpaid.count > 0
-                && ShowQuestionDialog(this, mkQuestion, UnpaidAccrualsText(unpaid) + QStringLiteral(" Продолжить?")) != QuestionAnswer::Yes)
+                && ShowQuestionDialog(this, MessageKind::Question, UnpaidAccrualsText(unpaid) + QStringLiteral(" Продолжить?")) != QuestionAnswer::Yes)
                 return;
         }
         result = SaveCharge(DB(), Record(), m_mode == FormMode::Add, termsKept, unpaid, Today(), CurrentUserID);
     }
     if (result == ChargeSaveResult::PaidAppeared) {
-        ShowMessageDialog(this, mkWarning, QStringLiteral("Имеются оплаченные платежи, редактирование невозможно!"));
+        ShowMessageDialog(this, MessageKind::Warning, QStringLiteral("Имеются оплаченные платежи, редактирование невозможно!"));
         return;
     }
     Saved();

@@ -14,9 +14,9 @@ QVector<ListColumn> TOrdersCatalogFrame::Columns() const
     ListColumn freq = GridColumn(QStringLiteral("col_FreqName"), QStringLiteral("order_freq_name"), QStringLiteral("Периодичность"),
                                     QStringLiteral("Периодичность платежа"), 128, 48, QStringLiteral("Freq_Name"));
     ListColumn date = GridColumn(QStringLiteral("col_OrderDate"), QStringLiteral("order_date"), QStringLiteral("Дата плат."),
-                                    QStringLiteral("Дата платежа"), 80, 64, QStringLiteral("Order_Date"), ListColumn::Date);
+                                    QStringLiteral("Дата платежа"), 80, 64, QStringLiteral("Order_Date"), ListColumn::Kind::Date);
     ListColumn sum = GridColumn(QStringLiteral("col_OrderSum"), QStringLiteral("order_sum"), QStringLiteral("Сумма плат."),
-                                   QStringLiteral("Сумма платежа"), 90, 64, QStringLiteral("Order_Sum"), ListColumn::Money);
+                                   QStringLiteral("Сумма платежа"), 90, 64, QStringLiteral("Order_Sum"), ListColumn::Kind::Money);
     SetBCDFieldFormat(sum);
     QVector<ListColumn> cols = BaseColumns(QStringLiteral("Наименование"), {freq, date, sum});
     cols[2].altCaption = QStringLiteral("Наименование платежа");
@@ -33,9 +33,7 @@ QString TOrdersCatalogFrame::ListSelect() const
 
 void TOrdersCatalogFrame::ExecuteSQL()
 {
-    const int sum = MainQuery->columnByName(QStringLiteral("col_OrderSum"));
-    if (sum >= 0)
-        SetBCDFieldFormat(MainQuery->column(sum));
+    SetBCDFieldFormat(MainQuery->column(MainQuery->columnByName(QStringLiteral("col_OrderSum"))));
     TBaseCatalogFrame::ExecuteSQL();
 }
 
@@ -49,7 +47,7 @@ void TOrdersCatalogFrame::EditRecExecute()
     if (!HasCurrentRow())
         return;
     if (ReadChargeAccruals(DB(), Grid->focusedId(), PaymentState::Paid).count > 0) {
-        ShowMessageDialog(OwnerForm(), mkWarning, QStringLiteral("Имеются оплаченные платежи, редактирование невозможно!"));
+        ShowMessageDialog(OwnerForm(), MessageKind::Warning, QStringLiteral("Имеются оплаченные платежи, редактирование невозможно!"));
         return;
     }
     TBaseCatalogFrame::EditRecExecute();

@@ -9,7 +9,7 @@
 QVector<ListColumn> TOwnersCatalogFrame::Columns() const
 {
     ListColumn birth = GridColumn(QStringLiteral("col_Birth"), QStringLiteral("birth"), QStringLiteral("Дата рожд."), QString(), 64, 64,
-                                  QStringLiteral("Birth"), ListColumn::Date);
+                                  QStringLiteral("Birth"), ListColumn::Kind::Date);
     const auto column = [](const char *name, const char *field, const QString &caption, const QString &altCaption, int width,
                            int minWidth, const char *iniName) {
         return GridColumn(QString::fromLatin1(name), QString::fromLatin1(field), caption, altCaption, width, minWidth,
@@ -48,11 +48,11 @@ void TOwnersCatalogFrame::DeleteRecExecute()
     const qint64 links = CountCatalogUses(DB(), CatalogUse::OwnerInOwnerLinks, id);
     const qint64 vehicles = CountCatalogUses(DB(), CatalogUse::OwnerInVehicles, id);
     if (links > 0) {
-        ShowMessageDialog(OwnerForm(), mkWarning, QStringLiteral("Запись используется в журнале машиномест, удаление невозможно!"));
+        ShowMessageDialog(OwnerForm(), MessageKind::Warning, QStringLiteral("Запись используется в журнале машиномест, удаление невозможно!"));
         return;
     }
     if (vehicles > 0) {
-        ShowMessageDialog(OwnerForm(), mkWarning, QStringLiteral("Запись используется в справочнике ТС, удаление невозможно!"));
+        ShowMessageDialog(OwnerForm(), MessageKind::Warning, QStringLiteral("Запись используется в справочнике ТС, удаление невозможно!"));
         return;
     }
     SoftDelete();

@@ -105,7 +105,7 @@ public:
             auto *self = const_cast<DiscountDelegate *>(this);
             emit self->commitData(edit);
             emit self->closeEditor(edit);
-            ShowMessageDialog(form, mkWarning, warning);
+            ShowMessageDialog(form, MessageKind::Warning, warning);
         };
         edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?\\d{0,6}")), edit));
         edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -219,10 +219,10 @@ void TPrivilegesCatalogEditRecForm::fld_DiscountChange(QTableWidgetItem *item)
     // Setting the bound raises this change once more, with a value that passes.
     if (value > 100) {
         item->setData(Qt::EditRole, 100);
-        ShowMessageDialog(this, mkWarning, QStringLiteral("Скидка не может быть больше 100%!"));
+        ShowMessageDialog(this, MessageKind::Warning, QStringLiteral("Скидка не может быть больше 100%!"));
     } else if (value < 0) {
         item->setData(Qt::EditRole, 0);
-        ShowMessageDialog(this, mkWarning, QStringLiteral("Скидка не может быть меньше 0%!"));
+        ShowMessageDialog(this, MessageKind::Warning, QStringLiteral("Скидка не может быть меньше 0%!"));
     }
 }
 

@@ -15,7 +15,7 @@ void TSimpleCatalogFrame::DeleteRecExecute()
     if (AccessLevel < Access::Full || !GetDeleteRecEnabled())
         return;
     if (CountCatalogUses(DB(), InUse(), Grid->focusedId()) > 0) {
-        ShowMessageDialog(OwnerForm(), mkWarning, InUseWarning());
+        ShowMessageDialog(OwnerForm(), MessageKind::Warning, InUseWarning());
         return;
     }
     SoftDelete();

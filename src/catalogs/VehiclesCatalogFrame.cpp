@@ -9,11 +9,9 @@ QVector<ListColumn> TVehiclesCatalogFrame::Columns() const
         {GridColumn(QStringLiteral("col_Brand"), QStringLiteral("brand"), QStringLiteral("Марка"), QString(), 128, 64, QStringLiteral("Brand")),
          GridColumn(QStringLiteral("col_OwnerName"), QStringLiteral("owner_name"), QStringLiteral("Владелец"), QString(), 128, 64,
                        QStringLiteral("Owner_Name"))});
-    for (ListColumn &c : cols)
-        if (c.name == QLatin1String("col_Name")) {
-            c.altCaption = QStringLiteral("Государственный номер");
-            c.width = c.minWidth = 72;
-        }
+    ListColumn &number = NamedColumn(cols, QStringLiteral("col_Name"));
+    number.altCaption = QStringLiteral("Государственный номер");
+    number.width = number.minWidth = 72;
     return cols;
 }
 

@@ -132,11 +132,11 @@ QList<QAction *> TGarageDetailListFrame::RecordPopupActions() const
 void TGarageDetailListFrame::ExecuteSQL()
 {
     const int wanted = CurrentID; // the focus moves while the rows are replaced
-    QString sql = ListSelect() + QStringLiteral("\nWHERE\n(%1.garage_id=?1)").arg(m_names.alias);
+    QString sql = ListSelect() + QStringLiteral("\nWHERE\n(%1.garage_id=:garage_id)").arg(m_names.alias);
     if (!ShowFlag)
         sql += QStringLiteral("\nAND(NOT %1.is_del)").arg(m_names.alias);
     sql += ListSelectEnd();
-    LoadRows(sql, {m_garage.garageId}, wanted);
+    LoadRows(sql, {{QStringLiteral(":garage_id"), m_garage.garageId}}, wanted);
     UpdateActions();
 }
 

@@ -67,7 +67,7 @@ protected:
     bool ShowFlag = false; // rows whose is_del is set are shown too
 
     // The SELECT up to its FROM and joins; the garage's rows are chosen after
-    // it ("(alias.garage_id=?1)"), then those whose is_del is not set unless
+    // it ("(alias.garage_id=:garage_id)"), then those whose is_del is not set unless
     // the show flag is on, then ListSelectEnd.
     virtual QString ListSelect() const = 0;
     virtual QString ListSelectEnd() const { return {}; }

@@ -115,8 +115,11 @@ void TGaragesJournalEditRecForm::ReadRecord()
     TGaragesCatalogEditRecForm::ReadRecord();
     m_garage.balance = Money();
     m_garage.debt = Money();
-    if (m_mode != FormMode::Add && ReadGarageBalance(DB(), m_recordId, &m_garage.balance))
-        m_garage.debt = ReadGarageDebt(DB(), m_recordId);
+    if (m_mode != FormMode::Add)
+        if (const std::optional<Money> balance = ReadGarageBalance(DB(), m_recordId)) {
+            m_garage.balance = *balance;
+            m_garage.debt = ReadGarageDebt(DB(), m_recordId);
+        }
     ShowMoney();
 }
 
@@ -143,14 +146,14 @@ bool TGaragesJournalEditRecForm::CheckGarageOwners()
     if (CountActiveGarageLinks(DB(), m_garage.garageId) > 0) {
         if (m_garage.hasOwner && m_garage.hasResponsible)
             return true;
-        ShowMessageDialog(this, mkWarning,
+        ShowMessageDialog(this, MessageKind::Warning,
                           !m_garage.hasOwner && !m_garage.hasResponsible ? QStringLiteral("Для гаража не определён хозяин и ответственный!")
                           : !m_garage.hasOwner                           ? QStringLiteral("Для гаража не определён хозяин!")
                                                                          : QStringLiteral("Для гаража не определён ответственный!"));
         PageControl->setCurrentWidget(tab_Owners);
         return false;
     }
-    if (ShowQuestionDialog(this, mkQuestion, QStringLiteral("К гаражу не привязано ни одного владельца. Привязать?")) == QuestionAnswer::Yes) {
+    if (ShowQuestionDialog(this, MessageKind::Question, QStringLiteral("К гаражу не привязано ни одного владельца. Привязать?")) == QuestionAnswer::Yes) {
         PageControl->setCurrentWidget(tab_Owners);
         return false;
     }

@@ -49,7 +49,7 @@ QVector<ListColumn> TGaragesJournalFrame::Columns() const
     ListColumn name = GridColumn(QStringLiteral("col_Name"), QStringLiteral("name"), QStringLiteral("Машиноместо"), {}, 128, 64,
                                     QStringLiteral("Name"));
     const auto money = [](const QString &column, const QString &field, const QString &caption, const QString &ini) {
-        return GridColumn(column, field, caption, {}, 70, 0, ini, ListColumn::Money);
+        return GridColumn(column, field, caption, {}, 70, 0, ini, ListColumn::Kind::Money);
     };
     return FrameColumns({name,
                          GridColumn(QStringLiteral("col_GarageTypeName"), QStringLiteral("garage_type_name"), QStringLiteral("Тип"),
@@ -80,8 +80,7 @@ void TGaragesJournalFrame::ExecuteSQL()
 {
     // The money display follows the options as they are at each re-query.
     for (const QString &name : {QStringLiteral("col_Balance"), QStringLiteral("col_Debt")})
-        if (const int c = MainQuery->columnByName(name); c >= 0)
-            SetBCDFieldFormat(MainQuery->column(c));
+        SetBCDFieldFormat(MainQuery->column(MainQuery->columnByName(name)));
     TBaseJournalFrame::ExecuteSQL();
 }
 

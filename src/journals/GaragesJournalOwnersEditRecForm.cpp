@@ -36,13 +36,9 @@ TGaragesJournalOwnersEditRecForm::TGaragesJournalOwnersEditRecForm(QWidget *owne
     lb_OwnerName = NewLabel(GroupBox, QStringLiteral("lb_OwnerName"), QStringLiteral("Фамилия И.О.*"));
     // Adding a link offers only the owners without an active link to this garage.
     OwnerLookup = new TLookupList(this, LookupCatalog::of<TOwnersCatalogFrame, TOwnersCatalogEditRecForm>(),
-                                  QStringLiteral("SELECT\n  cow.*\nFROM tbl_catalog_owners cow"), TLookupList::AddEditView, GroupBox);
+                                  LinkTargetsSql(OwnerLinkTarget), TLookupList::AddEditView, GroupBox);
     if (mode == FormMode::Add)
-        OwnerLookup->SetFillQuery(QStringLiteral("SELECT\n  cow.*\nFROM tbl_catalog_owners cow\n"
-                                                 "WHERE (NOT EXISTS (\n"
-                                                 "SELECT * FROM tbl_journal_garages_owners jgo\n"
-                                                 "WHERE (NOT jgo.is_del)AND(jgo.owner_id=cow.id)AND(jgo.garage_id=?1)))"),
-                                  {ownersFrame->Garage().garageId});
+        OwnerLookup->SetFillQuery(UnlinkedTargetsSql(OwnerLinkTarget), {ownersFrame->Garage().garageId});
     OwnerLookup->SetNames(QStringLiteral("cb_OwnerName"), QStringLiteral("Owner"));
     cb_OwnerName = OwnerLookup->ComboBox;
     lb_IsOwner = NewLabel(GroupBox, QStringLiteral("lb_IsOwner"), QStringLiteral("Хозяин"));

@@ -71,7 +71,7 @@ QString TGaragesJournalOwnersFrame::ListSelect() const
 QVector<ListColumn> TGaragesJournalOwnersFrame::Columns() const
 {
     const auto column = [](const char *name, const char *field, const QString &caption, const QString &alt, int width,
-                           const char *ini, ListColumn::Kind kind = ListColumn::Text) {
+                           const char *ini, ListColumn::Kind kind = ListColumn::Kind::Text) {
         return GridColumn(name, field, caption, alt, width, 0, ini, kind);
     };
     ListColumn isOwner = column("col_OwnerYesOwner", "owner_yes_owner", QStringLiteral("Хоз."), QStringLiteral("Хозяин"), 26, "Owner_Is_Owner");
@@ -82,7 +82,7 @@ QVector<ListColumn> TGaragesJournalOwnersFrame::Columns() const
             DcColumn("col_OwnerDC"),
             column("col_OwnerName", "owner_name", QStringLiteral("Фамилия И.О."), {}, 128, "Owner_Name"),
             column("col_OwnerBirth", "owner_birth", QStringLiteral("Дата рожд."), QStringLiteral("Дата рождения"), 64, "Owner_Birth",
-                   ListColumn::Date),
+                   ListColumn::Kind::Date),
             column("col_OwnerAddress", "owner_address", QStringLiteral("Адрес дом."), QStringLiteral("Адрес домашний"), 128, "Owner_Address"),
             column("col_OwnerTelHome", "owner_tel_home", QStringLiteral("Телефон дом."), QStringLiteral("Телефон домашний"), 36,
                    "Owner_Tel_Home"),
@@ -90,11 +90,11 @@ QVector<ListColumn> TGaragesJournalOwnersFrame::Columns() const
                    "Owner_Tel_Mob"),
             column("col_OwnerEmail", "owner_email", QStringLiteral("E-Mail"), {}, 36, "Owner_Email"),
             column("col_OwnerStartDate", "owner_start_date", QStringLiteral("Дата приобр."), QStringLiteral("Дата приобретения"), 64,
-                   "Owner_Start_Date", ListColumn::Date),
+                   "Owner_Start_Date", ListColumn::Kind::Date),
             column("col_OwnerStartMethodName", "owner_start_method_name", QStringLiteral("Способ приобр."),
                    QStringLiteral("Способ приобретения"), 64, "Owner_Start_Method"),
             column("col_OwnerFinishDate", "owner_finish_date", QStringLiteral("Дата раст."), QStringLiteral("Дата расторжения"), 64,
-                   "Owner_Finish_Date", ListColumn::Date),
+                   "Owner_Finish_Date", ListColumn::Kind::Date),
             isOwner,
             isResponsible,
             column("col_PrivilegeName", "owner_privilege_name", QStringLiteral("Льгота"), {}, 42, "Owner_Privilege"),

@@ -88,7 +88,7 @@ QVector<ListColumn> TGaragesJournalPaymentsFrame::Columns() const
                                                                    "Payment_Comment"),
                                                         IsDelColumn("col_IsDel")};
     for (ListColumn &c : columns)
-        if (c.kind == ListColumn::Money)
+        if (c.kind == ListColumn::Kind::Money)
             SetBCDFieldFormat(c);
     return columns;
 }
@@ -154,7 +154,8 @@ void TGaragesJournalPaymentsFrame::moneyRefresh(qint64 rowId, const QStringList 
     RefreshRows(rowId, fields, CurrentID);
     UpdateActions();
     GarageContext &garage = Garage();
-    ReadGarageBalance(DB(), garage.garageId, &garage.balance);
+    if (const std::optional<Money> balance = ReadGarageBalance(DB(), garage.garageId))
+        garage.balance = *balance;
     garage.debt = ReadGarageDebt(DB(), garage.garageId);
     if (garage.showMoney)
         garage.showMoney();

@@ -24,15 +24,11 @@ TGaragesJournalVehiclesEditRecForm::TGaragesJournalVehiclesEditRecForm(QWidget *
 {
     lb_VehicleName = NewLabel(GroupBox, QStringLiteral("lb_VehicleName"), QStringLiteral("Гос.номер*"));
     VehicleLookup = new TLookupList(this, LookupCatalog::of<TVehiclesCatalogFrame, TVehiclesCatalogEditRecForm>(),
-                                    QStringLiteral("SELECT\n  cv.*\nFROM tbl_catalog_vehicles cv"), TLookupList::AddEditView, GroupBox);
+                                    LinkTargetsSql(VehicleLinkTarget), TLookupList::AddEditView, GroupBox);
     // Adding a link offers only the vehicles not standing in this garage now;
     // a vehicle standing in another garage is offered all the same.
     if (mode == FormMode::Add)
-        VehicleLookup->SetFillQuery(QStringLiteral("SELECT\n  cv.*\nFROM tbl_catalog_vehicles cv\n"
-                                                   "WHERE (NOT EXISTS (\n"
-                                                   "  SELECT 1 FROM tbl_journal_garages_vehicles jgv\n"
-                                                   "  WHERE (NOT jgv.is_del)AND(jgv.vehicle_id=cv.id)AND(jgv.garage_id=?1)))"),
-                                    {vehiclesFrame->Garage().garageId});
+        VehicleLookup->SetFillQuery(UnlinkedTargetsSql(VehicleLinkTarget), {vehiclesFrame->Garage().garageId});
     VehicleLookup->SetNames(QStringLiteral("cb_VehicleName"), QStringLiteral("Vehicle"));
     cb_VehicleName = VehicleLookup->ComboBox;
     lb_StartDate = NewLabel(GroupBox, QStringLiteral("lb_StartDate"), QStringLiteral("Дата постановки*"));

@@ -60,9 +60,9 @@ QVector<ListColumn> TGaragesJournalVehiclesFrame::Columns() const
             GridColumn("col_VehicleBrand", "vehicle_brand", QStringLiteral("Марка"), {}, 128, 64, "Vehicle_Brand"),
             GridColumn("col_VehicleOwnerName", "vehicle_owner_name", QStringLiteral("Владелец"), {}, 128, 64, "Vehicle_Owner_Name"),
             GridColumn("col_VehicleStartDate", "vehicle_start_date", QStringLiteral("Дата пост."), QStringLiteral("Дата постановки"), 64, 64,
-                       "Vehicle_Start_Date", ListColumn::Date),
+                       "Vehicle_Start_Date", ListColumn::Kind::Date),
             GridColumn("col_VehicleFinishDate", "vehicle_finish_date", QStringLiteral("Дата освоб."), QStringLiteral("Дата освобождения"), 64,
-                       64, "Vehicle_Finish_Date", ListColumn::Date),
+                       64, "Vehicle_Finish_Date", ListColumn::Kind::Date),
             GridColumn("col_VehicleComment", "vehicle_comment", QStringLiteral("Примечание"), {}, 72, 72, "Vehicle_Comment"),
             IsDelColumn("col_VehicleIsDel")};
 }

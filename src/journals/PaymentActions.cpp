@@ -50,18 +50,25 @@ void PaymentActions::setStates(const State &state)
     m_actions.balanceDec->setEnabled(state.allowed && state.balanceReady);
 }
 
-void PaymentActions::pay()
+bool PaymentActions::begin(QAction *action, const QString &logEvent, std::optional<StatusHintsOff> &hintsOff)
 {
-    DataGrid *grid = m_host->moneyGrid();
     m_host->updateMoneyActions();
-    if (!m_actions.pay->isEnabled())
-        return;
-    const qint64 id = m_host->moneyRowId();
-    log(QStringLiteral("Pay record #%1 execute").arg(id));
-    std::optional<StatusHintsOff> hintsOff;
+    if (!action->isEnabled())
+        return false;
+    log(logEvent);
     if (m_list == PaymentsList::Journal)
         hintsOff.emplace();
     m_host->prepareMoneyForm();
+    return true;
+}
+
+void PaymentActions::pay()
+{
+    DataGrid *grid = m_host->moneyGrid();
+    const qint64 id = m_host->moneyRowId();
+    std::optional<StatusHintsOff> hintsOff;
+    if (!begin(m_actions.pay, QStringLiteral("Pay record #%1 execute").arg(id), hintsOff))
+        return;
     const int top = grid->topRowIndex();
     const int position = grid->focusedRow();
     QWidget *owner = m_host->moneyDialogOwner();
@@ -74,50 +81,41 @@ void PaymentActions::pay()
     m_host->updateMoneyActions();
     if (!paid)
         return;
-    ShowMessageDialog(owner, mkInformation, QStringLiteral("Платёж успешно зачтён!"));
+    ShowMessageDialog(owner, MessageKind::Information, QStringLiteral("Платёж успешно зачтён!"));
     log(QStringLiteral("Record #%1 was paid").arg(id));
 }
 
 void PaymentActions::unPay()
 {
     DataGrid *grid = m_host->moneyGrid();
-    m_host->updateMoneyActions();
-    if (!m_actions.unpay->isEnabled())
-        return;
     const qint64 id = m_host->moneyRowId();
-    log(QStringLiteral("Unpay record #%1 execute").arg(id));
     std::optional<StatusHintsOff> hintsOff;
-    if (m_list == PaymentsList::Journal)
-        hintsOff.emplace();
-    m_host->prepareMoneyForm();
+    if (!begin(m_actions.unpay, QStringLiteral("Unpay record #%1 execute").arg(id), hintsOff))
+        return;
     const int top = grid->topRowIndex();
     QWidget *owner = m_host->moneyDialogOwner();
-    if (ShowQuestionDialog(owner, mkQuestion, QStringLiteral("Вы действительно хотите отменить оплату?")) != QuestionAnswer::Yes)
+    if (ShowQuestionDialog(owner, MessageKind::Question, QStringLiteral("Вы действительно хотите отменить оплату?")) != QuestionAnswer::Yes)
         return;
     const MoneyRefusal refusal = CancelPayment(DB(), id, Today(), CurrentUserID);
     m_host->moneyRefresh(id, PaymentFields, id);
     grid->setTopRowIndex(top);
     m_host->updateMoneyActions();
     if (refusal != MoneyRefusal::None) {
-        ShowMessageDialog(owner, mkWarning, CancelRefusalText(refusal));
+        ShowMessageDialog(owner, MessageKind::Warning, CancelRefusalText(refusal));
         return;
     }
-    ShowMessageDialog(owner, mkInformation, QStringLiteral("Оплата успешно отменена!"));
+    ShowMessageDialog(owner, MessageKind::Information, QStringLiteral("Оплата успешно отменена!"));
     log(QStringLiteral("Record #%1 was unpaid").arg(id));
 }
 
 void PaymentActions::changeBalance(BalanceOperation operation)
 {
     const bool writeOff = operation == BalanceOperation::WriteOff;
-    m_host->updateMoneyActions();
-    if (!(writeOff ? m_actions.balanceDec : m_actions.balanceInc)->isEnabled())
-        return;
-    log(writeOff ? QStringLiteral("Balance reduction execute") : QStringLiteral("Balance increase execute"));
     const int garageId = m_host->moneyGarageId();
     std::optional<StatusHintsOff> hintsOff;
-    if (m_list == PaymentsList::Journal)
-        hintsOff.emplace();
-    m_host->prepareMoneyForm();
+    if (!begin(writeOff ? m_actions.balanceDec : m_actions.balanceInc,
+               writeOff ? QStringLiteral("Balance reduction execute") : QStringLiteral("Balance increase execute"), hintsOff))
+        return;
     QWidget *owner = m_host->moneyDialogOwner();
     qint64 newRow = 0;
     bool saved = false;
@@ -131,5 +129,5 @@ void PaymentActions::changeBalance(BalanceOperation operation)
     // The new row is born paid: it is listed, and focused, only while paid rows are shown.
     m_host->moneyRefresh(newRow, BalanceFields, m_host->showsPaidRows() ? newRow : 0);
     m_host->updateMoneyActions();
-    ShowMessageDialog(owner, mkInformation, QStringLiteral("Баланс успешно изменён!"));
+    ShowMessageDialog(owner, MessageKind::Information, QStringLiteral("Баланс успешно изменён!"));
 }

@@ -7,10 +7,12 @@
 // result columns may have changed, so that it reads again only those.
 
 #include "core/base/MoneyVocabulary.h"
+#include "core/widgets/ViewHost.h"
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 class QAction;
 class QWidget;
@@ -70,6 +72,12 @@ public:
     void setStates(const State &state);
 
 private:
+    // What every action does before its form or question: the states set
+    // again (a shortcut reaches a disabled action too), the log line, the
+    // status hints off in the journal (held by `hintsOff` for the caller) and
+    // the grid made ready. False, with nothing done, when `action` is not
+    // enabled now.
+    bool begin(QAction *action, const QString &logEvent, std::optional<StatusHintsOff> &hintsOff);
     void pay();
     void unPay();
     void changeBalance(BalanceOperation operation);

@@ -84,6 +84,7 @@ LookupCatalog CooperativeCatalog()
             [](QWidget *owner, FormMode, int) -> std::unique_ptr<QDialog> { return std::make_unique<TGSKCatalogEditRecForm>(owner, FormMode::View); }};
 }
 
+const QString kOneOrder = QStringLiteral("SELECT id, name, is_del FROM tbl_catalog_orders WHERE id=?1");
 const QString kOneGarage = QStringLiteral("SELECT id, name, is_del FROM tbl_catalog_garages WHERE id=?1");
 // The cooperative pays as garage 0.
 const QString kCooperative = QStringLiteral("SELECT 0 AS id, ?1 AS name, 0 AS is_del");
@@ -134,8 +135,8 @@ TPaymentsPayForm::TPaymentsPayForm(QWidget *owner, const QString &name, qint64 r
     if (const std::optional<PaymentRecord> row = ReadPaymentRecord(DB(), rowId))
         m_garageId = row->garageId;
     lb_OrderName = NewLabel(GroupBox, QStringLiteral("lb_OrderName"), QStringLiteral("Наименование"));
-    OrderLookup = NewViewLookup(this, GroupBox, LookupCatalog::of<TOrdersCatalogFrame, TOrdersCatalogEditRecForm>(),
-                                QStringLiteral("SELECT id, name, is_del FROM tbl_catalog_orders WHERE id=?1"), QStringLiteral("Order"));
+    OrderLookup = NewViewLookup(this, GroupBox, LookupCatalog::of<TOrdersCatalogFrame, TOrdersCatalogEditRecForm>(), kOneOrder,
+                                QStringLiteral("Order"));
     cb_OrderName = OrderLookup->ComboBox;
     // The garage form's list calls the payer the garage; the journal's may be the cooperative.
     const QString payer = m_journal ? QStringLiteral("Payer") : QStringLiteral("Garage");
@@ -183,7 +184,7 @@ void TPaymentsPayForm::LoadRecord(const PaymentRecord &row)
 {
     m_orderId = row.orderId;
     m_orderSum = row.orderSum.value_or(Money::fromKopecks(0));
-    OrderLookup->SetFillQuery(QStringLiteral("SELECT id, name, is_del FROM tbl_catalog_orders WHERE id=?1"), {m_orderId});
+    OrderLookup->SetFillQuery(kOneOrder, {m_orderId});
     OrderLookup->Start(FormMode::Edit, WantedRecord::Id(m_orderId));
     if (m_garageId == 0)
         PayerLookup->SetFillQuery(kCooperative, {ReadPayerName(DB(), 0)});
@@ -210,14 +211,14 @@ void TPaymentsPayForm::OfferBalance()
 bool TPaymentsPayForm::CheckFields()
 {
     if (dt_PayDate->Value().isNull()) {
-        ShowMessageDialog(this, mkWarning, QStringLiteral("Не заполнено поле \"Дата оплаты\"!"));
+        ShowMessageDialog(this, MessageKind::Warning, QStringLiteral("Не заполнено поле \"Дата оплаты\"!"));
         dt_PayDate->setFocus();
         return false;
     }
     if (!CheckDateOrder(dt_OrderDate, dt_PayDate, QStringLiteral("Дата оплаты не может быть раньше даты платежа!")))
         return false;
     if (!rb_Cash->isChecked() && !rb_Balance->isChecked()) {
-        ShowMessageDialog(this, mkWarning, QStringLiteral("Не выбран способ оплаты!"));
+        ShowMessageDialog(this, MessageKind::Warning, QStringLiteral("Не выбран способ оплаты!"));
         return false;
     }
     return true;
@@ -237,11 +238,11 @@ void TPaymentsPayForm::btn_SaveClick()
         return;
     case MoneyRefusal::BalanceShort:
         // The balance changed since the form opened: the choice goes with it.
-        ShowMessageDialog(this, mkWarning, QStringLiteral("Баланса плательщика недостаточно для оплаты!"));
+        ShowMessageDialog(this, MessageKind::Warning, QStringLiteral("Баланса плательщика недостаточно для оплаты!"));
         OfferBalance();
         return;
     default:
-        ShowMessageDialog(this, mkWarning, QStringLiteral("Платёж уже оплачен!"));
+        ShowMessageDialog(this, MessageKind::Warning, QStringLiteral("Платёж уже оплачен!"));
         done(2);
         return;
     }
@@ -315,7 +316,7 @@ bool TPaymentsBalanceForm::CheckFields()
     if (!TRecordEditForm::CheckFields())
         return false;
     if (*ed_Sum->Value() <= Money()) {
-        ShowMessageDialog(this, mkWarning, QStringLiteral("Значение поля \"Сумма\" должно быть положительным!"));
+        ShowMessageDialog(this, MessageKind::Warning, QStringLiteral("Значение поля \"Сумма\" должно быть положительным!"));
         ed_Sum->setFocus();
         ed_Sum->selectAll();
         return false;
@@ -330,7 +331,7 @@ void TPaymentsBalanceForm::btn_SaveClick()
     const MoneyRefusal refusal = ChangeGarageBalance(DB(), GarageLookup->SelectedId(), *ed_Sum->Value(), m_operation,
                                                      ed_Comment->text(), Today(), CurrentUserID, &NewRowID);
     if (refusal != MoneyRefusal::None) {
-        ShowMessageDialog(this, mkWarning,
+        ShowMessageDialog(this, MessageKind::Warning,
                           refusal == MoneyRefusal::OutOfRange ? BalanceRangeText() : QStringLiteral("Машиноместо не найдено!"));
         return;
     }

@@ -23,13 +23,13 @@ QString TPaymentsJournalFrame::JournalSelect(bool showDeleted)
     // Plain outer joins, so that the engine merges this SELECT into the
     // list's id and page reads. The payer's balance: the garage's, or the
     // cooperative's, the same on all of its rows, which JournalParams reads
-    // once and binds as ?1 in kopecks, so that no page read sums the journal.
+    // once and binds in kopecks, so that no page read sums the journal.
     QString sql = QStringLiteral("SELECT\n"
                                  "  jp.id AS id,\n"
                                  "  jp.dc AS dc,\n")
                   + PaymentTypeNameColumn() + QStringLiteral("  jp.garage_id AS garage_id,\n") + PaymentPayerNameLookupColumn(QStringLiteral("garage_name"))
                   + QStringLiteral("  CASE\n"
-                                   "    WHEN (jp.garage_id=0) THEN ?1 / 100.0\n"
+                                   "    WHEN (jp.garage_id=0) THEN :cooperative_balance_kopecks / 100.0\n"
                                    "    ELSE cg.balance * 1.0\n"
                                    "  END AS garage_balance,\n")
                   + PaymentOrderColumns()
@@ -46,9 +46,12 @@ QString TPaymentsJournalFrame::JournalSelect(bool showDeleted)
     return sql;
 }
 
-QVector<QVariant> TPaymentsJournalFrame::JournalParams(Database &db) { return {QVariant::fromValue<qint64>(ReadCooperativeBalance(db).kopecks())}; }
+SqlParams TPaymentsJournalFrame::JournalParams(Database &db)
+{
+    return {{QStringLiteral(":cooperative_balance_kopecks"), QVariant::fromValue<qint64>(ReadCooperativeBalance(db).kopecks())}};
+}
 
-QVector<QVariant> TPaymentsJournalFrame::ListParams() const { return JournalParams(DB()); }
+SqlParams TPaymentsJournalFrame::ListParams() const { return JournalParams(DB()); }
 
 QVector<ListColumn> TPaymentsJournalFrame::Columns() const
 {
@@ -58,11 +61,9 @@ QVector<ListColumn> TPaymentsJournalFrame::Columns() const
          GridColumn("col_OrderFreqName", "order_freq_name", QStringLiteral("Периодичность"), QStringLiteral("Периодичность платежа"),
                     48, 48, "Order_Freq"),
          GridColumn("col_GarageName", "garage_name", QStringLiteral("Плательщик"), {}, 128, 64, "Payer_Name"),
-         GridColumn("col_GarageBalance", "garage_balance", QStringLiteral("Баланс"), {}, 70, 64, "Payer_Balance", ListColumn::Money)}
+         GridColumn("col_GarageBalance", "garage_balance", QStringLiteral("Баланс"), {}, 70, 64, "Payer_Balance", ListColumn::Kind::Money)}
         + PaymentDateSumColumns());
-    for (ListColumn &c : columns)
-        if (c.name == QLatin1String("col_Comment"))
-            c.width = 72;
+    NamedColumn(columns, QStringLiteral("col_Comment")).width = 72;
     return columns;
 }
 
@@ -160,10 +161,8 @@ void TPaymentsJournalFrame::ExecuteSQL()
 {
     // The money display follows the options as they are at each re-query.
     for (const QString &name : {QStringLiteral("col_OrderSum"), QStringLiteral("col_PaySum")})
-        if (const int c = MainQuery->columnByName(name); c >= 0)
-            SetBCDFieldFormat(MainQuery->column(c));
-    if (const int c = MainQuery->columnByName(QStringLiteral("col_GarageBalance")); c >= 0)
-        SetFloatFieldFormat(MainQuery->column(c));
+        SetBCDFieldFormat(MainQuery->column(MainQuery->columnByName(name)));
+    SetFloatFieldFormat(MainQuery->column(MainQuery->columnByName(QStringLiteral("col_GarageBalance"))));
     TBaseJournalFrame::ExecuteSQL();
     if (act_RecPay)
         UpdatePaymentActions();

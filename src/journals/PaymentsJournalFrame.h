@@ -29,7 +29,7 @@ public:
     // The journal's SELECT, with the rows whose is_del is set or without,
     // and the values of its parameters as the database is now.
     static QString JournalSelect(bool showDeleted);
-    static QVector<QVariant> JournalParams(Database &db);
+    static SqlParams JournalParams(Database &db);
 
     // Enabled and visible states of the money actions by the focused row.
     void UpdatePaymentActions();
@@ -39,7 +39,7 @@ public:
 
 protected:
     QString ListSelect(bool showDeleted) const override { return JournalSelect(showDeleted); }
-    QVector<QVariant> ListParams() const override;
+    SqlParams ListParams() const override;
     QVector<ListColumn> Columns() const override;
     QVector<OptionalColumn> OptionalColumns() const override;
     QString IniSection() const override { return QStringLiteral("Payments_Journal"); }

@@ -87,8 +87,8 @@ TPaymentsReportEditRecForm::TPaymentsReportEditRecForm(QWidget *owner, int recor
 void TPaymentsReportEditRecForm::FormShow()
 {
     ReportConditions byId;
-    byId.add(QStringLiteral("(jp.id=:id)"));
-    if (const auto payment = ReadPaymentReportRecord(DB(), TPaymentsReportFrame::ReportSelect(byId), m_recordId))
+    byId.add(QStringLiteral("(jp.id=:id)"), {{QStringLiteral(":id"), m_recordId}});
+    if (const auto payment = ReadPaymentReportRecord(DB(), TPaymentsReportFrame::ReportSelect(byId), byId.values))
         ShowRecord(*payment);
     ApplyMode(btn_Cancel);
     setWindowTitle(ModeCaption(FormMode::View) + QStringLiteral(" #%1").arg(m_recordId));

@@ -154,14 +154,12 @@ QVector<ListColumn> TPaymentsReportFrame::Columns() const
                             GridColumn(QStringLiteral("col_PayerName"), QStringLiteral("payer_name"), QStringLiteral("Плательщик"),
                                        QString(), 128, 64, QStringLiteral("Payer_Name"))};
     QVector<ListColumn> cols = FrameColumns(own + PaymentDateSumColumns());
-    for (ListColumn &c : cols) {
-        // The money columns show their totals under them.
-        c.footerSum = c.kind == ListColumn::Money;
-        if (c.name == QLatin1String("col_Comment")) {
-            c.width = c.minWidth = 72;
-            c.visible = false;
-        }
-    }
+    // The money columns show their totals under them.
+    for (ListColumn &c : cols)
+        c.footerSum = c.kind == ListColumn::Kind::Money;
+    ListColumn &comment = NamedColumn(cols, QStringLiteral("col_Comment"));
+    comment.width = comment.minWidth = 72;
+    comment.visible = false;
     return cols;
 }
 
@@ -254,11 +252,11 @@ void TPaymentsReportFrame::BuildFilters()
         {cbx_PaymentStatus, {cb_PaymentStatus}, [this] { return PaymentStatusCondition(); }, {}},
         {cbx_OrderDate,
          {dt_OrderDateStart, dt_OrderDateFinish},
-         [this] { return DateRangeCondition(QStringLiteral("jp.order_date"), dt_OrderDateStart, dt_OrderDateFinish); },
+         [this] { return DateRangeCondition(QStringLiteral("order_date"), dt_OrderDateStart, dt_OrderDateFinish); },
          {}},
         {cbx_PayDate,
          {dt_PayDateStart, dt_PayDateFinish},
-         [this] { return DateRangeCondition(QStringLiteral("jp.pay_date"), dt_PayDateStart, dt_PayDateFinish); },
+         [this] { return DateRangeCondition(QStringLiteral("pay_date"), dt_PayDateStart, dt_PayDateFinish); },
          {}},
     };
     for (Filter &filter : m_filters) {
@@ -380,7 +378,7 @@ void TPaymentsReportFrame::PlaceTotals()
     QHeaderView *header = Grid->horizontalHeader();
     auto place = [&](const QString &columnName, TKtCurrencyEdit *edit, QLabel *rub) {
         const int c = MainQuery->columnByName(columnName);
-        const bool shown = c >= 0 && !header->isSectionHidden(c);
+        const bool shown = !header->isSectionHidden(c);
         edit->setHidden(!shown);
         rub->setHidden(!shown);
         if (!shown)
@@ -446,8 +444,8 @@ TPaymentsReportFrame::Condition TPaymentsReportFrame::PaymentTypeCondition() con
     if (CurrentCode<BalanceType>(cb_PaymentType))
         return {QStringLiteral("(jp.order_id=0)"), {}};
     if (const std::optional<ChargeType> type = CurrentCode<ChargeType>(cb_PaymentType))
-        return {QStringLiteral("((jp.order_id>0)AND(jp.order_id IN (SELECT co.id FROM tbl_catalog_orders co WHERE co.order_type_id=?)))"),
-                {ToSql(*type)}};
+        return {QStringLiteral("((jp.order_id>0)AND(jp.order_id IN (SELECT co.id FROM tbl_catalog_orders co WHERE co.order_type_id=:order_type)))"),
+                {{QStringLiteral(":order_type"), ToSql(*type)}}};
     return {};
 }
 
@@ -459,7 +457,7 @@ TPaymentsReportFrame::Condition TPaymentsReportFrame::PaymentNameCondition() con
     if (operation == BalanceOperation::WriteOff)
         return {QStringLiteral("((jp.order_id=0)AND(jp.pay_sum<0))"), {}};
     if (const std::optional<qint64> charge = CurrentCode<qint64>(cb_PaymentName))
-        return {QStringLiteral("(jp.order_id=?)"), {*charge}};
+        return {QStringLiteral("(jp.order_id=:order_id)"), {{QStringLiteral(":order_id"), *charge}}};
     return {};
 }
 
@@ -467,7 +465,7 @@ TPaymentsReportFrame::Condition TPaymentsReportFrame::PayerNameCondition() const
 {
     // The cooperative's item carries garage 0.
     if (const std::optional<qint64> payer = CurrentCode<qint64>(cb_PayerName))
-        return {QStringLiteral("(jp.garage_id=?)"), {*payer}};
+        return {QStringLiteral("(jp.garage_id=:payer_id)"), {{QStringLiteral(":payer_id"), *payer}}};
     return {};
 }
 
@@ -487,14 +485,14 @@ TPaymentsReportFrame::Condition TPaymentsReportFrame::DateRangeCondition(const Q
     // A missing date leaves its side of the range open.
     Condition c;
     if (!start->IsBlank()) {
-        c.text = QStringLiteral("(%1>=?)").arg(column);
-        c.values << start->Value().toDate();
+        c.text = QStringLiteral("(jp.%1>=:%1_from)").arg(column);
+        c.values.insert(QStringLiteral(":%1_from").arg(column), start->Value().toDate());
     }
     if (!finish->IsBlank()) {
         if (!c.text.isEmpty())
             c.text += QStringLiteral("AND");
-        c.text += QStringLiteral("(%1<=?)").arg(column);
-        c.values << finish->Value().toDate();
+        c.text += QStringLiteral("(jp.%1<=:%1_to)").arg(column);
+        c.values.insert(QStringLiteral(":%1_to").arg(column), finish->Value().toDate());
     }
     return c;
 }
@@ -521,11 +519,8 @@ void TPaymentsReportFrame::BuildReportFilter()
 
 void TPaymentsReportFrame::SetMoneyFormats()
 {
-    for (const QString &name : {QStringLiteral("col_OrderSum"), QStringLiteral("col_PaySum")}) {
-        const int c = MainQuery->columnByName(name);
-        if (c >= 0)
-            SetBCDFieldFormat(MainQuery->column(c));
-    }
+    for (const QString &name : {QStringLiteral("col_OrderSum"), QStringLiteral("col_PaySum")})
+        SetBCDFieldFormat(MainQuery->column(MainQuery->columnByName(name)));
 }
 
 void TPaymentsReportFrame::ReadIniFile()

@@ -75,7 +75,7 @@ private:
     // One filter's condition with its values; empty: no condition.
     struct Condition {
         QString text;
-        QVector<QVariant> values;
+        SqlParams values;
         bool operator==(const Condition &) const = default;
     };
     // One filter: its check box, the controls the box enables, the condition
@@ -91,6 +91,7 @@ private:
     Condition PaymentNameCondition() const;
     Condition PayerNameCondition() const;
     Condition PaymentStatusCondition() const;
+    // Between the dates of `start` and `finish` in jp's `column`.
     static Condition DateRangeCondition(const QString &column, const TKtDateEdit *start, const TKtDateEdit *finish);
     // Recomputes one filter from its box and controls, composes the report's
     // filter and queries again.

@@ -45,8 +45,8 @@ class ReportLikeFrame : public TBaseViewFrame
     TRELLUN_VIEW_SINGLETON(ReportLikeFrame)
 public:
     static constexpr int LastFrameCode = 21;
-    ViewKind GetViewKind() const override { return ReportView; }
-    void ExecuteSQL() override { LoadRows(QStringLiteral("SELECT * FROM tbl_catalog_methods WHERE id>?1"), {0}); }
+    ViewKind GetViewKind() const override { return ViewKind::Report; }
+    void ExecuteSQL() override { LoadRows(QStringLiteral("SELECT * FROM tbl_catalog_methods WHERE id>:above"), {{QStringLiteral(":above"), 0}}); }
     QVector<FrameItem> RecordCommands() const override
     {
         return {FrameItem::RecView,  FrameItem::RecSearch,    FrameItem::RecSearchNext,
@@ -267,7 +267,7 @@ void CatalogViewsTest::emptyNameIsRefused()
     });
     main->act_RecAdd->trigger();
     QCOMPARE(dialogs->texts(), QStringList{QStringLiteral("Не заполнено поле \"Наименование\"!")});
-    QCOMPARE(dialogs->boxes[0].kind, mkWarning);
+    QCOMPARE(dialogs->boxes[0].kind, MessageKind::Warning);
     Statement q = db->prepare("SELECT COUNT(*) AS cnt FROM tbl_catalog_garages_types");
     QVERIFY(q.step());
     QCOMPARE(q.integer("cnt"), 0);
@@ -453,11 +453,11 @@ void CatalogViewsTest::hitTestTellsGridRegionsApart()
     const QPoint rowIndicator = indicator->mapTo(grid, QPoint(indicator->width() / 2, indicator->sectionViewportPosition(0) + 3));
     const QPoint corner(indicator->width() / 2, header->height() / 2);
     const QPoint below = grid->viewport()->mapTo(grid, QPoint(5, grid->viewport()->height() - 3));
-    QCOMPARE(grid->hitTest(headerPoint), DataGrid::HitColumnHeader);
-    QCOMPARE(grid->hitTest(cellPoint), DataGrid::HitDataCell);
-    QCOMPARE(grid->hitTest(rowIndicator), DataGrid::HitRowIndicator);
-    QCOMPARE(grid->hitTest(corner), DataGrid::HitIndicatorHeader);
-    QCOMPARE(grid->hitTest(below), DataGrid::HitNone);
+    QCOMPARE(grid->hitTest(headerPoint), DataGrid::HitArea::ColumnHeader);
+    QCOMPARE(grid->hitTest(cellPoint), DataGrid::HitArea::DataCell);
+    QCOMPARE(grid->hitTest(rowIndicator), DataGrid::HitArea::RowIndicator);
+    QCOMPARE(grid->hitTest(corner), DataGrid::HitArea::IndicatorHeader);
+    QCOMPARE(grid->hitTest(below), DataGrid::HitArea::None);
 }
 
 void CatalogViewsTest::contextMenuOpensOnEveryRegion_data()

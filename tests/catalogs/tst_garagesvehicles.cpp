@@ -247,7 +247,7 @@ void GaragesVehiclesTest::garageDeleteRefusals()
         QCOMPARE(fixture->dialogs.texts().last(), QStringLiteral("Запись успешно удалена!"));
     } else {
         QCOMPARE(fixture->dialogs.texts(), QStringList{message});
-        QCOMPARE(fixture->dialogs.boxes[0].kind, mkWarning);
+        QCOMPARE(fixture->dialogs.boxes[0].kind, MessageKind::Warning);
     }
     QCOMPARE(queryInt(*db, "SELECT is_del FROM tbl_catalog_garages WHERE id=2"), int(message.isEmpty()));
 }

@@ -262,7 +262,7 @@ void OwnersTest::deleteRefusals()
                                                         QStringLiteral("Запись успешно удалена!")}));
     } else {
         QCOMPARE(fixture->dialogs.texts(), QStringList{message});
-        QCOMPARE(fixture->dialogs.boxes[0].kind, mkWarning);
+        QCOMPARE(fixture->dialogs.boxes[0].kind, MessageKind::Warning);
     }
     QCOMPARE(queryInt(*db, "SELECT is_del FROM tbl_catalog_owners WHERE id=2"), int(message.isEmpty()));
 }

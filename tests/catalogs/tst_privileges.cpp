@@ -211,7 +211,7 @@ void PrivilegesTest::typedDiscountIsClamped()
     QCOMPARE(typeDiscountAndSave(typed), shown);
     QCOMPARE(dialogs->texts(), warning.isEmpty() ? QStringList() : QStringList{warning});
     if (!warning.isEmpty())
-        QCOMPARE(dialogs->boxes[0].kind, mkWarning);
+        QCOMPARE(dialogs->boxes[0].kind, MessageKind::Warning);
     QCOMPARE(discounts(*db, 1), QStringList{"1: " + shown.chopped(1)});
 }
 
@@ -241,7 +241,7 @@ void PrivilegesTest::decimalMarkInDiscountIsRefused()
     QFETCH(QStringList, warnings);
     QCOMPARE(typeDiscountAndSave(typed, keypad ? Qt::KeypadModifier : Qt::NoModifier), shown);
     QCOMPARE(dialogs->texts(), warnings);
-    QCOMPARE(dialogs->boxes.last().kind, mkWarning);
+    QCOMPARE(dialogs->boxes.last().kind, MessageKind::Warning);
     QCOMPARE(discounts(*db, 1), QStringList{"1: " + shown.chopped(1)});
 }
 

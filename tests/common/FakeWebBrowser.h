@@ -10,13 +10,13 @@
 
 struct FakeWebBrowser : TWebBrowser {
     using TWebBrowser::TWebBrowser;
-    QList<QPair<QUrl, int>> navigations;
+    QList<QPair<QUrl, NavigateFlagSet>> navigations;
     QUrl url;
     QString title;
     bool canGoBack = false, canGoForward = false;
     int backs = 0, forwards = 0;
 
-    void Navigate(const QUrl &to, int flags) override
+    void Navigate(const QUrl &to, NavigateFlagSet flags) override
     {
         navigations << qMakePair(to, flags);
         url = to;
@@ -29,8 +29,8 @@ struct FakeWebBrowser : TWebBrowser {
     // A page that loaded: the history's states, then navigation complete.
     void Loaded(bool back, bool forward)
     {
-        emit CommandStateChange(CommandBack, back);
-        emit CommandStateChange(CommandForward, forward);
+        emit CommandStateChange(Command::Back, back);
+        emit CommandStateChange(Command::Forward, forward);
         emit NavigateComplete2();
     }
 };

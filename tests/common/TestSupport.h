@@ -344,10 +344,10 @@ protected:
 inline const char *MessageKindName(MessageKind kind)
 {
     switch (kind) {
-    case mkInformation: return "information";
-    case mkQuestion: return "question";
-    case mkWarning: return "warning";
-    case mkError: return "error";
+    case MessageKind::Information: return "information";
+    case MessageKind::Question: return "question";
+    case MessageKind::Warning: return "warning";
+    case MessageKind::Error: return "error";
     }
     return "other";
 }

@@ -318,6 +318,11 @@ void AccrualTest::nextDueDate()
     if (next.isValid())
         QCOMPARE(charge(db, 1).date, next.toString());
     QCOMPARE(charge(db, 1).isDel, closed);
+    // A code of no known frequency is told in the log, as an unreadable date is.
+    QCOMPARE(logText().contains(QStringLiteral("Check orders: frequency %1 of charge 1 is of no known kind, charge accrued once and its "
+                                               "due date cleared")
+                                    .arg(freq)),
+             !next.isValid());
 }
 
 // A program not started for months: every missed date gets its own row.

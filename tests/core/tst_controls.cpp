@@ -456,7 +456,7 @@ void ControlsTest::pasteGoesToTheCursor()
     QCOMPARE(e.text(), text);
     QCOMPARE(dialogs.texts(), warning.isEmpty() ? QStringList() : QStringList{warning});
     if (!warning.isEmpty())
-        QCOMPARE(dialogs.boxes.first().kind, mkWarning);
+        QCOMPARE(dialogs.boxes.first().kind, MessageKind::Warning);
 }
 
 void ControlsTest::keypadDecimalKeyIsTheSeparator_data()

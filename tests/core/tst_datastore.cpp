@@ -95,7 +95,7 @@ int openErrorKind(ProgramFolder &program)
         program.db();
         return -1;
     } catch (const DbOpenError &e) {
-        return e.kind();
+        return int(e.kind());
     }
 }
 
@@ -353,7 +353,7 @@ void DataStoreTest::wrongPasswordIsRefusedAndLeavesFileUntouched()
     const QByteArray before = fileHash(DBFilePath);
     DatabasePassword = ScramblePassword(stored, 1);
     DialogRecorder dialogs;
-    QCOMPARE(openErrorKind(program), int(DbOpenError::WrongPassword));
+    QCOMPARE(openErrorKind(program), int(DbOpenError::Kind::WrongPassword));
     QVERIFY(dialogs.boxes.isEmpty()); // the data layer shows nothing
     QVERIFY(!program.module->isConnected());
     QCOMPARE(fileHash(DBFilePath), before);
@@ -414,7 +414,7 @@ void DataStoreTest::damagedFileIsRefused()
 {
     ProgramFolder program;
     makeDamagedDatabase(program);
-    QCOMPARE(openErrorKind(program), int(DbOpenError::Damaged));
+    QCOMPARE(openErrorKind(program), int(DbOpenError::Kind::Damaged));
     QVERIFY(!program.module->isConnected());
 }
 
@@ -479,9 +479,9 @@ void DataStoreTest::lockedFileIsBusyNotDamaged()
     }
     {
         Database other;
-        other.open(DBFilePath, password, Database::ReadWrite);
+        other.open(DBFilePath, password, Database::OpenMode::ReadWrite);
         other.exec(QStringLiteral("BEGIN EXCLUSIVE"));
-        QCOMPARE(openErrorKind(program), int(DbOpenError::Busy));
+        QCOMPARE(openErrorKind(program), int(DbOpenError::Kind::Busy));
         other.exec(QStringLiteral("ROLLBACK"));
     }
     // Once the other program lets go, the same file opens.
@@ -521,12 +521,12 @@ void DataStoreTest::openErrorsEndTheProgramWithTheirMessage_data()
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("logEntry");
     QTest::addColumn<QString>("message");
-    QTest::newRow("wrong password") << int(DbOpenError::WrongPassword) << "Incorrect database password"
+    QTest::newRow("wrong password") << int(DbOpenError::Kind::WrongPassword) << "Incorrect database password"
                                     << "Неверный пароль базы данных!";
-    QTest::newRow("damaged") << int(DbOpenError::Damaged) << "Database is corrupt" << "Целостность базы данных нарушена!";
-    QTest::newRow("busy") << int(DbOpenError::Busy) << "Database is in use by another program"
+    QTest::newRow("damaged") << int(DbOpenError::Kind::Damaged) << "Database is corrupt" << "Целостность базы данных нарушена!";
+    QTest::newRow("busy") << int(DbOpenError::Kind::Busy) << "Database is in use by another program"
                           << "База данных занята другой программой. Повторите попытку позже.";
-    QTest::newRow("other") << int(DbOpenError::CannotOpen) << "MainForm: unable to open database file"
+    QTest::newRow("other") << int(DbOpenError::Kind::CannotOpen) << "MainForm: unable to open database file"
                            << "Приложение будет закрыто!";
 }
 
@@ -540,7 +540,7 @@ void DataStoreTest::openErrorsEndTheProgramWithTheirMessage()
     const DbOpenError error(DbOpenError::Kind(kind), QStringLiteral("unable to open database file"));
     QVERIFY_THROWS_EXCEPTION(ProgramEnded, EndProgramOnOpenError(error));
     QCOMPARE(dialogs.texts(), QStringList{message});
-    QCOMPARE(dialogs.boxes[0].kind, mkError);
+    QCOMPARE(dialogs.boxes[0].kind, MessageKind::Error);
     const QString log = logText(); // kept on a fatal path
     QVERIFY(log.contains(QLatin1Char('\t') + logEntry + QLatin1Char('\n')));
     QVERIFY(log.trimmed().endsWith(QStringLiteral("LogFile: Close")));
@@ -743,7 +743,7 @@ void DataStoreTest::backupOfEncryptedFileNeedsItsKey()
     QCOMPARE(CheckDatabasePassword(target, QString()), kEncrypted);
     QCOMPARE(CheckDatabasePassword(target, QStringLiteral("other")), kEncrypted);
     Database copy;
-    copy.open(target, QStringLiteral("backup_key_77"), Database::ReadOnly);
+    copy.open(target, QStringLiteral("backup_key_77"), Database::OpenMode::ReadOnly);
     QCOMPARE(count(copy, QStringLiteral("SELECT COUNT(*) FROM tbl_catalog_methods")), 1);
 }
 
@@ -771,7 +771,7 @@ void DataStoreTest::backupRefusesLiveFileAndReplacesOthers()
     QVERIFY(dialogs.boxes.isEmpty());
     QVERIFY(!RunDBBackup([&](const QString &, const QString &) { return otherSpelling; }, nullptr));
     QCOMPARE(dialogs.texts(), QStringList{QStringLiteral("Неверное имя файла!")});
-    QCOMPARE(dialogs.boxes[0].kind, mkWarning);
+    QCOMPARE(dialogs.boxes[0].kind, MessageKind::Warning);
     QCOMPARE(fileHash(DBFilePath), live);
 
     // An existing other file is replaced without a question.
@@ -784,7 +784,7 @@ void DataStoreTest::backupRefusesLiveFileAndReplacesOthers()
     QVERIFY(RunDBBackup([&](const QString &, const QString &) { return target; }, nullptr));
     QCOMPARE(dialogs.boxes.size(), 1);
     Database copy;
-    copy.open(target, {}, Database::ReadOnly);
+    copy.open(target, {}, Database::OpenMode::ReadOnly);
     QCOMPARE(count(copy, QStringLiteral("SELECT COUNT(*) FROM tbl_catalog_methods")), 1);
     QFile log(LogFilePath);
     QVERIFY(log.open(QIODevice::ReadOnly));
@@ -900,7 +900,7 @@ void DataStoreTest::leftoverCopiesAreRemovedOnceTheFileOpens()
     }
     const QString stored = DatabasePassword;
     DatabasePassword = ScramblePassword(QStringLiteral("wrong_pass_1"), 1);
-    QCOMPARE(openErrorKind(program), int(DbOpenError::WrongPassword));
+    QCOMPARE(openErrorKind(program), int(DbOpenError::Kind::WrongPassword));
     QVERIFY(QFile::exists(DBDirectory + leftovers[0]));
     DatabasePassword = stored;
     program.db();

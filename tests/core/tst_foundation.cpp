@@ -381,7 +381,7 @@ void FoundationTest::refusedSettingsWriteLeavesOldFile()
     QCOMPARE(f.readAll(), before);
     QCOMPARE(QDir(sub).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("p.ini")});
     QCOMPARE(dialogs.boxes.size(), 1);
-    QCOMPARE(dialogs.boxes[0].kind, mkWarning);
+    QCOMPARE(dialogs.boxes[0].kind, MessageKind::Warning);
     QVERIFY(dialogs.boxes[0].text.startsWith(QStringLiteral("Не удаётся сохранить настройки в файл\r\n") + path));
     QCOMPARE(logTexts(LogFilePath).filter(QStringLiteral("Settings file cannot be written: ")).size(), 2);
     CloseLogFile(false);
@@ -546,7 +546,7 @@ void FoundationTest::unreadableSettingsFileEndsStartUp()
     DialogRecorder dialogs;
     QVERIFY(!InitializeVars(dir.filePath(QStringLiteral("trellun"))));
     QCOMPARE(dialogs.texts(), QStringList{QStringLiteral("Не удаётся прочитать файл настроек\r\n") + IniFilePath + QStringLiteral("!")});
-    QCOMPARE(dialogs.boxes[0].kind, mkError);
+    QCOMPARE(dialogs.boxes[0].kind, MessageKind::Error);
     QCOMPARE(logTexts(LogFilePath), (QStringList{"LogFile: Create", QStringLiteral("Can't read ") + IniFilePath, "LogFile: Close"}));
 }
 
@@ -627,7 +627,7 @@ void FoundationTest::databaseDirectoryThatCannotBeCreatedEndsStartUp()
     DialogRecorder dialogs;
     QVERIFY(!InitializeVars(dir.filePath(QStringLiteral("trellun"))));
     QCOMPARE(dialogs.boxes.size(), 1);
-    QCOMPARE(dialogs.boxes[0].kind, mkError);
+    QCOMPARE(dialogs.boxes[0].kind, MessageKind::Error);
     QCOMPARE(dialogs.boxes[0].text, QStringLiteral("Не удаётся создать директорию\r\n") + DBDirectory + QStringLiteral("!"));
     QCOMPARE(logTexts(LogFilePath),
              (QStringList{"LogFile: Create", QStringLiteral("Can't create ") + DBDirectory, "LogFile: Close"}));
@@ -849,7 +849,7 @@ void FoundationTest::databaseThatCannotBeWrittenIsNamedAtStart()
     QVERIFY(!PrepareStart(dir.filePath(QStringLiteral("trellun")), lock));
     CloseLogFile(false);
     QCOMPARE(dialogs.boxes.size(), 1);
-    QCOMPARE(dialogs.boxes[0].kind, mkError);
+    QCOMPARE(dialogs.boxes[0].kind, MessageKind::Error);
     QCOMPARE(dialogs.boxes[0].text, message + QStringLiteral("\r\n") + dir.filePath(named)
                                         + QStringLiteral("\r\nПричина: нет прав на запись."));
     const QStringList log = logTexts();

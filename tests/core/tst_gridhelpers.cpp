@@ -71,8 +71,8 @@ struct ListGrid {
         RegisterSqlFunctions(db);
         db.exec(QStringLiteral("CREATE TABLE t (id integer PRIMARY KEY, name text, amount numeric(10,2), dc date, "
                                "comment text, is_del boolean)"));
-        view.setColumns({listColumn("col_Name", "name", ListColumn::Text), listColumn("col_Amount", "amount", ListColumn::Money),
-                         listColumn("col_Date", "dc", ListColumn::Date), listColumn("col_Comment", "comment", ListColumn::Text)});
+        view.setColumns({listColumn("col_Name", "name", ListColumn::Kind::Text), listColumn("col_Amount", "amount", ListColumn::Kind::Money),
+                         listColumn("col_Date", "dc", ListColumn::Kind::Date), listColumn("col_Comment", "comment", ListColumn::Kind::Text)});
         if (!withRows)
             return;
         add(QStringLiteral("Иванов"), 1510.0, QDate(2026, 3, 1), QStringLiteral("первый"));
@@ -223,6 +223,7 @@ private slots:
     void searchAcrossPages();
     void locateAcrossPages();
     void sumsInKopecks();
+    void misspelledNamesThrow();
     void deletedRowsAndParameters();
 
     void columnsShareTheWidth();
@@ -305,7 +306,7 @@ void GridHelpersTest::searchDialogRefusesWords()
     typeText(form.ed_Search, text);
     QTest::mouseClick(form.btn_Search, Qt::LeftButton);
     QCOMPARE(dialogs.boxes.size(), 1);
-    QCOMPARE(dialogs.boxes[0].kind, mkWarning);
+    QCOMPARE(dialogs.boxes[0].kind, MessageKind::Warning);
     QVERIFY(form.isVisible());
     QCOMPARE(SearchText, QStringLiteral("прежний"));
 }
@@ -404,7 +405,7 @@ void GridHelpersTest::searchInGrid()
         QCOMPARE(g.view.currentIndex(), before);
         QVERIFY(!GridCellSelect(&g.view));
         QCOMPARE(dialogs.boxes.size(), 1);
-        QCOMPARE(dialogs.boxes[0].kind, mkInformation);
+        QCOMPARE(dialogs.boxes[0].kind, MessageKind::Information);
         QCOMPARE(dialogs.boxes[0].text, NotFound);
     }
 }
@@ -682,8 +683,8 @@ void GridHelpersTest::rankedSortIsTheCollatedOrder()
         expected << plain.value(0).toLongLong();
 
     ListModel list;
-    list.setColumns({listColumn("col_Name", "name", ListColumn::Text), listColumn("col_N", "n", ListColumn::Integer),
-                     listColumn("col_Date", "dc", ListColumn::Date), listColumn("col_M", "m", ListColumn::Integer)});
+    list.setColumns({listColumn("col_Name", "name", ListColumn::Kind::Text), listColumn("col_N", "n", ListColumn::Kind::Integer),
+                     listColumn("col_Date", "dc", ListColumn::Kind::Date), listColumn("col_M", "m", ListColumn::Kind::Integer)});
     list.setQuery(db, select);
     list.setSortColumns(parseSort(sort));
     QVector<qint64> shown;
@@ -906,6 +907,30 @@ void GridHelpersTest::sumsInKopecks()
     QCOMPARE(g.list().sum(1).kopecks(), 100296);
 }
 
+// A column or field name the list does not have is a fault of the program:
+// it throws where it is used instead of reading as an empty cell, a zero sum
+// or a column skipped.
+void GridHelpersTest::misspelledNamesThrow()
+{
+    ListGrid g;
+    QCOMPARE(g.list().columnByName(QStringLiteral("col_Amount")), 1);
+    QVERIFY_THROWS_EXCEPTION(std::logic_error, g.list().columnByName(QStringLiteral("col_Amuont")));
+    QCOMPARE(g.list().findColumn(QStringLiteral("col_Amuont")), std::nullopt);
+    QCOMPARE(g.list().field(0, QStringLiteral("AMOUNT")).value<Money>(), Money::fromKopecks(151000));
+    QVERIFY(g.list().field(-1, QStringLiteral("amount")).isNull()); // no row: nothing to read
+    QVERIFY_THROWS_EXCEPTION(std::logic_error, g.list().field(0, QStringLiteral("amuont")));
+    QVERIFY_THROWS_EXCEPTION(std::logic_error, g.list().sums({1, -1}));
+    QVERIFY_THROWS_EXCEPTION(std::logic_error, g.list().sum(4));
+    // A column whose field the SELECT does not give, set before or after it.
+    ListColumn wrong = listColumn(QStringLiteral("col_Total"), QStringLiteral("totl"), ListColumn::Kind::Money);
+    QVERIFY_THROWS_EXCEPTION(std::logic_error, g.view.setColumns({wrong}));
+    QVERIFY_THROWS_EXCEPTION(std::logic_error, g.list().setQuery(g.db, QStringLiteral("SELECT id, name, amount, dc FROM t")));
+    // A list cleared has no fields to check against.
+    g.list().clear();
+    g.view.setColumns({wrong});
+    QCOMPARE(g.list().columnByName(QStringLiteral("col_Total")), 0);
+}
+
 void GridHelpersTest::deletedRowsAndParameters()
 {
     ListGrid g(false);
@@ -914,7 +939,7 @@ void GridHelpersTest::deletedRowsAndParameters()
     g.add(QStringLiteral("средняя"), 20.0, {}, {});
     g.db.exec(QStringLiteral("UPDATE t SET is_del=1 WHERE name='большая'"));
     g.list().setPageSize(1);
-    g.list().setQuery(g.db, QStringLiteral("SELECT * FROM t WHERE amount > ?1"), {10.0});
+    g.list().setQuery(g.db, QStringLiteral("SELECT * FROM t WHERE amount > :least"), {{QStringLiteral(":least"), 10.0}});
     QCOMPARE(g.names(), (QStringList{"большая", "средняя"}));
     QVERIFY(g.list().isDeleted(0));
     QVERIFY(!g.list().isDeleted(1));
@@ -1013,10 +1038,10 @@ void GridHelpersTest::contextMenuEverywhere_data()
 {
     QTest::addColumn<QString>("where");
     QTest::addColumn<int>("area");
-    QTest::newRow("data cell") << "cell" << int(DataGrid::HitDataCell);
-    QTest::newRow("column header") << "header" << int(DataGrid::HitColumnHeader);
-    QTest::newRow("row indicator") << "indicator" << int(DataGrid::HitRowIndicator);
-    QTest::newRow("corner") << "corner" << int(DataGrid::HitIndicatorHeader);
+    QTest::newRow("data cell") << "cell" << int(DataGrid::HitArea::DataCell);
+    QTest::newRow("column header") << "header" << int(DataGrid::HitArea::ColumnHeader);
+    QTest::newRow("row indicator") << "indicator" << int(DataGrid::HitArea::RowIndicator);
+    QTest::newRow("corner") << "corner" << int(DataGrid::HitArea::IndicatorHeader);
 }
 
 void GridHelpersTest::contextMenuEverywhere()
@@ -1095,7 +1120,7 @@ void GridHelpersTest::moneyColumnFormat()
     ShowCurrencyInGrid = true;
     CustomCurrency = QStringLiteral(" руб.");
     ListColumn amount, debt;
-    amount.kind = debt.kind = ListColumn::Money;
+    amount.kind = debt.kind = ListColumn::Kind::Money;
     SetBCDFieldFormat(amount);
     SetFloatFieldFormat(debt);
     QCOMPARE(amount.format(QVariant::fromValue(Money::fromKopecks(500))), QStringLiteral("5,00 руб."));

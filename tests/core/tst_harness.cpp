@@ -54,7 +54,7 @@ private slots:
     void handlerLeavesItsWindowOpen()
     {
         DialogRecorder dialogs;
-        whenModal([](QWidget *) { ShowMessageDialog(nullptr, mkWarning, QStringLiteral("Сохранение отклонено")); });
+        whenModal([](QWidget *) { ShowMessageDialog(nullptr, MessageKind::Warning, QStringLiteral("Сохранение отклонено")); });
         PlantedDialog().exec();
         qInfo("went on");
     }
@@ -74,8 +74,8 @@ private slots:
     void messageBoxNobodyAnswers()
     {
         PlantedDialog owner;
-        ShowMessageDialog(&owner, mkError, QStringLiteral("Ошибка записи"));
-        QCOMPARE(ShowQuestionDialog(nullptr, mkQuestion, QStringLiteral("Удалить запись?")), QuestionAnswer::No);
+        ShowMessageDialog(&owner, MessageKind::Error, QStringLiteral("Ошибка записи"));
+        QCOMPARE(ShowQuestionDialog(nullptr, MessageKind::Question, QStringLiteral("Удалить запись?")), QuestionAnswer::No);
         qInfo("went on");
     }
 

@@ -293,7 +293,7 @@ void MainFormTest::uncaughtErrorIsLoggedAndEndsProgram()
 {
     QVERIFY_THROWS_EXCEPTION(ProgramEnded, HandleFatalException(QStringLiteral("database is locked")));
     QCOMPARE(dialogs->texts(), QStringList{QStringLiteral("Приложение будет закрыто!")});
-    QCOMPARE(dialogs->boxes[0].kind, mkError);
+    QCOMPARE(dialogs->boxes[0].kind, MessageKind::Error);
     QFile log(LogFilePath);
     QVERIFY(log.open(QIODevice::ReadOnly)); // a fatal path keeps the log
     const QString text = QString::fromUtf8(log.readAll());
@@ -367,7 +367,7 @@ void MainFormTest::refusedWriteEndsProgramWithItsCause()
     fails.reset();
     limit.reset();
     QCOMPARE(dialogs->texts(), QStringList{QStringLiteral("Приложение будет закрыто!\r\nПричина: ") + cause + QLatin1Char('.')});
-    QCOMPARE(dialogs->boxes[0].kind, mkError);
+    QCOMPARE(dialogs->boxes[0].kind, MessageKind::Error);
     QCOMPARE(logTexts().last(), QStringLiteral("LogFile: Close"));
 }
 

@@ -36,10 +36,10 @@ void MessageDialogTest::captions_data()
 {
     QTest::addColumn<MessageKind>("kind");
     QTest::addColumn<QString>("caption");
-    QTest::newRow("information") << mkInformation << "Информация!";
-    QTest::newRow("question") << mkQuestion << "Внимание!";
-    QTest::newRow("warning") << mkWarning << "Внимание!";
-    QTest::newRow("error") << mkError << "Ошибка!";
+    QTest::newRow("information") << MessageKind::Information << "Информация!";
+    QTest::newRow("question") << MessageKind::Question << "Внимание!";
+    QTest::newRow("warning") << MessageKind::Warning << "Внимание!";
+    QTest::newRow("error") << MessageKind::Error << "Ошибка!";
     QTest::newRow("other") << MessageKind(7) << "Внимание!";
 }
 
@@ -50,10 +50,10 @@ void MessageDialogTest::captions()
     TMessageDialogForm form;
     form.Prepare(kind, QStringLiteral("Текст"), false);
     QCOMPARE(form.windowTitle(), caption);
-    QCOMPARE(form.im_Info->isVisibleTo(&form), kind == mkInformation);
-    QCOMPARE(form.im_Question->isVisibleTo(&form), kind == mkQuestion);
-    QCOMPARE(form.im_Warning->isVisibleTo(&form), kind == mkWarning);
-    QCOMPARE(form.im_Error->isVisibleTo(&form), kind == mkError);
+    QCOMPARE(form.im_Info->isVisibleTo(&form), kind == MessageKind::Information);
+    QCOMPARE(form.im_Question->isVisibleTo(&form), kind == MessageKind::Question);
+    QCOMPARE(form.im_Warning->isVisibleTo(&form), kind == MessageKind::Warning);
+    QCOMPARE(form.im_Error->isVisibleTo(&form), kind == MessageKind::Error);
     QCOMPARE(form.btn_Yes->text(), QStringLiteral("&Закрыть"));
     QVERIFY(!form.btn_No->isVisibleTo(&form));
 }
@@ -71,14 +71,14 @@ void MessageDialogTest::questionAnswers()
     QFETCH(int, key);
     QFETCH(QuestionAnswer, result);
     pressInModal(key);
-    QCOMPARE(ShowQuestionDialog(nullptr, mkQuestion, QStringLiteral("Выйти?")), result);
+    QCOMPARE(ShowQuestionDialog(nullptr, MessageKind::Question, QStringLiteral("Выйти?")), result);
 }
 
 void MessageDialogTest::messageClosesWithEscOrEnter()
 {
     for (int key : {int(Qt::Key_Escape), int(Qt::Key_Return)}) {
         pressInModal(key);
-        ShowMessageDialog(nullptr, mkInformation, QStringLiteral("Готово"));
+        ShowMessageDialog(nullptr, MessageKind::Information, QStringLiteral("Готово"));
         QVERIFY(!QApplication::activeModalWidget());
     }
 }

@@ -347,7 +347,7 @@ void OptionsTest::newPasswordRefused()
     QTest::mouseClick(form.btn_Encrypt, Qt::LeftButton);
     QCOMPARE(answer.focus, QStringLiteral("ed_Password"));
     QCOMPARE(dialogs->texts(), QStringList{message});
-    QCOMPARE(dialogs->boxes[0].kind, mkWarning);
+    QCOMPARE(dialogs->boxes[0].kind, MessageKind::Warning);
     QVERIFY(hasPlainHeader(DBFilePath));
     QVERIFY(DatabasePassword.isEmpty());
     QCOMPARE(form.lb_CryptVal->text(), QStringLiteral("Отключено"));
@@ -481,7 +481,7 @@ void OptionsTest::passwordChangeRefusedWhenSettingsCannotBeWritten()
         QCOMPARE(fileBytes(IniFilePath), settings);
     }
     QCOMPARE(dialogs->texts(), boxes);
-    QCOMPARE(dialogs->boxes.last().kind, mkWarning);
+    QCOMPARE(dialogs->boxes.last().kind, MessageKind::Warning);
     QCOMPARE(fileBytes(DBFilePath), file);
     QCOMPARE(QDir(DBDirectory).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(DBFilePath).fileName()});
     QVERIFY(form.isVisible());

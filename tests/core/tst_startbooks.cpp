@@ -320,7 +320,7 @@ void StartBooksTest::storedPasswordOfPlainFileIsDroppedOnce()
     DialogRecorder dialogs;
     QCOMPARE(countRows(OpenDatabaseOrEnd(), QStringLiteral("SELECT COUNT(*) FROM tbl_catalog_methods")), 1);
     QCOMPARE(dialogs.boxes.size(), 1);
-    QCOMPARE(dialogs.boxes[0].kind, mkWarning);
+    QCOMPARE(dialogs.boxes[0].kind, MessageKind::Warning);
     QCOMPARE(dialogs.boxes[0].text,
              QStringLiteral("База данных не зашифрована: сохранённый в настройках пароль ей не нужен и удалён.\r\n"
                             "Чтобы зашифровать её, задайте пароль: Файл → Настройки → База данных → Зашифровать."));

@@ -154,7 +154,8 @@ void StartPageTest::homeReachableShowsProgramPage()
     FakeWebBrowser *browser = showPage(network);
     QVERIFY(browser);
     QVERIFY(frame->IsPageShown());
-    QCOMPARE(browser->navigations, (QList<QPair<QUrl, int>>{{QUrl(WebPageURL), 12}}));
+    QCOMPARE(browser->navigations,
+             (QList<QPair<QUrl, NavigateFlagSet>>{{QUrl(WebPageURL), NavigateFlag::NoReadFromCache | NavigateFlag::NoWriteToCache}}));
     QCOMPARE(browserEntries(), QStringList{QStringLiteral("BrowserFrame: Home execute")});
     QVERIFY(frame->act_Favorites->isEnabled());
     QCOMPARE(frame->BrowserPanel->frameShape(), QFrame::NoFrame);
@@ -331,7 +332,7 @@ void StartPageTest::favoritesWritesShortcut()
     QTest::mouseClick(frame->tb_Favorites, Qt::LeftButton);
 
     QCOMPARE(dialogs->texts(), QStringList{QStringLiteral("Вы действительно хотите добавить эту страницу в Избранное?")});
-    QCOMPARE(dialogs->boxes.value(0).kind, mkQuestion);
+    QCOMPARE(dialogs->boxes.value(0).kind, MessageKind::Question);
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray expected = "[InternetShortcut]\r\n"

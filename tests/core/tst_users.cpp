@@ -112,6 +112,8 @@ private slots:
     void signInDialog();
     void signInButtonNeedsALogin();
     void legacyPasswordReplacedByHashAtSignIn();
+    void unknownAccessLevelRefused_data();
+    void unknownAccessLevelRefused();
 
     void fullAccessWithoutFullAccessUserOffersOne();
     void signInDialogOnceFullAccessUserExists();
@@ -230,7 +232,7 @@ void UsersTest::signInDialog()
     signIn(&dialog, login, password);
     if (userId == 0) {
         QCOMPARE(dialogs->texts(), QStringList{QStringLiteral("Неверный логин или пароль!")});
-        QCOMPARE(dialogs->boxes[0].kind, mkWarning);
+        QCOMPARE(dialogs->boxes[0].kind, MessageKind::Warning);
         QVERIFY(dialog.isVisible()); // another try
         QVERIFY(dialog.focusWidget() == dialog.ed_Login);
         QCOMPARE(CurrentUserID, 0);
@@ -289,6 +291,48 @@ void UsersTest::legacyPasswordReplacedByHashAtSignIn()
     QCOMPARE(again.result(), 1);
     QCOMPARE(CurrentUserID, 1);
     QCOMPARE(storedPassword(*db, 1), stored);
+}
+
+void UsersTest::unknownAccessLevelRefused_data()
+{
+    QTest::addColumn<int>("level");
+    QTest::addColumn<bool>("automatic"); // the automatic logon, else the sign-in dialog
+    for (int level : {3, -1})
+        for (bool automatic : {false, true})
+            QTest::addRow("level %d, %s", level, automatic ? "automatic logon" : "dialog") << level << automatic;
+}
+
+// A level edited by hand into the users table would rank above full access
+// (or below guest): such a user is not signed in, and the log says why.
+void UsersTest::unknownAccessLevelRefused()
+{
+    QFETCH(int, level);
+    QFETCH(bool, automatic);
+    addUser(*db, 1, "admin", quickHash("adminpass"), 2);
+    addUser(*db, 5, "boss", quickHash("bosspass"), level);
+    if (automatic) {
+        setAutomaticLogon(5, "bosspass");
+        TMainForm &m = showMain();
+        QString shownDialog;
+        whenModal([&](QWidget *w) {
+            shownDialog = w->objectName();
+            signIn(w, "admin", "adminpass");
+        });
+        m.FormActivate();
+        QCOMPARE(shownDialog, QStringLiteral("LoginDialogForm"));
+        QCOMPARE(CurrentUserID, 1);
+        QCOMPARE(AccessLevel, Access::Full);
+    } else {
+        TLoginDialogForm dialog(nullptr);
+        dialog.show();
+        signIn(&dialog, "boss", "bosspass");
+        QCOMPARE(dialogs->texts(), QStringList{QStringLiteral("Неверный логин или пароль!")});
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(CurrentUserID, 0);
+        QCOMPARE(AccessLevel, Access::Guest);
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+    }
+    QVERIFY(logTexts().contains(QStringLiteral("Sign-in: user 5 has access level %1 of no known kind, refused").arg(level)));
 }
 
 void UsersTest::fullAccessWithoutFullAccessUserOffersOne()
@@ -524,7 +568,7 @@ void UsersTest::formValidation()
     fillUserForm(form, login, access, password, confirm);
     QTest::mouseClick(form.btn_Save, Qt::LeftButton);
     QCOMPARE(dialogs->texts(), QStringList{message});
-    QCOMPARE(dialogs->boxes[0].kind, mkWarning);
+    QCOMPARE(dialogs->boxes[0].kind, MessageKind::Warning);
     QVERIFY(form.isVisible());
     QVERIFY(form.focusWidget());
     QCOMPARE(form.focusWidget()->objectName(), focus);

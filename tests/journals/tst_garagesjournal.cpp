@@ -586,7 +586,7 @@ void GaragesJournalTest::stateChangedWhileAskingRefusesDelete()
     }
     dialogs->whileAsking = nullptr;
     QCOMPARE(dialogs->texts().mid(0, 2), (QStringList{QStringLiteral("Вы действительно хотите удалить текущую запись?"), refusal}));
-    QCOMPARE(dialogs->boxes.value(1).kind, mkWarning);
+    QCOMPARE(dialogs->boxes.value(1).kind, MessageKind::Warning);
     QVERIFY(!dialogs->texts().contains(QStringLiteral("Запись успешно удалена!")));
     QCOMPARE(queryInt(*db, "SELECT is_del FROM tbl_catalog_garages WHERE id=1"), 0);
     if (ownerLink)

@@ -43,7 +43,7 @@ protected:
     }
     QString IniSection() const override { return QStringLiteral("Payments_Like"); }
     QString ListSelect(bool showDeleted) const override { return TPaymentsJournalFrame::JournalSelect(showDeleted); }
-    QVector<QVariant> ListParams() const override { return TPaymentsJournalFrame::JournalParams(DB()); }
+    SqlParams ListParams() const override { return TPaymentsJournalFrame::JournalParams(DB()); }
 
 private:
     PaymentsLikeJournal() : TBaseJournalFrame(QStringLiteral("PaymentsLikeJournal")) {}
@@ -182,13 +182,17 @@ void JournalBasesTest::reportFilterValuesBound()
 {
     main->act_ReportPayments->trigger();
     auto *report = PaymentsLikeReport::GetInstance();
-    report->ReportFilter.add(QStringLiteral("(jp.garage_id=?)"), {1});
+    report->ReportFilter.add(QStringLiteral("(jp.garage_id=:garage)"), {{QStringLiteral(":garage"), 1}});
     report->ReportFilter.add(QStringLiteral("(NOT jp.is_del)"));
+    // Two conditions never share a parameter: one value would be lost.
+    QVERIFY_THROWS_EXCEPTION(std::logic_error,
+                             report->ReportFilter.add(QStringLiteral("(jp.garage_id<>:garage)"), {{QStringLiteral(":garage"), 2}}));
+    QCOMPARE(report->ReportFilter.text(), QStringLiteral("(jp.garage_id=:garage)AND(NOT jp.is_del)"));
     report->ExecuteSQL();
     QCOMPARE(payers(report), QStringList{"1:Г-1"});
     // A value is data, never SQL.
     report->ReportFilter.clear();
-    report->ReportFilter.add(QStringLiteral("(jp.comment=?)"), {QStringLiteral("x' OR 1=1 --")});
+    report->ReportFilter.add(QStringLiteral("(jp.comment=:comment)"), {{QStringLiteral(":comment"), QStringLiteral("x' OR 1=1 --")}});
     report->ExecuteSQL();
     QCOMPARE(payers(report), QStringList());
     // Opened again, the report starts unfiltered.

@@ -92,7 +92,7 @@ void addFixture(Database &db)
 int moneyWorker(const QString &path, quint32 seed)
 {
     Database db;
-    db.open(path, QString(), Database::ReadWrite);
+    db.open(path, QString(), Database::OpenMode::ReadWrite);
     // Only the process dies here, never the system: what it wrote stays in
     // the system's cache, and the rollback journal still decides what counts.
     db.exec("PRAGMA synchronous=OFF");
@@ -324,7 +324,7 @@ void PaymentOperationsTest::cooperativeBalanceFollowsEveryWrite()
     QCOMPARE(ReadCooperativeBalance(*db), Money::fromKopecks(6000));
     {
         Database other;
-        other.open(db->path(), QString(), Database::ReadWrite);
+        other.open(db->path(), QString(), Database::OpenMode::ReadWrite);
         other.exec("UPDATE tbl_journal_payments SET pay_sum=70 WHERE id=1");
     }
     QCOMPARE(ReadCooperativeBalance(*db), Money::fromKopecks(7000));
@@ -469,13 +469,13 @@ void PaymentOperationsTest::killedWorkerLeavesConsistentBalances()
         QCOMPARE(worker.exitStatus(), QProcess::CrashExit);
 
         Database check;
-        check.open(path, QString(), Database::ReadWrite);
+        check.open(path, QString(), Database::OpenMode::ReadWrite);
         QVERIFY(CheckDatabaseIntegrity(check));
         QCOMPARE(balanceMismatches(check), 0);
     }
     // The worker got on with its work between the kills.
     Database check;
-    check.open(path, QString(), Database::ReadWrite);
+    check.open(path, QString(), Database::OpenMode::ReadWrite);
     QVERIFY(scalar(check, "SELECT COUNT(*) FROM tbl_journal_payments WHERE order_id=0") > 3);
     QVERIFY(scalar(check, "SELECT COUNT(*) FROM tbl_journal_payments WHERE order_id>0 AND is_del AND pay_method=1") > 0);
 }

@@ -1159,7 +1159,7 @@ void PaymentsTest::moneyOperationRereadsOnlyWhatChanged()
             });
             (operation == "top-up" ? inc : dec)->trigger();
         }
-        QCOMPARE(dialogs->boxes.last().kind, mkInformation);
+        QCOMPARE(dialogs->boxes.last().kind, MessageKind::Information);
     };
     // The focus the operation leaves, as it always has: after a payment the
     // garage form's list focuses the row at the paid row's place, the

@@ -364,9 +364,12 @@ void PaymentsReportTest::filterValuesAreBound()
     QCOMPARE(listedIds(), (QList<qint64>{3}));
     // The filter's text is the report's own pieces in their fixed order; the
     // ids and dates travel as bound values.
-    QCOMPARE(report->ReportFilter.text(), QStringLiteral("(jp.order_id=?)AND(jp.garage_id=?)AND(jp.order_date>=?)AND(jp.order_date<=?)"));
-    QCOMPARE(report->ReportFilter.values,
-             (QVector<QVariant>{qint64(1), qint64(2), QDate(2026, 1, 1), QDate(2026, 1, 31)}));
+    QCOMPARE(report->ReportFilter.text(),
+             QStringLiteral("(jp.order_id=:order_id)AND(jp.garage_id=:payer_id)AND(jp.order_date>=:order_date_from)AND(jp.order_date<=:order_date_to)"));
+    QCOMPARE(report->ReportFilter.values, (SqlParams{{QStringLiteral(":order_id"), qint64(1)},
+                                                     {QStringLiteral(":payer_id"), qint64(2)},
+                                                     {QStringLiteral(":order_date_from"), QDate(2026, 1, 1)},
+                                                     {QStringLiteral(":order_date_to"), QDate(2026, 1, 31)}}));
 }
 
 void PaymentsReportTest::cooperativeWithoutDetails()

@@ -57,6 +57,6 @@ void FatalError(const QString &logEntry, const QString &message, QObject *owner)
 {
     WriteLog(logEntry);
     CloseLogFile(false);
-    ShowMessageDialog(owner, mkError, message);
+    ShowMessageDialog(owner, MessageKind::Error, message);
     EndProgram(1);
 }

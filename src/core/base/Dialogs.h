@@ -9,9 +9,7 @@
 class QObject;
 
 // What a box says, which gives it its picture and its title.
-enum class MessageKind { mkInformation, mkQuestion, mkWarning, mkError };
-// The kinds keep their short names at every call.
-using enum MessageKind;
+enum class MessageKind { Information, Question, Warning, Error };
 
 // The answer to a question box; the numbers are the message form's modal results.
 enum class QuestionAnswer { Yes = 1, No = 2 };

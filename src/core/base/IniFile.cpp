@@ -33,7 +33,7 @@ void ReportWriteFailure(const QString &path, const QString &why)
     if (settingsWriteWarned)
         return;
     settingsWriteWarned = true;
-    ShowMessageDialog(nullptr, mkWarning,
+    ShowMessageDialog(nullptr, MessageKind::Warning,
                       QStringLiteral("Не удаётся сохранить настройки в файл\r\n") + path
                           + QStringLiteral("!\r\nИзменения настроек не сохранены."));
 }

@@ -28,7 +28,7 @@ bool ShowExitDialog = true;
 bool ClearLog = true;
 const QString DefaultWebPageURL = QStringLiteral("https://trellun.example.org/");
 QString WebPageURL = DefaultWebPageURL;
-QVariant NavigateFlags = 12;
+NavigateFlagSet NavigateFlags = NavigateFlag::NoReadFromCache | NavigateFlag::NoWriteToCache;
 
 QString ProgramDirectory;
 QString ProgramName;
@@ -60,7 +60,7 @@ void ResetVarsToDefaults()
     ShowExitDialog = true;
     ClearLog = true;
     WebPageURL = DefaultWebPageURL;
-    NavigateFlags = 12;
+    NavigateFlags = NavigateFlag::NoReadFromCache | NavigateFlag::NoWriteToCache;
     ResetSettingsWriteWarning();
 }
 
@@ -90,7 +90,7 @@ bool RefuseStart(const QString &logEntry, const QString &message)
 {
     WriteLog(logEntry);
     CloseLogFile(false);
-    ShowMessageDialog(nullptr, mkError, message);
+    ShowMessageDialog(nullptr, MessageKind::Error, message);
     return false;
 }
 } // namespace
@@ -124,5 +124,5 @@ bool InitializeVars(const QString &executablePath)
 void FinalizeVars()
 {
     SearchText.clear();
-    NavigateFlags.clear();
+    NavigateFlags = {};
 }

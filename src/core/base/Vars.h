@@ -3,6 +3,7 @@
 // edit form about to open, the focused record, the options and the file paths.
 // Plain globals on the one UI thread; nothing here is locked.
 
+#include <QFlags>
 #include <QString>
 #include <QVariant>
 #include <cstdint>
@@ -35,7 +36,12 @@ extern bool ShowExitDialog;
 extern bool ClearLog;
 extern QString WebPageURL;       // the program's web page, option "Web_Page_URL"
 extern const QString DefaultWebPageURL;
-extern QVariant NavigateFlags;
+// The start page's browser navigates with these: not read from and not
+// written to the browser's cache.
+enum class NavigateFlag { NoReadFromCache = 4, NoWriteToCache = 8 };
+Q_DECLARE_FLAGS(NavigateFlagSet, NavigateFlag)
+Q_DECLARE_OPERATORS_FOR_FLAGS(NavigateFlagSet)
+extern NavigateFlagSet NavigateFlags;
 
 extern QString ProgramDirectory; // with trailing separator
 extern QString ProgramName;

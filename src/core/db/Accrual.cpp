@@ -188,6 +188,10 @@ AccrualResult AccrueDueCharges(Database &db, const QDate &today, int userId, con
             }
             const QDate next = NextDueDate(c.freq, d);
             if (!next.isValid() || next > today) {
+                if (!next.isValid())
+                    WriteLog(QStringLiteral("Check orders: frequency %1 of charge %2 is of no known kind, charge accrued once and its due date cleared")
+                                 .arg(ToSql(c.freq))
+                                 .arg(c.id));
                 advances.push_back({c.id, next, false});
                 break;
             }

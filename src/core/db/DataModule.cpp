@@ -245,7 +245,7 @@ QString CheckDatabasePassword(const QString &path, const QString &password)
         return kUnencrypted;
     if (password.isEmpty())
         return kEncrypted;
-    for (Database::OpenMode mode : {Database::ReadOnly, Database::ReadWrite}) {
+    for (Database::OpenMode mode : {Database::OpenMode::ReadOnly, Database::OpenMode::ReadWrite}) {
         Database db;
         try {
             db.open(path, password, mode);
@@ -340,7 +340,7 @@ void VerifyDatabaseFile(const QString &path, const QString &password)
     if (answer == kEncrypted || (answer == kUnencrypted) != password.isEmpty())
         throw DbError(QStringLiteral("the new database file does not open with its password"));
     Database db;
-    db.open(path, password, Database::ReadOnly);
+    db.open(path, password, Database::OpenMode::ReadOnly);
     if (!CheckDatabaseIntegrity(db))
         throw DbError(QStringLiteral("the new database file failed the integrity check"));
 }
@@ -353,7 +353,7 @@ void BackupDatabase(Database &source, const QString &target, const QString &key)
     const QString tmp = TemporaryBeside(target);
     try {
         Database dest;
-        dest.open(tmp, key, Database::ReadWriteCreate);
+        dest.open(tmp, key, Database::OpenMode::ReadWriteCreate);
         sqlite3_backup *b = sqlite3_backup_init(dest.handle(), "main", source.handle(), "main");
         if (!b)
             throw DbError(QString::fromUtf8(sqlite3_errmsg(dest.handle())));
@@ -410,8 +410,8 @@ Database &TMainDataModule::connection(const ProgressCallback &checkProgress)
         } catch (const DbError &e) {
             m_db.close();
             if (IsBusy(e))
-                throw DbOpenError(DbOpenError::Busy, QString::fromUtf8(e.what()), e.code());
-            throw DbOpenError(DbOpenError::CannotOpen, QString::fromUtf8(e.what()), e.code(), e.systemError());
+                throw DbOpenError(DbOpenError::Kind::Busy, QString::fromUtf8(e.what()), e.code());
+            throw DbOpenError(DbOpenError::Kind::CannotOpen, QString::fromUtf8(e.what()), e.code(), e.systemError());
         }
         settleStoredPassword();
         removeLeftoverCopies();
@@ -428,11 +428,11 @@ void TMainDataModule::beforeConnect(const ProgressCallback &checkProgress)
     const QFileInfo file(DBFilePath);
     DatabaseExisted = file.exists();
     if (DatabaseExisted && !file.isFile())
-        throw DbOpenError(DbOpenError::NotAFile, QStringLiteral("the database path is not a file"));
+        throw DbOpenError(DbOpenError::Kind::NotAFile, QStringLiteral("the database path is not a file"));
     if (DatabaseExisted) {
         QFile probe(DBFilePath);
         if (!probe.open(QIODevice::ReadOnly))
-            throw DbOpenError(DbOpenError::Unreadable, probe.errorString());
+            throw DbOpenError(DbOpenError::Kind::Unreadable, probe.errorString());
     }
 
     // The file's key is the stored password, or the pending one of a change
@@ -463,7 +463,7 @@ void TMainDataModule::beforeConnect(const ProgressCallback &checkProgress)
         // The engine's own page size: the program never sets another.
         const qint64 page = EngineCipherFormat().pageSize;
         if (file.size() < page || file.size() % page != 0)
-            throw DbOpenError(DbOpenError::Damaged, QStringLiteral("the encrypted file is not a whole number of pages"));
+            throw DbOpenError(DbOpenError::Kind::Damaged, QStringLiteral("the encrypted file is not a whole number of pages"));
     }
     std::optional<Candidate> key;
     if (plainFile) {
@@ -483,8 +483,8 @@ void TMainDataModule::beforeConnect(const ProgressCallback &checkProgress)
         // at hand and which the engine refuses all the same.
         const auto fits = [](const Candidate &c) { return PasswordFitsEncryptedFile(DBFilePath, c.password); };
         if (IsLaidOutAsPlainDatabase(DBFilePath) || std::any_of(candidates.begin(), candidates.end(), fits))
-            throw DbOpenError(DbOpenError::DamagedFirstPage, QStringLiteral("the first page of the database file is damaged"));
-        throw DbOpenError(DbOpenError::WrongPassword, QStringLiteral("the password does not open the database"));
+            throw DbOpenError(DbOpenError::Kind::DamagedFirstPage, QStringLiteral("the first page of the database file is damaged"));
+        throw DbOpenError(DbOpenError::Kind::WrongPassword, QStringLiteral("the password does not open the database"));
     }
     m_password = key->password;
     m_keyScrambled = key->scrambled;
@@ -500,10 +500,10 @@ void TMainDataModule::beforeConnect(const ProgressCallback &checkProgress)
         if (fd >= 0)
             ::close(fd);
     }
-    m_db.open(DBFilePath, m_password, Database::ReadWriteCreate);
+    m_db.open(DBFilePath, m_password, Database::OpenMode::ReadWriteCreate);
     if (DatabaseExisted) {
         if (!CheckDatabaseAtStart(m_db, checkProgress))
-            throw DbOpenError(DbOpenError::Damaged, QStringLiteral("the integrity check failed"));
+            throw DbOpenError(DbOpenError::Kind::Damaged, QStringLiteral("the integrity check failed"));
     }
 }
 
@@ -622,7 +622,7 @@ void TMainDataModule::changeDatabasePassword(const QString &newPassword)
 
 void TMainDataModule::reopen(const QString &password)
 {
-    m_db.open(DBFilePath, password, Database::ReadWrite);
+    m_db.open(DBFilePath, password, Database::OpenMode::ReadWrite);
     RegisterSqlFunctions(m_db);
     if (!ReadsSchema(m_db))
         throw DbError(QStringLiteral("the database does not open with its password"));

@@ -15,15 +15,15 @@
 class DbOpenError : public DbError
 {
 public:
-    enum Kind {
+    enum class Kind {
         WrongPassword,    // the file is encrypted and no password at hand decodes its first page
         Damaged,          // the integrity check found faults, or an encrypted file is not a whole number of pages
         DamagedFirstPage, // no password at hand opens the file, yet it is the file's key, or the
                           // file is a plain database without its header (CipherCheck.h)
-        Busy,          // another program holds a lock on the file
-        NotAFile,      // the database path is a folder or another non-file
-        Unreadable,    // the file exists and cannot be read
-        CannotOpen,    // the file cannot be opened, read or given its schema otherwise
+        Busy,             // another program holds a lock on the file
+        NotAFile,         // the database path is a folder or another non-file
+        Unreadable,       // the file exists and cannot be read
+        CannotOpen,       // the file cannot be opened, read or given its schema otherwise
     };
     DbOpenError(Kind kind, const QString &message, int code = 0, int systemError = 0);
     Kind kind() const { return m_kind; }

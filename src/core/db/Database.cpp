@@ -32,9 +32,9 @@ void Database::open(const QString &path, const QString &key, OpenMode mode)
 {
     close();
     int flags = SQLITE_OPEN_READONLY;
-    if (mode == ReadWrite)
+    if (mode == OpenMode::ReadWrite)
         flags = SQLITE_OPEN_READWRITE;
-    else if (mode == ReadWriteCreate)
+    else if (mode == OpenMode::ReadWriteCreate)
         flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
     sqlite3 *db = nullptr;
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
@@ -169,6 +169,15 @@ Statement &Statement::bind(const char *name, const QVariant &value)
         throw DbError(QStringLiteral("no parameter named %1").arg(QString::fromUtf8(name)));
     return bind(index, value);
 }
+
+Statement &Statement::bind(const SqlParams &params)
+{
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        bind(it.key().toUtf8().constData(), it.value());
+    return *this;
+}
+
+int Statement::parameterCount() const { return sqlite3_bind_parameter_count(m_stmt); }
 
 Statement &Statement::bindText(int index, const QString &text)
 {

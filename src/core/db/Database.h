@@ -10,6 +10,7 @@
 #include <QString>
 #include <QVariant>
 #include <QHash>
+#include <QMap>
 #include <stdexcept>
 #include <memory>
 #include <optional>
@@ -17,6 +18,10 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+
+// Values of a statement's named parameters, each under its name with the
+// colon (":balance").
+using SqlParams = QMap<QString, QVariant>;
 
 class DbError : public std::runtime_error
 {
@@ -42,9 +47,9 @@ public:
     Database(const Database &) = delete;
     Database &operator=(const Database &) = delete;
 
-    enum OpenMode { ReadOnly, ReadWrite, ReadWriteCreate };
+    enum class OpenMode { ReadOnly, ReadWrite, ReadWriteCreate };
     // Opens the file and, when key is not empty, keys it for page encryption.
-    void open(const QString &path, const QString &key = {}, OpenMode mode = ReadWriteCreate);
+    void open(const QString &path, const QString &key = {}, OpenMode mode = OpenMode::ReadWriteCreate);
     void close();
     bool isOpen() const { return m_db != nullptr; }
     const QString &path() const { return m_path; }
@@ -93,6 +98,10 @@ public:
     // Parameters are numbered from 1 or named (":name").
     Statement &bind(int index, const QVariant &value);
     Statement &bind(const char *name, const QVariant &value);
+    // Each value to its name; DbError for a name the statement does not have.
+    Statement &bind(const SqlParams &params);
+    // The largest parameter number: a "?" without a number takes the next one.
+    int parameterCount() const;
     Statement &bindText(int index, const QString &text);
     Statement &bindInt(int index, qint64 value);
     Statement &bindMoney(int index, Money value); // an exact two-decimal text, never a double

@@ -3,17 +3,21 @@
 #include "core/base/SqlFormat.h"
 #include "core/db/Database.h"
 
+#include <stdexcept>
+
 namespace {
 QString MarkColumn(GarageLinkMark mark)
 {
-    return mark == GarageLinkMark::Owner ? QStringLiteral("is_owner") : QStringLiteral("is_responsible");
+    switch (mark) {
+    case GarageLinkMark::Owner: return QStringLiteral("is_owner");
+    case GarageLinkMark::Responsible: return QStringLiteral("is_responsible");
+    }
+    throw std::logic_error("an owner link has no such mark");
 }
 // Balance and debt as they stand now, in whole kopecks, not as a list read them.
 QString GarageMoneyRefusal(Database &db, int garageId, Money unsavedBalance)
 {
-    Money balance = unsavedBalance;
-    ReadGarageBalance(db, garageId, &balance);
-    if (balance != Money())
+    if (ReadGarageBalance(db, garageId).value_or(unsavedBalance) != Money())
         return QStringLiteral("Лицевой счёт машиноместа ненулевой, удаление невозможно!");
     if (ReadGarageDebt(db, garageId) != Money())
         return QStringLiteral("У машиноместа имеются задолженности, удаление невозможно!");
@@ -31,14 +35,13 @@ int NextGarageId(Database &db)
     return q.step() ? int(q.integer(QStringLiteral("last_id"))) + 1 : 1;
 }
 
-bool ReadGarageBalance(Database &db, int garageId, Money *balance)
+std::optional<Money> ReadGarageBalance(Database &db, int garageId)
 {
     Statement q = db.prepare(QStringLiteral("SELECT %1 AS kopecks\nFROM tbl_catalog_garages\nWHERE id=:garage").arg(KopecksSql(QStringLiteral("balance"))));
     q.bind(":garage", garageId);
     if (!q.step())
-        return false;
-    *balance = Money::fromKopecks(q.integer(QStringLiteral("kopecks")));
-    return true;
+        return std::nullopt;
+    return Money::fromKopecks(q.integer(QStringLiteral("kopecks")));
 }
 
 Money ReadGarageDebt(Database &db, int garageId)
@@ -50,9 +53,9 @@ Money ReadGarageDebt(Database &db, int garageId)
     return q.step() ? Money::fromKopecks(q.integer(QStringLiteral("kopecks"))) : Money();
 }
 
-int CountActiveGarageLinks(Database &db, int garageId, GarageLinkMark mark)
+int CountActiveGarageLinks(Database &db, int garageId, std::optional<GarageLinkMark> withMark)
 {
-    const QString markTerm = mark == GarageLinkMark::Any ? QString() : QStringLiteral("AND(%1)").arg(MarkColumn(mark));
+    const QString markTerm = withMark ? QStringLiteral("AND(%1)").arg(MarkColumn(*withMark)) : QString();
     Statement q = db.prepare(QStringLiteral("SELECT COUNT(1) AS cnt\nFROM tbl_journal_garages_owners\n"
                                             "WHERE (NOT is_del)%1AND(garage_id=:garage)")
                                  .arg(markTerm));

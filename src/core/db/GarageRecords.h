@@ -8,6 +8,7 @@
 
 #include <QDate>
 #include <QString>
+#include <optional>
 
 class Database;
 
@@ -16,14 +17,16 @@ class Database;
 // inherits rows left from an older one.
 int NextGarageId(Database &db);
 
-// The stored balance; false when the garage row does not exist (yet).
-bool ReadGarageBalance(Database &db, int garageId, Money *balance);
+// The stored balance; none when the garage row does not exist (yet).
+std::optional<Money> ReadGarageBalance(Database &db, int garageId);
 // The sum of the garage's unpaid accruals, added in whole kopecks.
 Money ReadGarageDebt(Database &db, int garageId);
 
-enum class GarageLinkMark { Any, Owner, Responsible };
-// The garage's active owner links (is_del not set), with that mark.
-int CountActiveGarageLinks(Database &db, int garageId, GarageLinkMark mark = GarageLinkMark::Any);
+// The two marks an owner link may carry.
+enum class GarageLinkMark { Owner, Responsible };
+// The garage's active owner links (is_del not set); with `withMark`, only
+// those that carry it.
+int CountActiveGarageLinks(Database &db, int garageId, std::optional<GarageLinkMark> withMark = std::nullopt);
 
 // Takes the owner or responsible mark from every other link of the garage
 // that carries it (active or ended); the links without it stay untouched.

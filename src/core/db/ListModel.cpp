@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -112,15 +113,15 @@ void ListMatch(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         const ListColumn::Kind kind = m->kinds.value(i);
         const Folded *hay = &m->scratch;
         m->scratch.clear();
-        if (type == SQLITE_TEXT && kind != ListColumn::Date && kind != ListColumn::Money) {
+        if (type == SQLITE_TEXT && kind != ListColumn::Kind::Date && kind != ListColumn::Kind::Money) {
             const auto *p = sqlite3_value_text(argv[i]);
             AppendFolded(m->scratch, p, p + sqlite3_value_bytes(argv[i]));
-        } else if (type == SQLITE_INTEGER && kind != ListColumn::Date && kind != ListColumn::Money) {
+        } else if (type == SQLITE_INTEGER && kind != ListColumn::Kind::Date && kind != ListColumn::Kind::Money) {
             const std::string digits = std::to_string(sqlite3_value_int64(argv[i]));
             m->scratch.assign(digits.begin(), digits.end());
         } else {
-            std::string key(1, char('0' + kind));
-            key += char('0' + type);
+            // The cache key: the kind and the engine's type, then the value's bytes.
+            std::string key{char(kind), char(type)};
             if (type == SQLITE_FLOAT) {
                 const double d = sqlite3_value_double(argv[i]);
                 key.append(reinterpret_cast<const char *>(&d), sizeof d);
@@ -131,7 +132,7 @@ void ListMatch(sqlite3_context *ctx, int argc, sqlite3_value **argv)
             if (it == m->formatted.end()) {
                 if (m->formatted.size() > 100000)
                     m->formatted.clear();
-                const QVariant value = kind == ListColumn::Money
+                const QVariant value = kind == ListColumn::Kind::Money
                                            ? QVariant::fromValue(Money::fromKopecks(sqlite3_value_int64(argv[i])))
                                            : ListModel::typedValue(kind, StoredValue(argv[i]));
                 it = m->formatted.emplace(key, FoldedText(ListModel::searchText(value))).first;
@@ -151,6 +152,7 @@ ListModel::ListModel(QObject *parent) : QAbstractTableModel(parent) {}
 
 void ListModel::setColumns(QVector<ListColumn> columns)
 {
+    checkFields(columns);
     beginResetModel();
     m_columns = std::move(columns);
     mapColumns();
@@ -158,12 +160,36 @@ void ListModel::setColumns(QVector<ListColumn> columns)
     endResetModel();
 }
 
-int ListModel::columnByName(const QString &name) const
+std::optional<int> ListModel::findColumn(const QString &name) const
 {
     for (int i = 0; i < m_columns.size(); ++i)
         if (m_columns[i].name == name)
             return i;
-    return -1;
+    return std::nullopt;
+}
+
+int ListModel::columnByName(const QString &name) const
+{
+    if (const std::optional<int> column = findColumn(name))
+        return *column;
+    throw std::logic_error(QStringLiteral("the list has no column %1").arg(name).toStdString());
+}
+
+int ListModel::fieldByName(const QString &name) const
+{
+    const int f = m_fieldIndex.value(name.toLower(), -1);
+    if (f < 0)
+        throw std::logic_error(QStringLiteral("the list's rows have no field %1").arg(name).toStdString());
+    return f;
+}
+
+void ListModel::checkFields(const QVector<ListColumn> &columns) const
+{
+    // Before a query is set there are no fields to look for.
+    if (m_fieldNames.isEmpty())
+        return;
+    for (const ListColumn &c : columns)
+        fieldByName(c.field);
 }
 
 void ListModel::mapColumns()
@@ -173,13 +199,13 @@ void ListModel::mapColumns()
     for (const auto &c : m_columns) {
         const int f = m_fieldIndex.value(c.field.toLower(), -1);
         m_columnField.append(f);
-        if (c.kind == ListColumn::Money && f >= 0 && !m_moneyFields.contains(f))
+        if (c.kind == ListColumn::Kind::Money && f >= 0 && !m_moneyFields.contains(f))
             m_moneyFields.append(f);
     }
     m_isDelField = m_fieldIndex.value(QStringLiteral("is_del"), -1);
 }
 
-void ListModel::setQuery(Database &db, const QString &selectSql, const QVector<QVariant> &params)
+void ListModel::setQuery(Database &db, const QString &selectSql, const SqlParams &params)
 {
     m_db = &db;
     m_sql = selectSql;
@@ -194,6 +220,7 @@ void ListModel::setQuery(Database &db, const QString &selectSql, const QVector<Q
         if (!m_fieldIndex.contains(name)) // the first of equal names wins, as reads by name do
             m_fieldIndex.insert(name, i);
     }
+    checkFields(m_columns);
     requery();
 }
 
@@ -217,8 +244,7 @@ void ListModel::readIds()
         QStringList fields{QuotedIdentifier(m_keyField)};
         const QVector<RankKey> keys = sortKeys(fields);
         Statement q = m_db->prepare(QStringLiteral("SELECT %1 FROM (\n%2\n)").arg(fields.join(QStringLiteral(", ")), m_sql));
-        for (int i = 0; i < m_params.size(); ++i)
-            q.bind(i + 1, m_params[i]);
+        q.bind(m_params);
         if (keys.isEmpty()) {
             // Unsorted rows stand in id order, the order of the table: the
             // engine mostly reads them so, but an index it chooses may not,
@@ -249,23 +275,21 @@ QVector<RankKey> ListModel::sortKeys(QStringList &fields) const
         if (!sortable(s.column))
             continue;
         fields << QuotedIdentifier(m_columns[s.column].field);
-        keys.append({m_columns[s.column].kind == ListColumn::Text, s.order == Qt::DescendingOrder});
+        keys.append({m_columns[s.column].kind == ListColumn::Kind::Text, s.order == Qt::DescendingOrder});
     }
     return keys;
 }
 
 Statement ListModel::prepareRowRead(const QStringList &fields) const
 {
-    return m_db->prepare(QStringLiteral("SELECT %1 FROM (\n%2\n) WHERE %3=?%4")
-                             .arg(fields.join(QStringLiteral(", ")), m_sql, QuotedIdentifier(m_keyField), QString::number(m_params.size() + 1)));
+    return m_db->prepare(QStringLiteral("SELECT %1 FROM (\n%2\n) WHERE %3=:list_row_id")
+                             .arg(fields.join(QStringLiteral(", ")), m_sql, QuotedIdentifier(m_keyField)));
 }
 
 bool ListModel::readRow(Statement &q, qint64 id) const
 {
     q.reset();
-    for (int i = 0; i < m_params.size(); ++i)
-        q.bind(i + 1, m_params[i]);
-    q.bindInt(int(m_params.size()) + 1, id);
+    q.bind(m_params).bind(":list_row_id", id);
     return q.step();
 }
 
@@ -288,11 +312,6 @@ qsizetype ListModel::sortedPlace(Statement &q, qint64 id, const RankRow &row, co
 bool ListModel::sortable(int column) const
 {
     return column >= 0 && column < m_columns.size() && m_columnField.value(column, -1) >= 0;
-}
-
-bool ListModel::sortsRows() const
-{
-    return std::any_of(m_sort.cbegin(), m_sort.cend(), [this](const SortColumn &s) { return sortable(s.column); });
 }
 
 void ListModel::refreshRow(qint64 id, const QStringList &fields)
@@ -353,7 +372,7 @@ void ListModel::refreshRow(qint64 id, const QStringList &fields)
         emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
 }
 
-void ListModel::setParameters(const QVector<QVariant> &params)
+void ListModel::setParameters(const SqlParams &params)
 {
     if (params == m_params)
         return;
@@ -369,6 +388,9 @@ void ListModel::clear()
     m_db = nullptr;
     m_sql.clear();
     m_params.clear();
+    m_fieldNames.clear();
+    m_fieldIndex.clear();
+    mapColumns();
     m_ids = {};
     dropPages();
     endResetModel();
@@ -471,11 +493,13 @@ const ListModel::Page &ListModel::page(int index) const
     // Where each id sits on the page (an id listed twice fills both places).
     QMultiHash<qint64, int> slot;
     slot.reserve(count);
+    // The page's ids are bound by their places, after the list's named
+    // parameters, which the SELECT text gives first: a name of its own for
+    // each id made a page read a fifth slower.
     QStringList marks;
-    const int base = int(m_params.size());
     for (int i = 0; i < count; ++i) {
         slot.insert(m_ids[first + i], i);
-        marks << QStringLiteral("?%1").arg(base + 1 + i);
+        marks << QStringLiteral("?");
     }
     if (count > 0) {
         // A money field is read as whole kopecks, after the row's own columns.
@@ -484,10 +508,10 @@ const ListModel::Page &ListModel::page(int index) const
             kopecks += QStringLiteral(", ") + KopecksSql(QuotedIdentifier(m_fieldNames[f]));
         Statement q = m_db->prepare(QStringLiteral("SELECT *%4 FROM (\n%1\n) WHERE %2 IN (%3)")
                                         .arg(m_sql, QuotedIdentifier(m_keyField), marks.join(QLatin1Char(',')), kopecks));
-        for (int i = 0; i < base; ++i)
-            q.bind(i + 1, m_params[i]);
+        q.bind(m_params);
+        const int firstId = q.parameterCount() - count + 1;
         for (int i = 0; i < count; ++i)
-            q.bindInt(base + 1 + i, m_ids[first + i]);
+            q.bindInt(firstId + i, m_ids[first + i]);
         const int key = m_fieldIndex.value(m_keyField.toLower(), -1);
         while (q.step()) {
             const auto places = slot.equal_range(q.value(key).toLongLong());
@@ -513,7 +537,7 @@ const QVariant &ListModel::cell(int row, int f) const
 
 QVariant ListModel::typedValue(ListColumn::Kind kind, const QVariant &stored)
 {
-    if (kind == ListColumn::Date)
+    if (kind == ListColumn::Kind::Date)
         return stored.isNull() ? QVariant() : QVariant(SQLDateToDate(stored.toString()));
     return stored;
 }
@@ -550,13 +574,13 @@ QString ListModel::formatValue(const ListColumn &column, const QVariant &value)
     if (!value.isValid() || value.isNull())
         return {};
     switch (column.kind) {
-    case ListColumn::Money:
+    case ListColumn::Kind::Money:
         return FormatMoneyForGrid(value.value<Money>());
-    case ListColumn::Date: {
+    case ListColumn::Kind::Date: {
         const QDate d = SQLDateToDate(value.toString());
         return d.isValid() ? QLocale().toString(d, QLocale::ShortFormat) : value.toString();
     }
-    case ListColumn::Bool:
+    case ListColumn::Kind::Bool:
         return value.toLongLong() != 0 ? QStringLiteral("Да") : QStringLiteral("Нет");
     default:
         return value.toString();
@@ -607,8 +631,8 @@ QVariant ListModel::headerData(int section, Qt::Orientation orientation, int rol
 
 QVariant ListModel::field(int row, const QString &fieldName) const
 {
-    const int f = m_fieldIndex.value(fieldName.toLower(), -1);
-    if (f < 0 || row < 0 || row >= m_ids.size())
+    const int f = fieldByName(fieldName);
+    if (row < 0 || row >= m_ids.size())
         return {};
     return cell(row, f);
 }
@@ -641,11 +665,13 @@ QVector<Money> ListModel::sums(const QVector<int> &columns) const
     QVector<int> asked; // places in `out` that the statement fills
     for (int i = 0; i < columns.size(); ++i) {
         const int c = columns[i];
+        if (c < 0 || c >= m_columns.size())
+            throw std::logic_error(QStringLiteral("the list has no column number %1 to sum").arg(c).toStdString());
         if (m_sums.contains(c)) {
             out[i] = m_sums.value(c);
             continue;
         }
-        if (!m_db || m_columnField.value(c, -1) < 0)
+        if (!m_db)
             continue;
         // Each amount rounded to kopecks first, so the total is exact.
         terms << QStringLiteral("IFNULL(SUM(%1), 0)").arg(KopecksSql(QuotedIdentifier(m_columns[c].field)));
@@ -654,8 +680,7 @@ QVector<Money> ListModel::sums(const QVector<int> &columns) const
     if (terms.isEmpty())
         return out;
     Statement q = m_db->prepare(QStringLiteral("SELECT %1 FROM (\n%2\n)").arg(terms.join(QStringLiteral(", ")), m_sql));
-    for (int i = 0; i < m_params.size(); ++i)
-        q.bind(i + 1, m_params[i]);
+    q.bind(m_params);
     if (q.step())
         for (int k = 0; k < asked.size(); ++k) {
             const Money m = Money::fromKopecks(q.value(k).toLongLong());
@@ -692,7 +717,7 @@ ListModel::Hit ListModel::find(const QString &text, int row, int from, const QVe
         if (m_columnField.value(c, -1) < 0)
             continue;
         const QString field = QuotedIdentifier(m_columns[c].field);
-        args << (m_columns[c].kind == ListColumn::Money ? KopecksSql(field) : field);
+        args << (m_columns[c].kind == ListColumn::Kind::Money ? KopecksSql(field) : field);
         context.kinds << m_columns[c].kind;
     }
     if (args.isEmpty())
@@ -703,8 +728,7 @@ ListModel::Hit ListModel::find(const QString &text, int row, int from, const QVe
     try {
         Statement q = m_db->prepare(QStringLiteral("SELECT %1 FROM (\n%2\n) WHERE LIST_MATCH(%3)")
                                         .arg(QuotedIdentifier(m_keyField), m_sql, args.join(QStringLiteral(", "))));
-        for (int i = 0; i < m_params.size(); ++i)
-            q.bind(i + 1, m_params[i]);
+        q.bind(m_params);
         while (q.step())
             matching.insert(q.value(0).toLongLong());
     } catch (...) {

@@ -10,26 +10,26 @@
 
 #include "core/base/GridSort.h"
 #include "core/base/Money.h"
+#include "core/db/Database.h"
 
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QStringList>
 #include <QVector>
 #include <functional>
+#include <optional>
 
-class Database;
 class RankRow;
-class Statement;
 struct RankKey;
 
 struct ListColumn {
-    enum Kind { Text, Integer, Money, Date, Bool };
+    enum class Kind : quint8 { Text, Integer, Money, Date, Bool };
 
     QString name;       // component name, e.g. "col_Name"
     QString field;      // result column, e.g. "name"
     QString caption;
     QString altCaption; // longer caption used in prints, when not empty
-    Kind kind = Text;
+    Kind kind = Kind::Text;
     bool visible = true;
     int width = 128;
     int minWidth = 0;
@@ -58,11 +58,16 @@ public:
     void setColumns(QVector<ListColumn> columns);
     const QVector<ListColumn> &columns() const { return m_columns; }
     ListColumn &column(int i) { return m_columns[i]; }
-    int columnByName(const QString &name) const; // -1 when absent
+    // The column of that component name; std::logic_error when the list has
+    // none, so that a misspelled name fails where it is used.
+    int columnByName(const QString &name) const;
+    std::optional<int> findColumn(const QString &name) const;
 
-    // Sets the list's SELECT (without ORDER BY; positional parameters
-    // ?1..?n bound from params) and reads its ids in the current sort order.
-    void setQuery(Database &db, const QString &selectSql, const QVector<QVariant> &params = {});
+    // Sets the list's SELECT (without ORDER BY; its named parameters bound
+    // from params) and reads its ids in the current sort order. The names
+    // beginning ":list_" are the model's own. std::logic_error when a
+    // column's field is not among the SELECT's result columns.
+    void setQuery(Database &db, const QString &selectSql, const SqlParams &params = {});
     // Reads the ids again: rows added, changed or gone since show as they are now.
     void requery();
     // After an operation wrote row `id` (changed it, or added it) and may
@@ -76,7 +81,7 @@ public:
     // not which rows are listed: the rows are read again as they are shown.
     // When the values feed a sort column, the caller names its field in the
     // refreshRow that follows.
-    void setParameters(const QVector<QVariant> &params);
+    void setParameters(const SqlParams &params);
     // How many times the ids have been read, for the tests that check that
     // a refresh keeps them.
     int idReads() const { return m_idReads; }
@@ -106,7 +111,9 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
-    // Any result column of a row, shown or not; the field of a money column as Money.
+    // Any result column of a row, shown or not; the field of a money column
+    // as Money; null for a row that is not listed. std::logic_error when the
+    // rows have no such field.
     QVariant field(int row, const QString &fieldName) const;
     // The stored value of a grid column's cell.
     QVariant rawValue(int row, int column) const;
@@ -115,7 +122,8 @@ public:
     // again, as a focus and an operation on the focused row do, costs nothing.
     int rowOfId(qint64 id) const;
     bool isDeleted(int row) const;
-    // Sum of a money or number column over every row, in kopecks.
+    // Sum of a money or number column over every row, in kopecks;
+    // std::logic_error for a column the list does not have.
     Money sum(int column) const;
     QVector<Money> sums(const QVector<int> &columns) const;
     QString displayText(int row, int column) const;
@@ -159,16 +167,18 @@ private:
     qsizetype sortedPlace(Statement &q, qint64 id, const RankRow &row, const QVector<RankKey> &keys) const;
     // The column takes part in a sort: it exists and its field is in the result.
     bool sortable(int column) const;
-    // Some column of the sort order takes part.
-    bool sortsRows() const;
     void mapColumns();
+    // The result column of that name; std::logic_error when there is none.
+    int fieldByName(const QString &name) const;
+    // Every column's field is a result column of the query set (none set: nothing to check).
+    void checkFields(const QVector<ListColumn> &columns) const;
     void dropPages() const;
 
     QVector<ListColumn> m_columns;
     SortColumns m_sort;
     Database *m_db = nullptr;
     QString m_sql;
-    QVector<QVariant> m_params;
+    SqlParams m_params;
     QVector<qint64> m_ids;
     QStringList m_fieldNames;
     QHash<QString, int> m_fieldIndex;

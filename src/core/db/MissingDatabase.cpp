@@ -38,7 +38,7 @@ bool PlainWithoutTables(const QString &path)
         return false;
     try {
         Database db;
-        db.open(path, QString(), Database::ReadOnly);
+        db.open(path, QString(), Database::OpenMode::ReadOnly);
         return DatabaseHasNoTables(db);
     } catch (const DbError &) {
         return false;

@@ -13,7 +13,7 @@ struct PaymentRow {
     bool fromBalance = false;
 };
 
-bool ReadPaymentRow(Database &db, qint64 rowId, PaymentRow *row)
+std::optional<PaymentRow> ReadPaymentRow(Database &db, qint64 rowId)
 {
     Statement q = db.prepare(QStringLiteral("SELECT garage_id, order_id, is_del, pay_method,\n"
                                             "  %1 AS order_kopecks, %2 AS pay_kopecks\n"
@@ -21,14 +21,15 @@ bool ReadPaymentRow(Database &db, qint64 rowId, PaymentRow *row)
                                  .arg(KopecksSql(QStringLiteral("order_sum")), KopecksSql(QStringLiteral("pay_sum"))));
     q.bind(":id", rowId);
     if (!q.step())
-        return false;
-    row->garageId = int(q.integer(QStringLiteral("garage_id")));
-    row->orderId = q.integer(QStringLiteral("order_id"));
-    row->orderSum = Money::fromKopecks(q.integer(QStringLiteral("order_kopecks")));
-    row->paySum = Money::fromKopecks(q.integer(QStringLiteral("pay_kopecks")));
-    row->paid = q.boolean(QStringLiteral("is_del"));
-    row->fromBalance = !q.isNull(QStringLiteral("pay_method")) && PayMethod(q.integer(QStringLiteral("pay_method"))) == PayMethod::Balance;
-    return true;
+        return std::nullopt;
+    PaymentRow row;
+    row.garageId = int(q.integer(QStringLiteral("garage_id")));
+    row.orderId = q.integer(QStringLiteral("order_id"));
+    row.orderSum = Money::fromKopecks(q.integer(QStringLiteral("order_kopecks")));
+    row.paySum = Money::fromKopecks(q.integer(QStringLiteral("pay_kopecks")));
+    row.paid = q.boolean(QStringLiteral("is_del"));
+    row.fromBalance = !q.isNull(QStringLiteral("pay_method")) && PayMethod(q.integer(QStringLiteral("pay_method"))) == PayMethod::Balance;
+    return row;
 }
 
 // balance := balance + delta, added in whole kopecks. Refused when the
@@ -104,19 +105,17 @@ std::optional<Money> ReadPayerBalance(Database &db, int garageId)
 {
     if (garageId == 0)
         return ReadCooperativeBalance(db);
-    Money balance;
-    if (!ReadGarageBalance(db, garageId, &balance))
-        return std::nullopt;
-    return balance;
+    return ReadGarageBalance(db, garageId);
 }
 
 MoneyRefusal PayAccrual(Database &db, qint64 rowId, const QDate &payDate, PayMethod method, const QString &comment,
                         const QDate &today, int userId)
 {
     Transaction transaction(db);
-    PaymentRow row;
-    if (!ReadPaymentRow(db, rowId, &row))
+    const std::optional<PaymentRow> read = ReadPaymentRow(db, rowId);
+    if (!read)
         return MoneyRefusal::NoRow;
+    const PaymentRow &row = *read;
     if (row.paid || row.orderId == 0)
         return MoneyRefusal::AlreadyPaid;
     const bool cooperative = row.garageId == 0;
@@ -145,9 +144,10 @@ MoneyRefusal PayAccrual(Database &db, qint64 rowId, const QDate &payDate, PayMet
 MoneyRefusal CancelPayment(Database &db, qint64 rowId, const QDate &today, int userId)
 {
     Transaction transaction(db);
-    PaymentRow row;
-    if (!ReadPaymentRow(db, rowId, &row))
+    const std::optional<PaymentRow> read = ReadPaymentRow(db, rowId);
+    if (!read)
         return MoneyRefusal::NoRow;
+    const PaymentRow &row = *read;
     if (row.orderId == 0)
         return MoneyRefusal::BalanceRow;
     if (!row.paid)

@@ -13,8 +13,6 @@
 #include <vector>
 
 namespace {
-// The classes of values in the engine's order.
-enum class ValueClass { Null, Number, Text, Blob };
 
 struct Value {
     ValueClass kind = ValueClass::Null;
@@ -163,17 +161,17 @@ RankRow::RankRow(Statement &row, int first, const QVector<RankKey> &keys)
         Cell cell;
         switch (sqlite3_value_type(v)) {
         case SQLITE_NULL:
-            cell.kind = int(ValueClass::Null);
+            cell.kind = ValueClass::Null;
             break;
         case SQLITE_INTEGER:
         case SQLITE_FLOAT:
-            cell.kind = int(ValueClass::Number);
+            cell.kind = ValueClass::Number;
             cell.integer = sqlite3_value_type(v) == SQLITE_INTEGER;
             cell.i = sqlite3_value_int64(v);
             cell.r = sqlite3_value_double(v);
             break;
         case SQLITE_TEXT: {
-            cell.kind = int(ValueClass::Text);
+            cell.kind = ValueClass::Text;
             const auto *p = reinterpret_cast<const char *>(sqlite3_value_text(v));
             const int n = sqlite3_value_bytes(v);
             // A text in the collation is compared by its key, as the ranks compare it.
@@ -181,7 +179,7 @@ RankRow::RankRow(Statement &row, int first, const QVector<RankKey> &keys)
             break;
         }
         default:
-            cell.kind = int(ValueClass::Blob);
+            cell.kind = ValueClass::Blob;
             cell.bytes.assign(static_cast<const char *>(sqlite3_value_blob(v)), size_t(sqlite3_value_bytes(v)));
         }
         m_cells.push_back(std::move(cell));
@@ -192,7 +190,7 @@ int RankRow::compare(const RankRow &a, const RankRow &b, const QVector<RankKey> 
 {
     const auto value = [](const Cell &c) {
         Value v;
-        v.kind = ValueClass(c.kind);
+        v.kind = c.kind;
         v.integer = c.integer;
         v.i = c.i;
         v.r = c.r;

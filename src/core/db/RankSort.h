@@ -17,6 +17,9 @@
 
 class Statement;
 
+// The classes of values in the engine's order.
+enum class ValueClass : quint8 { Null, Number, Text, Blob };
+
 struct RankKey {
     bool russian = false;    // texts by the RUSSIAN collation, else byte by byte
     bool descending = false;
@@ -42,7 +45,7 @@ public:
 
 private:
     struct Cell {
-        int kind = 0; // the class of value, in the engine's order
+        ValueClass kind = ValueClass::Null;
         bool integer = false;
         qint64 i = 0;
         double r = 0;

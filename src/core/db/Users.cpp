@@ -1,5 +1,6 @@
 #include "core/db/Users.h"
 
+#include "core/base/Log.h"
 #include "core/base/UserPasswords.h"
 #include "core/base/SqlFormat.h"
 #include "core/db/RecordTable.h"
@@ -15,8 +16,19 @@ int Count(Statement &q, int exceptId)
     return int(q.integer(QStringLiteral("cnt")));
 }
 
+// The access level of a stored code; none for a code of no known level
+// (a row edited by hand), which would otherwise rank above full access.
+std::optional<Access> KnownAccess(qint64 code)
+{
+    for (Access level : {Access::Guest, Access::Limited, Access::Full})
+        if (code == ToSql(level))
+            return level;
+    return std::nullopt;
+}
+
 // Reads the candidate rows (id, password, access_id), newest first, and signs
-// in the first whose password matches.
+// in the first whose password matches; refused, and logged, when its access
+// level is of no known kind.
 std::optional<SignedInUser> FirstMatching(Database &db, Statement &q, const QString &password)
 {
     std::optional<SignedInUser> user;
@@ -25,7 +37,14 @@ std::optional<SignedInUser> FirstMatching(Database &db, Statement &q, const QStr
         const PasswordCheck check = CheckUserPassword(password, q.text(QStringLiteral("password")));
         if (check == PasswordCheck::NoMatch)
             continue;
-        user = SignedInUser{int(q.integer(QStringLiteral("id"))), Access(q.integer(QStringLiteral("access_id")))};
+        const int id = int(q.integer(QStringLiteral("id")));
+        const qint64 code = q.integer(QStringLiteral("access_id"));
+        const std::optional<Access> level = KnownAccess(code);
+        if (!level) {
+            WriteLog(QStringLiteral("Sign-in: user %1 has access level %2 of no known kind, refused").arg(id).arg(code));
+            break;
+        }
+        user = SignedInUser{id, *level};
         if (check == PasswordCheck::MatchLegacy)
             upgrade = HashUserPassword(password);
         break;

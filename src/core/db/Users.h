@@ -42,6 +42,8 @@ int CountActiveFullAccessUsers(Database &db, int exceptId = 0);
 // The active user whose login is exactly `login` (trimmed; letter case counts)
 // and whose stored password matches; of several such users the one with the
 // highest id. A password kept in the old reversible form is replaced by a hash.
+// A user whose stored access level is of no known kind is refused, with a
+// log line.
 std::optional<SignedInUser> SignInUser(Database &db, const QString &login, const QString &password);
 // The same for the automatic logon: the active user of that id, when the
 // password matches.

@@ -53,7 +53,7 @@ template <class Control> Control *Named(Control *control, const QString &name)
 }
 } // namespace
 
-TOptionsForm::TOptionsForm(QWidget *owner) : QDialog(owner)
+TOptionsForm::TOptionsForm(QWidget *owner) : TFirstShowWindow(owner)
 {
     setObjectName(QStringLiteral("OptionsForm"));
     setWindowTitle(QStringLiteral("Настройки"));
@@ -191,15 +191,6 @@ TOptionsForm::TOptionsForm(QWidget *owner) : QDialog(owner)
     connect(btn_Save, &QPushButton::clicked, this, &TOptionsForm::accept);
 }
 
-void TOptionsForm::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (!m_shown) {
-        m_shown = true;
-        FormShow();
-    }
-}
-
 void TOptionsForm::FormShow()
 {
     cbx_LastFrame->setChecked(OpenLastFrame);
@@ -265,7 +256,7 @@ void TOptionsForm::RefusePasswordChange(const PasswordChangeRefused &refusal, co
                             : QStringLiteral("Файл базы данных\r\n") + FinalLinkTarget(DBFilePath)
                                   + QStringLiteral("\r\nне может быть заменён в папке, где он находится:\r\nнет права на запись "
                                                    "в неё, или её файловая система этого не позволяет.");
-    ShowMessageDialog(this, mkWarning, why + QStringLiteral("\r\n") + notDone);
+    ShowMessageDialog(this, MessageKind::Warning, why + QStringLiteral("\r\n") + notDone);
 }
 
 bool TOptionsForm::PasswordChangePossible(const QString &notDone)
@@ -291,7 +282,7 @@ void TOptionsForm::ChangeDatabaseKey(const QString &password, const QString &don
         return;
     }
     RefreshDatabaseInfo();
-    ShowMessageDialog(this, mkInformation, doneMessage);
+    ShowMessageDialog(this, MessageKind::Information, doneMessage);
 }
 
 void TOptionsForm::btn_EncryptClick()
@@ -349,7 +340,7 @@ bool TOptionsForm::LogonPasswordToStore(int userId, bool warn, QString &scramble
     if (!SignInUserById(DB(), userId, typed)) {
         if (warn) {
             PageControl->setCurrentIndex(0);
-            ShowMessageDialog(this, mkWarning, QStringLiteral("Неверный пароль пользователя!"));
+            ShowMessageDialog(this, MessageKind::Warning, QStringLiteral("Неверный пароль пользователя!"));
             ed_AutoLogonPassword->setFocus();
             ed_AutoLogonPassword->selectAll();
         }

@@ -4,6 +4,7 @@
 // clicked; the settings file gets them when the dialog closes. The database
 // password is stored at once by each encryption step.
 
+#include "core/widgets/FirstShowWindow.h"
 #include "core/widgets/RecordCombo.h"
 
 #include <QDialog>
@@ -18,7 +19,7 @@ class QPushButton;
 class QRadioButton;
 class QTabWidget;
 
-class TOptionsForm : public QDialog
+class TOptionsForm : public TFirstShowWindow<QDialog>
 {
     Q_OBJECT
 public:
@@ -48,11 +49,8 @@ public:
     // and keep the logon that was stored.
     void done(int result) override;
 
-protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
-    void FormShow();
+    void FormShow() override;
     // closeButton: closed by "Закрыть", which waits for a changed logon to be right.
     bool FormClose(bool closeButton);
     // The user the dialog sets for the automatic logon; 0: none.
@@ -79,6 +77,5 @@ private:
     // does not sign that user in.
     bool LogonPasswordToStore(int userId, bool warn, QString &scrambled);
 
-    bool m_shown = false;
     int m_openedLogonUser = 0; // ChosenLogonUser() when the dialog was shown
 };

@@ -86,7 +86,7 @@ void TDatabasePasswordForm::btn_ApplyClick()
 
 bool TDatabasePasswordForm::Refuse(QLineEdit *focus, const QString &message)
 {
-    ShowMessageDialog(this, mkWarning, message);
+    ShowMessageDialog(this, MessageKind::Warning, message);
     focus->setFocus();
     return false;
 }

@@ -84,7 +84,7 @@ void TLoginDialogForm::btn_OKClick()
         return;
     const std::optional<SignedInUser> user = SignInUser(DB(), ed_Login->text(), ed_Password->text());
     if (!user) {
-        ShowMessageDialog(this, mkWarning, QStringLiteral("Неверный логин или пароль!"));
+        ShowMessageDialog(this, MessageKind::Warning, QStringLiteral("Неверный логин или пароль!"));
         ed_Login->setFocus();
         return;
     }

@@ -103,7 +103,7 @@ bool TUsersCatalogEditRecForm::CheckFields()
     if (m_mode == FormMode::View)
         return false;
     const auto refuse = [this](const QString &message, QWidget *focus) {
-        ShowMessageDialog(this, mkWarning, message);
+        ShowMessageDialog(this, MessageKind::Warning, message);
         if (auto *edit = qobject_cast<QLineEdit *>(focus))
             FocusAndSelect(edit);
         else

@@ -47,11 +47,11 @@ void TUsersCatalogFrame::DeleteRecExecute()
         return;
     const int id = int(Grid->focusedId());
     if (LogonUserID > 0 && id == LogonUserID) {
-        ShowMessageDialog(OwnerForm(), mkWarning, QStringLiteral("Пользователь используется для запуска программы, удаление невозможно!"));
+        ShowMessageDialog(OwnerForm(), MessageKind::Warning, QStringLiteral("Пользователь используется для запуска программы, удаление невозможно!"));
         return;
     }
     if (IsLastFullAccessUser(DB(), id)) {
-        ShowMessageDialog(OwnerForm(), mkWarning,
+        ShowMessageDialog(OwnerForm(), MessageKind::Warning,
                           QStringLiteral("Это единственный пользователь с полным доступом: пока есть другие пользователи, "
                                          "удаление невозможно!"));
         return;

@@ -212,7 +212,7 @@ void TBrowserFrame::act_HomeExecute()
     WriteLog(objectName() + QStringLiteral(": Home execute"));
     if (!WebBrowser)
         CreateWebBrowser();
-    WebBrowser->Navigate(QUrl(WebPageURL), NavigateFlags.toInt());
+    WebBrowser->Navigate(QUrl(WebPageURL), NavigateFlags);
     WebBrowserPanel->show();
 }
 
@@ -239,7 +239,7 @@ void TBrowserFrame::act_FavoritesExecute()
     if (!WebBrowser || !IsPageShown())
         return;
     WriteLog(objectName() + QStringLiteral(": Add to Favorites execute"));
-    if (ShowQuestionDialog(GetParentForm(this), mkQuestion,
+    if (ShowQuestionDialog(GetParentForm(this), MessageKind::Question,
                            QStringLiteral("Вы действительно хотите добавить эту страницу в Избранное?"))
         != QuestionAnswer::Yes)
         return;
@@ -283,11 +283,11 @@ void TBrowserFrame::WebBrowserProgressChange(int progress, int maximum)
         emit ProgressText(text);
 }
 
-void TBrowserFrame::WebBrowserCommandStateChange(int command, bool enabled)
+void TBrowserFrame::WebBrowserCommandStateChange(TWebBrowser::Command command, bool enabled)
 {
-    if (command == TWebBrowser::CommandForward)
+    if (command == TWebBrowser::Command::Forward)
         act_Forward->setEnabled(enabled);
-    else if (command == TWebBrowser::CommandBack)
+    else if (command == TWebBrowser::Command::Back)
         act_Back->setEnabled(enabled);
     // A shown page fills the workspace without a frame.
     BrowserPanel->setFrameStyle(QFrame::NoFrame);

@@ -4,6 +4,8 @@
 // shows the program's web page once the home action finds it reachable. The
 // browser is made on that first use only.
 
+#include "core/base/Vars.h"
+
 #include <QUrl>
 #include <QWidget>
 #include <functional>
@@ -18,24 +20,22 @@ class TWebBrowser : public QWidget
 {
     Q_OBJECT
 public:
-    // The flag bits of NavigateFlags: neither read from nor write to the cache.
-    enum NavigateFlag { NoReadFromCache = 4, NoWriteToCache = 8 };
-
     using QWidget::QWidget;
-    virtual void Navigate(const QUrl &url, int flags) = 0;
+    virtual void Navigate(const QUrl &url, NavigateFlagSet flags) = 0;
     // False when there is no page to go to.
     virtual bool GoBack() = 0;
     virtual bool GoForward() = 0;
     virtual QUrl LocationURL() const = 0;
     virtual QString LocationName() const = 0;
 
-    // Commands of CommandStateChange.
-    enum Command { CommandForward = 1, CommandBack = 2 };
+    // Commands of CommandStateChange; a browser may report others too.
+    enum class Command { Forward = 1, Back = 2 };
+    Q_ENUM(Command)
 
 signals:
     void StatusTextChange(const QString &text);
     void ProgressChange(int progress, int maximum);
-    void CommandStateChange(int command, bool enabled);
+    void CommandStateChange(TWebBrowser::Command command, bool enabled);
     void NavigateComplete2();
 };
 
@@ -81,7 +81,7 @@ private:
     void CreateWebBrowser();
     void WebBrowserStatusTextChange(const QString &text);
     void WebBrowserProgressChange(int progress, int maximum);
-    void WebBrowserCommandStateChange(int command, bool enabled);
+    void WebBrowserCommandStateChange(TWebBrowser::Command command, bool enabled);
     void WebBrowserNavigateComplete2();
     bool PageVisible() const;
 };

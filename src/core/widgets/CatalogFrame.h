@@ -12,7 +12,7 @@ class TBaseCatalogFrame : public TBaseViewFrame
 {
     Q_OBJECT
 public:
-    ViewKind GetViewKind() const override { return CatalogView; }
+    ViewKind GetViewKind() const override { return ViewKind::Catalog; }
 
     // Shows the catalog's edit form for EditMode and CurrentRecordID, then
     // re-queries (also after a cancel or a view).

@@ -28,7 +28,7 @@ public:
         if (index.data(ListModel::DeletedRole).toBool())
             option->palette.setBrush(QPalette::Text, QPalette().brush(QPalette::Disabled, QPalette::Text));
         const auto *list = qobject_cast<const ListModel *>(index.model());
-        if (list && index.column() < list->columns().size() && list->columns()[index.column()].kind == ListColumn::Money) {
+        if (list && index.column() < list->columns().size() && list->columns()[index.column()].kind == ListColumn::Kind::Money) {
             option->features &= ~QStyleOptionViewItem::WrapText;
             option->textElideMode = Qt::ElideRight;
         }
@@ -123,7 +123,7 @@ void DataGrid::setColumns(const QVector<ListColumn> &columns)
     }
     m_fitting = false;
     if (m_search->column() < 0 || m_search->column() >= columns.size())
-        m_search->setColumn(m_model->columnByName(QStringLiteral("col_Name")));
+        m_search->setColumn(m_model->findColumn(QStringLiteral("col_Name")).value_or(-1));
     fitColumns();
 }
 
@@ -343,16 +343,16 @@ DataGrid::HitArea DataGrid::hitTest(const QPoint &gridPos) const
     const QRect vRect(v->mapTo(this, QPoint(0, 0)), v->size());
     const QRect viewRect(viewport()->mapTo(this, QPoint(0, 0)), viewport()->size());
     if (h->isVisible() && hRect.contains(gridPos))
-        return h->logicalIndexAt(gridPos.x() - hRect.x()) >= 0 ? HitColumnHeader : HitNone;
+        return h->logicalIndexAt(gridPos.x() - hRect.x()) >= 0 ? HitArea::ColumnHeader : HitArea::None;
     if (v->isVisible() && vRect.contains(gridPos))
-        return rowAt(gridPos.y() - vRect.y()) >= 0 ? HitRowIndicator : HitNone;
+        return rowAt(gridPos.y() - vRect.y()) >= 0 ? HitArea::RowIndicator : HitArea::None;
     if (h->isVisible() && v->isVisible() && gridPos.x() < vRect.right() && gridPos.y() < hRect.bottom())
-        return HitIndicatorHeader;
+        return HitArea::IndicatorHeader;
     if (viewRect.contains(gridPos)) {
         const QModelIndex i = indexAt(gridPos - viewRect.topLeft());
-        return i.isValid() ? HitDataCell : HitNone;
+        return i.isValid() ? HitArea::DataCell : HitArea::None;
     }
-    return HitNone;
+    return HitArea::None;
 }
 
 int DataGrid::columnPosition(int column) const { return horizontalHeader()->visualIndex(column); }
@@ -405,8 +405,6 @@ void DataGrid::updateSortIndicator()
 
 void DataGrid::setIncrementalSearchColumn(int column) { m_search->setColumn(column); }
 
-int DataGrid::incrementalSearchColumn() const { return m_search->column(); }
-
 QString DataGrid::incrementalSearchText() const { return m_search->text(); }
 
 void DataGrid::keyPressEvent(QKeyEvent *event)
@@ -423,7 +421,8 @@ void DataGrid::keyPressEvent(QKeyEvent *event)
 
 // Qt's own handling of a click without a cell clears the selection on the
 // release while the focused row stays: the row would be focused but not
-// shown as such. Such a click reaches the view only as focus.
+// shown as such. Such a click reaches the view only as focus: its press is
+// not passed on, so the release finds nothing to finish.
 void DataGrid::mousePressEvent(QMouseEvent *event)
 {
     m_pressOffCells = !indexAt(event->position().toPoint()).isValid();
@@ -442,15 +441,6 @@ void DataGrid::mouseMoveEvent(QMouseEvent *event)
     if (m_pressOffCells && event->buttons() != Qt::NoButton)
         return;
     QTableView::mouseMoveEvent(event);
-}
-
-void DataGrid::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (m_pressOffCells) {
-        m_pressOffCells = false;
-        return;
-    }
-    QTableView::mouseReleaseEvent(event);
 }
 
 void DataGrid::mouseDoubleClickEvent(QMouseEvent *event)

@@ -18,7 +18,7 @@ class DataGrid : public QTableView
     Q_OBJECT
 public:
     // Regions of the grid a point can lie in.
-    enum HitArea { HitNone = 0, HitDataCell = 107, HitColumnHeader = 202, HitRowIndicator = 209, HitIndicatorHeader = 212 };
+    enum class HitArea { None = 0, DataCell = 107, ColumnHeader = 202, RowIndicator = 209, IndicatorHeader = 212 };
 
     explicit DataGrid(QWidget *parent = nullptr);
 
@@ -60,7 +60,6 @@ public:
 
     // The column typing searches (-1: none); the text typed so far.
     void setIncrementalSearchColumn(int column);
-    int incrementalSearchColumn() const;
     QString incrementalSearchText() const;
 
     // Suspends repaints while the rows are replaced.
@@ -81,7 +80,6 @@ protected:
     // row focused and selected.
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     bool viewportEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -132,7 +132,7 @@ void SearchInGrid(QObject *owner, QTableView *view, const QString &text)
         }
     }
     SetGridCellSelect(view, false);
-    ShowMessageDialog(owner, mkInformation, QStringLiteral("Записей не найдено!"));
+    ShowMessageDialog(owner, MessageKind::Information, QStringLiteral("Записей не найдено!"));
 }
 
 IncrementalSearch::IncrementalSearch(QAbstractItemView *view, std::function<void(int row)> focusRow)

@@ -28,5 +28,5 @@ void TBaseJournalFrame::DeleteRecExecute()
         return;
     }
     Log(QStringLiteral("Delete record %1 execute").arg(Grid->focusedId()));
-    ShowMessageDialog(OwnerForm(), mkWarning, QStringLiteral("Удаление записи невозможно!"));
+    ShowMessageDialog(OwnerForm(), MessageKind::Warning, QStringLiteral("Удаление записи невозможно!"));
 }

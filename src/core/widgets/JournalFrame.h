@@ -10,7 +10,7 @@ class TBaseJournalFrame : public TBaseViewFrame
 {
     Q_OBJECT
 public:
-    ViewKind GetViewKind() const override { return JournalView; }
+    ViewKind GetViewKind() const override { return ViewKind::Journal; }
 
     void ExecuteSQL() override;
     // A journal with a DeletedTable soft-deletes the row after the question;
@@ -29,8 +29,8 @@ protected:
         Q_UNUSED(showDeleted);
         return {};
     }
-    // The values of the SELECT's parameters ?1..?n, read as each full read begins.
-    virtual QVector<QVariant> ListParams() const { return {}; }
+    // The values of the SELECT's named parameters, read as each full read begins.
+    virtual SqlParams ListParams() const { return {}; }
     QVector<ListColumn> Columns() const override { return FrameColumns({}); }
     QVector<FrameItem> PopupItems() const override;
 };

@@ -99,7 +99,7 @@ void TKtCurrencyEdit::Change()
         // accepted is merely shown again.
         if (!m_assigning && !m_reverting && FValue != before && AboveEntryLimit(*FValue)) {
             Revert(caret);
-            ShowMessageDialog(this, mkWarning,
+            ShowMessageDialog(this, MessageKind::Warning,
                               QStringLiteral("Сумма не может превышать %1!").arg(FormatFloat(QStringLiteral(",0.00"), Money::maxEntered(), locale())));
             return;
         }
@@ -263,7 +263,7 @@ void TKtCurrencyEdit::PasteText(const QString &text)
         insert(pasted); // one edit the line edit can undo; an amount beyond the limit is still undone by Change
         return;
     }
-    ShowMessageDialog(this, mkWarning, PasteRefusalText(pasted, result, fault, locale()));
+    ShowMessageDialog(this, MessageKind::Warning, PasteRefusalText(pasted, result, fault, locale()));
 }
 
 void TKtCurrencyEdit::focusInEvent(QFocusEvent *event)

@@ -17,9 +17,7 @@ public:
     void SetURL(const QString &url) { FURL = url; }
 
     QColor LinkColor() const { return FLinkColor; }
-    QColor ALinkColor() const { return FALinkColor; }
     void SetALinkColor(const QColor &color) { FALinkColor = color; }
-    QColor VLinkColor() const { return FVLinkColor; }
     void SetVLinkColor(const QColor &color) { FVLinkColor = color; }
 
     // The colour the text is drawn in now.

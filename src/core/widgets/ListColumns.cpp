@@ -1,5 +1,7 @@
 #include "core/widgets/ListColumns.h"
 
+#include <stdexcept>
+
 ListColumn GridColumn(const QString &name, const QString &field, const QString &caption, const QString &altCaption, int width,
                       int minWidth, const QString &iniName, ListColumn::Kind kind)
 {
@@ -12,16 +14,16 @@ ListColumn GridColumn(const QString &name, const QString &field, const QString &
     c.minWidth = minWidth;
     c.iniName = iniName;
     c.kind = kind;
-    if (kind == ListColumn::Date)
+    if (kind == ListColumn::Kind::Date)
         c.alignment = Qt::AlignCenter;
-    if (kind == ListColumn::Money)
+    if (kind == ListColumn::Kind::Money)
         c.alignment = Qt::AlignRight | Qt::AlignVCenter;
     return c;
 }
 
 ListColumn IdColumn(const QString &name, bool shown)
 {
-    ListColumn id = GridColumn(name, QStringLiteral("id"), QStringLiteral("Код"), {}, 44, 44, {}, ListColumn::Integer);
+    ListColumn id = GridColumn(name, QStringLiteral("id"), QStringLiteral("Код"), {}, 44, 44, {}, ListColumn::Kind::Integer);
     id.fixed = true;
     id.visible = shown;
     id.alignment = Qt::AlignRight | Qt::AlignVCenter;
@@ -31,7 +33,7 @@ ListColumn IdColumn(const QString &name, bool shown)
 ListColumn DcColumn(const QString &name)
 {
     ListColumn dc = GridColumn(name, QStringLiteral("dc"), QStringLiteral("Дата созд."), QStringLiteral("Дата создания"), 60, 60, {},
-                               ListColumn::Date);
+                               ListColumn::Kind::Date);
     dc.fixed = true;
     dc.visible = false;
     return dc;
@@ -39,10 +41,18 @@ ListColumn DcColumn(const QString &name)
 
 ListColumn IsDelColumn(const QString &name)
 {
-    ListColumn isDel = GridColumn(name, QStringLiteral("is_del"), {}, {}, 0, 0, {}, ListColumn::Bool);
+    ListColumn isDel = GridColumn(name, QStringLiteral("is_del"), {}, {}, 0, 0, {}, ListColumn::Kind::Bool);
     isDel.fixed = true;
     isDel.visible = false;
     return isDel;
+}
+
+ListColumn &NamedColumn(QVector<ListColumn> &columns, const QString &name)
+{
+    for (ListColumn &c : columns)
+        if (c.name == name)
+            return c;
+    throw std::logic_error(QStringLiteral("the list has no column %1").arg(name).toStdString());
 }
 
 QVector<ListColumn> FrameColumns(const QVector<ListColumn> &own)

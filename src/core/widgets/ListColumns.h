@@ -10,13 +10,16 @@
 // and Width_Column_<iniName> (none when iniName is empty); dates are
 // centred, money is right-aligned.
 ListColumn GridColumn(const QString &name, const QString &field, const QString &caption, const QString &altCaption, int width,
-                      int minWidth, const QString &iniName, ListColumn::Kind kind = ListColumn::Text);
+                      int minWidth, const QString &iniName, ListColumn::Kind kind = ListColumn::Kind::Text);
 // The record's code: fixed, right-aligned, hidden unless `shown`.
 ListColumn IdColumn(const QString &name, bool shown = false);
 // The creation date: fixed and hidden.
 ListColumn DcColumn(const QString &name);
 // The is-deleted flag: fixed and hidden, always the last column.
 ListColumn IsDelColumn(const QString &name);
+// The column of that name among `columns`, to adjust it; std::logic_error
+// when none has it.
+ListColumn &NamedColumn(QVector<ListColumn> &columns, const QString &name);
 // The columns of a view the main window hosts: code and creation date, the
 // view's own, the comment, and the is-deleted flag.
 QVector<ListColumn> FrameColumns(const QVector<ListColumn> &own);

@@ -176,8 +176,8 @@ void TListFrame::ShowPopup(QMenu *popup, const QPoint &gridPos)
 {
     UpdateActions();
     const auto hit = Grid->hitTest(gridPos);
-    const bool onHeader = hit == DataGrid::HitColumnHeader || hit == DataGrid::HitIndicatorHeader;
-    const bool onRow = hit == DataGrid::HitDataCell || hit == DataGrid::HitRowIndicator;
+    const bool onHeader = hit == DataGrid::HitArea::ColumnHeader || hit == DataGrid::HitArea::IndicatorHeader;
+    const bool onRow = hit == DataGrid::HitArea::DataCell || hit == DataGrid::HitArea::RowIndicator;
     // Add is offered anywhere but on a header; the record items only on a
     // row. Items not offered leave the menu while it is open rather than
     // being hidden: the actions are on the toolbar too, and its buttons stay.
@@ -217,7 +217,7 @@ void TListFrame::ApplyWrapInCell() { Grid->setWrapInCell(WrapInCell); }
 
 QWidget *TListFrame::OwnerForm() const { return GetParentForm(const_cast<TListFrame *>(this)); }
 
-void TListFrame::LoadRows(const QString &selectSql, const QVector<QVariant> &params, qint64 focusId)
+void TListFrame::LoadRows(const QString &selectSql, const SqlParams &params, qint64 focusId)
 {
     BusyCursor busy;
     Grid->beginUpdate();
@@ -254,17 +254,14 @@ bool TListFrame::SoftDeleteRow(const QString &table, const std::function<void(qi
     Grid->setTopRowIndex(top);
     Grid->focusRow(focused < Grid->recordCount() ? focused : Grid->recordCount() - 1);
     RowDeleted(id);
-    ShowMessageDialog(OwnerForm(), mkInformation, QStringLiteral("Запись успешно удалена!"));
+    ShowMessageDialog(OwnerForm(), MessageKind::Information, QStringLiteral("Запись успешно удалена!"));
     return true;
 }
 
 void TListFrame::SetColumnsVisible()
 {
-    for (const auto &t : std::as_const(m_toggles)) {
-        const int c = Grid->model()->columnByName(t.first.column);
-        if (c >= 0)
-            Grid->setColumnVisible(c, t.second->isChecked());
-    }
+    for (const auto &t : std::as_const(m_toggles))
+        Grid->setColumnVisible(Grid->model()->columnByName(t.first.column), t.second->isChecked());
 }
 
 void TListFrame::ReadIniFile()
@@ -389,7 +386,7 @@ PrintTableData GridTablePrintData(const DataGrid *grid, const QString &title)
         data.captions << (cols[c].altCaption.isEmpty() ? cols[c].caption : cols[c].altCaption);
         data.widths << grid->columnWidth(c);
         data.alignments << cols[c].alignment;
-        data.amounts << (cols[c].kind == ListColumn::Money);
+        data.amounts << (cols[c].kind == ListColumn::Kind::Money);
     }
     // Every row in display order; the model reads them page by page.
     for (int r = 0; r < model->rowCount(); ++r) {
@@ -412,7 +409,7 @@ PrintCardData GridCardPrintData(const DataGrid *grid, int row, const QString &ti
         if (c == isDel)
             continue;
         data.rows.append({cols[c].altCaption.isEmpty() ? cols[c].caption : cols[c].altCaption, model->displayText(row, c)});
-        data.amounts << (cols[c].kind == ListColumn::Money);
+        data.amounts << (cols[c].kind == ListColumn::Kind::Money);
     }
     return data;
 }
@@ -422,7 +419,7 @@ bool ConfirmSoftDelete(QWidget *owner, const QString &table, qint64 id, const QS
 {
     QString refused = refusal();
     if (refused.isEmpty()) {
-        if (ShowQuestionDialog(owner, mkQuestion, question) != QuestionAnswer::Yes)
+        if (ShowQuestionDialog(owner, MessageKind::Question, question) != QuestionAnswer::Yes)
             return false;
         Database &db = DB();
         Transaction transaction(db);
@@ -436,6 +433,6 @@ bool ConfirmSoftDelete(QWidget *owner, const QString &table, qint64 id, const QS
     }
     // Shown once the transaction has ended.
     if (!refused.isEmpty())
-        ShowMessageDialog(owner, mkWarning, refused);
+        ShowMessageDialog(owner, MessageKind::Warning, refused);
     return refused.isEmpty();
 }

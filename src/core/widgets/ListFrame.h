@@ -140,10 +140,10 @@ protected:
     void SetListAction(FrameItem item, QAction *action) { m_actions.insert(item, action); }
     QAction *ListAction(FrameItem item) const { return m_actions.value(item); }
     QMenu *ColumnsMenu() const { return m_columnsMenu; }
-    // Shows the rows of `selectSql` (no ORDER BY; positional parameters
-    // ?1..?n), sorted as the grid is, the focus on `focusId` when it is
-    // among them, else on the first row.
-    void LoadRows(const QString &selectSql, const QVector<QVariant> &params, qint64 focusId);
+    // Shows the rows of `selectSql` (no ORDER BY; its named parameters bound
+    // from `params`), sorted as the grid is, the focus on `focusId` when it
+    // is among them, else on the first row.
+    void LoadRows(const QString &selectSql, const SqlParams &params, qint64 focusId);
     // After an operation wrote the row `id` (or added it) and may have
     // changed the result columns `fields` of any row: shows the rows as they
     // are now, reading again only what changed (ListModel::refreshRow), the

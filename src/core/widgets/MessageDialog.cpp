@@ -52,19 +52,19 @@ void TMessageDialogForm::Prepare(MessageKind kind, const QString &text, bool que
     for (QLabel *im : {im_Info, im_Question, im_Warning, im_Error})
         im->hide();
     switch (kind) {
-    case mkInformation:
+    case MessageKind::Information:
         im_Info->show();
         setWindowTitle(QStringLiteral("Информация!"));
         break;
-    case mkQuestion:
+    case MessageKind::Question:
         im_Question->show();
         setWindowTitle(QStringLiteral("Внимание!"));
         break;
-    case mkWarning:
+    case MessageKind::Warning:
         im_Warning->show();
         setWindowTitle(QStringLiteral("Внимание!"));
         break;
-    case mkError:
+    case MessageKind::Error:
         im_Error->show();
         setWindowTitle(QStringLiteral("Ошибка!"));
         break;
@@ -81,7 +81,6 @@ void TMessageDialogForm::Prepare(MessageKind kind, const QString &text, bool que
     // Centre the text vertically in the space above the buttons.
     if (oneLine)
         lb_Message->move(52, qMax(8, (h - 55 - lb_Message->height()) / 2 + 4));
-    btn_Yes->move(0, h - 55);
     if (question) {
         btn_No->move(w - 95, h - 55);
         btn_Yes->move(w - 184, h - 55);

@@ -35,7 +35,7 @@ bool IsEmpty(const QWidget *field)
 
 TRecordEditForm::TRecordEditForm(const QString &name, const QString &groupCaption, const QString &table, QWidget *owner, FormMode mode,
                                  int recordId)
-    : QDialog(owner), m_table(table), m_mode(mode), m_recordId(recordId)
+    : TFirstShowWindow(owner), m_table(table), m_mode(mode), m_recordId(recordId)
 {
     setObjectName(name);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -66,15 +66,6 @@ TRecordEditForm::TRecordEditForm(const QString &name, const QString &groupCaptio
 }
 
 void TRecordEditForm::reject() { done(2); }
-
-void TRecordEditForm::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (!m_shown) {
-        m_shown = true;
-        FormShow();
-    }
-}
 
 void TRecordEditForm::FormShow()
 {
@@ -127,7 +118,7 @@ bool TRecordEditForm::CheckDateOrder(const TKtDateEdit *earlier, TKtDateEdit *la
     const QVariant from = earlier->Value(), to = later->Value();
     if (from.isNull() || to.isNull() || to.toDate() >= from.toDate())
         return true;
-    ShowMessageDialog(this, mkWarning, message);
+    ShowMessageDialog(this, MessageKind::Warning, message);
     later->setFocus();
     return false;
 }
@@ -144,7 +135,7 @@ bool TRecordEditForm::CheckFields()
         return false;
     for (const RequiredField &r : std::as_const(m_required)) {
         if (IsEmpty(r.field)) {
-            ShowMessageDialog(this, mkWarning, QStringLiteral("Не заполнено поле \"%1\"!").arg(r.warning));
+            ShowMessageDialog(this, MessageKind::Warning, QStringLiteral("Не заполнено поле \"%1\"!").arg(r.warning));
             r.field->setFocus();
             return false;
         }

@@ -5,6 +5,7 @@
 // end of a save.
 
 #include "core/base/Vars.h"
+#include "core/widgets/FirstShowWindow.h"
 
 #include <QDate>
 #include <QDialog>
@@ -16,7 +17,7 @@ class QLineEdit;
 class QPushButton;
 class TKtDateEdit;
 
-class TRecordEditForm : public QDialog
+class TRecordEditForm : public TFirstShowWindow<QDialog>
 {
     Q_OBJECT
 public:
@@ -31,12 +32,11 @@ protected:
     TRecordEditForm(const QString &name, const QString &groupCaption, const QString &table, QWidget *owner, FormMode mode,
                     int recordId);
 
-    void showEvent(QShowEvent *event) override;
     // Fills the form; runs once, when it is first shown. The caption by mode;
     // in add mode the next id, then the record (ReadRecord); then the mode
     // applied with the field of the first row focused, the marks, and " #id"
     // on the caption.
-    virtual void FormShow();
+    void FormShow() override;
     // Outside add mode reads the record by id (soft-deleted rows included: it
     // need not be in any list) and fills the fields from it; the fields stay
     // empty in add mode and when the record is not found. Lookup lists are
@@ -90,5 +90,4 @@ private:
     };
 
     QList<RequiredField> m_required;
-    bool m_shown = false;
 };

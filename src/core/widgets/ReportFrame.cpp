@@ -7,6 +7,17 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
+#include <stdexcept>
+
+void ReportConditions::add(const QString &condition, const SqlParams &conditionValues)
+{
+    for (auto it = conditionValues.cbegin(); it != conditionValues.cend(); ++it)
+        if (values.contains(it.key()))
+            throw std::logic_error(QStringLiteral("two conditions of the report name the parameter %1").arg(it.key()).toStdString());
+    conditions << condition;
+    values.insert(conditionValues);
+}
+
 TBaseReportFrame::TBaseReportFrame(const QString &name, QWidget *parent) : TBaseViewFrame(name, parent) {}
 
 void TBaseReportFrame::BuildFrame()

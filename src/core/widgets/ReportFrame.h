@@ -10,11 +10,11 @@ class QGroupBox;
 class QLabel;
 
 // The report's condition: fixed pieces of SQL of the report joined by AND,
-// each with "?" where its values go; the values are bound in order, never
-// written into the text.
+// each with named parameters (":name") where its values go; the values are
+// bound by name, never written into the text.
 struct ReportConditions {
     QStringList conditions;
-    QVector<QVariant> values;
+    SqlParams values;
 
     bool isEmpty() const { return conditions.isEmpty(); }
     void clear()
@@ -22,11 +22,9 @@ struct ReportConditions {
         conditions.clear();
         values.clear();
     }
-    void add(const QString &condition, const QVector<QVariant> &conditionValues = {})
-    {
-        conditions << condition;
-        values += conditionValues;
-    }
+    // std::logic_error when a name of `conditionValues` is taken by an
+    // earlier condition: one of the two values would be lost.
+    void add(const QString &condition, const SqlParams &conditionValues = {});
     QString text() const { return conditions.join(QStringLiteral("AND")); }
 };
 
@@ -34,7 +32,7 @@ class TBaseReportFrame : public TBaseViewFrame
 {
     Q_OBJECT
 public:
-    ViewKind GetViewKind() const override { return ReportView; }
+    ViewKind GetViewKind() const override { return ViewKind::Report; }
 
     void ExecuteSQL() override;
     // A report is read-only: no add, edit, delete or deleted rows.

@@ -63,7 +63,7 @@ void TSearchDialogForm::SearchClick()
     const QString upper = ed_Search->text().toUpper();
     for (const char *word : RefusedWords)
         if (upper.contains(QLatin1String(word))) {
-            ShowMessageDialog(this, mkWarning,
+            ShowMessageDialog(this, MessageKind::Warning,
                               QStringLiteral("Строка для поиска не может содержать слово \"%1\"!").arg(QLatin1String(word)));
             return;
         }

@@ -152,7 +152,7 @@ void TBaseViewFrame::RowDeleted(qint64 id)
     emit RecordsChanged();
 }
 
-void TBaseViewFrame::LoadRows(const QString &selectSql, const QVector<QVariant> &params)
+void TBaseViewFrame::LoadRows(const QString &selectSql, const SqlParams &params)
 {
     LoadRows(selectSql, params, CurrentRecordID);
 }
@@ -173,9 +173,12 @@ int TBaseViewFrame::CurrentRecord() const { return CurrentRecordID; }
 
 QString TBaseViewFrame::ListKind() const
 {
-    return GetViewKind() == CatalogView   ? QStringLiteral("catalog")
-           : GetViewKind() == JournalView ? QStringLiteral("journal")
-                                          : QStringLiteral("report");
+    switch (GetViewKind()) {
+    case ViewKind::Catalog: return QStringLiteral("catalog");
+    case ViewKind::Journal: return QStringLiteral("journal");
+    case ViewKind::Report: break;
+    }
+    return QStringLiteral("report");
 }
 
 QString TBaseViewFrame::PrintJobName(bool card) const { return card ? window()->windowTitle() : GetTitle(); }

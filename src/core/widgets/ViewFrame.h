@@ -39,7 +39,7 @@ class TBaseViewFrame : public TListFrame
 {
     Q_OBJECT
 public:
-    enum ViewKind { CatalogView, JournalView, ReportView };
+    enum class ViewKind { Catalog, Journal, Report };
 
     ~TBaseViewFrame() override;
 
@@ -113,11 +113,11 @@ protected:
     // AfterConstruction; a base that adds panels extends it.
     virtual void BuildFrame();
     void BaseDestroyFrame();
-    // Shows the rows of the list SELECT (no ORDER BY; positional parameters
-    // ?1..?n), sorted as the grid is, keeping the focus on CurrentRecordID
-    // when it is among them.
+    // Shows the rows of the list SELECT (no ORDER BY; its named parameters
+    // bound from `params`), sorted as the grid is, keeping the focus on
+    // CurrentRecordID when it is among them.
     using TListFrame::LoadRows;
-    void LoadRows(const QString &selectSql, const QVector<QVariant> &params = {});
+    void LoadRows(const QString &selectSql, const SqlParams &params = {});
     // The shared add / view / edit steps around CreateEditRecForm.
     void OpenEditForm(FormMode mode, const QString &logEvent);
 

@@ -29,8 +29,8 @@ public:
         // The history's states after every change of address and every load,
         // changed or not, as the start page expects of its browser.
         const auto reportHistory = [this] {
-            emit CommandStateChange(CommandBack, m_view->history()->canGoBack());
-            emit CommandStateChange(CommandForward, m_view->history()->canGoForward());
+            emit CommandStateChange(Command::Back, m_view->history()->canGoBack());
+            emit CommandStateChange(Command::Forward, m_view->history()->canGoForward());
         };
         connect(m_view, &QWebEngineView::urlChanged, this, reportHistory);
         connect(m_view, &QWebEngineView::loadFinished, this, [this, reportHistory] {
@@ -39,9 +39,9 @@ public:
         });
     }
 
-    void Navigate(const QUrl &url, int flags) override
+    void Navigate(const QUrl &url, NavigateFlagSet flags) override
     {
-        if (flags & (NoReadFromCache | NoWriteToCache))
+        if (flags & (NavigateFlag::NoReadFromCache | NavigateFlag::NoWriteToCache))
             m_view->page()->profile()->setHttpCacheType(QWebEngineProfile::NoCache);
         m_view->load(url);
     }

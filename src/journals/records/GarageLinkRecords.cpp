@@ -3,6 +3,25 @@
 #include "core/db/GarageRecords.h"
 #include "core/db/RecordTable.h"
 
+const GarageLinkTarget OwnerLinkTarget{QStringLiteral("tbl_catalog_owners"), QStringLiteral("cow"),
+                                       QStringLiteral("tbl_journal_garages_owners"), QStringLiteral("jgo"), QStringLiteral("owner_id")};
+const GarageLinkTarget VehicleLinkTarget{QStringLiteral("tbl_catalog_vehicles"), QStringLiteral("cv"),
+                                         QStringLiteral("tbl_journal_garages_vehicles"), QStringLiteral("jgv"), QStringLiteral("vehicle_id")};
+
+QString LinkTargetsSql(const GarageLinkTarget &target)
+{
+    return QStringLiteral("SELECT\n  %1.*\nFROM %2 %1").arg(target.catalogAlias, target.catalog);
+}
+
+QString UnlinkedTargetsSql(const GarageLinkTarget &target)
+{
+    return LinkTargetsSql(target)
+           + QStringLiteral("\nWHERE (NOT EXISTS (\n"
+                            "SELECT * FROM %1 %2\n"
+                            "WHERE (NOT %2.is_del)AND(%2.%3=%4.id)AND(%2.garage_id=?1)))")
+                 .arg(target.links, target.linksAlias, target.linkColumn, target.catalogAlias);
+}
+
 namespace {
 // A link saved with a finish date has ended.
 template <class Link>

@@ -39,3 +39,17 @@ struct VehicleLinkRecord {
 
 std::optional<VehicleLinkRecord> ReadVehicleLink(Database &db, int id);
 void SaveVehicleLink(Database &db, const VehicleLinkRecord &link, bool isNew, const QDate &today, int userId);
+
+// The catalog whose rows a kind of link ties to a garage, and the table of
+// those links, each with its alias in the lookup's query.
+struct GarageLinkTarget {
+    QString catalog, catalogAlias;
+    QString links, linksAlias;
+    QString linkColumn; // the column of `links` that names the catalog row
+};
+extern const GarageLinkTarget OwnerLinkTarget;
+extern const GarageLinkTarget VehicleLinkTarget;
+// What a link form's lookup offers: every row of the catalog; for a new link
+// only the rows without an active link to the garage, whose id is bound as ?1.
+QString LinkTargetsSql(const GarageLinkTarget &target);
+QString UnlinkedTargetsSql(const GarageLinkTarget &target);

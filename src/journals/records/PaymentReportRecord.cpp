@@ -2,10 +2,10 @@
 
 #include "core/db/Database.h"
 
-std::optional<PaymentReportRecord> ReadPaymentReportRecord(Database &db, const QString &reportSelect, qint64 id)
+std::optional<PaymentReportRecord> ReadPaymentReportRecord(Database &db, const QString &reportSelect, const SqlParams &params)
 {
     Statement q = db.prepare(reportSelect);
-    q.bind(":id", id);
+    q.bind(params);
     if (!q.step())
         return std::nullopt;
     const auto money = [&q](const QString &name) { return q.isNull(name) ? std::optional<Money>() : q.money(name); };

@@ -2,12 +2,11 @@
 // One row of the payments report as its card shows it.
 
 #include "core/base/Money.h"
+#include "core/db/Database.h"
 
 #include <QDate>
 #include <QString>
 #include <optional>
-
-class Database;
 
 struct PaymentReportRecord {
     QString orderTypeName;
@@ -22,5 +21,5 @@ struct PaymentReportRecord {
 };
 
 // The first row of `reportSelect`, the report's own SELECT narrowed to one
-// row by a condition on the single parameter :id, bound to `id`.
-std::optional<PaymentReportRecord> ReadPaymentReportRecord(Database &db, const QString &reportSelect, qint64 id);
+// row by a condition whose named parameters `params` binds.
+std::optional<PaymentReportRecord> ReadPaymentReportRecord(Database &db, const QString &reportSelect, const SqlParams &params);
