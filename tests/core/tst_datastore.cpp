@@ -56,12 +56,13 @@ qint64 count(Database &db, const QString &sql)
     return q.step() ? q.value(0).toLongLong() : -1;
 }
 
-// Makes an encrypted database file under the given password at DBFilePath
-// with one row in it; the run that made it has ended.
-void makeEncryptedDatabase(ProgramFolder &program, const QString &password)
+// Makes a database file at DBFilePath with one row in it, encrypted under
+// the password when one is given; the run that made it has ended.
+void makeDatabase(ProgramFolder &program, const QString &password)
 {
     program.db().exec(QStringLiteral("INSERT INTO tbl_catalog_methods VALUES (1, '2026-01-01', 0, NULL, NULL, 'Покупка', '', 0)"));
-    program.module->changeDatabasePassword(password);
+    if (!password.isEmpty())
+        program.module->changeDatabasePassword(password);
     program.stop();
 }
 
@@ -349,7 +350,7 @@ void DataStoreTest::wrongPasswordIsRefusedAndLeavesFileUntouched()
 {
     QFETCH(QString, stored);
     ProgramFolder program;
-    makeEncryptedDatabase(program, QStringLiteral("right_pass_42"));
+    makeDatabase(program, QStringLiteral("right_pass_42"));
     const QByteArray before = fileHash(DBFilePath);
     DatabasePassword = ScramblePassword(stored, 1);
     DialogRecorder dialogs;
@@ -362,7 +363,7 @@ void DataStoreTest::wrongPasswordIsRefusedAndLeavesFileUntouched()
 void DataStoreTest::encryptedFileOpensWithStoredPassword()
 {
     ProgramFolder program;
-    makeEncryptedDatabase(program, QStringLiteral("right_pass_42"));
+    makeDatabase(program, QStringLiteral("right_pass_42"));
     QVERIFY(CheckDatabasePassword(DBFilePath, QString()) == kEncrypted);
     QVERIFY(CheckDatabasePassword(DBFilePath, QStringLiteral("nope")) == kEncrypted);
     const QString cipher = CheckDatabasePassword(DBFilePath, QStringLiteral("right_pass_42"));
@@ -475,7 +476,7 @@ void DataStoreTest::lockedFileIsBusyNotDamaged()
         program.db();
         program.stop();
     } else {
-        makeEncryptedDatabase(program, password);
+        makeDatabase(program, password);
     }
     {
         Database other;
@@ -587,7 +588,7 @@ void DataStoreTest::oneDataModule()
 void DataStoreTest::passwordCanBeChangedAndRemoved()
 {
     ProgramFolder program;
-    makeEncryptedDatabase(program, QStringLiteral("first_pass_1234567890"));
+    makeDatabase(program, QStringLiteral("first_pass_1234567890"));
     program.db();
     program.module->changeDatabasePassword(QStringLiteral("second-pass-abcdefghijklmnopqrstu"));
     QVERIFY(CheckDatabasePassword(DBFilePath, QStringLiteral("first_pass_1234567890")) == kEncrypted);
@@ -642,10 +643,7 @@ void DataStoreTest::failedPasswordChangeKeepsOldFileAndPasswordRow()
     QFETCH(QString, newPassword);
     QFETCH(QString, failingStep);
     ProgramFolder program;
-    if (oldPassword.isEmpty())
-        program.db().exec(QStringLiteral("INSERT INTO tbl_catalog_methods VALUES (1, '2026-01-01', 0, NULL, NULL, 'Покупка', '', 0)"));
-    else
-        makeEncryptedDatabase(program, oldPassword);
+    makeDatabase(program, oldPassword);
     program.db();
     const QString storedBefore = DatabasePassword;
     if (failingStep == QLatin1String("settings")) {
@@ -736,7 +734,7 @@ void DataStoreTest::databaseFilesAreOwnerOnly()
 void DataStoreTest::backupOfEncryptedFileNeedsItsKey()
 {
     ProgramFolder program;
-    makeEncryptedDatabase(program, QStringLiteral("backup_key_77"));
+    makeDatabase(program, QStringLiteral("backup_key_77"));
     program.db();
     const QString target = program.path(QStringLiteral("copy.sdb"));
     QVERIFY(program.module->backup(target));
@@ -891,7 +889,7 @@ void DataStoreTest::killedPasswordChangeSettlesAtNextStartRow()
 void DataStoreTest::leftoverCopiesAreRemovedOnceTheFileOpens()
 {
     ProgramFolder program;
-    makeEncryptedDatabase(program, QStringLiteral("right_pass_42"));
+    makeDatabase(program, QStringLiteral("right_pass_42"));
     const QStringList leftovers{QStringLiteral(".trellun-Ab12Cd.tmp"), QStringLiteral(".trellun-Ab12Cd.tmp-journal")};
     for (const QString &name : leftovers + QStringList{QStringLiteral("Trellun_20260301.sdb")}) {
         QFile f(DBDirectory + name);
@@ -937,7 +935,7 @@ void DataStoreTest::passwordCanBeTypedWhenTheStoredOneFails()
     QFETCH(bool, opens);
     const ModalHandlersScope handlers;
     ProgramFolder program;
-    makeEncryptedDatabase(program, QStringLiteral("right_pass_42"));
+    makeDatabase(program, QStringLiteral("right_pass_42"));
     QVERIFY(QFile::remove(IniFilePath));
     DatabasePassword = stored;
     program.module = std::make_unique<TMainDataModule>();
@@ -995,7 +993,7 @@ void DataStoreTest::damagedEncryptedFileIsNamedDamaged()
     QFETCH(QStringList, boxes);
     const ModalHandlersScope handlers;
     ProgramFolder program;
-    makeEncryptedDatabase(program, QStringLiteral("right_pass_42"));
+    makeDatabase(program, QStringLiteral("right_pass_42"));
     {
         QFile f(DBFilePath);
         QVERIFY(f.open(QIODevice::ReadWrite));
@@ -1069,7 +1067,7 @@ void DataStoreTest::firstPageDamageIsToldFromAWrongPassword()
         program.stop();
         overwrite(DBFilePath, 0, 100);
     } else {
-        makeEncryptedDatabase(program, QStringLiteral("right_pass_42"));
+        makeDatabase(program, QStringLiteral("right_pass_42"));
         if (damage == QLatin1String("at 200"))
             overwrite(DBFilePath, 200, 100);
         else if (damage == QLatin1String("first page"))
@@ -1109,7 +1107,7 @@ void DataStoreTest::fileBytesTellTheKeyAndAPlainLayout()
     program.stop();
     const QString plain = program.path(QStringLiteral("plain.sdb"));
     QVERIFY(QFile::copy(DBFilePath, plain));
-    makeEncryptedDatabase(program, QStringLiteral("right_pass_42"));
+    makeDatabase(program, QStringLiteral("right_pass_42"));
     QVERIFY(!startsAsPlainDatabase(DBFilePath));
     QVERIFY(PasswordFitsEncryptedFile(DBFilePath, QStringLiteral("right_pass_42")));
     QVERIFY(!PasswordFitsEncryptedFile(DBFilePath, QStringLiteral("right_pass_43")));
@@ -1138,12 +1136,7 @@ void DataStoreTest::passwordChangeThroughLinksRewritesTheFileTheyName()
     QFETCH(QString, oldPassword);
     QFETCH(QString, newPassword);
     ProgramFolder program;
-    if (oldPassword.isEmpty()) {
-        program.db().exec(QStringLiteral("INSERT INTO tbl_catalog_methods VALUES (1, '2026-01-01', 0, NULL, NULL, 'Покупка', '', 0)"));
-        program.stop();
-    } else {
-        makeEncryptedDatabase(program, oldPassword);
-    }
+    makeDatabase(program, oldPassword);
     moveBehindLinks(program);
     program.db();
     program.module->changeDatabasePassword(newPassword);
@@ -1190,10 +1183,7 @@ void DataStoreTest::passwordChangeRefusedBeforeAnythingIsWritten()
     QFETCH(QString, unwritable);
     QFETCH(int, cause);
     ProgramFolder program;
-    if (oldPassword.isEmpty())
-        program.db().exec(QStringLiteral("INSERT INTO tbl_catalog_methods VALUES (1, '2026-01-01', 0, NULL, NULL, 'Покупка', '', 0)"));
-    else
-        makeEncryptedDatabase(program, oldPassword);
+    makeDatabase(program, oldPassword);
     const bool linked = unwritable == QLatin1String("linked file's folder");
     if (linked) {
         program.stop();
