@@ -787,6 +787,26 @@ void DataStoreTest::backupRefusesLiveFileAndReplacesOthers()
     QFile log(LogFilePath);
     QVERIFY(log.open(QIODevice::ReadOnly));
     QCOMPARE(QString::fromUtf8(log.readAll()).count(QStringLiteral("MainForm: DB Backup execute")), 2);
+
+    // A backup chosen under a link (backups kept on another disk) goes to the
+    // file the link names; the link stays, and nothing is left beside it.
+    QTemporaryDir elsewhere;
+    const QString kept = elsewhere.filePath(QStringLiteral("backup.sdb"));
+    {
+        QFile old(kept);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old contents");
+    }
+    const QString link = DBDirectory + QStringLiteral("latest.sdb");
+    QVERIFY(QFile::link(kept, link));
+    const QStringList beside = QDir(DBDirectory).entryList(QDir::Files | QDir::Hidden);
+    QVERIFY(RunDBBackup([&](const QString &, const QString &) { return link; }, nullptr));
+    QCOMPARE(QFileInfo(link).symLinkTarget(), kept);
+    Database behindLink;
+    behindLink.open(kept, {}, Database::OpenMode::ReadOnly);
+    QCOMPARE(count(behindLink, QStringLiteral("SELECT COUNT(*) FROM tbl_catalog_methods")), 1);
+    QCOMPARE(QDir(DBDirectory).entryList(QDir::Files | QDir::Hidden), beside);
+    QCOMPARE(QDir(elsewhere.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("backup.sdb")});
 }
 
 void DataStoreTest::toDateReadsShortDates()

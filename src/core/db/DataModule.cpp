@@ -347,10 +347,13 @@ void VerifyDatabaseFile(const QString &path, const QString &password)
 
 void BackupDatabase(Database &source, const QString &target, const QString &key)
 {
+    // A target that is a link gets the backup in the file it names, so the
+    // link stays.
+    const QString file = FinalLinkTarget(target);
     // A backup killed before its rename left its temporary here, with a plain
     // database a plaintext copy; this is the first time the program is back.
-    RemoveLeftoverTemporaries(QFileInfo(target).absolutePath());
-    const QString tmp = TemporaryBeside(target);
+    RemoveLeftoverTemporaries(QFileInfo(file).absolutePath());
+    const QString tmp = TemporaryBeside(file);
     try {
         Database dest;
         dest.open(tmp, key, Database::OpenMode::ReadWriteCreate);
@@ -365,7 +368,7 @@ void BackupDatabase(Database &source, const QString &target, const QString &key)
         RemoveProgramTemporary(tmp);
         throw;
     }
-    ReplaceFile(tmp, target);
+    ReplaceFile(tmp, file);
 }
 
 bool IsSameFile(const QString &a, const QString &b)

@@ -82,8 +82,9 @@ using PasswordChangeFault = std::function<void(const char *step)>;
 PasswordChangeFault SetPasswordChangeFault(PasswordChangeFault fault);
 // Copies the open database into target with the online backup, encrypted with
 // key when it is not empty; written to a temporary file readable by its owner
-// only and renamed into place. Temporaries that an earlier backup left in the
-// target's folder go first; a failed backup leaves none.
+// only and renamed into place (over the file a link names, so the link
+// stays). Temporaries that an earlier backup left in that file's folder go
+// first; a failed backup leaves none.
 void BackupDatabase(Database &source, const QString &target, const QString &key);
 // The same file for the user: compares canonical paths (links resolved).
 bool IsSameFile(const QString &a, const QString &b);
