@@ -218,6 +218,7 @@ class DataStoreTest : public QObject
 private slots:
     void initTestCase();
     void newFileGetsWholeSchemaOnce();
+    void newFileBehindALinkIsOwnerOnly();
     void emptyFileIsTreatedAsNew();
     void textsAreStoredVerbatim();
     void wrongPasswordIsRefusedAndLeavesFileUntouched_data();
@@ -301,6 +302,21 @@ void DataStoreTest::newFileGetsWholeSchemaOnce()
     QVERIFY(DatabaseExisted);
     QCOMPARE(count(again, QStringLiteral("SELECT COUNT(*) FROM tbl_catalog_methods")), 1);
     QCOMPARE(namesOf(again, QStringLiteral("table")).size(), 13);
+}
+
+// A first start whose database is a link to a file not made yet (books
+// kept on another disk) makes that file readable by its owner only.
+void DataStoreTest::newFileBehindALinkIsOwnerOnly()
+{
+    ProgramFolder program;
+    QTemporaryDir elsewhere;
+    const QString target = elsewhere.filePath(QStringLiteral("books.sdb"));
+    QVERIFY(QFile::link(target, DBFilePath));
+    const mode_t previous = ::umask(022);
+    program.db();
+    ::umask(previous);
+    QCOMPARE(QFileInfo(DBFilePath).symLinkTarget(), target);
+    QCOMPARE(fileMode(target), 0600);
 }
 
 void DataStoreTest::emptyFileIsTreatedAsNew()

@@ -498,8 +498,9 @@ void TMainDataModule::beforeConnect(const ProgressCallback &checkProgress)
             WriteLog(QStringLiteral("Database file cannot be made private: ") + why);
     } else {
         // Created owner-only before anything goes in; the engine takes an
-        // empty file for a new database, and its journals take its mode.
-        const int fd = ::open(QFile::encodeName(DBFilePath).constData(), O_WRONLY | O_CREAT | O_EXCL, kOwnerOnly);
+        // empty file for a new database, and its journals take its mode. A
+        // link to a missing file gets that file (O_EXCL does not follow it).
+        const int fd = ::open(QFile::encodeName(FinalLinkTarget(DBFilePath)).constData(), O_WRONLY | O_CREAT | O_EXCL, kOwnerOnly);
         if (fd >= 0)
             ::close(fd);
     }
