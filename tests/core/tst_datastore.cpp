@@ -225,6 +225,7 @@ private slots:
     void wrongPasswordIsRefusedAndLeavesFileUntouched();
     void encryptedFileOpensWithStoredPassword();
     void storedPasswordOnPlainFileIsIgnored();
+    void handEditedPasswordOnPlainFileIsDropped_data();
     void handEditedPasswordOnPlainFileIsDropped();
     void damagedFileIsRefused();
     void integrityCheckReportsItsSteps();
@@ -406,19 +407,31 @@ void DataStoreTest::storedPasswordOnPlainFileIsIgnored()
     QVERIFY(program.module->connectionPassword().isEmpty());
 }
 
+void DataStoreTest::handEditedPasswordOnPlainFileIsDropped_data()
+{
+    QTest::addColumn<bool>("fileKept");
+    QTest::newRow("plain file") << true;
+    // The missing file's question is answered "Да": new books.
+    QTest::newRow("new file") << false;
+}
+
 // A stored password edited by hand into something that is no scrambled text
-// does not stop the start on a plain file: the file opens and the value goes.
+// does not stop the start on a plain file, nor on new books, which it cannot
+// key: the file opens (or is made) plain and the value goes.
 void DataStoreTest::handEditedPasswordOnPlainFileIsDropped()
 {
+    QFETCH(bool, fileKept);
     ProgramFolder program;
     program.db().exec(QStringLiteral("INSERT INTO tbl_catalog_methods VALUES (1, '2026-01-01', 0, NULL, NULL, 'x', '', 0)"));
     program.stop();
+    if (!fileKept)
+        QVERIFY(QFile::remove(DBFilePath));
     IniFile(IniFilePath).writeString(OptionsSection, QStringLiteral("Database_Password"), QStringLiteral("not-a-scrambled-text"));
     ReadOptions();
     program.module = std::make_unique<TMainDataModule>();
     DialogRecorder dialogs;
-    QCOMPARE(count(OpenDatabaseOrEnd(), QStringLiteral("SELECT COUNT(*) FROM tbl_catalog_methods")), 1);
-    QVERIFY(dialogs.boxes.isEmpty());
+    QCOMPARE(count(OpenDatabaseOrEnd(), QStringLiteral("SELECT COUNT(*) FROM tbl_catalog_methods")), fileKept ? 1 : 0);
+    QCOMPARE(dialogs.boxes.size(), fileKept ? 0 : 1); // the missing file's question only
     QVERIFY(DatabasePassword.isEmpty());
     const IniFile ini(IniFilePath);
     QVERIFY(ini.valueExists(OptionsSection, QStringLiteral("Database_Password")));

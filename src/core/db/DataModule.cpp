@@ -479,6 +479,11 @@ void TMainDataModule::beforeConnect(const ProgressCallback &checkProgress)
                 key = c;
                 break;
             }
+        // New books with no password that unscrambles (the stored one edited
+        // by hand): nothing to key them with, so they are made plain, and the
+        // value goes as on a plain file.
+        if (!key && candidates.empty() && (!DatabaseExisted || file.size() == 0))
+            key = Candidate{};
     }
     if (!key) {
         // Told apart from a wrong password by the file's bytes: a plain
