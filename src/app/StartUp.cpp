@@ -13,13 +13,10 @@
 #include "core/options/PasswordForms.h"
 
 #include <QDir>
-#include <QFile>
 #include <QLineEdit>
 
 #include <cstring>
 #include <optional>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 // The file that the question names and the log line that goes with it.
@@ -59,8 +56,7 @@ std::optional<MissingBooks> DescribeMissingBooks(const DatabaseFileState &state)
 // would otherwise make new empty books in place of the missing ones without
 // a word. Asked before anything is written; "Нет" ends the program leaving
 // the folder as it was. A link to a missing file is not followed until the
-// user agrees: then the new file is made where the link leads, readable by
-// its owner only.
+// user agrees: then the data module makes the new file where the link leads.
 void ConfirmNewDatabaseOrEnd(QWidget *owner)
 {
     if (!MainDataModule || MainDataModule->isConnected() || !SettingsShowEarlierUse(IniFilePath))
@@ -77,11 +73,6 @@ void ConfirmNewDatabaseOrEnd(QWidget *owner)
         EndProgram(0);
     }
     WriteLog(missing->log + QStringLiteral(", a new database accepted"));
-    if (state.kind == DatabaseFileState::LinkToMissing) {
-        const int fd = ::open(QFile::encodeName(state.target).constData(), O_WRONLY | O_CREAT | O_EXCL, S_IRUSR | S_IWUSR);
-        if (fd >= 0)
-            ::close(fd);
-    }
 }
 
 // A plain file opened while the settings keep a database password: a backup
@@ -102,9 +93,7 @@ void DropUnusedStoredPassword(QWidget *owner)
                           + (dropped ? QStringLiteral(" и удалён.") : QStringLiteral(" и не используется."))
                           + QStringLiteral("\r\nЧтобы зашифровать её, задайте пароль: Файл → Настройки → База данных → Зашифровать."));
 }
-} // namespace
 
-namespace {
 // How a damaged database file is put back, for the boxes that name one; the
 // message box does not wrap its lines.
 QString RestoreFromBackupText()

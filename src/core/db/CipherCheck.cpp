@@ -125,6 +125,15 @@ bool PageCodeMatches(const CipherFormat &f, const QByteArray &page, quint32 page
 }
 } // namespace
 
+bool HasPlainHeader(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = f.read(16);
+    return head.isEmpty() || head == QByteArray("SQLite format 3\0", 16);
+}
+
 int CipherFormat::reserved() const
 {
     const int bytes = kIvBytes + (useHmac ? (sha512 ? 64 : 20) : 0);

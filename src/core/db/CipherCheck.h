@@ -17,6 +17,10 @@ struct CipherFormat {
 // Read once from the engine: its version and default settings.
 const CipherFormat &EngineCipherFormat();
 
+// Whether the file begins as a plain (unencrypted) database does, or is
+// empty; false when it cannot be read.
+bool HasPlainHeader(const QString &path);
+
 // Whether the file is laid out as a plain (unencrypted) database is, whatever
 // its first page holds: for some page size it has at least five pages, and
 // each page after the first, up to sixteen of them, begins as a page of a

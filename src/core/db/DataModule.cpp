@@ -75,15 +75,6 @@ bool OpensFirstPage(Database &db)
     return rc == SQLITE_OK || rc == SQLITE_CORRUPT;
 }
 
-bool HasPlainHeader(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray head = f.read(16);
-    return head.isEmpty() || head == QByteArray("SQLite format 3\0", 16);
-}
-
 QString CipherName(Database &db)
 {
     try {

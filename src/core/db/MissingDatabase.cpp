@@ -1,34 +1,19 @@
 #include "core/db/MissingDatabase.h"
 
+#include "core/base/FileWrites.h"
 #include "core/base/IniFile.h"
 #include "core/base/Options.h"
+#include "core/db/CipherCheck.h"
 #include "core/db/Database.h"
 #include "core/db/Schema.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 #include <cerrno>
 #include <sys/stat.h>
 
 namespace {
 bool IsGone(int error) { return error == ENOENT || error == ENOTDIR; }
-
-// The file a chain of links ends at, absolute; the path itself when it is no link.
-QString LinkEnd(const QString &path)
-{
-    QString at = path;
-    for (int hop = 0; hop < 40 && QFileInfo(at).isSymLink(); ++hop)
-        at = QFileInfo(at).symLinkTarget();
-    return QDir::cleanPath(QFileInfo(at).absoluteFilePath());
-}
-
-bool HasPlainHeader(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) && f.read(16) == QByteArray("SQLite format 3\0", 16);
-}
 
 // A plain database that opens read-only and lists no table. One that cannot
 // be read this way (a journal to roll back, damage) is left to the opening.
@@ -57,7 +42,7 @@ DatabaseFileState InspectDatabaseFile(const QString &path)
         // Only a link gets here: its own entry exists, what it names does not
         // (or cannot be reached, which the opening reports).
         if (S_ISLNK(link.st_mode) && IsGone(errno))
-            return {DatabaseFileState::LinkToMissing, LinkEnd(path)};
+            return {DatabaseFileState::LinkToMissing, FinalLinkTarget(path)};
         return {};
     }
     if (!S_ISREG(file.st_mode))
