@@ -103,7 +103,7 @@ bool InitializeVars(const QString &executablePath)
     DBFilePath.clear(); // known only once the directory exists
     OpenLogFile();
     DBDirectoryMadeAtStart = !QFileInfo(DBDirectory).isDir(); // and made now, or the start ends here
-    if (!QFileInfo(DBDirectory).isDir() && !QDir().mkdir(DBDirectory))
+    if (DBDirectoryMadeAtStart && !QDir().mkdir(DBDirectory))
         return RefuseStart(QStringLiteral("Can't create ") + DBDirectory,
                            QStringLiteral("Не удаётся создать директорию\r\n") + DBDirectory + QStringLiteral("!"));
     DBFilePath = dbFile;

@@ -22,10 +22,11 @@ public:
     explicit AmountValidator(TKtCurrencyEdit *edit) : QValidator(edit), m_edit(edit) {}
     State validate(QString &input, int &) const override
     {
-        return input.isEmpty() || MoneyTextFaultOf(input, m_edit->AllowNegativeValues(), m_edit->locale()) == MoneyTextFault::None
-                       || (m_edit->AllowNegativeValues() && input == QLatin1String("-"))
-                   ? Acceptable
-                   : Invalid;
+        const bool negatives = m_edit->AllowNegativeValues();
+        Money v;
+        if (input.isEmpty() || (negatives && input == QLatin1String("-")) || CheckMoneyText(input, negatives, &v, m_edit->locale()))
+            return Acceptable;
+        return Invalid;
     }
 
 private:
