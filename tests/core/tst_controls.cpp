@@ -767,9 +767,24 @@ void ControlsTest::arrowKeyOnBlankTakesTodayThenActs()
     QCOMPARE(e.Value(), QVariant(kToday.addDays(1)));
     QCOMPARE(shown(e), QStringLiteral("16.03.2026"));
 
+    // A modifier alone is no key of the date; with the key it is pressed
+    // with, the date is taken as for that key.
     TKtDateEdit shift;
     QTest::keyClick(&shift, Qt::Key_Shift);
-    QCOMPARE(shift.Value(), QVariant(kToday));
+    QTest::keyClick(&shift, Qt::Key_Control);
+    QVERIFY(shift.IsBlank());
+    QTest::keyClick(&shift, Qt::Key_Up, Qt::ShiftModifier);
+    QCOMPARE(shift.Value(), QVariant(kToday.addDays(1)));
+
+    // A paste refused on a blank date leaves it blank, Ctrl pressed first.
+    const DialogRecorder dialogs;
+    TKtDateEdit paste;
+    QApplication::clipboard()->setText(QStringLiteral("1 500,50"));
+    QTest::keyPress(&paste, Qt::Key_Control);
+    QTest::keyClick(&paste, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyRelease(&paste, Qt::Key_Control);
+    QCOMPARE(dialogs.boxes.size(), 1);
+    QVERIFY(paste.IsBlank());
 }
 
 void ControlsTest::clickOnBlankTakesToday()
@@ -803,6 +818,13 @@ void ControlsTest::tabThroughBlankLeavesItBlank()
     QCOMPARE(QApplication::focusWidget(), after);
     QVERIFY(date->IsBlank());
     QVERIFY(shown(*date).isEmpty());
+    // Back with Shift+Tab, as a keyboard sends it: Shift alone first.
+    date->setFocus();
+    QTest::keyPress(date, Qt::Key_Shift);
+    QTest::keyClick(date, Qt::Key_Backtab, Qt::ShiftModifier);
+    QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Shift);
+    QCOMPARE(QApplication::focusWidget(), before);
+    QVERIFY(date->IsBlank());
 
     date->SetValue(QDate(2025, 1, 1));
     date->setFocus();

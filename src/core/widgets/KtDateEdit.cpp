@@ -258,8 +258,13 @@ void TKtDateEdit::keyPressEvent(QKeyEvent *event)
             event->accept(); // no letter is part of a date
             return;
         }
-        // Alt keys were dealt with as shortcuts (see event()); modifiers alone change nothing.
-        if (!(event->modifiers() & Qt::AltModifier) && !IsModifierKey(event->key()) && !CommitEntry()) {
+        // A modifier alone changes nothing: a blank date stays blank under
+        // the Shift of Shift+Tab, as under Tab, and under the Ctrl of a paste
+        // it refuses; the key pressed with it decides.
+        if (IsModifierKey(event->key()))
+            break;
+        // Alt keys were dealt with as shortcuts (see event()).
+        if (!(event->modifiers() & Qt::AltModifier) && !CommitEntry()) {
             event->accept();
             return;
         }
