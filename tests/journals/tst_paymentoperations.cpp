@@ -360,29 +360,43 @@ void PaymentOperationsTest::exactZeroAfterTopUpPayAndWriteOff()
 void PaymentOperationsTest::columnLimit_data()
 {
     // Garage 1 starts at 150.00; "cancel" first pays its accrual of 100.00
-    // from the balance, then tops up `amount`, then cancels the payment.
+    // from the balance, then tops up `amount`, then cancels the payment. A
+    // write-off may follow an earlier one (`earlierWriteOff`, 0 for none), so
+    // that an amount the entry allows reaches the balance's lower bound.
     QTest::addColumn<QString>("operation");
+    QTest::addColumn<qint64>("earlierWriteOff");
     QTest::addColumn<qint64>("amount");
     QTest::addColumn<int>("expected");
     QTest::addColumn<qint64>("balanceAfter");
-    QTest::newRow("top-up to the column's limit") << "top-up" << qint64(9'999'984'999) << int(MoneyRefusal::None) << qint64(9'999'999'999);
-    QTest::newRow("top-up a kopeck past it") << "top-up" << qint64(9'999'985'000) << int(MoneyRefusal::OutOfRange) << qint64(15000);
-    QTest::newRow("write-off to minus the limit") << "write-off" << qint64(10'000'014'999) << int(MoneyRefusal::OutOfRange)
-                                                 << qint64(15000);
-    QTest::newRow("write-off of an amount the column cannot hold") << "write-off" << qint64(10'000'000'000)
+    QTest::newRow("top-up to the column's limit") << "top-up" << qint64(0) << qint64(9'999'984'999) << int(MoneyRefusal::None)
+                                                  << qint64(9'999'999'999);
+    QTest::newRow("top-up a kopeck past it") << "top-up" << qint64(0) << qint64(9'999'985'000) << int(MoneyRefusal::OutOfRange)
+                                             << qint64(15000);
+    QTest::newRow("write-off of an amount the column cannot hold") << "write-off" << qint64(0) << qint64(10'000'000'000)
                                                                    << int(MoneyRefusal::OutOfRange) << qint64(15000);
-    QTest::newRow("write-off to exactly minus the limit") << "write-off" << qint64(9'999'999'999) << int(MoneyRefusal::None)
-                                                         << qint64(15000 - 9'999'999'999);
-    QTest::newRow("cancel that would pass the limit") << "cancel" << qint64(9'999'994'999) << int(MoneyRefusal::OutOfRange)
+    QTest::newRow("write-off of the largest amount entered") << "write-off" << qint64(0) << qint64(9'999'999'999)
+                                                            << int(MoneyRefusal::None) << qint64(15000 - 9'999'999'999);
+    // From a balance of -60 000 000,00.
+    QTest::newRow("write-off past minus the limit") << "write-off" << qint64(6'000'015'000) << qint64(5'000'000'000)
+                                                    << int(MoneyRefusal::OutOfRange) << qint64(-6'000'000'000);
+    QTest::newRow("write-off to exactly minus the limit") << "write-off" << qint64(6'000'015'000) << qint64(3'999'999'999)
+                                                          << int(MoneyRefusal::None) << qint64(-9'999'999'999);
+    QTest::newRow("write-off a kopeck past minus the limit") << "write-off" << qint64(6'000'015'000) << qint64(4'000'000'000)
+                                                             << int(MoneyRefusal::OutOfRange) << qint64(-6'000'000'000);
+    QTest::newRow("cancel that would pass the limit") << "cancel" << qint64(0) << qint64(9'999'994'999) << int(MoneyRefusal::OutOfRange)
                                                       << qint64(9'999'999'999);
 }
 
 void PaymentOperationsTest::columnLimit()
 {
     QFETCH(QString, operation);
+    QFETCH(qint64, earlierWriteOff);
     QFETCH(qint64, amount);
     QFETCH(int, expected);
     QFETCH(qint64, balanceAfter);
+    if (earlierWriteOff > 0)
+        QCOMPARE(ChangeGarageBalance(*db, 1, Money::fromKopecks(earlierWriteOff), BalanceOperation::WriteOff, {}, kToday, 1),
+                 MoneyRefusal::None);
     MoneyRefusal refusal = MoneyRefusal::None;
     if (operation == "cancel") {
         QCOMPARE(PayAccrual(*db, 1, kToday, PayMethod::Balance, {}, kToday, 1), MoneyRefusal::None);
