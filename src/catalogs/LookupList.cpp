@@ -66,7 +66,7 @@ void TLookupList::SetNames(const QString &comboName, const QString &what)
     sb_View->setObjectName(QStringLiteral("sb_View") + what);
 }
 
-void TLookupList::SetFillQuery(const QString &fillSql, const QVector<QVariant> &params)
+void TLookupList::SetFillQuery(const QString &fillSql, const SqlParams &params)
 {
     m_fillSql = fillSql;
     m_params = params;
@@ -89,8 +89,7 @@ void TLookupList::Fill(WantedRecord wanted)
 {
     QScopedValueRollback<bool> filling(m_filling, true);
     Statement q = DB().prepare(m_fillSql);
-    for (int i = 0; i < m_params.size(); ++i)
-        q.bind(i + 1, m_params[i]);
+    q.bind(m_params);
     FillRecordCombo(ComboBox, q, wanted);
 }
 

@@ -9,11 +9,11 @@
 // empty field. Save: SelectedId().
 
 #include "core/base/Vars.h"
+#include "core/db/Database.h"
 #include "core/widgets/RecordCombo.h"
 
 #include <QDialog>
 #include <QVariant>
-#include <QVector>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -49,7 +49,7 @@ public:
     };
 
     // fillSql: the rows to list, each with the columns id, name and is_del,
-    // in the order they are to appear; params are bound to ?1, ?2, ...
+    // in the order they are to appear; params are bound by name
     // host: the edit form that owns the nested forms.
     TLookupList(QWidget *host, const LookupCatalog &catalog, const QString &fillSql, Buttons buttons = AddEditView,
                 QWidget *parent = nullptr);
@@ -62,7 +62,7 @@ public:
     void SetNames(const QString &comboName, const QString &what);
 
     // Changes the fill query (a fill that depends on the host's mode or record).
-    void SetFillQuery(const QString &fillSql, const QVector<QVariant> &params = {});
+    void SetFillQuery(const QString &fillSql, const SqlParams &params = {});
 
     // The host form's show: buttons by its mode, the
     // first fill and the button states.
@@ -104,7 +104,7 @@ private:
     QWidget *m_host;
     LookupCatalog m_catalog;
     QString m_fillSql;
-    QVector<QVariant> m_params;
+    SqlParams m_params;
     Buttons m_buttons;
     FormMode m_hostMode = FormMode::View;
     bool m_filling = false;

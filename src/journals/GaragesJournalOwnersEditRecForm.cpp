@@ -38,7 +38,7 @@ TGaragesJournalOwnersEditRecForm::TGaragesJournalOwnersEditRecForm(QWidget *owne
     OwnerLookup = new TLookupList(this, LookupCatalog::of<TOwnersCatalogFrame, TOwnersCatalogEditRecForm>(),
                                   LinkTargetsSql(OwnerLinkTarget), TLookupList::AddEditView, GroupBox);
     if (mode == FormMode::Add)
-        OwnerLookup->SetFillQuery(UnlinkedTargetsSql(OwnerLinkTarget), {ownersFrame->Garage().garageId});
+        OwnerLookup->SetFillQuery(UnlinkedTargetsSql(OwnerLinkTarget), {{QStringLiteral(":garage_id"), ownersFrame->Garage().garageId}});
     OwnerLookup->SetNames(QStringLiteral("cb_OwnerName"), QStringLiteral("Owner"));
     cb_OwnerName = OwnerLookup->ComboBox;
     lb_IsOwner = NewLabel(GroupBox, QStringLiteral("lb_IsOwner"), QStringLiteral("Хозяин"));

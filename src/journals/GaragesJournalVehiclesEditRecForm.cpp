@@ -28,7 +28,7 @@ TGaragesJournalVehiclesEditRecForm::TGaragesJournalVehiclesEditRecForm(QWidget *
     // Adding a link offers only the vehicles not standing in this garage now;
     // a vehicle standing in another garage is offered all the same.
     if (mode == FormMode::Add)
-        VehicleLookup->SetFillQuery(UnlinkedTargetsSql(VehicleLinkTarget), {vehiclesFrame->Garage().garageId});
+        VehicleLookup->SetFillQuery(UnlinkedTargetsSql(VehicleLinkTarget), {{QStringLiteral(":garage_id"), vehiclesFrame->Garage().garageId}});
     VehicleLookup->SetNames(QStringLiteral("cb_VehicleName"), QStringLiteral("Vehicle"));
     cb_VehicleName = VehicleLookup->ComboBox;
     lb_StartDate = NewLabel(GroupBox, QStringLiteral("lb_StartDate"), QStringLiteral("Дата постановки*"));

@@ -84,10 +84,10 @@ LookupCatalog CooperativeCatalog()
             [](QWidget *owner, FormMode, int) -> std::unique_ptr<QDialog> { return std::make_unique<TGSKCatalogEditRecForm>(owner, FormMode::View); }};
 }
 
-const QString kOneOrder = QStringLiteral("SELECT id, name, is_del FROM tbl_catalog_orders WHERE id=?1");
-const QString kOneGarage = QStringLiteral("SELECT id, name, is_del FROM tbl_catalog_garages WHERE id=?1");
+const QString kOneOrder = QStringLiteral("SELECT id, name, is_del FROM tbl_catalog_orders WHERE id=:id");
+const QString kOneGarage = QStringLiteral("SELECT id, name, is_del FROM tbl_catalog_garages WHERE id=:id");
 // The cooperative pays as garage 0.
-const QString kCooperative = QStringLiteral("SELECT 0 AS id, ?1 AS name, 0 AS is_del");
+const QString kCooperative = QStringLiteral("SELECT 0 AS id, :name AS name, 0 AS is_del");
 } // namespace
 
 QString BalanceRangeText()
@@ -184,12 +184,12 @@ void TPaymentsPayForm::LoadRecord(const PaymentRecord &row)
 {
     m_orderId = row.orderId;
     m_orderSum = row.orderSum.value_or(Money::fromKopecks(0));
-    OrderLookup->SetFillQuery(kOneOrder, {m_orderId});
+    OrderLookup->SetFillQuery(kOneOrder, {{QStringLiteral(":id"), m_orderId}});
     OrderLookup->Start(FormMode::Edit, WantedRecord::Id(m_orderId));
     if (m_garageId == 0)
-        PayerLookup->SetFillQuery(kCooperative, {ReadPayerName(DB(), 0)});
+        PayerLookup->SetFillQuery(kCooperative, {{QStringLiteral(":name"), ReadPayerName(DB(), 0)}});
     else
-        PayerLookup->SetFillQuery(kOneGarage, {m_garageId});
+        PayerLookup->SetFillQuery(kOneGarage, {{QStringLiteral(":id"), m_garageId}});
     PayerLookup->Start(FormMode::Edit, WantedRecord::Id(m_garageId));
     dt_OrderDate->SetValue(row.orderDate.isValid() ? QVariant(row.orderDate) : QVariant());
     ed_OrderSum->SetValue(m_orderSum);
@@ -299,7 +299,7 @@ void TPaymentsBalanceForm::LoadRecord()
 {
     const int garageId = m_recordId;
     if (!m_chooseGarage)
-        GarageLookup->SetFillQuery(kOneGarage, {garageId});
+        GarageLookup->SetFillQuery(kOneGarage, {{QStringLiteral(":id"), garageId}});
     GarageLookup->Start(m_mode, garageId > 0 ? WantedRecord::Id(garageId) : WantedRecord::None());
     LoadGarageBalance();
 }

@@ -281,10 +281,10 @@ void LookupListTest::fillOnlyWithBoundCondition()
     addRow(*db, "tbl_catalog_methods", 2, "Покупка");
     addRow(*db, "tbl_catalog_methods", 3, "Обмен", true);
     const QString fill = QStringLiteral("SELECT cm.* FROM tbl_catalog_methods cm\n"
-                                        "WHERE NOT EXISTS(SELECT * FROM tbl_catalog_garages_types t WHERE t.id=?1 AND t.name=cm.name)");
+                                        "WHERE NOT EXISTS(SELECT * FROM tbl_catalog_garages_types t WHERE t.id=:type AND t.name=cm.name)");
     QDialog host;
     TLookupList list(&host, {}, fill, TLookupList::FillOnly, &host);
-    list.SetFillQuery(fill, {1});
+    list.SetFillQuery(fill, {{QStringLiteral(":type"), 1}});
     list.Start(FormMode::Edit, WantedRecord::Id(3));
     QVERIFY(!list.sb_Add && !list.sb_Edit && !list.sb_View);
     QCOMPARE(list.ComboBox->count(), 2);

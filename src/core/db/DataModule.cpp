@@ -205,14 +205,14 @@ qint64 IntegrityCheckSteps(Database &db)
         // be, true for a partial index's condition.
         QStringList values;
         for (qsizetype c = 0; c < t.columns.size(); ++c)
-            values << QStringLiteral("?1");
+            values << QStringLiteral(":row");
         Statement insert = copy.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                             .arg(QuotedIdentifier(t.name), t.columns.join(QLatin1Char(',')), values.join(QLatin1Char(','))));
         {
             Transaction rows(copy);
             for (int i = 1; i <= kSampleRows; ++i) {
                 insert.reset();
-                insert.bindInt(1, i).exec();
+                insert.bind(":row", i).exec();
             }
             rows.commit();
         }
@@ -299,8 +299,8 @@ QString WriteRekeyedCopy(Database &source, const QString &newPassword)
 {
     const QString tmp = TemporaryBeside(FinalLinkTarget(source.path()));
     try {
-        Statement attach = source.prepare(QStringLiteral("ATTACH DATABASE ?1 AS rekeyed KEY ?2"));
-        attach.bindText(1, tmp).bindText(2, newPassword).exec();
+        Statement attach = source.prepare(QStringLiteral("ATTACH DATABASE :path AS rekeyed KEY :key"));
+        attach.bind(":path", tmp).bind(":key", newPassword).exec();
         attach = source.prepare(QStringLiteral("SELECT 1")); // finalizes the ATTACH before DETACH
         try {
             source.prepare(QStringLiteral("SELECT sqlcipher_export('rekeyed')")).exec();

@@ -18,7 +18,7 @@ QString UnlinkedTargetsSql(const GarageLinkTarget &target)
     return LinkTargetsSql(target)
            + QStringLiteral("\nWHERE (NOT EXISTS (\n"
                             "SELECT * FROM %1 %2\n"
-                            "WHERE (NOT %2.is_del)AND(%2.%3=%4.id)AND(%2.garage_id=?1)))")
+                            "WHERE (NOT %2.is_del)AND(%2.%3=%4.id)AND(%2.garage_id=:garage_id)))")
                  .arg(target.links, target.linksAlias, target.linkColumn, target.catalogAlias);
 }
 
