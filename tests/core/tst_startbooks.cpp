@@ -79,6 +79,7 @@ private slots:
     void cleanup() { ResetVarsToDefaults(); }
     void settingsShowEarlierUse_data();
     void settingsShowEarlierUse();
+    void keysTheProgramWritesShowEarlierUse();
     void databaseFileIsInspectedWithoutWriting_data();
     void databaseFileIsInspectedWithoutWriting();
     void missingBooksAreAskedFor_data();
@@ -114,6 +115,54 @@ void StartBooksTest::settingsShowEarlierUse()
         writeText(ini, text);
     QCOMPARE(SettingsShowEarlierUse(ini), used);
     QCOMPARE(QFile::exists(ini), !text.isNull()); // reading wrote nothing
+}
+
+// Each key the program writes to its options, alone in a settings file,
+// shows earlier use; the web page, under the key the options read it from,
+// does not. A key told apart by a spelling of its own would fail one or the
+// other.
+void StartBooksTest::keysTheProgramWritesShowEarlierUse()
+{
+    QTemporaryDir dir;
+    const QScopedValueRollback<QString> settingsPath(IniFilePath, dir.filePath(QStringLiteral("trellun.ini")));
+    QStringList written;
+    const auto collect = [&written] {
+        for (const QString &key : IniFile(IniFilePath).readSection(OptionsSection))
+            if (!written.contains(key))
+                written << key;
+    };
+    {
+        IniFile ini(IniFilePath);
+        LogonUserID = 1;
+        WriteOptions(ini);
+        WriteDialogOptions(ini, ScramblePassword(QStringLiteral("secret1"), 2));
+        QVERIFY(ini.updateFile());
+    }
+    collect();
+    QVERIFY(RecordPendingDatabasePassword(ScramblePassword(QStringLiteral("books_pass_1"), 1)));
+    collect();
+    QVERIFY(SaveDatabasePassword(ScramblePassword(QStringLiteral("books_pass_1"), 1)));
+    collect();
+    QVERIFY(!written.isEmpty());
+    const IniFile all(IniFilePath);
+    for (const QString &key : std::as_const(written)) {
+        const QString one = dir.filePath(QStringLiteral("one.ini"));
+        QFile::remove(one);
+        IniFile ini(one);
+        ini.writeString(OptionsSection, key, all.readString(OptionsSection, key, QStringLiteral("1")));
+        QVERIFY(ini.updateFile());
+        QVERIFY2(SettingsShowEarlierUse(one), qPrintable(key));
+    }
+
+    const QString webPageOnly = dir.filePath(QStringLiteral("web.ini"));
+    {
+        IniFile ini(webPageOnly);
+        ini.writeString(OptionsSection, OptionKey::WebPageURL, QStringLiteral("https://example.org/books"));
+        QVERIFY(ini.updateFile());
+    }
+    ReadOptions(IniFile(webPageOnly));
+    QCOMPARE(WebPageURL, QStringLiteral("https://example.org/books"));
+    QVERIFY(!SettingsShowEarlierUse(webPageOnly));
 }
 
 void StartBooksTest::databaseFileIsInspectedWithoutWriting_data()

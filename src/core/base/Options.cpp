@@ -27,18 +27,18 @@ QString UnquoteCurrency(const QString &stored)
 void ReadOptions(const IniFile &ini)
 {
     const QString &s = OptionsSection;
-    ShowDeleted = ini.readBool(s, QStringLiteral("Show_Deleted_Records"), false);
-    WrapInCell = ini.readBool(s, QStringLiteral("Wrap_In_Cell"), true);
-    OpenLastFrame = ini.readBool(s, QStringLiteral("Open_Last_Frame"), true);
-    LastFrame = ini.readInteger(s, QStringLiteral("Last_Frame"), 0);
-    DatabasePassword = ini.readString(s, QStringLiteral("Database_Password"));
-    LogonUserID = ini.readInteger(s, QStringLiteral("Logon_User_ID"), 0);
-    UseSystemCurrency = ini.readBool(s, QStringLiteral("Use_System_Currency"), false);
-    CustomCurrency = UnquoteCurrency(ini.readString(s, QStringLiteral("Custom_Currency"), QuoteCurrency(kDefaultCurrency)));
-    ShowCurrencyInGrid = ini.readBool(s, QStringLiteral("Show_Currency_In_Grid"), false);
-    ShowExitDialog = ini.readBool(s, QStringLiteral("Show_Exit_Dialog"), true);
-    ClearLog = ini.readBool(s, QStringLiteral("Clear_Log"), true);
-    const QString webPage = ini.readString(s, QStringLiteral("Web_Page_URL")).trimmed();
+    ShowDeleted = ini.readBool(s, OptionKey::ShowDeletedRecords, false);
+    WrapInCell = ini.readBool(s, OptionKey::WrapInCell, true);
+    OpenLastFrame = ini.readBool(s, OptionKey::OpenLastFrame, true);
+    LastFrame = ini.readInteger(s, OptionKey::LastFrame, 0);
+    DatabasePassword = ini.readString(s, OptionKey::DatabasePassword);
+    LogonUserID = ini.readInteger(s, OptionKey::LogonUserID, 0);
+    UseSystemCurrency = ini.readBool(s, OptionKey::UseSystemCurrency, false);
+    CustomCurrency = UnquoteCurrency(ini.readString(s, OptionKey::CustomCurrency, QuoteCurrency(kDefaultCurrency)));
+    ShowCurrencyInGrid = ini.readBool(s, OptionKey::ShowCurrencyInGrid, false);
+    ShowExitDialog = ini.readBool(s, OptionKey::ShowExitDialog, true);
+    ClearLog = ini.readBool(s, OptionKey::ClearLog, true);
+    const QString webPage = ini.readString(s, OptionKey::WebPageURL).trimmed();
     WebPageURL = webPage.isEmpty() ? DefaultWebPageURL : webPage;
 }
 
@@ -53,37 +53,37 @@ namespace {
 void WriteDisplayAndExitOptions(IniFile &ini)
 {
     const QString &s = OptionsSection;
-    ini.writeBool(s, QStringLiteral("Use_System_Currency"), UseSystemCurrency);
-    ini.writeString(s, QStringLiteral("Custom_Currency"), QuoteCurrency(CustomCurrency));
-    ini.writeBool(s, QStringLiteral("Show_Currency_In_Grid"), ShowCurrencyInGrid);
-    ini.writeBool(s, QStringLiteral("Show_Exit_Dialog"), ShowExitDialog);
-    ini.writeBool(s, QStringLiteral("Clear_Log"), ClearLog);
+    ini.writeBool(s, OptionKey::UseSystemCurrency, UseSystemCurrency);
+    ini.writeString(s, OptionKey::CustomCurrency, QuoteCurrency(CustomCurrency));
+    ini.writeBool(s, OptionKey::ShowCurrencyInGrid, ShowCurrencyInGrid);
+    ini.writeBool(s, OptionKey::ShowExitDialog, ShowExitDialog);
+    ini.writeBool(s, OptionKey::ClearLog, ClearLog);
 }
 } // namespace
 
 void WriteOptions(IniFile &ini)
 {
     const QString &s = OptionsSection;
-    ini.writeBool(s, QStringLiteral("Show_Deleted_Records"), ShowDeleted);
-    ini.writeBool(s, QStringLiteral("Wrap_In_Cell"), WrapInCell);
-    ini.writeBool(s, QStringLiteral("Open_Last_Frame"), OpenLastFrame);
-    ini.writeInteger(s, QStringLiteral("Last_Frame"), LastFrame);
+    ini.writeBool(s, OptionKey::ShowDeletedRecords, ShowDeleted);
+    ini.writeBool(s, OptionKey::WrapInCell, WrapInCell);
+    ini.writeBool(s, OptionKey::OpenLastFrame, OpenLastFrame);
+    ini.writeInteger(s, OptionKey::LastFrame, LastFrame);
     WriteDisplayAndExitOptions(ini);
 }
 
 void WriteDialogOptions(IniFile &ini, const QString &logonUserPassword)
 {
     const QString &s = OptionsSection;
-    ini.writeBool(s, QStringLiteral("Open_Last_Frame"), OpenLastFrame);
-    ini.writeInteger(s, QStringLiteral("Last_Frame"), OpenLastFrame ? LastFrame : 0);
-    ini.writeInteger(s, QStringLiteral("Logon_User_ID"), LogonUserID);
-    ini.writeString(s, QStringLiteral("Logon_User_Password"), LogonUserID > 0 ? logonUserPassword : QString());
+    ini.writeBool(s, OptionKey::OpenLastFrame, OpenLastFrame);
+    ini.writeInteger(s, OptionKey::LastFrame, OpenLastFrame ? LastFrame : 0);
+    ini.writeInteger(s, OptionKey::LogonUserID, LogonUserID);
+    ini.writeString(s, OptionKey::LogonUserPassword, LogonUserID > 0 ? logonUserPassword : QString());
     WriteDisplayAndExitOptions(ini);
 }
 
 QString StoredLogonUserPassword()
 {
-    return IniFile(IniFilePath).readString(OptionsSection, QStringLiteral("Logon_User_Password"));
+    return IniFile(IniFilePath).readString(OptionsSection, OptionKey::LogonUserPassword);
 }
 
 void WriteOptions()
@@ -92,30 +92,25 @@ void WriteOptions()
     WriteOptions(ini);
 }
 
-namespace {
-const QString kDatabasePasswordKey = QStringLiteral("Database_Password");
-const QString kPendingPasswordKey = QStringLiteral("Database_Password_Pending");
-} // namespace
-
 bool RecordPendingDatabasePassword(const QString &scrambled)
 {
     IniFile ini(IniFilePath);
-    ini.writeString(OptionsSection, kPendingPasswordKey, scrambled);
+    ini.writeString(OptionsSection, OptionKey::DatabasePasswordPending, scrambled);
     return ini.updateFile();
 }
 
 bool SaveDatabasePassword(const QString &scrambled)
 {
     IniFile ini(IniFilePath);
-    ini.writeString(OptionsSection, kDatabasePasswordKey, scrambled);
-    ini.deleteKey(OptionsSection, kPendingPasswordKey);
+    ini.writeString(OptionsSection, OptionKey::DatabasePassword, scrambled);
+    ini.deleteKey(OptionsSection, OptionKey::DatabasePasswordPending);
     return ini.updateFile();
 }
 
 std::optional<QString> PendingDatabasePassword()
 {
     const IniFile ini(IniFilePath);
-    if (!ini.valueExists(OptionsSection, kPendingPasswordKey))
+    if (!ini.valueExists(OptionsSection, OptionKey::DatabasePasswordPending))
         return std::nullopt;
-    return ini.readString(OptionsSection, kPendingPasswordKey);
+    return ini.readString(OptionsSection, OptionKey::DatabasePasswordPending);
 }

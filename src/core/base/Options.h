@@ -8,6 +8,24 @@
 class IniFile;
 
 inline const QString OptionsSection = QStringLiteral("Options");
+// The keys of the section, each written once here: the code that reads,
+// writes or looks for a key names it by its constant.
+namespace OptionKey {
+inline const QString ShowDeletedRecords = QStringLiteral("Show_Deleted_Records");
+inline const QString WrapInCell = QStringLiteral("Wrap_In_Cell");
+inline const QString OpenLastFrame = QStringLiteral("Open_Last_Frame");
+inline const QString LastFrame = QStringLiteral("Last_Frame");
+inline const QString DatabasePassword = QStringLiteral("Database_Password");
+inline const QString DatabasePasswordPending = QStringLiteral("Database_Password_Pending");
+inline const QString LogonUserID = QStringLiteral("Logon_User_ID");
+inline const QString LogonUserPassword = QStringLiteral("Logon_User_Password");
+inline const QString UseSystemCurrency = QStringLiteral("Use_System_Currency");
+inline const QString CustomCurrency = QStringLiteral("Custom_Currency");
+inline const QString ShowCurrencyInGrid = QStringLiteral("Show_Currency_In_Grid");
+inline const QString ShowExitDialog = QStringLiteral("Show_Exit_Dialog");
+inline const QString ClearLog = QStringLiteral("Clear_Log");
+inline const QString WebPageURL = QStringLiteral("Web_Page_URL");
+} // namespace OptionKey
 
 // Reads every option into the program-wide variables; a missing key keeps
 // its default.

@@ -60,7 +60,7 @@ bool SettingsShowEarlierUse(const QString &iniPath)
     const QStringList sections = ini.sectionNames();
     for (const QString &section : sections)
         for (const QString &key : ini.readSection(section))
-            if (section.compare(OptionsSection, Qt::CaseInsensitive) != 0 || key.compare(QStringLiteral("Web_Page_URL"), Qt::CaseInsensitive) != 0)
+            if (section.compare(OptionsSection, Qt::CaseInsensitive) != 0 || key.compare(OptionKey::WebPageURL, Qt::CaseInsensitive) != 0)
                 return true;
     return false;
 }
