@@ -34,7 +34,7 @@ QLineEdit *NewDigitsEdit(QWidget *parent, const char *name, int digits)
 TLookupList *NewOwnerLookup(QWidget *host, QWidget *parent)
 {
     auto *lookup = new TLookupList(host, LookupCatalog::of<TOwnersCatalogFrame, TOwnersCatalogEditRecForm>(),
-                                   QStringLiteral("SELECT * FROM tbl_catalog_owners"), TLookupList::AddEditView, parent);
+                                   QStringLiteral("SELECT * FROM tbl_catalog_owners"), TLookupList::Buttons::AddEditView, parent);
     return lookup;
 }
 } // namespace

@@ -22,7 +22,7 @@ TGaragesCatalogEditRecForm::TGaragesCatalogEditRecForm(QWidget *owner, FormMode 
     ed_Name->setMinimumWidth(320);
     lb_GaragesTypes = NewLabel(GroupBox, QStringLiteral("lb_GaragesTypes"), QStringLiteral("Тип*"));
     GarageTypeLookup = new TLookupList(this, LookupCatalog::of<TGaragesTypesCatalogFrame, TGaragesTypesCatalogEditRecForm>(),
-                                       QStringLiteral("SELECT * FROM tbl_catalog_garages_types"), TLookupList::AddEditView, GroupBox);
+                                       QStringLiteral("SELECT * FROM tbl_catalog_garages_types"), TLookupList::Buttons::AddEditView, GroupBox);
     GarageTypeLookup->SetNames(QStringLiteral("cb_GarageTypeName"), QStringLiteral("GarageType"));
     cb_GarageTypeName = GarageTypeLookup->ComboBox;
     lb_Comment = NewLabel(GroupBox, QStringLiteral("lb_Comment"), QStringLiteral("Примечание"));

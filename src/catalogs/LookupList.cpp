@@ -24,12 +24,12 @@ TLookupList::TLookupList(QWidget *host, const LookupCatalog &catalog, const QStr
     ComboBox->installEventFilter(this);
     layout->addWidget(ComboBox);
     setFocusProxy(ComboBox);
-    if (buttons != FillOnly) {
+    if (buttons != Buttons::FillOnly) {
         // The edit and view buttons share one place; only one is shown.
-        if (buttons == AddEditView)
+        if (buttons == Buttons::AddEditView)
             sb_Edit = MakeButton(QStringLiteral("sb_Edit"), QStringLiteral("Изменить запись (Ctrl+Enter)"), QStringLiteral("document-edit"));
         sb_View = MakeButton(QStringLiteral("sb_View"), QStringLiteral("Просмотреть запись"), QStringLiteral("document-preview"));
-        if (buttons == AddEditView)
+        if (buttons == Buttons::AddEditView)
             sb_Add = MakeButton(QStringLiteral("sb_Add"), QStringLiteral("Создать запись (Ctrl+Ins)"), QStringLiteral("document-new"));
         for (QToolButton *b : {sb_Edit, sb_View, sb_Add})
             if (b)
@@ -134,7 +134,7 @@ bool TLookupList::RunNested(FormMode mode, int recordId)
 
 void TLookupList::Add()
 {
-    if (m_buttons != AddEditView || m_hostMode == FormMode::View)
+    if (m_buttons != Buttons::AddEditView || m_hostMode == FormMode::View)
         return;
     ComboBox->setFocus();
     if (RunNested(FormMode::Add, 0)) {
@@ -148,9 +148,9 @@ void TLookupList::Add()
 void TLookupList::Open()
 {
     const int id = SelectedId();
-    if (m_buttons == FillOnly || id < 0)
+    if (m_buttons == Buttons::FillOnly || id < 0)
         return;
-    const bool edit = m_buttons == AddEditView && m_hostMode != FormMode::View;
+    const bool edit = m_buttons == Buttons::AddEditView && m_hostMode != FormMode::View;
     if (edit)
         ComboBox->setFocus();
     if (RunNested(edit ? FormMode::Edit : FormMode::View, id)) {
@@ -162,7 +162,7 @@ void TLookupList::Open()
 
 bool TLookupList::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == ComboBox && event->type() == QEvent::KeyPress && m_buttons == AddEditView && m_hostMode != FormMode::View) {
+    if (watched == ComboBox && event->type() == QEvent::KeyPress && m_buttons == Buttons::AddEditView && m_hostMode != FormMode::View) {
         auto *key = static_cast<QKeyEvent *>(event);
         if (key->modifiers() & Qt::ControlModifier) {
             if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {

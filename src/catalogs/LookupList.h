@@ -42,7 +42,7 @@ class TLookupList : public QWidget
 {
     Q_OBJECT
 public:
-    enum Buttons {
+    enum class Buttons {
         AddEditView, // the full pattern
         ViewOnly,    // a view button only: the record always opens read-only
         FillOnly     // the list alone
@@ -51,7 +51,7 @@ public:
     // fillSql: the rows to list, each with the columns id, name and is_del,
     // in the order they are to appear; params are bound by name
     // host: the edit form that owns the nested forms.
-    TLookupList(QWidget *host, const LookupCatalog &catalog, const QString &fillSql, Buttons buttons = AddEditView,
+    TLookupList(QWidget *host, const LookupCatalog &catalog, const QString &fillSql, Buttons buttons = Buttons::AddEditView,
                 QWidget *parent = nullptr);
 
     QComboBox *ComboBox;

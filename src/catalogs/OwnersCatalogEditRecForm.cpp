@@ -60,7 +60,7 @@ TOwnersCatalogEditRecForm::TOwnersCatalogEditRecForm(QWidget *owner, FormMode mo
 
     lb_Privileges = NewLabel(GroupBox, QStringLiteral("lb_Privileges"), QStringLiteral("Льгота*"));
     PrivilegeLookup = new TLookupList(this, LookupCatalog::of<TPrivilegesCatalogFrame, TPrivilegesCatalogEditRecForm>(),
-                                      QStringLiteral("SELECT * FROM tbl_catalog_privileges"), TLookupList::AddEditView, GroupBox);
+                                      QStringLiteral("SELECT * FROM tbl_catalog_privileges"), TLookupList::Buttons::AddEditView, GroupBox);
     PrivilegeLookup->SetNames(QStringLiteral("cb_PrivilegeName"), QStringLiteral("Privilege"));
     cb_PrivilegeName = PrivilegeLookup->ComboBox;
     lb_Comment = NewLabel(GroupBox, QStringLiteral("lb_Comment"), QStringLiteral("Примечание"));

@@ -28,7 +28,7 @@ TVehiclesCatalogEditRecForm::TVehiclesCatalogEditRecForm(QWidget *owner, FormMod
     DropControlChars(ed_Brand);
     lb_OwnerName = NewLabel(GroupBox, QStringLiteral("lb_OwnerName"), QStringLiteral("Владелец*"));
     OwnerLookup = new TLookupList(this, LookupCatalog::of<TOwnersCatalogFrame, TOwnersCatalogEditRecForm>(),
-                                  QStringLiteral("SELECT * FROM tbl_catalog_owners"), TLookupList::AddEditView, GroupBox);
+                                  QStringLiteral("SELECT * FROM tbl_catalog_owners"), TLookupList::Buttons::AddEditView, GroupBox);
     OwnerLookup->SetNames(QStringLiteral("cb_OwnerName"), QStringLiteral("Owner"));
     cb_OwnerName = OwnerLookup->ComboBox;
     lb_Comment = NewLabel(GroupBox, QStringLiteral("lb_Comment"), QStringLiteral("Примечание"));

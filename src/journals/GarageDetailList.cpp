@@ -245,9 +245,9 @@ void TGarageDetailListFrame::InfoExecute()
 
 QString TGarageDetailListFrame::PrintTitle() const { return m_names.printTitle + QString::number(m_garage.garageId); }
 
-QString TGarageDetailListFrame::PrintJobName(bool card) const
+QString TGarageDetailListFrame::PrintJobName(PrintKind kind) const
 {
-    Q_UNUSED(card);
+    Q_UNUSED(kind);
     const QString caption = CurrentViewHost() ? CurrentViewHost()->hostWindow()->windowTitle() : QStringLiteral("Trellun");
     return caption + m_names.printSuffix + QString::number(m_garage.garageId);
 }

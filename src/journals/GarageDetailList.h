@@ -95,7 +95,7 @@ protected:
     int CurrentRecord() const override { return CurrentID; }
     QString ListKind() const override { return QStringLiteral("list"); }
     QString PrintTitle() const override;
-    QString PrintJobName(bool card) const override;
+    QString PrintJobName(PrintKind kind) const override;
     void RowDeleted(qint64 id) override;
 
     // Builds the grid, the actions and menus, reads the settings and the

@@ -36,7 +36,7 @@ TGaragesJournalOwnersEditRecForm::TGaragesJournalOwnersEditRecForm(QWidget *owne
     lb_OwnerName = NewLabel(GroupBox, QStringLiteral("lb_OwnerName"), QStringLiteral("Фамилия И.О.*"));
     // Adding a link offers only the owners without an active link to this garage.
     OwnerLookup = new TLookupList(this, LookupCatalog::of<TOwnersCatalogFrame, TOwnersCatalogEditRecForm>(),
-                                  LinkTargetsSql(OwnerLinkTarget), TLookupList::AddEditView, GroupBox);
+                                  LinkTargetsSql(OwnerLinkTarget), TLookupList::Buttons::AddEditView, GroupBox);
     if (mode == FormMode::Add)
         OwnerLookup->SetFillQuery(UnlinkedTargetsSql(OwnerLinkTarget), {{QStringLiteral(":garage_id"), ownersFrame->Garage().garageId}});
     OwnerLookup->SetNames(QStringLiteral("cb_OwnerName"), QStringLiteral("Owner"));
@@ -49,7 +49,7 @@ TGaragesJournalOwnersEditRecForm::TGaragesJournalOwnersEditRecForm(QWidget *owne
     dt_StartDate = NewDateEdit(GroupBox, QStringLiteral("dt_StartDate"));
     lb_MethodName = NewLabel(GroupBox, QStringLiteral("lb_MethodName"), QStringLiteral("Способ приобретения*"));
     MethodLookup = new TLookupList(this, LookupCatalog::of<TMethodsCatalogFrame, TMethodsCatalogEditRecForm>(),
-                                   QStringLiteral("SELECT * FROM tbl_catalog_methods"), TLookupList::AddEditView, GroupBox);
+                                   QStringLiteral("SELECT * FROM tbl_catalog_methods"), TLookupList::Buttons::AddEditView, GroupBox);
     MethodLookup->SetNames(QStringLiteral("cb_MethodName"), QStringLiteral("Method"));
     cb_MethodName = MethodLookup->ComboBox;
     lb_FinishDate = NewLabel(GroupBox, QStringLiteral("lb_FinishDate"), QStringLiteral("Дата расторжения"));

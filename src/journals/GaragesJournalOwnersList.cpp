@@ -78,7 +78,7 @@ QVector<ListColumn> TGaragesJournalOwnersFrame::Columns() const
     ListColumn isResponsible = column("col_OwnerYesResponsible", "owner_yes_responsible", QStringLiteral("Отв."),
                                       QStringLiteral("Ответственный"), 26, "Owner_Is_Responsible");
     isOwner.alignment = isResponsible.alignment = Qt::AlignCenter;
-    return {IdColumn("col_OwnerID", true),
+    return {IdColumn("col_OwnerID", ColumnShown::Yes),
             DcColumn("col_OwnerDC"),
             column("col_OwnerName", "owner_name", QStringLiteral("Фамилия И.О."), {}, 128, "Owner_Name"),
             column("col_OwnerBirth", "owner_birth", QStringLiteral("Дата рожд."), QStringLiteral("Дата рождения"), 64, "Owner_Birth",

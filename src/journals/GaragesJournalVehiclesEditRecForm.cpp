@@ -24,7 +24,7 @@ TGaragesJournalVehiclesEditRecForm::TGaragesJournalVehiclesEditRecForm(QWidget *
 {
     lb_VehicleName = NewLabel(GroupBox, QStringLiteral("lb_VehicleName"), QStringLiteral("Гос.номер*"));
     VehicleLookup = new TLookupList(this, LookupCatalog::of<TVehiclesCatalogFrame, TVehiclesCatalogEditRecForm>(),
-                                    LinkTargetsSql(VehicleLinkTarget), TLookupList::AddEditView, GroupBox);
+                                    LinkTargetsSql(VehicleLinkTarget), TLookupList::Buttons::AddEditView, GroupBox);
     // Adding a link offers only the vehicles not standing in this garage now;
     // a vehicle standing in another garage is offered all the same.
     if (mode == FormMode::Add)

@@ -53,7 +53,7 @@ QString TGaragesJournalVehiclesFrame::ListSelect() const
 
 QVector<ListColumn> TGaragesJournalVehiclesFrame::Columns() const
 {
-    return {IdColumn("col_VehicleID", true),
+    return {IdColumn("col_VehicleID", ColumnShown::Yes),
             DcColumn("col_VehicleDC"),
             GridColumn("col_VehicleName", "vehicle_name", QStringLiteral("Гос.номер"), QStringLiteral("Государственный номер"), 72, 72,
                        "Vehicle_Name"),

@@ -35,12 +35,14 @@ QString CurrencyText() { return (UseSystemCurrency ? QLocale().currencySymbol() 
 // Amounts the form only shows are written with their thousands grouped, as
 // the lists and the garage form write them; the sum the user types keeps the
 // plain format.
-TKtCurrencyEdit *NewMoneyEdit(QWidget *parent, const QString &name, bool allowNegative)
+enum class Negatives { Refused, Allowed };
+
+TKtCurrencyEdit *NewMoneyEdit(QWidget *parent, const QString &name, Negatives negatives)
 {
     auto *edit = new TKtCurrencyEdit(parent);
     edit->setObjectName(name);
     edit->SetFormat(QStringLiteral("#,##0.00"));
-    edit->SetAllowNegativeValues(allowNegative);
+    edit->SetAllowNegativeValues(negatives == Negatives::Allowed);
     edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     edit->setMaximumWidth(120);
     return edit;
@@ -71,7 +73,7 @@ QLabel *CurrencyLabel(QWidget *parent, const QString &name)
 // only, named cb_<what>Name and sb_View<what>.
 TLookupList *NewViewLookup(QWidget *host, QWidget *parent, const LookupCatalog &catalog, const QString &sql, const QString &what)
 {
-    auto *lookup = new TLookupList(host, catalog, sql, TLookupList::ViewOnly, parent);
+    auto *lookup = new TLookupList(host, catalog, sql, TLookupList::Buttons::ViewOnly, parent);
     lookup->setObjectName(what + QStringLiteral("Lookup"));
     lookup->ComboBox->setObjectName(QStringLiteral("cb_") + what + QStringLiteral("Name"));
     lookup->sb_View->setObjectName(QStringLiteral("sb_View") + what);
@@ -117,7 +119,7 @@ TPaymentRowForm::TPaymentRowForm(const QString &name, const QString &groupCaptio
     lb_OrderDate = NewLabel(GroupBox, QStringLiteral("lb_OrderDate"), QStringLiteral("Дата платежа"));
     dt_OrderDate = NewDateEdit(GroupBox, QStringLiteral("dt_OrderDate"));
     lb_OrderSum = NewLabel(GroupBox, QStringLiteral("lb_OrderSum"), QStringLiteral("Сумма платежа"));
-    ed_OrderSum = NewMoneyEdit(GroupBox, QStringLiteral("ed_OrderSum"), true);
+    ed_OrderSum = NewMoneyEdit(GroupBox, QStringLiteral("ed_OrderSum"), Negatives::Allowed);
     lb_OrderRub = CurrencyLabel(GroupBox, QStringLiteral("lb_OrderRub"));
     lb_PayDate = NewLabel(GroupBox, QStringLiteral("lb_PayDate"), QStringLiteral("Дата оплаты"));
     dt_PayDate = NewDateEdit(GroupBox, QStringLiteral("dt_PayDate"));
@@ -261,10 +263,10 @@ TPaymentsBalanceForm::TPaymentsBalanceForm(QWidget *owner, const QString &name, 
                                  m_chooseGarage ? QStringLiteral("SELECT * FROM tbl_catalog_garages") : kOneGarage, QStringLiteral("Garage"));
     cb_GarageName = GarageLookup->ComboBox;
     lb_Balance = NewLabel(GroupBox, QStringLiteral("lb_Balance"), QStringLiteral("Текущий баланс"));
-    ed_Balance = NewMoneyEdit(GroupBox, QStringLiteral("ed_Balance"), true);
+    ed_Balance = NewMoneyEdit(GroupBox, QStringLiteral("ed_Balance"), Negatives::Allowed);
     lb_BalanceRub = CurrencyLabel(GroupBox, QStringLiteral("lb_BalanceRub"));
     lb_Sum = NewLabel(GroupBox, QStringLiteral("lb_Sum"), QStringLiteral("Сумма"));
-    ed_Sum = NewMoneyEdit(GroupBox, QStringLiteral("ed_Sum"), false);
+    ed_Sum = NewMoneyEdit(GroupBox, QStringLiteral("ed_Sum"), Negatives::Refused);
     ed_Sum->SetFormat(QStringLiteral("0.00"));
     lb_Rub = CurrencyLabel(GroupBox, QStringLiteral("lb_Rub"));
     lb_Comment = NewLabel(GroupBox, QStringLiteral("lb_Comment"), QStringLiteral("Примечание"));
@@ -364,7 +366,7 @@ TPaymentsEditRecForm::TPaymentsEditRecForm(QWidget *owner, const QString &name, 
     cb_OrderFreq->setObjectName(QStringLiteral("cb_OrderFreq"));
     AddCodeItems(cb_OrderFreq, ChargeFrequencyNames());
     lb_PaySum = NewLabel(GroupBox, QStringLiteral("lb_PaySum"), QStringLiteral("Сумма оплаты"));
-    ed_PaySum = NewMoneyEdit(GroupBox, QStringLiteral("ed_PaySum"), true);
+    ed_PaySum = NewMoneyEdit(GroupBox, QStringLiteral("ed_PaySum"), Negatives::Allowed);
     lb_PayRub = CurrencyLabel(GroupBox, QStringLiteral("lb_PayRub"));
     m_fields->addRow(lb_OrderFreq, cb_OrderFreq);
     m_fields->addRow(lb_OrderDate, dt_OrderDate);

@@ -29,8 +29,8 @@ public:
     {
         auto *layout = new QVBoxLayout(this);
         const auto types = LookupCatalog::of<TGaragesTypesCatalogFrame, TGaragesTypesCatalogEditRecForm>();
-        first = new TLookupList(this, types, kTypesFill, TLookupList::AddEditView, this);
-        second = new TLookupList(this, types, kTypesFill, TLookupList::AddEditView, this);
+        first = new TLookupList(this, types, kTypesFill, TLookupList::Buttons::AddEditView, this);
+        second = new TLookupList(this, types, kTypesFill, TLookupList::Buttons::AddEditView, this);
         layout->addWidget(first);
         layout->addWidget(second);
         connect(first, &TLookupList::changed, this, [this] { ++changes; });
@@ -283,7 +283,7 @@ void LookupListTest::fillOnlyWithBoundCondition()
     const QString fill = QStringLiteral("SELECT cm.* FROM tbl_catalog_methods cm\n"
                                         "WHERE NOT EXISTS(SELECT * FROM tbl_catalog_garages_types t WHERE t.id=:type AND t.name=cm.name)");
     QDialog host;
-    TLookupList list(&host, {}, fill, TLookupList::FillOnly, &host);
+    TLookupList list(&host, {}, fill, TLookupList::Buttons::FillOnly, &host);
     list.SetFillQuery(fill, {{QStringLiteral(":type"), 1}});
     list.Start(FormMode::Edit, WantedRecord::Id(3));
     QVERIFY(!list.sb_Add && !list.sb_Edit && !list.sb_View);
@@ -299,7 +299,7 @@ void LookupListTest::viewOnlyOpensReadOnlyFromEditableHost()
     addRow(*db, "tbl_catalog_methods", 1, "Покупка");
     QDialog host;
     TLookupList list(&host, LookupCatalog::of<TMethodsCatalogFrame, TMethodsCatalogEditRecForm>(),
-                     QStringLiteral("SELECT * FROM tbl_catalog_methods"), TLookupList::ViewOnly, &host);
+                     QStringLiteral("SELECT * FROM tbl_catalog_methods"), TLookupList::Buttons::ViewOnly, &host);
     host.show();
     list.Start(FormMode::Edit, WantedRecord::Id(1));
     QVERIFY(!list.sb_Add && !list.sb_Edit);

@@ -125,7 +125,7 @@ public:
 protected:
     QVector<ListColumn> Columns() const override
     {
-        return {IdColumn(QStringLiteral("col_ID"), true), GridColumn(QStringLiteral("col_Name"), QStringLiteral("name"),
+        return {IdColumn(QStringLiteral("col_ID"), ColumnShown::Yes), GridColumn(QStringLiteral("col_Name"), QStringLiteral("name"),
                                                                      QStringLiteral("Имя"), {}, 128, 64, QStringLiteral("Name"))};
     }
     QVector<OptionalColumn> OptionalColumns() const override
@@ -140,7 +140,7 @@ protected:
     int CurrentRecord() const override { return 0; }
     QString ListKind() const override { return QStringLiteral("list"); }
     QString PrintTitle() const override { return {}; }
-    QString PrintJobName(bool) const override { return {}; }
+    QString PrintJobName(PrintKind) const override { return {}; }
     void RowDeleted(qint64) override {}
 
 private:

@@ -21,11 +21,11 @@ ListColumn GridColumn(const QString &name, const QString &field, const QString &
     return c;
 }
 
-ListColumn IdColumn(const QString &name, bool shown)
+ListColumn IdColumn(const QString &name, ColumnShown shown)
 {
     ListColumn id = GridColumn(name, QStringLiteral("id"), QStringLiteral("Код"), {}, 44, 44, {}, ListColumn::Kind::Integer);
     id.fixed = true;
-    id.visible = shown;
+    id.visible = shown == ColumnShown::Yes;
     id.alignment = Qt::AlignRight | Qt::AlignVCenter;
     return id;
 }

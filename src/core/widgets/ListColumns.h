@@ -11,8 +11,10 @@
 // centred, money is right-aligned.
 ListColumn GridColumn(const QString &name, const QString &field, const QString &caption, const QString &altCaption, int width,
                       int minWidth, const QString &iniName, ListColumn::Kind kind = ListColumn::Kind::Text);
-// The record's code: fixed, right-aligned, hidden unless `shown`.
-ListColumn IdColumn(const QString &name, bool shown = false);
+// Whether a column shows before the user's settings say otherwise.
+enum class ColumnShown { No, Yes };
+// The record's code: fixed and right-aligned.
+ListColumn IdColumn(const QString &name, ColumnShown shown = ColumnShown::No);
 // The creation date: fixed and hidden.
 ListColumn DcColumn(const QString &name);
 // The is-deleted flag: fixed and hidden, always the last column.

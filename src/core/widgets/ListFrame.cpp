@@ -339,7 +339,7 @@ void TListFrame::PrintTableExecute()
     Log(QStringLiteral("Print %1 execute").arg(kind));
     Grid->setFocus();
     SetCellSelect();
-    if (!PrintTable(GridTablePrintData(Grid, PrintTitle()), PrintJobName(false), OwnerForm()))
+    if (!PrintTable(GridTablePrintData(Grid, PrintTitle()), PrintJobName(PrintKind::Table), OwnerForm()))
         return;
     Log(kind.left(1).toUpper() + kind.mid(1) + QStringLiteral(" was printed"));
 }
@@ -354,7 +354,7 @@ void TListFrame::PrintRecExecute()
     Grid->setFocus();
     SetCellSelect();
     const QString record = QStringLiteral(" - Запись #%1").arg(id);
-    if (!PrintCard(GridCardPrintData(Grid, Grid->focusedRow(), PrintTitle() + record), PrintJobName(true) + record, OwnerForm()))
+    if (!PrintCard(GridCardPrintData(Grid, Grid->focusedRow(), PrintTitle() + record), PrintJobName(PrintKind::Card) + record, OwnerForm()))
         return;
     Log(QStringLiteral("Record %1 was printed").arg(id));
 }

@@ -21,6 +21,9 @@ class QToolBar;
 
 // The record commands a list's toolbar and context menu may hold, a
 // separator, and the "Колонки" submenu.
+// The two prints of a list: the whole table, or the card of one record.
+enum class PrintKind { Table, Card };
+
 enum class FrameItem {
     RecAdd,
     RecView,
@@ -120,7 +123,7 @@ protected:
     // followed by the record).
     virtual QString ListKind() const = 0;
     virtual QString PrintTitle() const = 0;
-    virtual QString PrintJobName(bool card) const = 0;
+    virtual QString PrintJobName(PrintKind kind) const = 0;
     // Why the record may not be deleted now (empty: it may be).
     virtual QString DeleteRefusal(qint64 id) { Q_UNUSED(id); return {}; }
     // The question asked before a delete.

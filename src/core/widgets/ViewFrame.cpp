@@ -181,7 +181,7 @@ QString TBaseViewFrame::ListKind() const
     return QStringLiteral("report");
 }
 
-QString TBaseViewFrame::PrintJobName(bool card) const { return card ? window()->windowTitle() : GetTitle(); }
+QString TBaseViewFrame::PrintJobName(PrintKind kind) const { return kind == PrintKind::Card ? window()->windowTitle() : GetTitle(); }
 
 void TBaseViewFrame::UpdateStatusBar(QStatusBar *statusBar)
 {

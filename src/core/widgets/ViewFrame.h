@@ -125,7 +125,7 @@ protected:
     int CurrentRecord() const override;
     QString ListKind() const override;
     QString PrintTitle() const override { return GetTitle(); }
-    QString PrintJobName(bool card) const override;
+    QString PrintJobName(PrintKind kind) const override;
     // The main window recomputes its actions.
     void RowDeleted(qint64 id) override;
 
