@@ -1,6 +1,7 @@
 // The printed tables and record cards of the journals and the report, read
 // back from the PDF they print to: amounts stand whole on one line however
 // narrow their columns are on screen, the other columns give up the room,
+// captions break between words only, a row never runs over a page break,
 // and the payments journal's balance column prints under its own caption.
 
 #include "journals/GaragesJournalFrame.h"
@@ -23,16 +24,17 @@ void addGarage(Database &db, int id, const QString &name, const QString &balance
 }
 
 // A row of tbl_journal_payments: paid rows carry the amount as paid too.
-void addPayment(Database &db, int id, int garageId, int orderId, const QString &sum, bool paid)
+void addPayment(Database &db, int id, int garageId, int orderId, const QString &sum, bool paid,
+                const QString &comment = QStringLiteral("комм"))
 {
     Statement q = db.prepare("INSERT INTO tbl_journal_payments VALUES (?1, '2026-01-10', 0, NULL, NULL, ?2, ?3, '2026-02-01', ?4,"
-                             " ?5, ?6, NULL, 'комм', ?7)");
+                             " ?5, ?6, NULL, ?8, ?7)");
     q.bindInt(1, id).bindInt(2, garageId).bindInt(3, orderId).bindText(4, sum);
     if (paid)
         q.bindText(5, QStringLiteral("2026-02-10")).bindText(6, sum);
     else
         q.bindNull(5).bindNull(6);
-    q.bindBool(7, paid).exec();
+    q.bindBool(7, paid).bindText(8, comment).exec();
 }
 
 // What pdftotext reads, with the no-break spaces that group the digits as
@@ -80,6 +82,9 @@ private slots:
     void reportAmountsStandWhole();
     void amountColumnsTakeTheRoomOfAllTextColumns();
     void paymentsJournalBalancePrintsUnderItsCaption();
+    void wrappedRowsStayOnOnePage();
+    void captionsBreakBetweenWords_data();
+    void captionsBreakBetweenWords();
 
 private:
     // Prints the table of the open view, then the card of each listed id,
@@ -192,7 +197,7 @@ void PrintedListsTest::amountColumnsTakeTheRoomOfAllTextColumns()
     data.captions = QStringList{QStringLiteral("Владелец")} + QStringList(6, QStringLiteral("Сумма")) + QStringList{QStringLiteral("Примечание")};
     data.widths = QVector<int>{50} + QVector<int>(6, 1) + QVector<int>{50};
     data.alignments = QVector<Qt::Alignment>(8, Qt::AlignLeft);
-    data.amounts = QVector<bool>{false} + QVector<bool>(6, true) + QVector<bool>{false};
+    data.wraps = QVector<ColumnWrap>{ColumnWrap::Words} + QVector<ColumnWrap>(6, ColumnWrap::OneLine) + QVector<ColumnWrap>{ColumnWrap::Words};
     data.rows = {QStringList{QStringLiteral("Константинопольский")} + QStringList(6, QStringLiteral("-99 999 999,99"))
                  + QStringList{QStringLiteral("Достопримечательность")}};
     PdfPrinterScope printer(fixture->program.path(QStringLiteral("table.pdf")));
@@ -223,6 +228,103 @@ void PrintedListsTest::paymentsJournalBalancePrintsUnderItsCaption()
         QVERIFY2(text.contains(QStringLiteral("Баланс")) && !text.contains(QStringLiteral("плательщика")), qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("Наименование платежа")), qPrintable(text)); // other columns keep their print captions
     }
+}
+
+// Rows wrapped into many lines by long comments, so that page breaks fall
+// inside them unless they are kept whole: each row's first and last words
+// print on one page, and every row prints once.
+void PrintedListsTest::wrappedRowsStayOnOnePage()
+{
+    addGarage(*db, 1, QStringLiteral("Г-1"), QStringLiteral("0"));
+    const int count = 60;
+    for (int i = 1; i <= count; ++i) {
+        const QString n = QString::number(i).rightJustified(3, QLatin1Char('0'));
+        QStringList words{QStringLiteral("старт") + n};
+        for (int w = 0; w < 3 * i % 29 + 6; ++w)
+            words << QStringLiteral("гараж");
+        words << QStringLiteral("финиш") + n;
+        addPayment(*db, i, 1, 1, QStringLiteral("100"), false, words.join(QLatin1Char(' ')));
+    }
+    main->act_ReportPayments->trigger();
+    auto *report = qobject_cast<TPaymentsReportFrame *>(main->activeFrame());
+    QVERIFY(report);
+    report->act_ShowComment->trigger();
+    PdfPrinterScope printer(fixture->program.path(QStringLiteral("report.pdf")));
+    main->SetActions();
+    main->act_CatalogPrint->trigger();
+    // pdftotext ends each page with a form feed.
+    const QStringList pages = printedText(printer.path).split(QLatin1Char('\f'));
+    QVERIFY2(pages.size() > 3, qPrintable(QString::number(pages.size())));
+    for (int i = 1; i <= count; ++i) {
+        const QString n = QString::number(i).rightJustified(3, QLatin1Char('0'));
+        int first = -1, last = -1, times = 0;
+        for (int p = 0; p < pages.size(); ++p) {
+            if (pages[p].contains(QStringLiteral("старт") + n)) {
+                first = p;
+                ++times;
+            }
+            if (pages[p].contains(QStringLiteral("финиш") + n))
+                last = p;
+        }
+        QVERIFY2(times == 1 && first >= 0 && first == last,
+                 qPrintable(QStringLiteral("row %1 begins on page %2 and ends on page %3").arg(i).arg(first + 1).arg(last + 1)));
+    }
+}
+
+void PrintedListsTest::captionsBreakBetweenWords_data()
+{
+    QTest::addColumn<QString>("view"); // the main window's command that opens it
+    QTest::addColumn<QString>("widened"); // a column widened on screen
+    QTest::addColumn<QStringList>("words"); // each word of the print captions, as many times as the captions have it
+    QTest::newRow("payments journal") << QStringLiteral("act_JournalPayments") << QStringLiteral("col_GarageName")
+                                      << QStringList{QStringLiteral("Наименование"), QStringLiteral("Плательщик"), QStringLiteral("Баланс"),
+                                                     QStringLiteral("Дата"), QStringLiteral("Сумма"), QStringLiteral("платежа"),
+                                                     QStringLiteral("платежа"), QStringLiteral("платежа")};
+    QTest::newRow("payments report") << QStringLiteral("act_ReportPayments") << QStringLiteral("col_Comment")
+                                     << QStringList{QStringLiteral("Наименование"), QStringLiteral("Плательщик"), QStringLiteral("Дата"),
+                                                    QStringLiteral("Дата"), QStringLiteral("Сумма"), QStringLiteral("Сумма"),
+                                                    QStringLiteral("платежа"), QStringLiteral("платежа"), QStringLiteral("платежа"),
+                                                    QStringLiteral("оплаты"), QStringLiteral("оплаты"), QStringLiteral("Примечание")};
+}
+
+// The views as they open, with long names, a comment with a word too long
+// for any column, and one text column widened on screen far past the
+// others: every word of the captions prints whole (the columns of dates are
+// as wide as their captions' longest words), so do the words of the text
+// but the one too long, and the table keeps inside the margins.
+void PrintedListsTest::captionsBreakBetweenWords()
+{
+    QFETCH(QString, view);
+    QFETCH(QString, widened);
+    QFETCH(QStringList, words);
+    addGarage(*db, 1, QStringLiteral("Гаражный бокс номер один у северных ворот"), QStringLiteral("99999744.24"));
+    db->exec("UPDATE tbl_catalog_orders SET name='Целевой взнос на электроснабжение и водоотведение второго ряда боксов'");
+    addPayment(*db, 1, 1, 1, QStringLiteral("99999999.99"), true,
+               QStringLiteral("оплачено на р/с 40702810938000012345/044525225/30101810400000000225/7701234567/770101001/0000"));
+    addPayment(*db, 2, 1, 1, QStringLiteral("1051.50"), false);
+    QAction *open = main->findChild<QAction *>(view);
+    QVERIFY(open);
+    open->trigger();
+    if (auto *report = qobject_cast<TPaymentsReportFrame *>(main->activeFrame()))
+        report->act_ShowComment->trigger();
+    auto *frame = qobject_cast<TListFrame *>(main->activeFrame());
+    QVERIFY(frame);
+    frame->Grid->setStoredColumnWidth(frame->Grid->model()->columnByName(widened), 1500);
+    PdfPrinterScope printer(fixture->program.path(QStringLiteral("table.pdf")));
+    main->SetActions();
+    main->act_CatalogPrint->trigger();
+    const QString table = printedText(printer.path);
+    QMap<QString, int> times;
+    for (const QString &word : words)
+        ++times[word];
+    for (auto it = times.begin(); it != times.end(); ++it) {
+        const QRegularExpression whole(QStringLiteral("(^|\\s)%1(\\s|$)").arg(it.key()));
+        QVERIFY2(table.count(whole) == it.value(), qPrintable(it.key() + QStringLiteral(" is not whole in every caption:\n") + table));
+    }
+    // A word of text breaks only where it is wider than its column.
+    QVERIFY2(table.contains(QStringLiteral("электроснабжение")), qPrintable(table));
+    const QString past = pastRightMargin(printer.path);
+    QVERIFY2(past.isEmpty(), qPrintable(past));
 }
 
 QTEST_MAIN(PrintedListsTest)

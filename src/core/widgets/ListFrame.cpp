@@ -386,7 +386,8 @@ PrintTableData GridTablePrintData(const DataGrid *grid, const QString &title)
         data.captions << (cols[c].altCaption.isEmpty() ? cols[c].caption : cols[c].altCaption);
         data.widths << grid->columnWidth(c);
         data.alignments << cols[c].alignment;
-        data.amounts << (cols[c].kind == ListColumn::Kind::Money);
+        // Amounts, dates, numbers and flags never break; text wraps.
+        data.wraps << (cols[c].kind == ListColumn::Kind::Text ? ColumnWrap::Words : ColumnWrap::OneLine);
     }
     // Every row in display order; the model reads them page by page.
     for (int r = 0; r < model->rowCount(); ++r) {

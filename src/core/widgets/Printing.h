@@ -2,9 +2,13 @@
 // Printing of lists and record cards: the printer dialog (replaceable, so
 // tests print to PDF without a person), then a QTextDocument laid out on the
 // chosen printer's pages. Tables go landscape, cards portrait, both on A4
-// with 12.7 mm margins. An amount is never broken across lines: its column
-// is made wide enough for the widest amount, and the other columns give up
-// the room in their proportions.
+// with 12.7 mm margins. In a table an amount, a date or a number is never
+// broken across lines and a caption breaks between words only: each column
+// is made wide enough for them, and the text columns share the rest. A row
+// is never split across pages: each page holds whole rows under the
+// captions (a row taller than a page runs on under the captions repeated).
+
+#include "core/base/PrintLayout.h"
 
 #include <QString>
 #include <QStringList>
@@ -19,7 +23,7 @@ struct PrintTableData {
     QStringList captions;
     QVector<int> widths;           // screen widths, for the proportions of the columns
     QVector<Qt::Alignment> alignments;
-    QVector<bool> amounts;         // the columns that hold amounts
+    QVector<ColumnWrap> wraps;     // how each column's values are laid out
     QVector<QStringList> rows;
 };
 
