@@ -55,11 +55,12 @@ bool Application::notify(QObject *receiver, QEvent *event)
     }
 }
 
-QLocale ProgramLocale(const QLocale &system)
+QLocale ProgramLocale(const QLocale &)
 {
-    if (system.language() == QLocale::C)
-        return QLocale(QLocale::Russian, QLocale::Russia);
-    return system;
+    // The program speaks Russian whatever the system's language: amounts and
+    // dates are shown, and typed, in one form, so that what the grid shows
+    // reads back as the same value wherever the program runs.
+    return QLocale(QLocale::Russian, QLocale::Russia);
 }
 
 bool IsBareLocaleName(const QByteArray &name)

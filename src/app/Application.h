@@ -27,8 +27,8 @@ public:
     QPixmap generatedIconPixmap(QIcon::Mode mode, const QPixmap &pixmap, const QStyleOption *option) const override;
 };
 
-// The locale dates and numbers follow: the user's own, or Russian where the
-// system has only the bare C/POSIX one.
+// The locale dates and numbers follow, given the system's: Russian whatever
+// the system's ("1 234,50", "31.12.2026").
 QLocale ProgramLocale(const QLocale &system);
 // Run before the application object exists: where the environment names no
 // locale but the bare C/POSIX one, names Russian, so that what Qt formats with

@@ -117,6 +117,19 @@ struct LocaleGuard {
     LocaleGuard &operator=(const LocaleGuard &) = delete;
 };
 
+// The locales the program may be started under, as the system gives them:
+// the bare C one and the user's own of several countries, by name.
+inline const QList<std::pair<const char *, QLocale>> &SystemLocales()
+{
+    static const QList<std::pair<const char *, QLocale>> locales{
+        {"C", QLocale::c()},
+        {"ru_RU", QLocale(QLocale::Russian, QLocale::Russia)},
+        {"en_US", QLocale(QLocale::English, QLocale::UnitedStates)},
+        {"de_DE", QLocale(QLocale::German, QLocale::Germany)},
+    };
+    return locales;
+}
+
 // Puts the program-wide variables back to their initial values at the end
 // of a scope, also when a failing check leaves a test function early.
 struct VarsGuard {

@@ -6,10 +6,14 @@
 #include "core/widgets/KtDateEdit.h"
 #include "core/base/MoneyFormat.h"
 #include "core/base/Vars.h"
+#include "core/db/ListModel.h"
+#include "app/Application.h"
 #include "TestSupport.h"
 
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDialog>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSignalSpy>
@@ -80,6 +84,25 @@ struct DateForm : QWidget {
         QApplication::setActiveWindow(this);
     }
 };
+// A dialog with a money field for amounts that cannot be negative, the field
+// after it and a default button, shown and made active.
+struct AmountForm : QDialog {
+    TKtCurrencyEdit *amount = new TKtCurrencyEdit(this);
+    QLineEdit *next = new QLineEdit(this);
+    QPushButton *save = new QPushButton(QStringLiteral("Сохранить"), this);
+    int saves = 0;
+    explicit AmountForm(bool allowNegative = false)
+    {
+        amount->SetAllowNegativeValues(allowNegative);
+        next->move(0, 40);
+        save->move(0, 80);
+        save->setDefault(true);
+        connect(save, &QPushButton::clicked, this, [this] { ++saves; });
+        show();
+        QApplication::setActiveWindow(this);
+        amount->setFocus();
+    }
+};
 } // namespace
 
 class ControlsTest : public QObject
@@ -98,6 +121,12 @@ private slots:
 
     void currencyDefaults();
     void typingAnAmount();
+    void keyMakingNoAmountIsRefusedByName_data();
+    void keyMakingNoAmountIsRefusedByName();
+    void amountsTypedInEveryLocale_data();
+    void amountsTypedInEveryLocale();
+    void datesTypedInEveryLocale_data();
+    void datesTypedInEveryLocale();
     void invalidKeystrokeIsUndone_data();
     void invalidKeystrokeIsUndone();
     void typedAndPastedAmounts_data();
@@ -299,20 +328,174 @@ void ControlsTest::typingAnAmount()
     QCOMPARE(spy.count(), 5); // one per accepted keystroke
 }
 
+void ControlsTest::keyMakingNoAmountIsRefusedByName_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("allowNegative");
+    QTest::addColumn<int>("end"); // 0 Tab, 1 Enter, 2 a click on the next field
+    QTest::addColumn<QString>("warning");
+    const QString notAmount = QStringLiteral("\"%1\" не является суммой!");
+    QTest::newRow("third decimal, Tab") << "1,505" << false << 0 << "\"1,505\" — больше двух знаков после запятой!";
+    QTest::newRow("third decimal, Enter") << "12.345" << false << 1 << "\"12,345\" — больше двух знаков после запятой!";
+    QTest::newRow("comma grouping, Tab") << "1,500.00" << false << 0 << notAmount.arg("1,500.00");
+    QTest::newRow("comma grouping, Enter") << "1,500.00" << false << 1 << notAmount.arg("1,500.00");
+    QTest::newRow("comma grouping, a click") << "1,500.00" << false << 2 << notAmount.arg("1,500.00");
+    QTest::newRow("point grouping") << "1.500,00" << false << 0 << notAmount.arg("1,500,00");
+    QTest::newRow("second mark") << "12,," << false << 0 << notAmount.arg("12,,");
+    QTest::newRow("minus not allowed") << "-250" << false << 1 << "\"-250\" — сумма не может быть отрицательной!";
+    QTest::newRow("minus inside a number") << "1-2" << true << 0 << notAmount.arg("1-2");
+}
+
+// A digit, mark or sign that would make the text another amount than the
+// one typed is not dropped without a word: the text stays as typed with no
+// amount, and ending the entry refuses it by name, the focus staying, the
+// form's default button not pressed. Corrected, it is taken.
+void ControlsTest::keyMakingNoAmountIsRefusedByName()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, allowNegative);
+    QFETCH(int, end);
+    QFETCH(QString, warning);
+    const DialogRecorder dialogs;
+    AmountForm form(allowNegative);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QTest::keyClicks(form.amount, typed);
+    QVERIFY(form.amount->IsNull());
+    QVERIFY(dialogs.boxes.isEmpty());
+    if (end == 0)
+        QTest::keyClick(form.amount, Qt::Key_Tab);
+    else if (end == 1)
+        QTest::keyClick(form.amount, Qt::Key_Return);
+    else
+        QTest::mouseClick(form.next, Qt::LeftButton);
+    QCOMPARE(dialogs.texts(), QStringList{warning});
+    QCOMPARE(QApplication::focusWidget(), form.amount);
+    QVERIFY(form.amount->IsNull());
+    QCOMPARE(form.saves, 0);
+    QVERIFY(form.isVisible());
+    QVERIFY(form.next->text().isEmpty());
+    // Corrected as in any edit: the text as typed, then the amount meant.
+    QTest::keyClick(form.amount, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(form.amount, QStringLiteral("1 500,5"));
+    QTest::keyClick(form.amount, Qt::Key_Tab);
+    QCOMPARE(form.amount->Value(), amount(150050));
+    QCOMPARE(form.amount->text(), QStringLiteral("1500,50"));
+    QCOMPARE(QApplication::focusWidget(), form.next);
+    QCOMPARE(dialogs.boxes.size(), 1);
+}
+
+void ControlsTest::amountsTypedInEveryLocale_data()
+{
+    QTest::addColumn<QLocale>("system");
+    QTest::addColumn<QString>("input"); // "grid": the grid's text of 1 003,75
+    QTest::addColumn<bool>("pasted");
+    QTest::addColumn<QVariant>("kopecks"); // null: refused by name
+    const QVariant refused;
+    for (const auto &[name, system] : SystemLocales()) {
+        const auto row = [&](const char *what) -> QTestData & { return QTest::addRow("%s: %s", name, what) << system; };
+        row("grouped by a blank") << "1 500" << false << QVariant(qint64(150000));
+        row("point") << "250.75" << false << QVariant(qint64(25075));
+        row("comma") << "250,75" << false << QVariant(qint64(25075));
+        row("mark first") << ",5" << false << QVariant(qint64(50));
+        row("comma grouping") << "1,500.00" << false << refused;
+        row("comma grouping, whole") << "1,500" << false << refused;
+        row("point grouping") << "1.500,00" << false << refused;
+        row("third decimal") << "1,505" << false << refused;
+        row("spreadsheet cell") << "1 500,00\n" << true << QVariant(qint64(150000));
+        row("the grid's text typed") << "grid" << false << QVariant(qint64(100375));
+        row("the grid's text pasted") << "grid" << true << QVariant(qint64(100375));
+    }
+}
+
+// Under whatever locale the program starts, an amount typed or pasted as the
+// grid shows amounts is that amount, and one the program would read as
+// another is refused by name: nothing is taken.
+void ControlsTest::amountsTypedInEveryLocale()
+{
+    QFETCH(QLocale, system);
+    QFETCH(QString, input);
+    QFETCH(bool, pasted);
+    QFETCH(QVariant, kopecks);
+    const LocaleGuard locale(ProgramLocale(system)); // as the program sets it at start
+    const QString g = nbsp;
+    ListColumn money;
+    money.kind = ListColumn::Kind::Money;
+    const QString grid = ListModel::formatValue(money, QVariant::fromValue(Money::fromKopecks(100375)));
+    QCOMPARE(grid, "1" + g + "003,75"); // one form of amounts whatever the locale
+    if (input == QLatin1String("grid"))
+        input = grid;
+    const DialogRecorder dialogs;
+    AmountForm form;
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    if (pasted) {
+        QApplication::clipboard()->setText(input);
+        QTest::keyClick(form.amount, Qt::Key_V, Qt::ControlModifier);
+    } else {
+        QTest::keyClicks(form.amount, input);
+    }
+    QTest::keyClick(form.amount, Qt::Key_Tab);
+    QCOMPARE(form.amount->Value(), amount(kopecks));
+    if (kopecks.isValid()) {
+        QVERIFY(dialogs.boxes.isEmpty());
+        QCOMPARE(QApplication::focusWidget(), form.next);
+        QCOMPARE(form.amount->text(), FormatFloat(QStringLiteral("0.00"), *form.amount->Value()));
+    } else {
+        // Named as the field holds it, a mark typed first shown as the decimal mark.
+        QString typed = input;
+        const qsizetype firstMark = typed.indexOf(QRegularExpression(QStringLiteral("[.,]")));
+        typed[firstMark] = QLatin1Char(',');
+        QCOMPARE(form.amount->text(), typed);
+        QCOMPARE(dialogs.boxes.size(), 1);
+        QVERIFY2(dialogs.texts().first().startsWith(QLatin1Char('"') + form.amount->text() + QLatin1Char('"')),
+                 qPrintable(dialogs.texts().first()));
+        QCOMPARE(QApplication::focusWidget(), form.amount);
+    }
+}
+
+void ControlsTest::datesTypedInEveryLocale_data()
+{
+    QTest::addColumn<QLocale>("system");
+    QTest::addColumn<QString>("typed"); // "grid": the grid's text of the date
+    for (const auto &[name, system] : SystemLocales()) {
+        QTest::addRow("%s: two-digit year", name) << system << "01.02.80";
+        QTest::addRow("%s: four-digit year", name) << system << "01.02.1980";
+        QTest::addRow("%s: the grid's text", name) << system << "grid";
+    }
+}
+
+// Under whatever locale the program starts, dates are shown dd.MM.yyyy, and
+// a date typed as shown is that date.
+void ControlsTest::datesTypedInEveryLocale()
+{
+    QFETCH(QLocale, system);
+    QFETCH(QString, typed);
+    const LocaleGuard locale(ProgramLocale(system));
+    const QDate expected(1980, 2, 1);
+    ListColumn column;
+    column.kind = ListColumn::Kind::Date;
+    const QString grid = ListModel::formatValue(column, QStringLiteral("1980-02-01"));
+    QCOMPARE(grid, QStringLiteral("01.02.1980"));
+    if (typed == QLatin1String("grid"))
+        typed = grid;
+    const DialogRecorder dialogs;
+    DateForm form{QVariant()};
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    form.date->setFocus();
+    QTest::keyClicks(form.date, typed);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QVERIFY(dialogs.boxes.isEmpty());
+    QCOMPARE(form.date->Value(), QVariant(expected));
+    QCOMPARE(shown(*form.date), grid);
+}
+
 void ControlsTest::invalidKeystrokeIsUndone_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<int>("caret"); // where the next key goes
     QTest::addColumn<QString>("key");
     QTest::addColumn<bool>("allowNegative");
-    QTest::newRow("third decimal") << "12,34" << 5 << "5" << false;
     QTest::newRow("letter") << "12" << 2 << "a" << false;
-    QTest::newRow("second separator") << "12," << 3 << "," << false;
-    QTest::newRow("minus not allowed") << "12" << 0 << "-" << false;
-    QTest::newRow("minus inside a number") << "12" << 1 << "-" << true;
     QTest::newRow("letter in the middle") << "1234" << 2 << "x" << false;
-    QTest::newRow("point after a separator") << "12,3" << 4 << "." << false;
-    QTest::newRow("point before a separator") << "12,3" << 1 << "." << false;
     QTest::newRow("blank at the end") << "12" << 2 << " " << false;
     QTest::newRow("blank between digits") << "1500" << 1 << " " << false;
     QTest::newRow("blank at the start") << "12" << 0 << " " << false;
@@ -353,9 +536,11 @@ void ControlsTest::typedAndPastedAmounts_data()
     QTest::newRow("typed point") << "" << "250.75" << false << "250,75" << k(25075) << "";
     QTest::newRow("typed point, one decimal") << "" << "1500.5" << false << "1500,5" << k(150050) << "";
     QTest::newRow("typed point, two decimals") << "" << "1500.50" << false << "1500,50" << k(150050) << "";
-    QTest::newRow("typed second point") << "" << "12.3.4" << false << "12,34" << k(1234) << "";
-    QTest::newRow("typed point after a comma") << "" << "12,3." << false << "12,3" << k(1230) << "";
-    QTest::newRow("typed third decimal after a point") << "" << "12.345" << false << "12,34" << k(1234) << "";
+    // A mark or digit that makes no amount stays as typed, with no amount
+    // (refused by name when the entry ends: keyMakingNoAmountIsRefusedByName).
+    QTest::newRow("typed second point") << "" << "12.3.4" << false << "12,3.4" << null << "";
+    QTest::newRow("typed point after a comma") << "" << "12,3." << false << "12,3." << null << "";
+    QTest::newRow("typed third decimal after a point") << "" << "12.345" << false << "12,345" << null << "";
     QTest::newRow("pasted in groups") << "" << "1 234,50" << true << "1234,50" << k(123450) << "";
     QTest::newRow("pasted point") << "" << "1500.50" << true << "1500,50" << k(150050) << "";
     QTest::newRow("pasted point in groups") << "" << "1 234.50" << true << "1234,50" << k(123450) << "";
@@ -368,7 +553,7 @@ void ControlsTest::typedAndPastedAmounts_data()
     QTest::newRow("typed comma first") << "" << ",5" << false << "0,5" << k(50) << "";
     QTest::newRow("typed point first") << "" << ".75" << false << "0,75" << k(75) << "";
     QTest::newRow("typed point over the digits") << "9" << ".75" << false << "0,75" << k(75) << "";
-    QTest::newRow("typed point first, second point") << "" << ".7.5" << false << "0,75" << k(75) << "";
+    QTest::newRow("typed point first, second point") << "" << ".7.5" << false << "0,7.5" << null << "";
     QTest::newRow("pasted comma first") << "" << ",5" << true << "0,5" << k(50) << "";
     QTest::newRow("pasted point first") << "" << ".75" << true << "0,75" << k(75) << "";
     QTest::newRow("pasted with a line break") << "" << "250.75\n" << true << "250,75" << k(25075) << "";
@@ -504,20 +689,20 @@ void ControlsTest::undoAfterTypedSeparator_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("text");
-    QTest::addColumn<qint64>("kopecks");
-    QTest::newRow("point, a third decimal refused") << "12.345" << "12,34" << qint64(1234);
-    QTest::newRow("comma, a third decimal refused") << "12,345" << "12,34" << qint64(1234);
-    QTest::newRow("point, a second point refused") << "1.5." << "1,5" << qint64(150);
-    QTest::newRow("point first") << ".5" << "0,5" << qint64(50);
+    QTest::addColumn<QVariant>("kopecks");
+    QTest::newRow("point, a third decimal kept as typed") << "12.345" << "12,345" << QVariant();
+    QTest::newRow("comma, a third decimal kept as typed") << "12,345" << "12,345" << QVariant();
+    QTest::newRow("point, a second point kept as typed") << "1.5." << "1,5." << QVariant();
+    QTest::newRow("point first") << ".5" << "0,5" << QVariant(qint64(50));
 }
 
 // Undo takes back what was typed, and redo brings it again, whatever marks
-// were typed or keystrokes refused on the way.
+// were typed on the way, and also a text that is no amount.
 void ControlsTest::undoAfterTypedSeparator()
 {
     QFETCH(QString, typed);
     QFETCH(QString, text);
-    QFETCH(qint64, kopecks);
+    QFETCH(QVariant, kopecks);
     TKtCurrencyEdit e;
     e.SetAllowNegativeValues(false);
     QTest::keyClicks(&e, typed);
@@ -675,10 +860,14 @@ void ControlsTest::twoEditsUndoToTheirOwnText()
     TKtCurrencyEdit a, b;
     QTest::keyClicks(&a, QStringLiteral("1,11"));
     QTest::keyClicks(&b, QStringLiteral("22"));
-    QTest::keyClicks(&a, QStringLiteral("1"));
+    QTest::keyClicks(&a, QStringLiteral("q"));
+    QTest::keyClicks(&b, QStringLiteral("1"));
     QTest::keyClicks(&b, QStringLiteral("q"));
-    QCOMPARE(a.text(), QStringLiteral("1,11"));
-    QCOMPARE(b.text(), QStringLiteral("22"));
+    QTest::keyClicks(&a, QStringLiteral("1")); // a third decimal: a's own text, as typed, with no amount
+    QCOMPARE(a.text(), QStringLiteral("1,111"));
+    QVERIFY(a.IsNull());
+    QCOMPARE(b.text(), QStringLiteral("221"));
+    QCOMPARE(b.Value(), amount(22100));
 }
 
 void ControlsTest::dateStartsBlank()

@@ -421,7 +421,8 @@ void MainFormTest::programLocale_data()
     QTest::addColumn<QString>("date");
     QTest::newRow("bare C locale: Russian formats") << QLocale::c() << "12.12.2026";
     QTest::newRow("Russian") << QLocale(QLocale::Russian, QLocale::Russia) << "12.12.2026";
-    QTest::newRow("the user's own") << QLocale(QLocale::German, QLocale::Germany) << "12.12.26";
+    QTest::newRow("German: the same formats") << QLocale(QLocale::German, QLocale::Germany) << "12.12.2026";
+    QTest::newRow("English: the same formats") << QLocale(QLocale::English, QLocale::UnitedStates) << "12.12.2026";
 }
 
 void MainFormTest::programLocale()

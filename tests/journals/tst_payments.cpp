@@ -129,6 +129,8 @@ private slots:
     void journalBalanceFormChoosesGarage();
     void balanceFormStartsWhereTypingGoes_data();
     void balanceFormStartsWhereTypingGoes();
+    void topUpTypedInEveryLocale_data();
+    void topUpTypedInEveryLocale();
     void refusedPasteInBalanceForm_data();
     void refusedPasteInBalanceForm();
     void journalCommentEdit();
@@ -845,6 +847,77 @@ void PaymentsTest::balanceFormStartsWhereTypingGoes()
                                  .arg(garage)
                                  .arg(writeOff ? -25 : 25)),
                  1);
+}
+
+void PaymentsTest::topUpTypedInEveryLocale_data()
+{
+    QTest::addColumn<QLocale>("system");
+    QTest::addColumn<QString>("input"); // "grid": the journal's text of 1 003,75, typed
+    QTest::addColumn<bool>("pasted");
+    QTest::addColumn<QVariant>("kopecks"); // the top-up stored; null: refused, nothing stored
+    const QVariant refused;
+    for (const auto &[name, system] : SystemLocales()) {
+        const auto row = [&](const char *what) -> QTestData & { return QTest::addRow("%s: %s", name, what) << system; };
+        row("1 500") << "1 500" << false << QVariant(qint64(150000));
+        row("250.75") << "250.75" << false << QVariant(qint64(25075));
+        row(",5") << ",5" << false << QVariant(qint64(50));
+        row("1,500.00") << "1,500.00" << false << refused;
+        row("1,500") << "1,500" << false << refused;
+        row("1.500,00") << "1.500,00" << false << refused;
+        row("1,505") << "1,505" << false << refused;
+        row("a spreadsheet cell pasted") << "1 500,00\n" << true << QVariant(qint64(150000));
+        row("the journal's amount typed") << "grid" << false << QVariant(qint64(100375));
+    }
+}
+
+// The top-up's «Сумма», under whatever locale the program starts: an amount
+// typed as the journal shows amounts is the amount stored; one that would be
+// read as another is refused by name at the save, and nothing is stored.
+void PaymentsTest::topUpTypedInEveryLocale()
+{
+    QFETCH(QLocale, system);
+    QFETCH(QString, input);
+    QFETCH(bool, pasted);
+    QFETCH(QVariant, kopecks);
+    const LocaleGuard programLocale(ProgramLocale(system)); // as the program sets it at start
+    db->exec("UPDATE tbl_journal_payments SET order_sum=1003.75 WHERE id=1");
+    TPaymentsJournalFrame *journal = openPaymentsJournal();
+    QVERIFY(journal->Grid->focusId(1));
+    const QString shown = journal->MainQuery->displayText(journal->Grid->focusedRow(), journal->MainQuery->columnByName(QStringLiteral("col_OrderSum")));
+    QCOMPARE(shown, QStringLiteral("1") + QChar(0x00A0) + QStringLiteral("003,75"));
+    if (input == QLatin1String("grid"))
+        input = shown;
+    bool keptOpen = false;
+    whenModal([&](QWidget *w) {
+        auto *balance = as<TPaymentsBalanceForm>(w);
+        QVERIFY(balance);
+        if (pasted) {
+            QApplication::clipboard()->setText(input);
+            QTest::keyClick(balance->ed_Sum, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            QTest::keyClicks(balance->ed_Sum, input);
+        }
+        QTest::mouseClick(balance->btn_Save, Qt::LeftButton);
+        keptOpen = balance->isVisible();
+        if (keptOpen) {
+            QCOMPARE(QApplication::focusWidget(), balance->ed_Sum);
+            QTest::mouseClick(balance->btn_Cancel, Qt::LeftButton);
+        }
+    });
+    journal->act_BalanceInc->trigger();
+    const QString topUps = QStringLiteral("SELECT COUNT(*) FROM tbl_journal_payments WHERE garage_id=1 AND order_id=0");
+    if (kopecks.isValid()) {
+        QVERIFY(!keptOpen);
+        QCOMPARE(dialogs->texts(), QStringList{QStringLiteral("Баланс успешно изменён!")});
+        QCOMPARE(storedKopecks(*db, "SELECT order_sum FROM tbl_journal_payments WHERE garage_id=1 AND order_id=0"), kopecks.toLongLong());
+        QCOMPARE(balanceKopecks(*db, 1), 15000 + kopecks.toLongLong());
+    } else {
+        QVERIFY(keptOpen);
+        QCOMPARE(dialogs->boxes.size(), 1);
+        QVERIFY2(dialogs->texts().first().contains(QStringLiteral("\"1,50")), qPrintable(dialogs->texts().first()));
+        QCOMPARE(scalar(*db, topUps), 0);
+        QCOMPARE(balanceKopecks(*db, 1), 15000);
+    }
 }
 
 void PaymentsTest::refusedPasteInBalanceForm_data()

@@ -13,6 +13,22 @@
 #include <algorithm>
 
 namespace {
+// Characters that can make a text some other amount than the one meant: a
+// digit beyond the decimals, a second decimal mark, a sign. Any other
+// character (a letter) is no part of an amount and is dropped as it is typed.
+bool IsAmountChar(QChar c)
+{
+    return c.isDigit() || c == QLatin1Char(',') || c == QLatin1Char('.') || c == QLatin1Char('-') || c == QLatin1Char('+')
+           || c == QChar(0x2212);
+}
+
+// A text of amount characters and blanks only: one the edit keeps as typed
+// while it is no amount, to be refused by name when the entry ends.
+bool IsAmountText(const QString &text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return IsAmountChar(c) || c.category() == QChar::Separator_Space; });
+}
+
 // Lets the line edit itself refuse an edit that leaves no amount: it puts the
 // text back by its own undo, so the undo history of the accepted keystrokes
 // stays (setting the text back would wipe it).
@@ -22,11 +38,7 @@ public:
     explicit AmountValidator(TKtCurrencyEdit *edit) : QValidator(edit), m_edit(edit) {}
     State validate(QString &input, int &) const override
     {
-        const bool negatives = m_edit->AllowNegativeValues();
-        Money v;
-        if (input.isEmpty() || (negatives && input == QLatin1String("-")) || CheckMoneyText(input, negatives, &v, m_edit->locale()))
-            return Acceptable;
-        return Invalid;
+        return m_edit->IsAmount(input) || IsAmountText(input) ? Acceptable : Invalid;
     }
 
 private:
@@ -45,7 +57,7 @@ QString DecimalPlaces(int decimals)
 
 // The warning for a paste that would make `result` of the edit's text: the
 // pasted text alone when it is all the edit would hold, else what it would
-// make there.
+// make there. A typed text refused is named alone, as a whole paste is.
 QString PasteRefusalText(const QString &pasted, const QString &result, MoneyTextFault fault, const QLocale &locale)
 {
     const bool whole = pasted == result;
@@ -93,8 +105,15 @@ void TKtCurrencyEdit::Change()
 {
     if (!isEnabled() || m_regrouping)
         return;
+    m_warnedText.clear();
     const int caret = cursorPosition();
     const std::optional<Money> before = FValue;
+    if (!m_assigning && HoldsRefusedText()) {
+        // Typed as no amount, or being corrected: no amount until it reads as one.
+        FValue.reset();
+        emit changed();
+        return;
+    }
     if (CheckText()) {
         // Only a new amount is held against the limit: one assigned or already
         // accepted is merely shown again.
@@ -175,8 +194,9 @@ void TKtCurrencyEdit::UpdateText()
 
 void TKtCurrencyEdit::SetValue(std::optional<Money> value)
 {
-    if (value == FValue)
+    if (value == FValue && !HoldsRefusedText())
         return;
+    m_warnedText.clear();
     if (!value) {
         FValue.reset();
         setText(QString());
@@ -216,15 +236,36 @@ void TKtCurrencyEdit::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
+    m_warnedText.clear();
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !CheckEntry()) {
+        event->accept(); // the dialog's default button waits for an amount
+        return;
+    }
     const QString typed = event->text();
     const bool plainKey = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
-    if (isReadOnly() || !plainKey || typed.size() != 1) {
+    if (isReadOnly() || !plainKey || typed.size() != 1 || !typed.at(0).isPrint()) {
         QLineEdit::keyPressEvent(event);
         return;
     }
     const QChar c = typed.at(0);
+    if (HoldsRefusedText()) {
+        // A refused text is corrected as in any edit; only letters stay out.
+        if (IsAmountChar(c) || c.category() == QChar::Separator_Space)
+            insert(c);
+        event->accept();
+        return;
+    }
     if (c.category() == QChar::Separator_Space) {
         event->accept(); // a blank is never part of a typed number
+        return;
+    }
+    if (IsAmountChar(c) && !IsAmount(TextAfterInsert(this, c))) {
+        // A digit, mark or sign that makes the text no amount is not undone
+        // without a word: the amount meant would become another ("1,505"
+        // kept as 1,50, "1,500.00" as 1,50). The text stays as typed, holds
+        // no amount, and is refused by name when the entry ends.
+        insert(c);
+        event->accept();
         return;
     }
     if (c == QLatin1Char('.') || c == QLatin1Char(',')) {
@@ -267,16 +308,54 @@ void TKtCurrencyEdit::PasteText(const QString &text)
     ShowMessageDialog(this, MessageKind::Warning, PasteRefusalText(pasted, result, fault, locale()));
 }
 
+bool TKtCurrencyEdit::HoldsRefusedText() const
+{
+    const QString t = text();
+    return !IsAmount(t) && IsAmountText(t);
+}
+
+bool TKtCurrencyEdit::IsAmount(const QString &text) const
+{
+    Money v;
+    return text.isEmpty() || (FAllowNegativeValues && text == QLatin1String("-")) || CheckMoneyText(text, FAllowNegativeValues, &v, locale());
+}
+
+bool TKtCurrencyEdit::CheckEntry()
+{
+    if (!HoldsRefusedText())
+        return true;
+    const QString typed = text();
+    setFocus();
+    if (m_warnedText == typed) {
+        m_warnedText.clear(); // refused once already for this very text: by the focus leaving for the button that asks again
+        return false;
+    }
+    ShowMessageDialog(this, MessageKind::Warning,
+                      PasteRefusalText(typed, typed, MoneyTextFaultOf(typed, FAllowNegativeValues, locale()), locale()));
+    m_warnedText = typed;
+    return false;
+}
+
+bool TKtCurrencyEdit::focusNextPrevChild(bool next)
+{
+    if (!CheckEntry())
+        return true; // handled: the focus stays
+    return QLineEdit::focusNextPrevChild(next);
+}
+
 void TKtCurrencyEdit::focusInEvent(QFocusEvent *event)
 {
-    if (IsRealFocusMove(event))
+    if (IsRealFocusMove(event) && !HoldsRefusedText())
         UpdateText();
     QLineEdit::focusInEvent(event); // selects all when entered by keyboard
 }
 
 void TKtCurrencyEdit::focusOutEvent(QFocusEvent *event)
 {
-    if (IsRealFocusMove(event))
+    if (IsRealFocusMove(event)) {
+        if (!CheckEntry())
+            return; // the focus is back here, the text as typed
         UpdateText();
+    }
     QLineEdit::focusOutEvent(event);
 }

@@ -1,9 +1,14 @@
 #pragma once
 // An edit for an amount of money whose Value is null while the text is empty.
-// Only text that reads as an amount is kept: a keystroke or a paste that
-// would make the text invalid is refused whole, and the keystrokes taken
-// before it can still be undone (Ctrl+Z); a typed blank, which is never part
-// of a number, is refused too. "." and "," are both the decimal separator
+// A letter typed is dropped, and so is a typed blank, which is never part of
+// a number. A digit, decimal mark or sign typed that makes the text no amount
+// (a third decimal, "1,505"; a second mark, "1,500.00"; a minus where
+// negatives are not allowed) is not undone, which would keep another amount
+// than the one meant: the text stays as typed, Value is null, and the text is
+// edited as in any edit until it reads as an amount again. When the entry
+// ends (Tab, Enter, the focus leaving, a form's save: CheckEntry) such a text
+// is refused with one warning that names it, and the focus stays. The
+// keystrokes taken can be undone (Ctrl+Z). "." and "," are both the decimal separator
 // (typed, from the keypad or pasted) and are shown as the locale's; one
 // before any digit means "0," (",5" is 0,50). Blanks that group the digits by
 // three ("1 234,50", pasted) and blanks, tabs and line breaks around a pasted
@@ -41,6 +46,16 @@ public:
     bool AllowNegativeValues() const { return FAllowNegativeValues; }
     void SetAllowNegativeValues(bool allow);
 
+    // Whether the edit may hold `text` as it stands: empty, a lone "-" where
+    // negatives are allowed, or an amount.
+    bool IsAmount(const QString &text) const;
+    // True while the edit holds a typed text that is no amount.
+    bool HoldsRefusedText() const;
+    // Ends the entry: true when the text is an amount or empty; else warns
+    // once, naming the text, keeps the focus here and gives false. A form
+    // asks this before it saves.
+    bool CheckEntry();
+
 signals:
     // Every change that leaves the text valid or empty while the control is
     // enabled; a disabled edit never raises it.
@@ -51,6 +66,8 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    // Tab leaves the control once its text is an amount.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void Change();
@@ -72,4 +89,5 @@ private:
     bool m_assigning = false; // SetValue or UpdateText is setting the text
     bool m_reverting = false; // Change is putting the last valid text back
     bool m_regrouping = false; // Change is showing a valid text as it is stored
+    QString m_warnedText;      // the refused text just warned of, not changed since
 };

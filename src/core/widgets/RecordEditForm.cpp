@@ -133,6 +133,12 @@ bool TRecordEditForm::CheckFields()
 {
     if (m_mode == FormMode::View)
         return false;
+    // An amount typed as no amount is refused by its own name before any
+    // field is found empty for it.
+    const QList<TKtCurrencyEdit *> amounts = findChildren<TKtCurrencyEdit *>();
+    for (TKtCurrencyEdit *amount : amounts)
+        if (!amount->CheckEntry())
+            return false;
     for (const RequiredField &r : std::as_const(m_required)) {
         if (IsEmpty(r.field)) {
             ShowMessageDialog(this, MessageKind::Warning, QStringLiteral("Не заполнено поле \"%1\"!").arg(r.warning));

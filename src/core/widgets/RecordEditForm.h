@@ -43,8 +43,10 @@ protected:
     // started here.
     virtual void ReadRecord() {}
     virtual void btn_SaveClick() = 0;
-    // The save's validation: fails at once in view mode, else at the first
-    // empty required field, in the order they were made required.
+    // The save's validation: fails at once in view mode, else at a money edit
+    // holding a typed text that is no amount (TKtCurrencyEdit::CheckEntry),
+    // else at the first empty required field, in the order they were made
+    // required.
     virtual bool CheckFields();
 
     // "Ввод новой записи", "Редактирование записи" or "Просмотр записи".
