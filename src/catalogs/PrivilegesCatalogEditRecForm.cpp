@@ -76,8 +76,8 @@ private:
             return;
         }
         onRefused(pasted == result
-                      ? QStringLiteral("\"%1\" — скидка указывается целым числом процентов!").arg(PlainLine(pasted))
-                      : QStringLiteral("Вставка \"%1\" даёт \"%2\": скидка указывается целым числом процентов!").arg(PlainLine(pasted), PlainLine(result)));
+                      ? QStringLiteral("%1 — скидка указывается целым числом процентов!").arg(Quoted(pasted))
+                      : QStringLiteral("Вставка %1 даёт %2: скидка указывается целым числом процентов!").arg(Quoted(pasted), Quoted(result)));
     }
 };
 

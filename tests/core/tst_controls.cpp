@@ -4,6 +4,7 @@
 #include "core/base/Clock.h"
 #include "core/widgets/KtCurrencyEdit.h"
 #include "core/widgets/KtDateEdit.h"
+#include "core/widgets/TextLimit.h"
 #include "core/base/MoneyFormat.h"
 #include "core/base/Vars.h"
 #include "core/db/ListModel.h"
@@ -171,6 +172,8 @@ private slots:
     void pastedDates();
     void menuPasteIsChecked_data();
     void menuPasteIsChecked();
+    void quotedTexts_data();
+    void quotedTexts();
 };
 
 void ControlsTest::initTestCase()
@@ -1387,6 +1390,30 @@ void ControlsTest::menuPasteIsChecked()
     QVERIFY(pastedFromMenu);
     QCOMPARE(date ? ::shown(*form.date) : money->text(), shown);
     QCOMPARE(dialogs.texts(), warning.isEmpty() ? QStringList() : QStringList{warning});
+}
+
+void ControlsTest::quotedTexts_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("quoted");
+    const QString forty(40, QLatin1Char('7'));
+    const QString emoji = QStringLiteral("\U0001F600");
+    QTest::newRow("short") << "12,345" << "\"12,345\"";
+    QTest::newRow("empty") << "" << "\"\"";
+    QTest::newRow("40 characters, whole") << forty << "\"" + forty + "\"";
+    QTest::newRow("41 characters, cut") << forty + "8" << "\"" + forty.left(39) + "…\"";
+    QTest::newRow("10,000 digits") << QString(10000, QLatin1Char('9')) << "\"" + QString(39, QLatin1Char('9')) + "…\"";
+    QTest::newRow("line breaks and tabs are blanks") << "1\r\n500\t00" << "\"1 500 00\"";
+    QTest::newRow("a pair of surrogates is one character")
+        << QString(38, QLatin1Char('x')) + emoji + emoji + emoji << "\"" + QString(38, QLatin1Char('x')) + emoji + "…\"";
+}
+
+// What a message names of a refused value: one line, cut with "…" past 40 characters.
+void ControlsTest::quotedTexts()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, quoted);
+    QCOMPARE(Quoted(text), quoted);
 }
 
 QTEST_MAIN(ControlsTest)

@@ -1,10 +1,14 @@
 // The message and question box: captions, sizes, buttons and results.
 
 #include "core/base/Dialogs.h"
+#include "core/widgets/KtCurrencyEdit.h"
 #include "core/widgets/MessageDialog.h"
 
+#include <QClipboard>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QScreen>
 #include <QTimer>
 #include <QtTest>
 
@@ -16,6 +20,25 @@ void pressInModal(int key)
         QWidget *w = QApplication::activeModalWidget();
         QVERIFY(w);
         QTest::keyClick(w, Qt::Key(key));
+    });
+}
+
+// Checks the box that is up: it lies on its screen, with its text and its
+// button inside it, then closes it. `text` receives the text it shows.
+void checkBoxFitsTheScreen(QString *text)
+{
+    QTimer::singleShot(0, [text] {
+        auto *box = qobject_cast<TMessageDialogForm *>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        const auto close = qScopeGuard([box] { box->btn_Yes->click(); }); // a failed check ends no test in a box that stays up
+        *text = box->lb_Message->text();
+        const QRect screen = box->screen()->availableGeometry();
+        const QRect inside = box->rect();
+        QVERIFY2(box->frameGeometry().width() <= screen.width(),
+                 qPrintable(QStringLiteral("%1 > %2").arg(box->frameGeometry().width()).arg(screen.width())));
+        QVERIFY(box->frameGeometry().height() <= screen.height());
+        QVERIFY(inside.contains(box->lb_Message->geometry()));
+        QVERIFY(inside.contains(box->btn_Yes->geometry()));
     });
 }
 } // namespace
@@ -30,6 +53,8 @@ private slots:
     void questionAnswers_data();
     void questionAnswers();
     void messageClosesWithEscOrEnter();
+    void longRefusedPasteFitsTheScreen();
+    void longLineWrapsToTheScreen();
 };
 
 void MessageDialogTest::captions_data()
@@ -81,6 +106,37 @@ void MessageDialogTest::messageClosesWithEscOrEnter()
         ShowMessageDialog(nullptr, MessageKind::Information, QStringLiteral("Готово"));
         QVERIFY(!QApplication::activeModalWidget());
     }
+}
+
+// 10,000 digits pasted into an amount: the box names the start of them and
+// stays on the screen.
+void MessageDialogTest::longRefusedPasteFitsTheScreen()
+{
+    QWidget form;
+    auto *money = new TKtCurrencyEdit(&form);
+    money->SetAllowNegativeValues(false);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    money->setFocus();
+    QApplication::clipboard()->setText(QString(10000, QLatin1Char('9')));
+    QString shown;
+    checkBoxFitsTheScreen(&shown);
+    QTest::keyClick(money, Qt::Key_V, Qt::ControlModifier);
+    QVERIFY2(shown.startsWith(QLatin1Char('"') + QString(39, QLatin1Char('9')) + QStringLiteral("…\"")), qPrintable(shown));
+    QVERIFY(money->text().isEmpty());
+}
+
+// A message line wider than the screen is wrapped between its words.
+void MessageDialogTest::longLineWrapsToTheScreen()
+{
+    QStringList words;
+    for (int i = 0; i < 300; ++i)
+        words << QStringLiteral("слово%1").arg(i);
+    QString shown;
+    checkBoxFitsTheScreen(&shown);
+    ShowMessageDialog(nullptr, MessageKind::Warning, words.join(QLatin1Char(' ')));
+    QCOMPARE(shown, words.join(QLatin1Char(' ')));
 }
 
 QTEST_MAIN(MessageDialogTest)

@@ -61,8 +61,7 @@ QString DecimalPlaces(int decimals)
 QString PasteRefusalText(const QString &pasted, const QString &result, MoneyTextFault fault, const QLocale &locale)
 {
     const bool whole = pasted == result;
-    const QString subject = whole ? QStringLiteral("\"%1\"").arg(PlainLine(result))
-                                  : QStringLiteral("Вставка \"%1\" даёт \"%2\"").arg(PlainLine(pasted), PlainLine(result));
+    const QString subject = whole ? Quoted(result) : QStringLiteral("Вставка %1 даёт %2").arg(Quoted(pasted), Quoted(result));
     switch (fault) {
     case MoneyTextFault::TooManyDecimals:
         return subject + QStringLiteral(" — больше %1 после запятой!").arg(DecimalPlaces(CurrencyDecimals(locale)));

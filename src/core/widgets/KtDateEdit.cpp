@@ -564,8 +564,8 @@ void TKtDateEdit::TypeWhole(const QString &text)
 void TKtDateEdit::WarnInvalid(const QString &text)
 {
     ShowMessageDialog(this, MessageKind::Warning,
-                      QStringLiteral("Неверная дата \"%1\"! Введите дату с %2 по %3.")
-                          .arg(text, locale().toString(LowestDate(), QLocale::ShortFormat),
+                      QStringLiteral("Неверная дата %1! Введите дату с %2 по %3.")
+                          .arg(Quoted(text), locale().toString(LowestDate(), QLocale::ShortFormat),
                                locale().toString(HighestDate(), QLocale::ShortFormat)));
 }
 

@@ -3,9 +3,11 @@
 #include "core/base/Dialogs.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 
 namespace {
@@ -48,7 +50,6 @@ void TMessageDialogForm::Prepare(MessageKind kind, const QString &text, bool que
     m_question = question;
     btn_No->setVisible(question);
     lb_Message->setText(text);
-    lb_Message->adjustSize();
     for (QLabel *im : {im_Info, im_Question, im_Warning, im_Error})
         im->hide();
     switch (kind) {
@@ -70,7 +71,17 @@ void TMessageDialogForm::Prepare(MessageKind kind, const QString &text, bool que
         break;
     }
 
-    const bool oneLine = !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r'));
+    bool oneLine = !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r'));
+    // A line wider than the screen is wrapped between words, so that the box
+    // and its button stay on the screen.
+    const int widest = MaxBoxWidth();
+    lb_Message->setWordWrap(false);
+    lb_Message->adjustSize();
+    if (lb_Message->width() + 70 > widest) {
+        lb_Message->setWordWrap(true);
+        lb_Message->resize(widest - 70, lb_Message->heightForWidth(widest - 70));
+        oneLine = false;
+    }
     int h = 105;
     if (!oneLine) {
         lb_Message->move(52, 8);
@@ -91,6 +102,14 @@ void TMessageDialogForm::Prepare(MessageKind kind, const QString &text, bool que
     }
     btn_Yes->setDefault(true);
     btn_Yes->setFocus();
+}
+
+int TMessageDialogForm::MaxBoxWidth() const
+{
+    const QWidget *owner = parentWidget();
+    const QScreen *screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+    // Room for the window's frame.
+    return screen ? screen->availableGeometry().width() - 40 : 640;
 }
 
 void TMessageDialogForm::keyPressEvent(QKeyEvent *event)

@@ -29,6 +29,9 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    // The widest the box may be: its screen's width less the window's frame.
+    int MaxBoxWidth() const;
+
     bool m_question = false;
 };
 

@@ -71,6 +71,15 @@ QString LeftChars(const QString &text, int chars)
     return text.left(end);
 }
 
+QString Quoted(const QString &text)
+{
+    const QString line = PlainLine(text);
+    QString shown = LeftChars(line, QuotedChars);
+    if (shown.size() < line.size())
+        shown = LeftChars(line, QuotedChars - 1) + QChar(0x2026);
+    return QLatin1Char('"') + shown + QLatin1Char('"');
+}
+
 void SetMaxChars(QLineEdit *edit, int chars)
 {
     // The edit's own maxLength stays at its default, far above any limit

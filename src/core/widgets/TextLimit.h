@@ -17,6 +17,11 @@ class QPoint;
 QString PlainLine(const QString &text, int *caret = nullptr);
 // The first `chars` characters of text; a surrogate pair counts as one.
 QString LeftChars(const QString &text, int chars);
+// A text a message names, as it names it: one line (PlainLine) between
+// double quotes, cut to its first QuotedChars - 1 characters and "…" when it
+// is longer, so that a long paste cannot make the box wider than the screen.
+inline constexpr int QuotedChars = 40;
+QString Quoted(const QString &text);
 // Limits the edit to `chars` characters and makes what is typed, pasted or
 // set one line (PlainLine): "Иванов⇥Иван" pasted is "Иванов Иван".
 void SetMaxChars(QLineEdit *edit, int chars);
