@@ -16,12 +16,15 @@
 #include <QLineEdit>
 
 namespace {
-TKtDateEdit *NewWideRangeDateEdit(QWidget *parent, const char *name)
+// A date of a person's past (birth, a passport's issue): from 1900 on, and
+// never after today, which decides the century of a two-digit year.
+TKtDateEdit *NewPastDateEdit(QWidget *parent, const char *name)
 {
     auto *edit = new TKtDateEdit(parent);
     edit->setObjectName(QString::fromLatin1(name));
     edit->SetMinDate(QDate(1900, 1, 1));
     edit->SetMaxDate(QDate(2100, 12, 31));
+    edit->SetFutureDates(FutureDates::Never);
     return edit;
 }
 } // namespace
@@ -34,7 +37,7 @@ TOwnersCatalogEditRecForm::TOwnersCatalogEditRecForm(QWidget *owner, FormMode mo
     ed_Name = NewEdit(GroupBox, QStringLiteral("ed_Name"), 64);
     ed_Name->setMinimumWidth(320);
     lb_BirthDate = NewLabel(GroupBox, QStringLiteral("lb_BirthDate"), QStringLiteral("Дата рождения"));
-    dt_BirthDate = NewWideRangeDateEdit(GroupBox, "dt_BirthDate");
+    dt_BirthDate = NewPastDateEdit(GroupBox, "dt_BirthDate");
     lb_Address = NewLabel(GroupBox, QStringLiteral("lb_Address"), QStringLiteral("Адрес дом."));
     ed_Address = NewEdit(GroupBox, QStringLiteral("ed_Address"), 128);
     lb_TelHome = NewLabel(GroupBox, QStringLiteral("lb_TelHome"), QStringLiteral("Телефон дом."));
@@ -51,7 +54,7 @@ TOwnersCatalogEditRecForm::TOwnersCatalogEditRecForm(QWidget *owner, FormMode mo
     lb_PassNum = NewLabel(PassportGroupBox, QStringLiteral("lb_PassNum"), QStringLiteral("Серия, номер"));
     ed_PassNum = NewEdit(PassportGroupBox, QStringLiteral("ed_PassNum"), 12);
     lb_PassDate = NewLabel(PassportGroupBox, QStringLiteral("lb_PassDate"), QStringLiteral("Дата выдачи"));
-    dt_PassDate = NewWideRangeDateEdit(PassportGroupBox, "dt_PassDate");
+    dt_PassDate = NewPastDateEdit(PassportGroupBox, "dt_PassDate");
     lb_PassIssue = NewLabel(PassportGroupBox, QStringLiteral("lb_PassIssue"), QStringLiteral("Кем выдан"));
     ed_PassIssue = NewEdit(PassportGroupBox, QStringLiteral("ed_PassIssue"), 128);
     passport->addRow(lb_PassNum, ed_PassNum);

@@ -59,6 +59,8 @@ private slots:
     void textsStoredTrimmedVerbatim();
     void clearedDateStoredNull_data();
     void clearedDateStoredNull();
+    void twoDigitYearNeverAhead_data();
+    void twoDigitYearNeverAhead();
     void deleteRefusals_data();
     void deleteRefusals();
     void privilegeLookupKeepsDeletedNamedOnly();
@@ -221,6 +223,40 @@ void OwnersTest::clearedDateStoredNull()
     QVERIFY(q.step());
     QVERIFY(q.isNull("cleared"));
     QVERIFY(!q.isNull("kept"));
+}
+
+void OwnersTest::twoDigitYearNeverAhead_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("column");
+    QTest::newRow("birth") << "dt_BirthDate" << "birth";
+    QTest::newRow("passport date") << "dt_PassDate" << "pass_date";
+}
+
+// A birth date or a passport's issue date is never after today (15.03.2026):
+// "15.06.40" typed there is 1940, not 2040.
+void OwnersTest::twoDigitYearNeverAhead()
+{
+    QFETCH(QString, edit);
+    QFETCH(QString, column);
+    addOwner(*db, 1, "Иванов", 1);
+    main->act_CatalogOwners->trigger();
+    QString shown;
+    whenModal([&](QWidget *w) {
+        auto *date = w->findChild<TKtDateEdit *>(edit);
+        QVERIFY(date);
+        date->setFocus();
+        QTest::keyClick(date, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(date, QStringLiteral("15.06.40"));
+        QTest::keyClick(date, Qt::Key_Tab);
+        shown = date->findChild<QLineEdit *>()->text();
+        QTest::mouseClick(w->findChild<QPushButton *>("btn_Save"), Qt::LeftButton);
+    });
+    main->act_RecEdit->trigger();
+    QCOMPARE(shown, QStringLiteral("15.06.1940"));
+    Statement q = db->prepare(QStringLiteral("SELECT %1 AS date FROM tbl_catalog_owners WHERE id=1").arg(column));
+    QVERIFY(q.step());
+    QCOMPARE(q.text("date"), QStringLiteral("1940-06-15"));
 }
 
 void OwnersTest::deleteRefusals_data()

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -163,6 +164,8 @@ private slots:
     void userChangeRaisesChangeTwice();
     void typedDates_data();
     void typedDates();
+    void twoDigitYearsOfPastDates_data();
+    void twoDigitYearsOfPastDates();
     void refusedDateCorrectedAfterAClick_data();
     void refusedDateCorrectedAfterAClick();
     void refusedDateIsAnOrdinaryEdit_data();
@@ -1133,6 +1136,60 @@ void ControlsTest::typedDates()
         QCOMPARE(QApplication::focusWidget(), next);
     }
     QVERIFY(next->text().isEmpty());
+}
+
+void ControlsTest::twoDigitYearsOfPastDates_data()
+{
+    QTest::addColumn<QDate>("today");
+    QTest::addColumn<FutureDates>("future");
+    QTest::addColumn<bool>("paste"); // else typed key by key
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QDate>("expected");
+    const QDate dec13(2026, 12, 13);
+    const FutureDates never = FutureDates::Never;
+    QTest::newRow("40 is 1940") << dec13 << never << false << "15.06.40" << QDate(1940, 6, 15);
+    QTest::newRow("this year, before today") << dec13 << never << false << "15.06.26" << QDate(2026, 6, 15);
+    QTest::newRow("today itself") << dec13 << never << false << "13.12.26" << QDate(2026, 12, 13);
+    QTest::newRow("this year, after today: a century back") << dec13 << never << false << "14.12.26" << QDate(1926, 12, 14);
+    QTest::newRow("next year's digits") << dec13 << never << false << "01.01.27" << QDate(1927, 1, 1);
+    QTest::newRow("00") << dec13 << never << false << "01.01.00" << QDate(2000, 1, 1);
+    QTest::newRow("99") << dec13 << never << false << "31.12.99" << QDate(1999, 12, 31);
+    QTest::newRow("one digit") << dec13 << never << false << "1.1.5" << QDate(2005, 1, 1);
+    QTest::newRow("a leap day") << QDate(2026, 3, 15) << never << false << "29.02.24" << QDate(2024, 2, 29);
+    QTest::newRow("four digits are the year typed") << dec13 << never << false << "15.06.1940" << QDate(1940, 6, 15);
+    QTest::newRow("pasted") << dec13 << never << true << "15.06.40" << QDate(1940, 6, 15);
+    QTest::newRow("pasted, after today") << dec13 << never << true << "14.12.26" << QDate(1926, 12, 14);
+    // A field whose date may be ahead keeps the window of 19 years ahead.
+    QTest::newRow("a field that may be ahead") << dec13 << FutureDates::Possible << false << "15.06.40" << QDate(2040, 6, 15);
+}
+
+// A two-digit year of a date that cannot be after today (a birth date) is
+// the latest year ending in those digits that keeps the date not after today.
+void ControlsTest::twoDigitYearsOfPastDates()
+{
+    QFETCH(QDate, today);
+    QFETCH(FutureDates, future);
+    QFETCH(bool, paste);
+    QFETCH(QString, text);
+    QFETCH(QDate, expected);
+    SetTodayProvider([today] { return today; });
+    const auto restoreToday = qScopeGuard([] { SetTodayProvider([] { return kToday; }); });
+    const DialogRecorder dialogs;
+    DateForm form((QVariant()));
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    TKtDateEdit *date = form.date;
+    date->SetMinDate(QDate(1900, 1, 1));
+    date->SetFutureDates(future);
+    date->setFocus();
+    if (paste) {
+        QApplication::clipboard()->setText(text);
+        QTest::keyClick(date, Qt::Key_V, Qt::ControlModifier);
+    } else {
+        QTest::keyClicks(date, text);
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(dialogs.texts(), QStringList());
+    QCOMPARE(date->Value(), QVariant(expected));
 }
 
 void ControlsTest::refusedDateCorrectedAfterAClick_data()

@@ -69,6 +69,14 @@ int FullYear(int twoDigits, const QDate &today)
     return year < first ? year + 100 : year;
 }
 
+int PastFullYear(int twoDigits, int month, int day, const QDate &today)
+{
+    const int year = today.year() - today.year() % 100 + twoDigits;
+    const bool afterToday = year > today.year()
+                            || (year == today.year() && (month > today.month() || (month == today.month() && day > today.day())));
+    return afterToday ? year - 100 : year;
+}
+
 QDate ParseShortDate(const QString &text, const QDate &today)
 {
     const QString t = text.trimmed();

@@ -33,6 +33,10 @@ QDate SQLDateToDate(const QString &text);
 // ending in them from 80 years before today's year to 19 years after it
 // (in 2026: 46 is 1946, 45 is 2045).
 int FullYear(int twoDigits, const QDate &today);
+// The same for a date that cannot be after today (a birth date): the latest
+// year ending in those digits whose `month` and `day` are not after today (on
+// 13.12.2026: 15.06.26 is 2026, 14.12.26 is 1926, 40 is 1940).
+int PastFullYear(int twoDigits, int month, int day, const QDate &today);
 // Reads a date in the user's short date format: the separator is the first
 // character that is not a blank, digit or Latin letter; a year of one or two
 // digits is read by FullYear.

@@ -494,6 +494,7 @@ QDate TKtDateEdit::TypedDate() const
 {
     const QDate shown = Date();
     int day = shown.day(), month = shown.month(), year = shown.year();
+    QString yearDigits;
     for (int i = 0; i < m_parts.size(); ++i) {
         const QString &digits = m_parts.at(i);
         if (digits.isEmpty())
@@ -501,10 +502,15 @@ QDate TKtDateEdit::TypedDate() const
         switch (sectionAt(i)) {
         case QDateTimeEdit::DaySection: day = digits.toInt(); break;
         case QDateTimeEdit::MonthSection: month = digits.toInt(); break;
-        case QDateTimeEdit::YearSection: year = digits.size() <= 2 ? FullYear(digits.toInt(), Today()) : digits.toInt(); break;
+        case QDateTimeEdit::YearSection: yearDigits = digits; break;
         default: break;
         }
     }
+    if (yearDigits.size() > 2)
+        year = yearDigits.toInt();
+    else if (!yearDigits.isEmpty())
+        year = m_futureDates == FutureDates::Never ? PastFullYear(yearDigits.toInt(), month, day, Today())
+                                                   : FullYear(yearDigits.toInt(), Today());
     return QDate(year, month, day);
 }
 

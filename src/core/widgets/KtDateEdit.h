@@ -9,7 +9,8 @@
 // the first when the whole text is selected), each field takes its digits,
 // with or without the separators ("01.10.2025", "1.10.25", "01102025"); a
 // field not reached keeps its value, and a year of one or two digits is read
-// by FullYear (within 80 years before and 19 after this year). The entry
+// by FullYear (within 80 years before and 19 after this year; in a field of
+// FutureDates::Never, by PastFullYear). The entry
 // becomes the value as soon as its year is full and it is a date within
 // MinDate..MaxDate; else when it ends: on Tab, Enter, any other key, or when
 // the focus leaves. It is then refused, when it is no date or one outside the
@@ -42,6 +43,12 @@ class QAbstractButton;
 // on the way, and its Alt key is not taken as an end of a typed date.
 void MarkCancelButton(QAbstractButton *button);
 
+// Whether a field's date may lie after today. A birth date or a passport's
+// issue date never does: a two-digit year typed there is the latest year
+// ending in those digits that puts the date not after today ("15.06.40" is
+// 1940), instead of one up to 19 years ahead.
+enum class FutureDates { Possible, Never };
+
 class TKtDateEdit : public QDateEdit
 {
     Q_OBJECT
@@ -66,6 +73,8 @@ public:
     void SetMinDate(const QDate &date);
     QDate MaxDate() const { return m_maxDate; }
     void SetMaxDate(const QDate &date);
+
+    void SetFutureDates(FutureDates dates) { m_futureDates = dates; }
 
 signals:
     // After every assignment that is not a no-op; twice when the user changes
@@ -154,6 +163,7 @@ private:
     bool m_blank = true;
     QDate m_blankDate;  // the picker's date while blank
     QDate m_minDate, m_maxDate;
+    FutureDates m_futureDates = FutureDates::Possible;
     bool m_updating = false; // the control itself is setting the picker
     bool m_typing = false;   // a date is being typed
     QStringList m_parts;     // its digits, one item per field of the display format
