@@ -112,6 +112,8 @@ private slots:
     void payWarnings_data();
     void payWarnings();
     void refusedPayDateIsCorrectedByKeys();
+    void payDateBeforeTheAccrualIsRetypedWhole_data();
+    void payDateBeforeTheAccrualIsRetypedWhole();
     void cancelRestoresBalanceKeepsComment();
     void balanceForm_data();
     void balanceForm();
@@ -350,6 +352,47 @@ void PaymentsTest::refusedPayDateIsCorrectedByKeys()
     QCOMPARE(warningsWhileEditing, QStringList{QStringLiteral("Неверная дата \"31.02.2026\"! Введите дату с 01.01.1980 по 31.12.2100.")});
     QCOMPARE(dialogs->texts().mid(1), QStringList{QStringLiteral("Платёж успешно зачтён!")});
     QCOMPARE(scalar(*db, "SELECT COUNT(*) FROM tbl_journal_payments WHERE id=1 AND is_del AND pay_date='2026-12-10' AND pay_sum=100"), 1);
+}
+
+void PaymentsTest::payDateBeforeTheAccrualIsRetypedWhole_data()
+{
+    QTest::addColumn<QString>("typed"); // after the warning, then Enter
+    QTest::newRow("the day alone") << "10";
+    QTest::newRow("the whole date") << "10.03.2026";
+}
+
+// After "the pay date is before the accrual's" the whole date is selected:
+// what is typed next is the date from its day on, not a year typed over the
+// year the date was typed up to (09.03.2010).
+void PaymentsTest::payDateBeforeTheAccrualIsRetypedWhole()
+{
+    QFETCH(QString, typed);
+    db->exec("UPDATE tbl_journal_payments SET order_date='2026-03-10' WHERE id=1");
+    TPaymentsJournalFrame *journal = openPaymentsJournal();
+    QVERIFY(journal->Grid->focusId(1));
+    QString selected;
+    whenModal([&](QWidget *w) {
+        auto *pay = as<TPaymentsPayForm>(w);
+        QVERIFY(pay);
+        choose(pay->rb_Cash);
+        TKtDateEdit *date = pay->dt_PayDate;
+        date->setFocus();
+        QTest::keyClick(date, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(date, QStringLiteral("09.03.2026"));
+        QTest::keyClick(date, Qt::Key_Return);
+        QVERIFY(pay->isVisible());
+        QCOMPARE(QApplication::focusWidget(), date);
+        selected = date->findChild<QLineEdit *>()->selectedText();
+        QTest::keyClicks(date, typed);
+        QTest::keyClick(date, Qt::Key_Return);
+        if (pay->isVisible())
+            QTest::mouseClick(pay->btn_Cancel, Qt::LeftButton);
+    });
+    journal->act_RecPay->trigger();
+    QCOMPARE(dialogs->texts(), (QStringList{QStringLiteral("Дата оплаты не может быть раньше даты платежа!"),
+                                            QStringLiteral("Платёж успешно зачтён!")}));
+    QCOMPARE(scalar(*db, "SELECT COUNT(*) FROM tbl_journal_payments WHERE id=1 AND is_del AND pay_date='2026-03-10'"), 1);
+    QCOMPARE(selected, QStringLiteral("09.03.2026"));
 }
 
 void PaymentsTest::cancelRestoresBalanceKeepsComment()

@@ -19,6 +19,7 @@
 #include <QStyleOptionSpinBox>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 // While blank the picker stands on this date, below every allowed one, and
@@ -199,6 +200,15 @@ void TKtDateEdit::SetMaxDate(const QDate &d)
     setMaximumDate(HighestDate());
 }
 
+void TKtDateEdit::SelectWholeDate()
+{
+    setFocus();
+    lineEdit()->selectAll();
+    // Given back with its window (after a message box), the focus would
+    // select a field of its own choosing: the whole date is selected then.
+    m_selectWhole = !hasFocus();
+}
+
 void TKtDateEdit::Change()
 {
     if (m_updating)
@@ -357,7 +367,9 @@ void TKtDateEdit::focusInEvent(QFocusEvent *event)
     // A text being corrected comes back as it was, with its cursor and selection.
     const TextState corrected = SavedText();
     QDateEdit::focusInEvent(event); // shows the value's text again
-    if (m_correcting) {
+    if (std::exchange(m_selectWhole, false) && !m_typing) {
+        lineEdit()->selectAll();
+    } else if (m_correcting) {
         RestoreText(corrected);
     } else if (m_typing) {
         ShowEntry();

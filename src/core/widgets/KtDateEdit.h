@@ -76,6 +76,11 @@ public:
 
     void SetFutureDates(FutureDates dates) { m_futureDates = dates; }
 
+    // Focuses the control with the whole date selected, so that what is
+    // typed next is a new date from its first field: after a form's warning
+    // about the date.
+    void SelectWholeDate();
+
 signals:
     // After every assignment that is not a no-op; twice when the user changes
     // the picker's date (once before Value follows it, once after).
@@ -164,6 +169,7 @@ private:
     QDate m_blankDate;  // the picker's date while blank
     QDate m_minDate, m_maxDate;
     FutureDates m_futureDates = FutureDates::Possible;
+    bool m_selectWhole = false; // the next focus-in selects the whole date
     bool m_updating = false; // the control itself is setting the picker
     bool m_typing = false;   // a date is being typed
     QStringList m_parts;     // its digits, one item per field of the display format

@@ -119,7 +119,9 @@ bool TRecordEditForm::CheckDateOrder(const TKtDateEdit *earlier, TKtDateEdit *la
     if (from.isNull() || to.isNull() || to.toDate() >= from.toDate())
         return true;
     ShowMessageDialog(this, MessageKind::Warning, message);
-    later->setFocus();
+    // The date is corrected by typing it again, not by typing over the field
+    // that happened to be selected (the year, after a date was typed).
+    later->SelectWholeDate();
     return false;
 }
 
