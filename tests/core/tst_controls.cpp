@@ -1073,6 +1073,9 @@ void ControlsTest::typedDates_data()
     QTest::newRow("separators first and doubled") << null << false << false << "..01..10..2025" << oct1 << "";
     QTest::newRow("Ctrl+A then the date") << d1 << true << false << "01102025" << oct1 << "";
     QTest::newRow("Ctrl+A then the date with dots") << d1 << true << false << "1.10.25" << oct1 << "";
+    // The range's own first and last days are taken; the days beside them are refused.
+    QTest::newRow("the first allowed day") << null << false << false << "01.01.1980" << QVariant(QDate(1980, 1, 1)) << "";
+    QTest::newRow("the last allowed day") << d1 << true << false << "31.12.2100" << QVariant(QDate(2100, 12, 31)) << "";
     QTest::newRow("below the range") << null << false << false << "31.12.1979" << null << "31.12.1979";
     QTest::newRow("above the range") << d1 << true << false << "01.01.2101" << d1 << "01.01.2101";
     QTest::newRow("no such day") << d1 << true << false << "31.02.2026" << d1 << "31.02.2026";
@@ -1357,6 +1360,10 @@ void ControlsTest::pastedDates_data()
     QTest::newRow("digits only") << d1 << "" << "01102025" << "" << oct1 << "";
     QTest::newRow("no such day") << d1 << "" << "31.02.2026" << "" << d1 << "31.02.2026";
     QTest::newRow("below the range") << d1 << "" << "01.01.1975" << "" << d1 << "01.01.1975";
+    QTest::newRow("the first allowed day") << d1 << "" << "01.01.1980" << "" << QVariant(QDate(1980, 1, 1)) << "";
+    QTest::newRow("the last allowed day") << null << "" << "31.12.2100" << "" << QVariant(QDate(2100, 12, 31)) << "";
+    QTest::newRow("the day before the first") << d1 << "" << "31.12.1979" << "" << d1 << "31.12.1979";
+    QTest::newRow("the day after the last") << null << "" << "01.01.2101" << "" << null << "01.01.2101";
     QTest::newRow("not a date: nothing of it taken") << d1 << "" << "1 октября" << "" << d1 << "1 октября";
     QTest::newRow("an amount") << d1 << "" << "1.500,00" << "" << d1 << "1.500,00";
     QTest::newRow("an amount with three decimals") << d1 << "" << "12,345" << "" << d1 << "12,345";
