@@ -6,6 +6,7 @@
 #include "core/base/Vars.h"
 #include "core/db/DataModule.h"
 #include "core/widgets/GridHelpers.h"
+#include "core/widgets/KeypadShortcut.h"
 #include "core/widgets/ViewHost.h"
 #include "core/db/GarageRecords.h"
 #include "journals/GaragesJournalEditRecForm.h"
@@ -41,11 +42,8 @@ TGaragesJournalPaymentsFrame::TGaragesJournalPaymentsFrame(QWidget *garageForm, 
                              QStringLiteral("edit-undo"));
     act_BalanceInc = NewAction(QStringLiteral("act_BalanceInc"), QStringLiteral("&Пополнить баланс"), {}, QStringLiteral("list-add"));
     act_BalanceDec = NewAction(QStringLiteral("act_BalanceDec"), QStringLiteral("&Списать с баланса"), {}, QStringLiteral("list-remove"));
-    // The keypad's plus and minus.
-    act_BalanceInc->setShortcut(QKeySequence(Qt::ControlModifier | Qt::KeypadModifier | Qt::Key_Plus));
-    act_BalanceDec->setShortcut(QKeySequence(Qt::ControlModifier | Qt::KeypadModifier | Qt::Key_Minus));
-    act_BalanceInc->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    act_BalanceDec->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    SetKeypadShortcut(act_BalanceInc, Qt::Key_Plus, this);
+    SetKeypadShortcut(act_BalanceDec, Qt::Key_Minus, this);
     m_money = new PaymentActions(this, {act_RecPay, act_RecUnPay, act_BalanceInc, act_BalanceDec}, QStringLiteral("GaragesJournalPayments"),
                                   PaymentsList::Garage, this);
     Build();

@@ -7,6 +7,7 @@
 #include "core/base/Vars.h"
 #include "core/db/DataModule.h"
 #include "core/widgets/GridHelpers.h"
+#include "core/widgets/KeypadShortcut.h"
 #include "core/widgets/ViewHost.h"
 #include "journals/PaymentColumns.h"
 #include "journals/PaymentForms.h"
@@ -115,11 +116,11 @@ void TPaymentsJournalFrame::BuildFrame()
                           QStringLiteral("Отменить оплату текущего платежа"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Backspace),
                           QStringLiteral("edit-undo"));
     act_BalanceInc = NewAction(QStringLiteral("act_BalanceInc"), QStringLiteral("&Пополнить баланс"), QStringLiteral("Пополнить баланс"),
-                            QStringLiteral("Пополнить баланс машиноместа"), QKeySequence(Qt::ControlModifier | Qt::KeypadModifier | Qt::Key_Plus),
-                            QStringLiteral("list-add"));
+                            QStringLiteral("Пополнить баланс машиноместа"), {}, QStringLiteral("list-add"));
     act_BalanceDec = NewAction(QStringLiteral("act_BalanceDec"), QStringLiteral("&Списать с баланса"), QStringLiteral("Списать с баланса"),
-                            QStringLiteral("Списать сумму с баланса машиноместа"),
-                            QKeySequence(Qt::ControlModifier | Qt::KeypadModifier | Qt::Key_Minus), QStringLiteral("list-remove"));
+                            QStringLiteral("Списать сумму с баланса машиноместа"), {}, QStringLiteral("list-remove"));
+    SetKeypadShortcut(act_BalanceInc, Qt::Key_Plus, this);
+    SetKeypadShortcut(act_BalanceDec, Qt::Key_Minus, this);
     // The main window gives up its Ctrl+H while this view is open (one action per key).
     act_RecShowPay = NewAction(QStringLiteral("act_RecShowPay"), QStringLiteral("Опл&аченные"), QStringLiteral("Показывать оплаченные"),
                             QStringLiteral("Показывать погашенные платежи"), QKeySequence(Qt::CTRL | Qt::Key_H), QStringLiteral("view-hidden"));

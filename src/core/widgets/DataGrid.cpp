@@ -407,8 +407,42 @@ void DataGrid::setIncrementalSearchColumn(int column) { m_search->setColumn(colu
 
 QString DataGrid::incrementalSearchText() const { return m_search->text(); }
 
+// The Menu key reaches the focus widget as a context menu event from the
+// keyboard (X11); Shift+F10, the other key that asks for it, only as a key.
+bool DataGrid::event(QEvent *event)
+{
+    if (event->type() == QEvent::ContextMenu && static_cast<QContextMenuEvent *>(event)->reason() == QContextMenuEvent::Keyboard) {
+        event->accept();
+        emit contextMenuAt(keyboardMenuPos());
+        return true;
+    }
+    return QTableView::event(event);
+}
+
+QPoint DataGrid::keyboardMenuPos()
+{
+    const QPoint viewportTopLeft = viewport()->mapTo(this, QPoint(0, 0));
+    const QModelIndex current = currentIndex();
+    if (recordCount() == 0 || !current.isValid())
+        return viewportTopLeft + QPoint(1, 1);
+    scrollTo(current);
+    QRect cell = visualRect(current);
+    if (cell.width() <= 0)
+        for (int c : columnsInDisplayOrder())
+            if (!isColumnHidden(c)) {
+                cell = visualRect(m_model->index(current.row(), c));
+                break;
+            }
+    return viewportTopLeft + cell.center();
+}
+
 void DataGrid::keyPressEvent(QKeyEvent *event)
 {
+    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+        event->accept();
+        emit contextMenuAt(keyboardMenuPos());
+        return;
+    }
     const bool typing = IncrementalSearch::isTypingKey(event);
     if (typing)
         emit keyPressed();

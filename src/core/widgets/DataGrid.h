@@ -71,10 +71,13 @@ signals:
     // A key that types a character (lone modifier keys do not count).
     void keyPressed();
     // The context menu is asked for at a point of the grid (its own
-    // coordinates): over the cells, the headers, the row indicators or the corner.
+    // coordinates): over the cells, the headers, the row indicators or the
+    // corner. From the keyboard (the Menu key, Shift+F10) the point is on the
+    // focused row, or in the empty grid when there is none.
     void contextMenuAt(const QPoint &gridPos);
 
 protected:
+    bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     // A click where there is no cell (below the last row) leaves the focused
     // row focused and selected.
@@ -86,6 +89,8 @@ protected:
 
 private:
     class RowDelegate;
+    // Where the menu asked for from the keyboard opens (grid coordinates).
+    QPoint keyboardMenuPos();
     void fitVisibleRows();
     void fitColumns();
     void userResizedColumn(int column, int oldSize, int newSize);
