@@ -164,6 +164,16 @@ bool TPrivilegesCatalogEditRecForm::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == Grid && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
+        // Enter on a discount opens it for editing, as F2 does: it never
+        // reaches the default button, which would save the form. (An Enter
+        // that ends an edit comes here from the cell's editor, which has the
+        // focus, and is the grid's.)
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !(key->modifiers() & ~Qt::KeypadModifier)
+            && m_mode != FormMode::View && Grid->hasFocus()) {
+            if (QTableWidgetItem *current = Grid->currentItem(); current && current->flags() & Qt::ItemIsEditable)
+                Grid->editItem(current);
+            return true;
+        }
         const QString typed = key->text();
         const bool discountKey = m_mode != FormMode::View && IncrementalSearch::isTypingKey(key)
                                  && (typed.at(0).isDigit() || typed.at(0) == QLatin1Char('-'));
@@ -219,11 +229,21 @@ void TPrivilegesCatalogEditRecForm::fld_DiscountChange(QTableWidgetItem *item)
     // Setting the bound raises this change once more, with a value that passes.
     if (value > 100) {
         item->setData(Qt::EditRole, 100);
-        ShowMessageDialog(this, MessageKind::Warning, QStringLiteral("Скидка не может быть больше 100%!"));
+        WarnAboutDiscount(item, QStringLiteral("Скидка не может быть больше 100%!"));
     } else if (value < 0) {
         item->setData(Qt::EditRole, 0);
-        ShowMessageDialog(this, MessageKind::Warning, QStringLiteral("Скидка не может быть меньше 0%!"));
+        WarnAboutDiscount(item, QStringLiteral("Скидка не может быть меньше 0%!"));
     }
+}
+
+void TPrivilegesCatalogEditRecForm::WarnAboutDiscount(QTableWidgetItem *item, const QString &warning)
+{
+    ShowMessageDialog(this, MessageKind::Warning, warning);
+    // The box took the focus from the cell's editor, which closes once this
+    // returns: the cell gets the keys that follow, also when the form is
+    // active again only later.
+    Grid->setCurrentItem(item);
+    Grid->setFocus();
 }
 
 void TPrivilegesCatalogEditRecForm::SaveRecord(const NamedRecord &record)

@@ -32,6 +32,8 @@ protected:
 
 private:
     void fld_DiscountChange(QTableWidgetItem *item);
+    // Shows a warning about the discount in `item` and gives its cell the focus again.
+    void WarnAboutDiscount(QTableWidgetItem *item, const QString &warning);
     bool m_loading = false;
     IncrementalSearch *m_search;
 };

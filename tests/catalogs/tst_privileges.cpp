@@ -5,6 +5,7 @@
 #include "catalogs/PrivilegesCatalogEditRecForm.h"
 #include "catalogs/PrivilegesCatalogFrame.h"
 #include "CatalogTestSupport.h"
+#include "RealMessageBoxes.h"
 
 #include <QClipboard>
 #include <QLineEdit>
@@ -94,6 +95,8 @@ private slots:
     void cancelledAddLeavesNoTrace();
     void typedDiscountIsClamped_data();
     void typedDiscountIsClamped();
+    void warningGivesTheCellBackToTheKeys_data();
+    void warningGivesTheCellBackToTheKeys();
     void decimalMarkInDiscountIsRefused_data();
     void decimalMarkInDiscountIsRefused();
     void pastedDiscount_data();
@@ -213,6 +216,69 @@ void PrivilegesTest::typedDiscountIsClamped()
     if (!warning.isEmpty())
         QCOMPARE(dialogs->boxes[0].kind, MessageKind::Warning);
     QCOMPARE(discounts(*db, 1), QStringList{"1: " + shown.chopped(1)});
+}
+
+void PrivilegesTest::warningGivesTheCellBackToTheKeys_data()
+{
+    QTest::addColumn<QString>("typed"); // in the first row, then Enter unless the warning came at a key
+    QTest::addColumn<QString>("warning");
+    QTest::addColumn<QString>("shown"); // in the first row after it
+    QTest::newRow("150") << "150" << "Скидка не может быть больше 100%!" << "100%";
+    QTest::newRow("-5") << "-5" << "Скидка не может быть меньше 0%!" << "0%";
+    QTest::newRow("12 and a decimal mark") << "12." << "Скидка указывается целым числом процентов!" << "12%";
+}
+
+// After a warning about a discount, shown in the real box and closed with
+// Enter, the keys go to the grid again: Down, 10 and Enter type the next
+// row's discount, and one more Enter on the grid opens the cell instead of
+// saving the form.
+void PrivilegesTest::warningGivesTheCellBackToTheKeys()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, warning);
+    QFETCH(QString, shown);
+    addRow(*db, "tbl_catalog_privileges", 1, "Ветераны");
+    addDiscount(*db, 1, 1, 30);
+    addDiscount(*db, 1, 2, 40);
+    TPrivilegesCatalogEditRecForm form(main, FormMode::Edit, 1);
+    QStringList warnings;
+    QString focusAfterBox;
+    QStringList rows;
+    bool openAfterEnter = false;
+    whenModal([&](QWidget *) {
+        RealMessageBoxes boxes;
+        QVERIFY(waitForActiveWindow(&form));
+        // Keys go to the focused control, or to the form while none has the focus.
+        const auto press = [&form](Qt::Key key) {
+            QWidget *target = QApplication::focusWidget();
+            QTest::keyClick(target ? target : &form, key);
+            QCoreApplication::processEvents(); // the grid takes a value after the key
+        };
+        form.Grid->setFocus();
+        QCOMPARE(form.Grid->currentColumn(), 1);
+        typeIntoFocus(&form, typed);
+        if (boxes.texts.isEmpty())
+            press(Qt::Key_Return);
+        QTRY_VERIFY(!boxes.texts.isEmpty());
+        QVERIFY(waitForActiveWindow(&form));
+        QWidget *focused = QApplication::focusWidget();
+        focusAfterBox = focused ? focused->objectName() : QString();
+        warnings = boxes.texts;
+        press(Qt::Key_Down);
+        typeIntoFocus(&form, QStringLiteral("10"));
+        press(Qt::Key_Return);
+        press(Qt::Key_Return);
+        openAfterEnter = form.isVisible();
+        rows = gridRows(form.Grid);
+        if (form.isVisible())
+            QTest::mouseClick(form.btn_Cancel, Qt::LeftButton);
+    });
+    form.exec();
+    QCOMPARE(warnings, QStringList{warning});
+    QCOMPARE(focusAfterBox, QStringLiteral("Grid"));
+    QVERIFY(openAfterEnter);
+    QCOMPARE(rows, (QStringList{"Аренда " + shown, "Членский взнос 10%"}));
+    QCOMPARE(discounts(*db, 1), (QStringList{"1: 30", "2: 40"}));
 }
 
 void PrivilegesTest::decimalMarkInDiscountIsRefused_data()

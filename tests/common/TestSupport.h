@@ -292,15 +292,19 @@ inline void failRunningTest(const QString &message)
 // check instead of leaving a timer polling for the rest of the test program.
 // A window f leaves open would hold the test until ctest's timeout: it is
 // closed, and fails the test unless a check in f already did.
-inline void whenModal(std::function<void(QWidget *)> f, int timeoutMs = 5000)
+//
+// `under`, when given, is a modal window open now (a form whose own message
+// box or form is awaited): f waits for the next window over it.
+inline void whenModal(std::function<void(QWidget *)> f, int timeoutMs = 5000, const QWidget *under = nullptr)
 {
     auto *timer = new QTimer(modalHandlers);
     timer->setInterval(10);
     waitingModalHandlers << timer;
     auto waited = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, f, waited, timeoutMs] {
+    const QPointer<const QWidget> below(under);
+    QObject::connect(timer, &QTimer::timeout, [timer, f, waited, timeoutMs, below] {
         QWidget *w = QApplication::activeModalWidget();
-        if (asksNothing(w))
+        if (asksNothing(w) || (w && w == below.data()))
             w = nullptr;
         *waited += timer->interval();
         if (!w && *waited < timeoutMs)

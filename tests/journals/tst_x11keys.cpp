@@ -123,35 +123,27 @@ QString X11KeysTest::formOpenedBy(const QStringList &keys, bool numLock)
 {
     KeypadKeyWatch watch;
     // The form is the next modal window over the one open now (the garage
-    // form, on its tab), closed as soon as it is seen.
-    QWidget *const under = QApplication::activeModalWidget();
-    QString title;
-    auto *timer = new QTimer(modalHandlers);
-    timer->setInterval(10);
-    waitingModalHandlers << timer;
-    connect(timer, &QTimer::timeout, timer, [&title, timer, under] {
-        QWidget *w = QApplication::activeModalWidget();
-        if (!w || w == under || asksNothing(w))
-            return;
-        timer->stop();
-        title = w->windowTitle().section(QLatin1Char('#'), 0, 0);
-        closeModal(w);
-    });
-    timer->start();
+    // form, on its tab).
+    auto title = std::make_shared<QString>();
+    whenModal(
+        [title](QWidget *w) {
+            *title = w->windowTitle().section(QLatin1Char('#'), 0, 0);
+            closeModal(w);
+        },
+        5000, QApplication::activeModalWidget());
     QStringList sent = keys;
     if (numLock)
         sent = QStringList{QStringLiteral("Num_Lock")} + keys + QStringList{QStringLiteral("Num_Lock")};
     const bool keysSent = RealXServer::keys(sent);
     // Every key sent is through once a form has come and gone, or the wait ends.
-    const bool opened = keysSent && QTest::qWaitFor([&] { return !title.isEmpty(); });
-    delete timer;
+    const bool opened = keysSent && QTest::qWaitFor([&] { return !title->isEmpty(); });
     if (!keysSent)
         return QStringLiteral("xdotool failed");
     if (!opened)
         return {};
     if (!watch.seen || bool(watch.nativeModifiers & NumLockMask) != numLock)
         return QStringLiteral("NumLock was not %1").arg(QLatin1String(numLock ? "on" : "off"));
-    return title;
+    return *title;
 }
 
 void X11KeysTest::keypadKeysInPaymentsJournal_data()
