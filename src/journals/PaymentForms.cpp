@@ -210,6 +210,11 @@ void TPaymentsPayForm::OfferBalance()
     }
 }
 
+void TPaymentsPayForm::FocusPayMethod()
+{
+    (rb_Cash->isEnabled() ? rb_Cash : rb_Balance)->setFocus();
+}
+
 bool TPaymentsPayForm::CheckFields()
 {
     if (dt_PayDate->Value().isNull()) {
@@ -221,6 +226,7 @@ bool TPaymentsPayForm::CheckFields()
         return false;
     if (!rb_Cash->isChecked() && !rb_Balance->isChecked()) {
         ShowMessageDialog(this, MessageKind::Warning, QStringLiteral("Не выбран способ оплаты!"));
+        FocusPayMethod();
         return false;
     }
     return true;
@@ -242,6 +248,7 @@ void TPaymentsPayForm::btn_SaveClick()
         // The balance changed since the form opened: the choice goes with it.
         ShowMessageDialog(this, MessageKind::Warning, QStringLiteral("Баланса плательщика недостаточно для оплаты!"));
         OfferBalance();
+        FocusPayMethod();
         return;
     default:
         ShowMessageDialog(this, MessageKind::Warning, QStringLiteral("Платёж уже оплачен!"));
@@ -333,8 +340,14 @@ void TPaymentsBalanceForm::btn_SaveClick()
     const MoneyRefusal refusal = ChangeGarageBalance(DB(), GarageLookup->SelectedId(), *ed_Sum->Value(), m_operation,
                                                      ed_Comment->text(), Today(), CurrentUserID, &NewRowID);
     if (refusal != MoneyRefusal::None) {
-        ShowMessageDialog(this, MessageKind::Warning,
-                          refusal == MoneyRefusal::OutOfRange ? BalanceRangeText() : QStringLiteral("Машиноместо не найдено!"));
+        const bool outOfRange = refusal == MoneyRefusal::OutOfRange;
+        ShowMessageDialog(this, MessageKind::Warning, outOfRange ? BalanceRangeText() : QStringLiteral("Машиноместо не найдено!"));
+        if (outOfRange) {
+            ed_Sum->setFocus();
+            ed_Sum->selectAll();
+        } else {
+            cb_GarageName->setFocus();
+        }
         return;
     }
     WriteLog(objectName() + QStringLiteral(": Record #%1 was added").arg(NewRowID));

@@ -65,6 +65,8 @@ protected:
 private:
     // rb_Balance is offered only while the payer's balance covers the accrual.
     void OfferBalance();
+    // After a warning about the way of payment: the first way that may be chosen.
+    void FocusPayMethod();
 
     const bool m_journal;
     qint64 m_orderId = 0;

@@ -20,6 +20,7 @@
 #include "journals/PaymentsJournalFrame.h"
 #include "GridTestSupport.h"
 #include "JournalTestSupport.h"
+#include "RealMessageBoxes.h"
 #include "TestSupport.h"
 
 #include <QAction>
@@ -121,6 +122,8 @@ private slots:
     void balanceFormWarnings_data();
     void balanceFormWarnings();
     void balanceFormShowsBalanceAsTheGarageForm();
+    void focusAfterMoneyFormWarning_data();
+    void focusAfterMoneyFormWarning();
     void topUpPayWriteOffLeaveZero();
     void shortBalanceRefusedAtSave();
     void balanceEqualToTheSumPays();
@@ -506,6 +509,62 @@ void PaymentsTest::balanceFormWarnings()
     });
     QCOMPARE(dialogs->texts(), QStringList{warning});
     QCOMPARE(scalar(*db, "SELECT COUNT(*) FROM tbl_journal_payments"), 3);
+}
+
+void PaymentsTest::focusAfterMoneyFormWarning_data()
+{
+    QTest::addColumn<int>("form"); // 0: pay, no way chosen (garage form); 1: pay from a balance spent meanwhile; 2: top-up
+    QTest::addColumn<QString>("warning");
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("pay, no way of payment") << 0 << "Не выбран способ оплаты!" << "rb_Cash";
+    QTest::newRow("pay, the balance spent meanwhile") << 1 << "Баланса плательщика недостаточно для оплаты!" << "rb_Cash";
+    QTest::newRow("top-up past the balance's limit") << 2 << QStringLiteral("Сумма операции и баланс машиноместа не могут превышать 99 999 999,99 по модулю!")
+                                                     << "ed_Sum";
+}
+
+// After a warning of the pay or balance form, shown in the real box, the
+// focus is on the field the warning is about, not on «Сохранить».
+void PaymentsTest::focusAfterMoneyFormWarning()
+{
+    QFETCH(int, form);
+    QFETCH(QString, warning);
+    QFETCH(QString, focus);
+    QStringList warnings;
+    QString focused;
+    const auto check = [&](QWidget *w) {
+        auto *dialog = qobject_cast<TRecordEditForm *>(w);
+        QVERIFY(dialog);
+        RealMessageBoxes boxes;
+        if (auto *pay = qobject_cast<TPaymentsPayForm *>(w); pay && form == 1) {
+            choose(pay->rb_Balance);
+            db->exec("UPDATE tbl_catalog_garages SET balance=0 WHERE id=1");
+        } else if (auto *balance = qobject_cast<TPaymentsBalanceForm *>(w)) {
+            db->exec("UPDATE tbl_catalog_garages SET balance=99999999.99 WHERE id=1");
+            typeText(balance->ed_Sum, QStringLiteral("1"));
+        }
+        QTest::mouseClick(dialog->btn_Save, Qt::LeftButton);
+        QTRY_VERIFY(!boxes.texts.isEmpty());
+        QVERIFY(waitForActiveWindow(dialog));
+        warnings = boxes.texts;
+        focused = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+        QVERIFY(dialog->isVisible());
+        QTest::mouseClick(dialog->btn_Cancel, Qt::LeftButton);
+    };
+    if (form == 0) {
+        // The garage form's pay form starts with no way chosen.
+        withPaymentsTab(1, [&](TGaragesJournalEditRecForm *garage, TGaragesJournalPaymentsFrame *list) {
+            whenModal(check, 5000, garage);
+            list->act_RecPay->trigger();
+        });
+    } else {
+        whenModal(check);
+        TPaymentsJournalFrame *journal = openPaymentsJournal();
+        QVERIFY(journal->Grid->focusId(1));
+        (form == 2 ? journal->act_BalanceInc : journal->act_RecPay)->trigger();
+    }
+    QCOMPARE(warnings, QStringList{warning});
+    QCOMPARE(focused, focus);
+    QCOMPARE(scalar(*db, "SELECT COUNT(*) FROM tbl_journal_payments WHERE is_del"), 0);
 }
 
 // The same amount is written the same way, its thousands grouped, in the
