@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <utility>
+
 #include <unistd.h>
 
 namespace {
@@ -174,6 +176,7 @@ private slots:
     void movedWholeFollowingLinks_data();
     void movedWholeFollowingLinks();
     void linkToNothingStopsTheMoveBeforeAnything();
+    void journalOfALinkedDatabaseGoesWithIt();
     void failedCheckTakesTheCopiesBack();
     void killAtEachStepThenOneRerun_data();
     void killAtEachStepThenOneRerun();
@@ -210,6 +213,23 @@ void TestBookMove::linkToNothingStopsTheMoveBeforeAnything()
     QCOMPARE(tree.entries("repo/build/bin"), (QStringList{"DB", "trellun", "trellun.ini"}));
     QCOMPARE(tree.entries("repo/build/bin/DB"), (QStringList{Backup, "trellun.sdb"}));
     QVERIFY(QFileInfo(tree.path("repo/build/bin/DB/trellun.sdb")).isSymLink());
+}
+
+// SQLite keeps the journal of a database reached through a link beside the
+// file the link names: that journal belongs to the copy, and one beside the
+// link, which SQLite never reads, must not become the copy's.
+void TestBookMove::journalOfALinkedDatabaseGoesWithIt()
+{
+    const Tree tree(OldBooks::RelativeLink);
+    for (const auto &[name, text] : {std::pair{"elsewhere/trellun.sdb-journal", "the journal"},
+                                     std::pair{"repo/build/bin/DB/trellun.sdb-journal", "a stale journal"}}) {
+        QFile file(tree.path(name));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(text) > 0);
+    }
+    const Tree::Run run = tree.run();
+    QVERIFY2(!run.killed && run.code == 0, qPrintable(run.messages));
+    QCOMPARE(tree.read("x/home/DB/trellun.sdb-journal"), QByteArray("the journal"));
+    QCOMPARE(tree.read("x/home/DB/trellun.sdb"), Books);
 }
 
 void TestBookMove::failedCheckTakesTheCopiesBack()
