@@ -47,7 +47,7 @@ bool Application::notify(QObject *receiver, QEvent *event)
     try {
         return QApplication::notify(receiver, event);
     } catch (const DbError &e) {
-        HandleFatalException(QString::fromUtf8(e.what()), RefusedWriteCause(e, DBFilePath));
+        HandleFatalException(QString::fromUtf8(e.what()), RefusedWriteCause(e, DBFileTarget));
     } catch (const std::exception &e) {
         HandleFatalException(QString::fromUtf8(e.what()));
     } catch (...) {

@@ -13,8 +13,10 @@
 #include "core/options/PasswordForms.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 
+#include <cerrno>
 #include <cstring>
 #include <optional>
 
@@ -33,19 +35,19 @@ std::optional<MissingBooks> DescribeMissingBooks(const DatabaseFileState &state)
     };
     const QString create = QStringLiteral(" Создать новую пустую базу данных?");
     switch (state.kind) {
-    case DatabaseFileState::Present:
+    case DatabaseFileState::Kind::Present:
         break;
-    case DatabaseFileState::Missing:
+    case DatabaseFileState::Kind::Missing:
         return MissingBooks{QStringLiteral("Файл базы данных") + quoted(path) + QStringLiteral("не найден.") + create,
                             QStringLiteral("Database file not found: ") + path};
-    case DatabaseFileState::LinkToMissing:
+    case DatabaseFileState::Kind::LinkToMissing:
         return MissingBooks{QStringLiteral("Файл базы данных") + quoted(QDir::toNativeSeparators(state.target), QStringLiteral(","))
                                 + QStringLiteral("на который указывает ссылка") + quoted(path, QStringLiteral(",")) + QStringLiteral("не найден.") + create,
                             QStringLiteral("Database file not found: ") + path + QStringLiteral(" is a link to the missing ") + state.target};
-    case DatabaseFileState::EmptyFile:
+    case DatabaseFileState::Kind::EmptyFile:
         return MissingBooks{QStringLiteral("Файл базы данных") + quoted(path) + QStringLiteral("пуст.") + create,
                             QStringLiteral("Database file is empty: ") + path};
-    case DatabaseFileState::NoTables:
+    case DatabaseFileState::Kind::NoTables:
         return MissingBooks{QStringLiteral("В файле базы данных") + quoted(path) + QStringLiteral("нет ни одной таблицы.") + create,
                             QStringLiteral("Database file holds no tables: ") + path};
     }
@@ -61,15 +63,17 @@ void ConfirmNewDatabaseOrEnd(QWidget *owner)
 {
     if (!MainDataModule || MainDataModule->isConnected() || !SettingsShowEarlierUse(IniFilePath))
         return;
-    const DatabaseFileState state = InspectDatabaseFile(DBFilePath);
+    const DatabaseFileState state = InspectDatabaseFile(DBFilePath, DBFileTarget);
     const std::optional<MissingBooks> missing = DescribeMissingBooks(state);
     if (!missing)
         return;
     if (ShowQuestionDialog(owner, MessageKind::Question, missing->question) != QuestionAnswer::Yes) {
         WriteLog(missing->log + QStringLiteral(", a new database declined"));
         CloseLogFile(false);
-        if (DBDirectoryMadeAtStart)
-            QDir().rmdir(DBDirectory); // only when nothing is in it
+        if (DBDirectoryMadeAtStart) {
+            RemoveLockFileOfDeclinedStart();
+            QDir().rmdir(DBDirectory); // only when nothing else is in it
+        }
         EndProgram(0);
     }
     WriteLog(missing->log + QStringLiteral(", a new database accepted"));
@@ -182,39 +186,89 @@ void EndProgramOnOpenError(const DbOpenError &error)
         break;
     }
     FatalError(QStringLiteral("MainForm: ") + QString::fromUtf8(error.what()),
-               WithCause(QStringLiteral("Приложение будет закрыто!"), RefusedWriteCause(error, DBFilePath)));
+               WithCause(QStringLiteral("Приложение будет закрыто!"), RefusedWriteCause(error, DBFileTarget)));
 }
 
 namespace {
+QString SystemErrorText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+// The links of the database path name no file: a loop of links, or a link
+// into a folder that is gone (a disk not connected). Named now, with the
+// path; nothing is made where the links lead.
+bool BooksCanBeFound()
+{
+    if (DBFileTargetError == 0)
+        return true;
+    const QString path = QDir::toNativeSeparators(DBFilePath);
+    const QString head = QStringLiteral("Не удаётся найти файл базы данных\r\n") + path + QStringLiteral("\r\nПричина: ");
+    const QString again = QStringLiteral("\r\nИсправьте ссылку и запустите программу снова.");
+    if (DBFileTargetError == ELOOP)
+        return RefuseStart(QStringLiteral("Database path is a loop of links: ") + path,
+                           head + QStringLiteral("ссылки на него ведут по кругу.") + again);
+    if (DBFileTargetError == ENOENT || DBFileTargetError == ENOTDIR) {
+        const QString target = QDir::toNativeSeparators(QDir::cleanPath(DBFileTarget));
+        const QString folder = QDir::toNativeSeparators(QFileInfo(QDir::cleanPath(DBFileTarget)).absolutePath());
+        return RefuseStart(QStringLiteral("Database path is a link into a missing folder: ") + path + QStringLiteral(" -> ") + target,
+                           head + QStringLiteral("ссылка ведёт в папку, которой нет:\r\n") + folder
+                               + QStringLiteral("\r\nПодключите диск с этой папкой или исправьте ссылку и запустите программу снова."));
+    }
+    const QString systemText = SystemErrorText(DBFileTargetError);
+    return RefuseStart(QStringLiteral("Can't find the database file ") + path + QStringLiteral(": ") + systemText,
+                       head + systemText + QLatin1Char('.'));
+}
+
 // A database that cannot be written is named with its cause now, before
 // anything is typed into the program: its first write would end it.
 bool DatabaseCanBeWritten()
 {
-    const std::optional<WriteRefusal> refusal = DatabaseWriteRefusal(DBFilePath);
+    const std::optional<WriteRefusal> refusal = DatabaseWriteRefusal(DBFileTarget);
     if (!refusal)
         return true;
-    const QString systemText = QString::fromLocal8Bit(std::strerror(refusal->error));
-    WriteLog(QStringLiteral("Can't write ") + refusal->path + QStringLiteral(": ") + systemText);
-    CloseLogFile(false);
+    const QString systemText = SystemErrorText(refusal->error);
     const QString cause = WriteErrorCause(refusal->error);
-    ShowMessageDialog(nullptr, MessageKind::Error,
-                      WithCause((refusal->folder ? QStringLiteral("Не удаётся записать в папку базы данных\r\n")
-                                                 : QStringLiteral("Не удаётся записать в файл базы данных\r\n"))
-                                    + refusal->path,
-                                cause.isEmpty() ? systemText : cause));
-    return false;
+    return RefuseStart(QStringLiteral("Can't write ") + refusal->path + QStringLiteral(": ") + systemText,
+                       WithCause((refusal->folder ? QStringLiteral("Не удаётся записать в папку базы данных\r\n")
+                                                  : QStringLiteral("Не удаётся записать в файл базы данных\r\n"))
+                                     + refusal->path,
+                                 cause.isEmpty() ? systemText : cause));
+}
+
+// Books whose folder can be written but keeps no lock (a lock file made by
+// another account that this one may not open, a file system without locks):
+// no other copy could be told, so none is started.
+bool LockIsHeld(const ProgramLock &lock)
+{
+    if (lock.isHeld())
+        return true;
+    const QString systemText = SystemErrorText(lock.error());
+    const QString cause = WriteErrorCause(lock.error());
+    const QString folder = QDir::toNativeSeparators(QFileInfo(lock.path()).absolutePath()) + QDir::separator();
+    return RefuseStart(QStringLiteral("Can't lock ") + lock.path() + QStringLiteral(": ") + systemText,
+                       WithCause(QStringLiteral("Не удаётся создать файл блокировки в папке базы данных\r\n") + folder,
+                                 cause.isEmpty() ? systemText : cause));
 }
 } // namespace
 
+QString RunningCopyText(const QString &booksFile)
+{
+    return QStringLiteral("Программа уже запущена с этой базой данных:\r\n") + QDir::toNativeSeparators(booksFile)
+           + QStringLiteral("\r\nПерейдите в её окно (она может быть запущена и из другой папки).");
+}
+
 bool PrepareStart(const QString &executablePath, ProgramLock &lock)
 {
-    // Before InitializeVars: a second copy must leave the first one's log alone.
-    // Where no lock can be made (neither the program folder nor its database
-    // folder can be written) no other copy can be told either: the start goes
-    // on, and a database folder that cannot be written ends it below.
-    if (lock.take(executablePath) == ProgramLock::HeldByRunningCopy) {
-        ShowMessageDialog(nullptr, MessageKind::Error, QStringLiteral("Программа уже запущена из этой папки."));
+    // The lock is taken before the log is emptied: a second copy must leave
+    // the first one's log alone. Books that the links do not lead to have no
+    // lock; that start is refused below, with its log. Where no lock file can
+    // be made beside the books, their folder cannot be written: the write
+    // check names it.
+    const bool initialized = InitializeVars(executablePath, [&lock] {
+        if (DBFileTarget.isEmpty() || DBFileTargetError != 0)
+            return true;
+        if (lock.take(DBFileTarget) != ProgramLock::Outcome::HeldByRunningCopy)
+            return true;
+        ShowMessageDialog(nullptr, MessageKind::Error, RunningCopyText(DBFileTarget));
         return false;
-    }
-    return InitializeVars(executablePath) && DatabaseCanBeWritten();
+    });
+    return initialized && BooksCanBeFound() && DatabaseCanBeWritten() && LockIsHeld(lock);
 }

@@ -36,13 +36,19 @@ Database &OpenDatabaseOrEnd(QWidget *owner = nullptr);
 // a refused write under it.
 [[noreturn]] void EndProgramOnOpenError(const DbOpenError &error);
 
-// The start up to the main window: one running copy per program folder
-// (`lock` holds it for the run), the program-wide state (InitializeVars), and
-// a database that can be written: a database file or folder that cannot is
-// logged, and named with its cause in the box "Не удаётся записать в файл
-// базы данных" or "… в папку базы данных". False when the start is refused:
-// the user has been told, and the program must end.
+// The start up to the main window: one running copy per books file (`lock`
+// holds it for the run; a copy running with them refuses the start with
+// RunningCopyText before the log is touched), the program-wide state
+// (InitializeVars), database links that lead to a file (a loop of links, or
+// a link into a folder that is gone, is named with the path), and a database
+// that can be written: a database file or folder that cannot is logged, and
+// named with its cause in the box "Не удаётся записать в файл базы данных"
+// or "… в папку базы данных"; a folder that can be written yet holds no lock
+// file is named likewise. False when the start is refused: the user has been
+// told, and the program must end.
 bool PrepareStart(const QString &executablePath, ProgramLock &lock);
+// The refusal of a start while another copy runs with the books file.
+QString RunningCopyText(const QString &booksFile);
 // The database file is damaged so that it cannot be opened; how to restore a
 // backup.
 QString DamagedDatabaseText();

@@ -200,6 +200,7 @@ void moveBehindLinks(ProgramFolder &program)
     QVERIFY(QFile::rename(DBFilePath, linkedFile(program)));
     QCOMPARE(::symlink("gsk.sdb", QFile::encodeName(middleLink(program)).constData()), 0);
     QCOMPARE(::symlink("../books/current.sdb", QFile::encodeName(DBFilePath).constData()), 0);
+    LocateBooks(); // as the next start finds them
 }
 
 // Both links as moveBehindLinks made them, and nothing else beside them.
@@ -313,6 +314,7 @@ void DataStoreTest::newFileBehindALinkIsOwnerOnly()
     QTemporaryDir elsewhere;
     const QString target = elsewhere.filePath(QStringLiteral("books.sdb"));
     QVERIFY(QFile::link(target, DBFilePath));
+    LocateBooks(); // as the start finds them
     const mode_t previous = ::umask(022);
     program.db();
     ::umask(previous);
@@ -1415,7 +1417,7 @@ void DataStoreTest::killedBackupIsCleanedUpByTheNextBackup()
 // -f") that its new database outgrows: the write is refused rather than the
 // program killed, and it ends the start with its error (logged, the log
 // closed, the box up). The next start without the limit makes the database
-// whole; nothing else was left.
+// whole; nothing else was left but the lock file.
 void DataStoreTest::programUnderFileSizeLimitReportsTheRefusedWrite()
 {
     QTemporaryDir dir;
@@ -1442,7 +1444,8 @@ void DataStoreTest::programUnderFileSizeLimitReportsTheRefusedWrite()
         QVERIFY(!DatabaseHasNoTables(module.connection()));
     }
     CloseLogFile(false);
-    QCOMPARE(filesIn(DBDirectory), QStringList{QFileInfo(DBFilePath).fileName()});
+    // The books and their lock file, which the program leaves for the next start.
+    QCOMPARE(filesIn(DBDirectory), (QStringList{QFileInfo(DBFilePath).fileName(), QFileInfo(DBFilePath).fileName() + QStringLiteral(".lock")}));
 }
 
 namespace {

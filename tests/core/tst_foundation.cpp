@@ -7,11 +7,13 @@
 #include "core/base/ProgramLock.h"
 #include "core/base/SqlFormat.h"
 #include "core/db/PaymentsSql.h"
+#include "core/db/Schema.h"
 #include "app/StartUp.h"
 #include "FileModes.h"
 #include "ProgramProcess.h"
 #include "TestSupport.h"
 
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -43,12 +45,15 @@ struct StartProcess {
     explicit StartProcess(const QString &exe, bool noFileSize = false)
     {
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        if (noFileSize)
-            process.setChildProcessModifier([] {
-                std::signal(SIGXFSZ, SIG_IGN); // as the program has it: a write past the limit fails
-                const struct rlimit limit{0, 0};
-                ::setrlimit(RLIMIT_FSIZE, &limit);
-            });
+        // Held to the files' modes as any user is, root too.
+        process.setChildProcessModifier([noFileSize] {
+            HoldChildToFileModes();
+            if (!noFileSize)
+                return;
+            std::signal(SIGXFSZ, SIG_IGN); // as the program has it: a write past the limit fails
+            const struct rlimit limit{0, 0};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        });
         process.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--start-worker"), exe});
     }
     ~StartProcess()
@@ -69,7 +74,18 @@ struct StartProcess {
     }
 };
 
-const QString kAlreadyRunning = QStringLiteral("Программа уже запущена из этой папки.");
+// The books of a program folder as a start names them: its DB/trellun.sdb at
+// the end of its links.
+QString booksOf(const QString &folder)
+{
+    return FinalLinkTarget(QDir(folder).filePath(QStringLiteral("DB/trellun.sdb")));
+}
+
+// A box's text on one line, as a start worker prints it.
+QString oneLine(QString text) { return text.replace(QStringLiteral("\r\n"), QStringLiteral(" / ")); }
+
+// What a start refused by a copy running with the books of `folder` says.
+QString alreadyRunning(const QString &folder) { return oneLine(RunningCopyText(booksOf(folder))); }
 
 // Makes an empty file.
 void touchFile(const QString &path)
@@ -101,6 +117,8 @@ private slots:
     void currencyKeepsLeadingBlank_data();
     void currencyKeepsLeadingBlank();
     void settingsFileIsPrivate();
+    void finalLinkTarget_data();
+    void finalLinkTarget();
     void settingsFileBehindLinksIsWrittenWhereTheyLead();
     void refusedSettingsWriteLeavesOldFile_data();
     void refusedSettingsWriteLeavesOldFile();
@@ -114,7 +132,7 @@ private slots:
     void logStartsEmptyAndIsDeletedOnlyOnNormalExit();
     void logErrorsAreSwallowed();
     void databaseDirectoryThatCannotBeCreatedEndsStartUp();
-    void oneRunningCopyPerFolder();
+    void oneRunningCopyPerBooksFile();
     void folderThatCannotBeWrittenIsNotARunningCopy();
     void readOnlyProgramFolderRunsWithoutLogOrMessage();
     void leftoverLockFileNeverRefusesAStart_data();
@@ -122,6 +140,13 @@ private slots:
     void runningCopyIsSeenWhateverItsLockFile_data();
     void runningCopyIsSeenWhateverItsLockFile();
     void twentyStartsAtOnceRunOneCopy();
+    void twoProgramFoldersOnOneBooksFileRunOneCopy_data();
+    void twoProgramFoldersOnOneBooksFileRunOneCopy();
+    void changedFolderRightsRunOneCopy();
+    void passwordChangeKeepsTheBooksLocked();
+    void databaseLinksThatLeadNowhereAreNamedAtStart_data();
+    void databaseLinksThatLeadNowhereAreNamedAtStart();
+    void linkToBooksNotMadeYetIsCheckedWhereTheyWillBe();
     void programStartedByARunningCopyHoldsNoLock();
     void databaseThatCannotBeWrittenIsNamedAtStart_data();
     void databaseThatCannotBeWrittenIsNamedAtStart();
@@ -287,6 +312,54 @@ void FoundationTest::settingsFileBehindLinksIsWrittenWhereTheyLead()
     QString why;
     QVERIFY(!SettingsFileWritable(path, &why));
     QVERIFY2(why.contains(QFileInfo(dir.filePath(QStringLiteral("kept/settings"))).canonicalFilePath()), qPrintable(why));
+}
+
+void FoundationTest::finalLinkTarget_data()
+{
+    QTest::addColumn<QString>("make");     // links made in the folder, "name>target" each, ";" between
+    QTest::addColumn<QString>("expected"); // the file named, relative to the folder
+    QTest::addColumn<int>("error");
+    QTest::newRow("no link") << "" << "x/file" << 0;
+    QTest::newRow("missing file") << "" << "x/none" << 0;
+    QTest::newRow("absolute link") << "p>@/x/file" << "x/file" << 0;
+    QTest::newRow("link to a missing file") << "p>x/none" << "x/none" << 0;
+    // A relative link is read in the folder it is in, as the system reaches
+    // it: "in" is a link to x/y, so ".." from there is x.
+    QTest::newRow("relative link in a linked folder") << "in>x/y;x/y/p>../none" << "x/none" << 0;
+    QTest::newRow("link in a linked folder to a file") << "in>x/y;x/y/p>../file" << "x/file" << 0;
+    QTest::newRow("two links in a row") << "p>q;q>x/file" << "x/file" << 0;
+    QTest::newRow("loop of two links") << "p>q;q>p" << "" << int(ELOOP);
+    QTest::newRow("link to itself") << "p>p" << "" << int(ELOOP);
+    QTest::newRow("link into a missing folder") << "p>gone/file" << "gone/file" << int(ENOENT);
+    QTest::newRow("link through a file") << "p>x/file/file" << "x/file/file" << int(ENOTDIR);
+}
+
+// The one name the program gives a file it reaches through links.
+void FoundationTest::finalLinkTarget()
+{
+    QFETCH(QString, make);
+    QFETCH(QString, expected);
+    QFETCH(int, error);
+    QTemporaryDir tmp;
+    const QDir dir(QFileInfo(tmp.path()).canonicalFilePath());
+    QVERIFY(dir.mkpath(QStringLiteral("x/y")));
+    touchFile(dir.filePath(QStringLiteral("x/file")));
+    QString path = dir.filePath(QStringLiteral("p"));
+    if (make.isEmpty())
+        path = dir.filePath(expected);
+    for (const QString &link : make.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QStringList parts = link.split(QLatin1Char('>'));
+        QString target = parts[1];
+        target.replace(QStringLiteral("@/"), dir.path() + QLatin1Char('/'));
+        QCOMPARE(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(dir.filePath(parts[0])).constData()), 0);
+    }
+    if (make.contains(QStringLiteral("in>")))
+        path = dir.filePath(QStringLiteral("in/p"));
+    int got = -1;
+    const QString named = FinalLinkTarget(path, &got);
+    QCOMPARE(got, error);
+    if (!expected.isEmpty())
+        QCOMPARE(named, dir.filePath(expected));
 }
 
 void FoundationTest::settingsFileIsPrivate()
@@ -633,36 +706,46 @@ void FoundationTest::databaseDirectoryThatCannotBeCreatedEndsStartUp()
              (QStringList{"LogFile: Create", QStringLiteral("Can't create ") + DBDirectory, "LogFile: Close"}));
 }
 
-void FoundationTest::oneRunningCopyPerFolder()
+void FoundationTest::oneRunningCopyPerBooksFile()
 {
     QTemporaryDir dir, other;
-    const QString exe = dir.filePath(QStringLiteral("trellun"));
+    const QString books = dir.filePath(QStringLiteral("trellun.sdb"));
     auto first = std::make_unique<ProgramLock>();
-    QCOMPARE(first->take(exe), ProgramLock::Taken);
-    QCOMPARE(first->path(), dir.filePath(QStringLiteral("trellun.lock")));
-    QVERIFY(QFile::exists(dir.filePath(QStringLiteral("trellun.lock"))));
+    QCOMPARE(first->take(books), ProgramLock::Outcome::Taken);
+    QCOMPARE(first->path(), dir.filePath(QStringLiteral("trellun.sdb.lock")));
+    QVERIFY(QFile::exists(first->path()));
     ProgramLock second;
-    QCOMPARE(second.take(exe), ProgramLock::HeldByRunningCopy);
+    QCOMPARE(second.take(books), ProgramLock::Outcome::HeldByRunningCopy);
     QVERIFY(!second.isHeld());
-    // Another folder is another program.
+    // Other books are another program.
     ProgramLock elsewhere;
-    QCOMPARE(elsewhere.take(other.filePath(QStringLiteral("trellun"))), ProgramLock::Taken);
-    // A second copy takes no file of the first: only the lock file is there.
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("trellun.lock")});
+    QCOMPARE(elsewhere.take(other.filePath(QStringLiteral("trellun.sdb"))), ProgramLock::Outcome::Taken);
+    // Taking the lock makes the lock file and nothing else: no books.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("trellun.sdb.lock")});
     first.reset();
-    QCOMPARE(second.take(exe), ProgramLock::Taken);
+    QCOMPARE(second.take(books), ProgramLock::Outcome::Taken);
 }
 
-// A folder where the lock file cannot be made is not "another copy running".
+// A folder where the lock file cannot be made is not "another copy running":
+// the lock says why.
 void FoundationTest::folderThatCannotBeWrittenIsNotARunningCopy()
 {
     QTemporaryDir dir;
+    const QString books = dir.filePath(QStringLiteral("trellun.sdb"));
     ProgramLock nowhere;
-    QCOMPARE(nowhere.take(dir.filePath(QStringLiteral("missing/trellun"))), ProgramLock::NoPlace);
+    QCOMPARE(nowhere.take(dir.filePath(QStringLiteral("missing/trellun.sdb"))), ProgramLock::Outcome::NoPlace);
+    QCOMPARE(nowhere.error(), ENOENT);
     QVERIFY(!nowhere.isHeld());
+    {
+        const FolderMode readOnly(dir.path(), 0555);
+        const FileModesApply modes;
+        ProgramLock refused;
+        QCOMPARE(refused.take(books), ProgramLock::Outcome::NoPlace);
+        QCOMPARE(refused.error(), EACCES);
+    }
     ProgramLock first, second;
-    QCOMPARE(first.take(dir.filePath(QStringLiteral("trellun"))), ProgramLock::Taken);
-    QCOMPARE(second.take(dir.filePath(QStringLiteral("trellun"))), ProgramLock::HeldByRunningCopy);
+    QCOMPARE(first.take(books), ProgramLock::Outcome::Taken);
+    QCOMPARE(second.take(books), ProgramLock::Outcome::HeldByRunningCopy);
 }
 
 // A program folder that cannot be written (installed read-only) with a
@@ -675,7 +758,8 @@ void FoundationTest::readOnlyProgramFolderRunsWithoutLogOrMessage()
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("DB")));
     const QString exe = dir.filePath(QStringLiteral("trellun"));
-    leaveLockFile(dir.filePath(QStringLiteral("DB/trellun.lock")), "4242\ntrellun\nother-host\n", 3600);
+    const QString lockFile = booksOf(dir.path()) + QStringLiteral(".lock");
+    leaveLockFile(lockFile, "4242\ntrellun\nother-host\n", 3600);
     const FolderMode readOnly(dir.path(), 0555);
     const FileModesApply modes;
     QVERIFY(!QFile(dir.filePath(QStringLiteral("probe"))).open(QIODevice::WriteOnly)); // the folder is read-only for this test too
@@ -683,10 +767,10 @@ void FoundationTest::readOnlyProgramFolderRunsWithoutLogOrMessage()
     ProgramLock first;
     QVERIFY(PrepareStart(exe, first));
     QVERIFY(first.isHeld());
-    QCOMPARE(first.path(), dir.filePath(QStringLiteral("DB/trellun.lock")));
+    QCOMPARE(first.path(), lockFile);
     QVERIFY(!IsLogOpen());
     ProgramLock second;
-    QCOMPARE(second.take(exe), ProgramLock::HeldByRunningCopy);
+    QCOMPARE(second.take(DBFileTarget), ProgramLock::Outcome::HeldByRunningCopy);
     {
         TMainDataModule module;
         module.connection().exec(QStringLiteral("INSERT INTO tbl_catalog_methods VALUES (1, '2026-01-01', 0, NULL, NULL, 'x', '', 0)"));
@@ -726,15 +810,15 @@ void FoundationTest::leftoverLockFileNeverRefusesAStart()
     QFETCH(qint64, age);
     QFETCH(int, mode);
     QTemporaryDir dir;
-    const QString exe = dir.filePath(QStringLiteral("trellun"));
-    leaveLockFile(dir.filePath(QStringLiteral("trellun.lock")), contents, age);
-    const FolderMode fileMode(dir.filePath(QStringLiteral("trellun.lock")), mode);
+    const QString books = dir.filePath(QStringLiteral("trellun.sdb"));
+    leaveLockFile(dir.filePath(QStringLiteral("trellun.sdb.lock")), contents, age);
+    const FolderMode fileMode(dir.filePath(QStringLiteral("trellun.sdb.lock")), mode);
     const FileModesApply modes;
     ProgramLock lock;
-    QCOMPARE(lock.take(exe), ProgramLock::Taken);
-    QCOMPARE(lock.path(), dir.filePath(QStringLiteral("trellun.lock")));
+    QCOMPARE(lock.take(books), ProgramLock::Outcome::Taken);
+    QCOMPARE(lock.path(), dir.filePath(QStringLiteral("trellun.sdb.lock")));
     ProgramLock second;
-    QCOMPARE(second.take(exe), ProgramLock::HeldByRunningCopy);
+    QCOMPARE(second.take(books), ProgramLock::Outcome::HeldByRunningCopy);
 }
 
 void FoundationTest::runningCopyIsSeenWhateverItsLockFile_data()
@@ -764,18 +848,18 @@ void FoundationTest::runningCopyIsSeenWhateverItsLockFile()
     first->go();
     QCOMPARE(first->outcome(), QStringLiteral("running"));
     if (contents != "<as made>")
-        leaveLockFile(dir.filePath(QStringLiteral("trellun.lock")), contents, age);
+        leaveLockFile(booksOf(dir.path()) + QStringLiteral(".lock"), contents, age);
     StartProcess second(exe, noFileSize);
     QVERIFY(second.started());
     second.go();
-    QCOMPARE(second.outcome(), kAlreadyRunning);
+    QCOMPARE(second.outcome(), alreadyRunning(dir.path()));
     first.reset(); // killed
     ProgramLock lock;
-    QCOMPARE(lock.take(exe), ProgramLock::Taken);
+    QCOMPARE(lock.take(booksOf(dir.path())), ProgramLock::Outcome::Taken);
 }
 
-// Twenty copies started from one folder at the same instant: one runs, every
-// other says that it runs.
+// Twenty copies started from one new folder at the same instant: one runs,
+// every other says that it runs.
 void FoundationTest::twentyStartsAtOnceRunOneCopy()
 {
     QTemporaryDir dir;
@@ -791,7 +875,243 @@ void FoundationTest::twentyStartsAtOnceRunOneCopy()
     for (const auto &start : starts)
         outcomes << start->outcome();
     QCOMPARE(outcomes.count(QStringLiteral("running")), 1);
-    QCOMPARE(outcomes.count(kAlreadyRunning), 19);
+    QCOMPARE(outcomes.count(alreadyRunning(dir.path())), 19);
+}
+
+void FoundationTest::twoProgramFoldersOnOneBooksFileRunOneCopy_data()
+{
+    QTest::addColumn<QString>("how"); // how each folder's DB/trellun.sdb reaches disk/books/trellun.sdb
+    QTest::newRow("absolute link") << "absolute link";
+    QTest::newRow("relative link") << "relative link";
+    QTest::newRow("two links in a row") << "link chain";
+    QTest::newRow("database folder a link") << "folder link";
+    QTest::newRow("link to books not made yet") << "link to missing";
+    QTest::newRow("second name of the file (hard link)") << "hard link";
+}
+
+// Two program folders whose books are one file, however their links reach
+// it: while a copy runs from one, a start from the other is refused and names
+// the books; killed, the copy holds nothing, and the other starts at once.
+void FoundationTest::twoProgramFoldersOnOneBooksFileRunOneCopy()
+{
+    QFETCH(QString, how);
+    QTemporaryDir tmp;
+    const QDir dir(tmp.path());
+    QVERIFY(dir.mkpath(QStringLiteral("disk/books")) && dir.mkdir(QStringLiteral("A")) && dir.mkdir(QStringLiteral("B")));
+    const QString books = dir.filePath(QStringLiteral("disk/books/trellun.sdb"));
+    if (how != QLatin1String("link to missing"))
+        touchFile(books);
+    if (how == QLatin1String("link chain"))
+        QCOMPARE(::symlink("books/trellun.sdb", QFile::encodeName(dir.filePath(QStringLiteral("disk/current.sdb"))).constData()), 0);
+    for (const QString &folder : {QStringLiteral("A"), QStringLiteral("B")}) {
+        const QByteArray db = QFile::encodeName(dir.filePath(folder + QStringLiteral("/DB")));
+        const QByteArray file = db + "/trellun.sdb";
+        if (how == QLatin1String("folder link")) {
+            QCOMPARE(::symlink("../disk/books", db.constData()), 0);
+            continue;
+        }
+        QCOMPARE(::mkdir(db.constData(), 0755), 0);
+        if (how == QLatin1String("relative link"))
+            QCOMPARE(::symlink("../../disk/books/trellun.sdb", file.constData()), 0);
+        else if (how == QLatin1String("link chain"))
+            QCOMPARE(::symlink("../../disk/current.sdb", file.constData()), 0);
+        else if (how == QLatin1String("hard link"))
+            QCOMPARE(::link(QFile::encodeName(books).constData(), file.constData()), 0);
+        else
+            QCOMPARE(::symlink(QFile::encodeName(books).constData(), file.constData()), 0);
+    }
+    auto first = std::make_unique<StartProcess>(dir.filePath(QStringLiteral("A/trellun")));
+    QVERIFY(first->started());
+    first->go();
+    QCOMPARE(first->outcome(), QStringLiteral("running"));
+    StartProcess second(dir.filePath(QStringLiteral("B/trellun")));
+    QVERIFY(second.started());
+    second.go();
+    QCOMPARE(second.outcome(), alreadyRunning(dir.filePath(QStringLiteral("B"))));
+    first.reset(); // killed
+    StartProcess third(dir.filePath(QStringLiteral("B/trellun")));
+    QVERIFY(third.started());
+    third.go();
+    QCOMPARE(third.outcome(), QStringLiteral("running"));
+}
+
+// One program folder whose rights change between two starts: the first copy
+// started while the folder could not be written, the second after it could.
+// Both look for the lock beside the books, so the second is refused.
+void FoundationTest::changedFolderRightsRunOneCopy()
+{
+    QTemporaryDir dir;
+    const QString exe = dir.filePath(QStringLiteral("trellun"));
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("DB")));
+    std::unique_ptr<StartProcess> first;
+    {
+        const FolderMode readOnly(dir.path(), 0555);
+        first = std::make_unique<StartProcess>(exe);
+        QVERIFY(first->started());
+        first->go();
+        QCOMPARE(first->outcome(), QStringLiteral("running"));
+    }
+    StartProcess second(exe);
+    QVERIFY(second.started());
+    second.go();
+    QCOMPARE(second.outcome(), alreadyRunning(dir.path()));
+}
+
+// The books' lock outlasts a password change, which renames a new books file
+// over the old one: a start from another folder on the same books is refused
+// at every step. After it, the new file is locked as the old one was: a
+// start through a second name given to it (a hard link) is refused too.
+void FoundationTest::passwordChangeKeepsTheBooksLocked()
+{
+    const VarsGuard vars;
+    QTemporaryDir tmp;
+    const QDir dir(QFileInfo(tmp.path()).canonicalFilePath());
+    for (const QString &folder : {QStringLiteral("A/DB"), QStringLiteral("B/DB"), QStringLiteral("C/DB"), QStringLiteral("disk")})
+        QVERIFY(dir.mkpath(folder));
+    const QString books = dir.filePath(QStringLiteral("disk/trellun.sdb"));
+    QVERIFY(QFile::link(books, dir.filePath(QStringLiteral("A/DB/trellun.sdb"))));
+    QVERIFY(QFile::link(books, dir.filePath(QStringLiteral("B/DB/trellun.sdb"))));
+    DialogRecorder dialogs;
+    ProgramLock lock;
+    QVERIFY(PrepareStart(dir.filePath(QStringLiteral("A/trellun")), lock));
+    {
+        TMainDataModule module;
+        module.connection().exec(QStringLiteral("INSERT INTO tbl_catalog_methods VALUES (1, '2026-01-01', 0, NULL, NULL, 'x', '', 0)"));
+        QStringList outcomes, expected;
+        SetPasswordChangeFault([&](const char *step) {
+            StartProcess other(dir.filePath(QStringLiteral("B/trellun")));
+            other.started();
+            other.go();
+            outcomes << QString::fromLatin1(step) + QStringLiteral(": ") + other.outcome();
+            expected << QString::fromLatin1(step) + QStringLiteral(": ") + alreadyRunning(dir.filePath(QStringLiteral("B")));
+        });
+        module.changeDatabasePassword(QStringLiteral("books_pass_1"));
+        SetPasswordChangeFault({});
+        QCOMPARE(outcomes.size(), 7);
+        QCOMPARE(outcomes, expected);
+        QVERIFY(QFileInfo(dir.filePath(QStringLiteral("A/DB/trellun.sdb"))).isSymLink());
+        QCOMPARE(::link(QFile::encodeName(books).constData(), QFile::encodeName(dir.filePath(QStringLiteral("C/DB/trellun.sdb"))).constData()), 0);
+        StartProcess throughSecondName(dir.filePath(QStringLiteral("C/trellun")));
+        QVERIFY(throughSecondName.started());
+        throughSecondName.go();
+        QCOMPARE(throughSecondName.outcome(), alreadyRunning(dir.filePath(QStringLiteral("C"))));
+    }
+    CloseLogFile(false);
+    QVERIFY(dialogs.boxes.isEmpty());
+}
+
+void FoundationTest::databaseLinksThatLeadNowhereAreNamedAtStart_data()
+{
+    QTest::addColumn<QString>("make");
+    QTest::addColumn<QString>("cause"); // after "Причина: "; %1 the folder that is gone
+    QTest::addColumn<QString>("logged"); // %1 the database path, %2 where its link leads
+    const QString loop = QStringLiteral("ссылки на него ведут по кругу.\r\nИсправьте ссылку и запустите программу снова.");
+    const QString gone = QStringLiteral("ссылка ведёт в папку, которой нет:\r\n%1\r\nПодключите диск с этой папкой или исправьте ссылку и запустите программу снова.");
+    QTest::newRow("two links round in a loop") << "loop" << loop << "Database path is a loop of links: %1";
+    QTest::newRow("a link to itself") << "self" << loop << "Database path is a loop of links: %1";
+    QTest::newRow("a link into a folder that is gone") << "gone" << gone << "Database path is a link into a missing folder: %1 -> %2";
+    QTest::newRow("a link through a file as a folder") << "file" << gone << "Database path is a link into a missing folder: %1 -> %2";
+}
+
+// Database links that lead to no file, at start: named with the path and
+// the cause, logged in one line, the start ended; nothing is made, no lock
+// taken. The program itself does the same and waits at its box.
+void FoundationTest::databaseLinksThatLeadNowhereAreNamedAtStart()
+{
+    QFETCH(QString, make);
+    QFETCH(QString, cause);
+    QFETCH(QString, logged);
+    const VarsGuard vars;
+    QTemporaryDir tmp;
+    const QDir dir(QFileInfo(tmp.path()).canonicalFilePath());
+    QVERIFY(dir.mkdir(QStringLiteral("DB")));
+    touchFile(dir.filePath(QStringLiteral("plain")));
+    const QString database = dir.filePath(QStringLiteral("DB/trellun.sdb"));
+    QString target = dir.filePath(QStringLiteral("gone/books.sdb"));
+    if (make == QLatin1String("loop")) {
+        QVERIFY(QFile::link(QStringLiteral("other.sdb"), database));
+        QVERIFY(QFile::link(QStringLiteral("trellun.sdb"), dir.filePath(QStringLiteral("DB/other.sdb"))));
+    } else if (make == QLatin1String("self")) {
+        QVERIFY(QFile::link(QStringLiteral("trellun.sdb"), database));
+    } else {
+        if (make == QLatin1String("file"))
+            target = dir.filePath(QStringLiteral("plain/books.sdb"));
+        QVERIFY(QFile::link(target, database));
+    }
+    const QString folder = QFileInfo(target).absolutePath();
+    // Every name in the program's folder and in DB/.
+    const auto entries = [&dir] {
+        QStringList names;
+        QDirIterator it(dir.path(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            names << dir.relativeFilePath(it.next());
+        names.sort();
+        return names;
+    };
+    QStringList before = entries();
+
+    DialogRecorder dialogs;
+    ProgramLock lock;
+    QVERIFY(!PrepareStart(dir.filePath(QStringLiteral("trellun")), lock));
+    QVERIFY(!lock.isHeld());
+    QCOMPARE(dialogs.boxes.size(), 1);
+    QCOMPARE(dialogs.boxes[0].kind, MessageKind::Error);
+    QCOMPARE(dialogs.boxes[0].text, QStringLiteral("Не удаётся найти файл базы данных\r\n") + database + QStringLiteral("\r\nПричина: ")
+                                        + cause.replace(QStringLiteral("%1"), folder));
+    const QStringList expectedLog{QStringLiteral("LogFile: Create"),
+                                  logged.replace(QStringLiteral("%1"), database).replace(QStringLiteral("%2"), target),
+                                  QStringLiteral("LogFile: Close")};
+    QCOMPARE(logTexts(), expectedLog);
+    before << QStringLiteral("trellun.log");
+    before.sort();
+    QCOMPARE(entries(), before);
+
+    // The program itself.
+    const QString exe = dir.filePath(QStringLiteral("trellun"));
+    QVERIFY(QFile::copy(QStringLiteral(TRELLUN_PROGRAM), exe));
+    QProcess running;
+    QString how;
+    QVERIFY2(waitsAtItsErrorBox(running, exe, LogFilePath, &how), qPrintable(how));
+    QCOMPARE(logTexts(), expectedLog);
+}
+
+// A link to books not made yet: the write check asks about the folder where
+// the program will make them, as the data module then does: refused where
+// that folder cannot be written, and made there where it can, even when DB/
+// cannot be written.
+void FoundationTest::linkToBooksNotMadeYetIsCheckedWhereTheyWillBe()
+{
+    const VarsGuard vars;
+    QTemporaryDir tmp;
+    const QDir dir(QFileInfo(tmp.path()).canonicalFilePath());
+    QVERIFY(dir.mkdir(QStringLiteral("DB")) && dir.mkdir(QStringLiteral("books")));
+    const QString database = dir.filePath(QStringLiteral("DB/trellun.sdb"));
+    const QString books = dir.filePath(QStringLiteral("books/trellun.sdb"));
+    QVERIFY(QFile::link(QStringLiteral("../books/trellun.sdb"), database));
+    {
+        const FolderMode readOnly(dir.filePath(QStringLiteral("books")), 0555);
+        const FileModesApply modes;
+        DialogRecorder dialogs;
+        ProgramLock lock;
+        QVERIFY(!PrepareStart(dir.filePath(QStringLiteral("trellun")), lock));
+        CloseLogFile(false);
+        QCOMPARE(dialogs.texts(), QStringList{QStringLiteral("Не удаётся записать в папку базы данных\r\n") + dir.filePath(QStringLiteral("books/"))
+                                              + QStringLiteral("\r\nПричина: нет прав на запись.")});
+    }
+    const FolderMode readOnly(dir.filePath(QStringLiteral("DB")), 0555);
+    const FileModesApply modes;
+    DialogRecorder dialogs;
+    ProgramLock lock;
+    QVERIFY(PrepareStart(dir.filePath(QStringLiteral("trellun")), lock));
+    QCOMPARE(lock.path(), books + QStringLiteral(".lock"));
+    {
+        TMainDataModule module;
+        QVERIFY(!DatabaseHasNoTables(module.connection()));
+    }
+    CloseLogFile(false);
+    QVERIFY(dialogs.boxes.isEmpty());
+    QVERIFY(QFileInfo(database).isSymLink());
+    QCOMPARE(fileMode(books), 0600);
 }
 
 // A program that a running copy starts (a browser for a link, say) may
@@ -799,15 +1119,16 @@ void FoundationTest::twentyStartsAtOnceRunOneCopy()
 void FoundationTest::programStartedByARunningCopyHoldsNoLock()
 {
     QTemporaryDir dir;
-    const QString exe = dir.filePath(QStringLiteral("trellun"));
+    const QString books = dir.filePath(QStringLiteral("trellun.sdb"));
+    touchFile(books);
     auto running = std::make_unique<ProgramLock>();
-    QCOMPARE(running->take(exe), ProgramLock::Taken);
+    QCOMPARE(running->take(books), ProgramLock::Outcome::Taken);
     QProcess started;
     started.start(QStringLiteral("sleep"), {QStringLiteral("600")});
     QVERIFY(started.waitForStarted());
     running.reset();
     ProgramLock next;
-    QCOMPARE(next.take(exe), ProgramLock::Taken);
+    QCOMPARE(next.take(books), ProgramLock::Outcome::Taken);
     started.kill();
     started.waitForFinished();
 }
@@ -858,8 +1179,11 @@ void FoundationTest::databaseThatCannotBeWrittenIsNamedAtStart()
     QCOMPARE(log[1], QStringLiteral("Can't write ") + dir.filePath(named) + QStringLiteral(": ")
                          + QString::fromLocal8Bit(std::strerror(EACCES)));
     QCOMPARE(log[2], QStringLiteral("LogFile: Close"));
-    QCOMPARE(QDir(dir.filePath(QStringLiteral("DB"))).entryList(QDir::Files | QDir::System | QDir::Hidden),
-             QStringList{QStringLiteral("trellun.sdb")});
+    // The lock file aside, where the folder of the books could hold one.
+    QStringList made{QStringLiteral("trellun.sdb")};
+    if (lock.isHeld() && QFileInfo(lock.path()).absolutePath() == dir.filePath(QStringLiteral("DB")))
+        made << QStringLiteral("trellun.sdb.lock");
+    QCOMPARE(QDir(dir.filePath(QStringLiteral("DB"))).entryList(QDir::Files | QDir::System | QDir::Hidden), made);
     QCOMPARE(QFileInfo(database).size(), 0);
 }
 
@@ -872,9 +1196,10 @@ void FoundationTest::programThatCannotWriteItsDatabaseSaysSoBeforeItsWindow_data
 
 // The program itself, started where its database folder cannot be written:
 // it names that folder and the cause before its main window and waits at
-// the box to end, having made nothing. Where its own folder cannot be
-// written either no lock can be taken, and that is no sign of a running copy:
-// the start goes on to the same refusal (its log, made beforehand, shows it).
+// the box to end, having made nothing. No lock file can be made beside the
+// books there, and that is no sign of a running copy: the start goes on to
+// the refusal, also where its own folder cannot be written (its log, made
+// beforehand, shows it).
 void FoundationTest::programThatCannotWriteItsDatabaseSaysSoBeforeItsWindow()
 {
     QFETCH(bool, programFolderWritable);
@@ -897,10 +1222,8 @@ void FoundationTest::programThatCannotWriteItsDatabaseSaysSoBeforeItsWindow()
              qPrintable(texts[1]));
     QCOMPARE(texts[2], QStringLiteral("LogFile: Close"));
     QCOMPARE(QDir(dir.filePath(QStringLiteral("DB"))).entryList(QDir::Files | QDir::System | QDir::Hidden), QStringList{});
-    QStringList made{QStringLiteral("trellun"), QStringLiteral("trellun.log")};
-    if (programFolderWritable)
-        made.insert(1, QStringLiteral("trellun.lock"));
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::System | QDir::Hidden), made);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::System | QDir::Hidden),
+             (QStringList{QStringLiteral("trellun"), QStringLiteral("trellun.log")}));
 }
 
 void FoundationTest::scrambleFixedVector()
@@ -1100,7 +1423,7 @@ int startWorker(int argc, char *argv[])
     std::getline(std::cin, line);
     ProgramLock lock;
     const bool running = PrepareStart(QString::fromLocal8Bit(argv[2]), lock);
-    std::printf("%s\n", running ? "running" : box.toUtf8().constData());
+    std::printf("%s\n", running ? "running" : oneLine(box).toUtf8().constData());
     std::fflush(stdout);
     while (std::cin.get() != EOF) {
     }

@@ -6,6 +6,7 @@
 #include "core/base/IniFile.h"
 #include "core/base/Options.h"
 #include "core/base/Passwords.h"
+#include "core/base/ProgramLock.h"
 #include "core/db/MissingDatabase.h"
 #include "core/db/Schema.h"
 #include "app/StartUp.h"
@@ -170,16 +171,16 @@ void StartBooksTest::databaseFileIsInspectedWithoutWriting_data()
     QTest::addColumn<QString>("make");
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("target"); // relative to the folder; empty: none named
-    QTest::newRow("missing") << "" << int(DatabaseFileState::Missing) << "";
-    QTest::newRow("link to a missing file") << "link" << int(DatabaseFileState::LinkToMissing) << "elsewhere/books.sdb";
-    QTest::newRow("link to a link to a missing file") << "link chain" << int(DatabaseFileState::LinkToMissing) << "elsewhere/books.sdb";
-    QTest::newRow("link into a missing folder") << "link into gone folder" << int(DatabaseFileState::LinkToMissing) << "gone/books.sdb";
-    QTest::newRow("empty file") << "empty" << int(DatabaseFileState::EmptyFile) << "";
-    QTest::newRow("link to an empty file") << "link to empty" << int(DatabaseFileState::EmptyFile) << "";
-    QTest::newRow("plain file without tables") << "no tables" << int(DatabaseFileState::NoTables) << "";
-    QTest::newRow("books") << "books" << int(DatabaseFileState::Present) << "";
-    QTest::newRow("not a database") << "garbage" << int(DatabaseFileState::Present) << "";
-    QTest::newRow("folder") << "folder" << int(DatabaseFileState::Present) << "";
+    QTest::newRow("missing") << "" << int(DatabaseFileState::Kind::Missing) << "";
+    QTest::newRow("link to a missing file") << "link" << int(DatabaseFileState::Kind::LinkToMissing) << "elsewhere/books.sdb";
+    QTest::newRow("link to a link to a missing file") << "link chain" << int(DatabaseFileState::Kind::LinkToMissing) << "elsewhere/books.sdb";
+    QTest::newRow("link into a missing folder") << "link into gone folder" << int(DatabaseFileState::Kind::LinkToMissing) << "gone/books.sdb";
+    QTest::newRow("empty file") << "empty" << int(DatabaseFileState::Kind::EmptyFile) << "";
+    QTest::newRow("link to an empty file") << "link to empty" << int(DatabaseFileState::Kind::EmptyFile) << "";
+    QTest::newRow("plain file without tables") << "no tables" << int(DatabaseFileState::Kind::NoTables) << "";
+    QTest::newRow("books") << "books" << int(DatabaseFileState::Kind::Present) << "";
+    QTest::newRow("not a database") << "garbage" << int(DatabaseFileState::Kind::Present) << "";
+    QTest::newRow("folder") << "folder" << int(DatabaseFileState::Kind::Present) << "";
 }
 
 void StartBooksTest::databaseFileIsInspectedWithoutWriting()
@@ -216,7 +217,7 @@ void StartBooksTest::databaseFileIsInspectedWithoutWriting()
         QVERIFY(QDir().mkdir(path));
     }
     const QByteArray before = readAll(path);
-    const DatabaseFileState state = InspectDatabaseFile(path);
+    const DatabaseFileState state = InspectDatabaseFile(path, FinalLinkTarget(path));
     QCOMPARE(int(state.kind), kind);
     QCOMPARE(state.target, target.isEmpty() ? QString() : QDir::cleanPath(dir.filePath(target)));
     QCOMPARE(readAll(path), before);
@@ -262,6 +263,10 @@ void StartBooksTest::missingBooksAreAskedFor()
         } else if (make == QLatin1String("link")) {
             QVERIFY(QFile::link(target, DBFilePath));
         }
+        // The start, with the books as they are now.
+        CloseLogFile(false);
+        QVERIFY(InitializeVars(program.path(QStringLiteral("trellun"))));
+        ReadOptions();
         const QByteArray before = readAll(DBFilePath);
         const QByteArray settings = readAll(IniFilePath);
         const QStringList filesBefore = QDir(DBDirectory).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
@@ -331,15 +336,17 @@ void StartBooksTest::firstStartAsksNothing()
     QVERIFY(!DatabaseExisted);
 }
 
-// A start that is declined leaves no database folder where it made one, and
-// keeps one that was there.
+// A start that is declined leaves no database folder where it made one (nor
+// the lock file the start made in it), and keeps one that was there.
 void StartBooksTest::declinedStartLeavesNoDatabaseFolder()
 {
     ProgramFolder program;
     writeUsedSettings();
     QVERIFY(QDir().rmdir(DBDirectory));
     CloseLogFile(false);
-    QVERIFY(InitializeVars(program.path(QStringLiteral("trellun"))));
+    ProgramLock lock;
+    QVERIFY(PrepareStart(program.path(QStringLiteral("trellun")), lock));
+    QVERIFY(lock.isHeld());
     QVERIFY(DBDirectoryMadeAtStart);
     QVERIFY(QFileInfo(DBDirectory).isDir());
     ReadOptions();

@@ -53,10 +53,16 @@ void EndProgram(int exitCode)
     std::_Exit(exitCode);
 }
 
-void FatalError(const QString &logEntry, const QString &message, QObject *owner)
+bool RefuseStart(const QString &logEntry, const QString &message, QObject *owner)
 {
     WriteLog(logEntry);
     CloseLogFile(false);
     ShowMessageDialog(owner, MessageKind::Error, message);
+    return false;
+}
+
+void FatalError(const QString &logEntry, const QString &message, QObject *owner)
+{
+    RefuseStart(logEntry, message, owner);
     EndProgram(1);
 }

@@ -31,6 +31,8 @@ QuestionHandler SetQuestionHandler(QuestionHandler handler);
 using EndProgramHandler = std::function<void(int exitCode)>;
 EndProgramHandler SetEndProgramHandler(EndProgramHandler handler);
 
-// A fatal condition: logs the entry, closes the log (keeping the file), shows
-// the error box (owned by owner) and ends the program.
+// A start refused: logs the entry, closes the log (keeping the file) and
+// shows the error box; returns false, for the caller to end the start.
+bool RefuseStart(const QString &logEntry, const QString &message, QObject *owner = nullptr);
+// A fatal condition: as RefuseStart, and then the program ends.
 [[noreturn]] void FatalError(const QString &logEntry, const QString &message, QObject *owner = nullptr);

@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -20,6 +21,9 @@ const QString kPrefix = QStringLiteral(".trellun-");
 const QString kSuffix = QStringLiteral(".tmp");
 const QString kJournal = QStringLiteral("-journal");
 constexpr mode_t kOwnerOnly = S_IRUSR | S_IWUSR;
+// The links followed in a row before a path counts as a loop, as the system
+// counts them.
+constexpr int kMaxLinks = 40;
 
 FileCallFault fileCallFault;
 
@@ -132,21 +136,47 @@ void RemoveLeftoverTemporaries(const QString &dir)
     }
 }
 
-QString FinalLinkTarget(const QString &path)
+QString FinalLinkTarget(const QString &path, int *error)
 {
-    const QFileInfo info(path);
-    if (info.exists())
-        return info.canonicalFilePath();
-    // A link to a missing file: followed link by link to the name it ends at.
-    QString current = info.absoluteFilePath();
-    for (int depth = 0; depth < 40; ++depth) {
-        QByteArray target(4096, '\0');
-        const ssize_t n = ::readlink(Native(current).constData(), target.data(), size_t(target.size()));
-        if (n <= 0)
+    // Each link's target is read against the folder the link is in, as the
+    // system reaches it (that folder's own links followed), never by cutting
+    // ".." off the text.
+    QString current = QFileInfo(path).absoluteFilePath();
+    int rc = ELOOP; // more links than the system itself follows
+    for (int links = 0; links <= kMaxLinks; ++links) {
+        const qsizetype slash = current.lastIndexOf(QLatin1Char('/'));
+        const QString name = current.mid(slash + 1);
+        char *real = ::realpath(Native(slash > 0 ? current.left(slash) : QStringLiteral("/")).constData(), nullptr);
+        if (!real) {
+            rc = errno;
             break;
+        }
+        QString folder = QFile::decodeName(real);
+        std::free(real);
+        if (folder.endsWith(QLatin1Char('/')))
+            folder.chop(1);
+        current = folder + QLatin1Char('/') + name;
+        struct stat st;
+        if (::lstat(Native(current).constData(), &st) != 0) {
+            rc = errno == ENOENT ? 0 : errno; // a missing file: the name it would have
+            break;
+        }
+        if (!S_ISLNK(st.st_mode)) {
+            rc = 0;
+            break;
+        }
+        QByteArray target(qsizetype(st.st_size) + 256, '\0');
+        const ssize_t n = ::readlink(Native(current).constData(), target.data(), size_t(target.size()));
+        if (n <= 0 || n >= target.size()) {
+            rc = n < 0 ? errno : EIO;
+            break;
+        }
         target.truncate(n);
-        current = QDir::cleanPath(QDir(QFileInfo(current).absolutePath()).absoluteFilePath(QFile::decodeName(target)));
+        const QString next = QFile::decodeName(target);
+        current = next.startsWith(QLatin1Char('/')) ? next : folder + QLatin1Char('/') + next;
     }
+    if (error)
+        *error = rc;
     return current;
 }
 

@@ -24,9 +24,14 @@ void RemoveProgramTemporary(const QString &path);
 void RemoveLeftoverTemporaries(const QString &dir);
 
 // The file that path names at the end of its symbolic links, however many
-// there are: the path itself, made absolute, when it is no link; the last
-// target named when it is missing.
-QString FinalLinkTarget(const QString &path);
+// there are, with the links of its folders followed too (a relative link is
+// read against the folder it is in): the one name the program gives a file
+// it reaches through links. A missing file at the end of the links is named
+// where it would be. *error, when given, is 0 then; else it says why the
+// file has no such name, and the path returned is as far as the links led:
+// ELOOP for links that lead round in a loop, ENOENT or ENOTDIR for a link
+// into a folder that is gone, EACCES for a folder that may not be searched.
+QString FinalLinkTarget(const QString &path, int *error = nullptr);
 // Whether the file that path names (FinalLinkTarget) can be replaced as the
 // program replaces a file it must be able to put back: a temporary made
 // beside it and given a second name there. Leaves nothing behind; false, with

@@ -37,6 +37,8 @@ QString HelpFilePath;
 QString LogFilePath;
 QString DBDirectory;
 QString DBFilePath;
+QString DBFileTarget;
+int DBFileTargetError = 0;
 bool DBDirectoryMadeAtStart = false;
 
 void ResetVarsToDefaults()
@@ -84,29 +86,29 @@ void ComputePaths(const QString &executablePath)
     DBFilePath = DBDirectory + ChangeFileExt(ProgramName, QStringLiteral(".sdb"));
 }
 
-namespace {
-// A start-up check failed: logged, the log kept, the user told.
-bool RefuseStart(const QString &logEntry, const QString &message)
-{
-    WriteLog(logEntry);
-    CloseLogFile(false);
-    ShowMessageDialog(nullptr, MessageKind::Error, message);
-    return false;
-}
-} // namespace
-
-bool InitializeVars(const QString &executablePath)
+bool InitializeVars(const QString &executablePath, const std::function<bool()> &beforeLog)
 {
     ResetVarsToDefaults();
     ComputePaths(executablePath);
     const QString dbFile = DBFilePath;
     DBFilePath.clear(); // known only once the directory exists
+    DBFileTarget.clear();
+    DBFileTargetError = 0;
+    // The folder is made before the log is opened, so that where the books
+    // are is known before a copy that runs with them is looked for. Another
+    // start making it at the same instant is no failure.
+    DBDirectoryMadeAtStart = !QFileInfo(DBDirectory).isDir() && QDir().mkdir(DBDirectory);
+    const bool folderReady = QFileInfo(DBDirectory).isDir();
+    if (folderReady) {
+        DBFilePath = dbFile;
+        LocateBooks();
+    }
+    if (beforeLog && !beforeLog())
+        return false;
     OpenLogFile();
-    DBDirectoryMadeAtStart = !QFileInfo(DBDirectory).isDir(); // and made now, or the start ends here
-    if (DBDirectoryMadeAtStart && !QDir().mkdir(DBDirectory))
+    if (!folderReady)
         return RefuseStart(QStringLiteral("Can't create ") + DBDirectory,
                            QStringLiteral("Не удаётся создать директорию\r\n") + DBDirectory + QStringLiteral("!"));
-    DBFilePath = dbFile;
     // Written over, an unreadable settings file would lose the stored passwords.
     if (!SettingsFileReadable(IniFilePath))
         return RefuseStart(QStringLiteral("Can't read ") + IniFilePath,
@@ -119,6 +121,12 @@ bool InitializeVars(const QString &executablePath)
         WriteLog(QStringLiteral("Settings file cannot be made private: ") + why);
     RemoveLeftoverTemporaries(ProgramDirectory);
     return true;
+}
+
+void LocateBooks()
+{
+    DBFileTargetError = 0;
+    DBFileTarget = FinalLinkTarget(DBFilePath, &DBFileTargetError);
 }
 
 void FinalizeVars()

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariant>
 #include <cstdint>
+#include <functional>
 
 // The mode of an edit form: it shows a record, changes it, or adds one.
 enum class FormMode : std::uint8_t { View, Edit, Add };
@@ -50,18 +51,27 @@ extern QString HelpFilePath;
 extern QString LogFilePath;
 extern QString DBDirectory;      // with trailing separator
 extern QString DBFilePath;
+// The file DBFilePath finally names, its links followed (FinalLinkTarget),
+// worked out once at start: the one name under which the lock, the checks,
+// the connection, a password change and the backup know the books.
+extern QString DBFileTarget;
+// Why DBFilePath's links name no file (FinalLinkTarget's error); 0 when they do.
+extern int DBFileTargetError;
 // InitializeVars made the database directory, which did not exist before.
 extern bool DBDirectoryMadeAtStart;
 
 // The database folder's name inside the program folder.
 inline const QString kDBFolderName = QStringLiteral("DB");
 
-// Sets the defaults, derives the paths from the executable, opens the log,
-// makes sure the database directory exists and that the settings file, if
-// there is one, can be read. Returns false when the directory cannot be
-// created or the settings file cannot be read; the error has then been logged
-// and shown, and the caller must end the program.
-bool InitializeVars(const QString &executablePath);
+// Sets the defaults, derives the paths from the executable, makes sure the
+// database directory exists and works out DBFileTarget, opens the log, and
+// checks that the settings file, if there is one, can be read. Returns false
+// when the directory cannot be created or the settings file cannot be read;
+// the error has then been logged and shown, and the caller must end the
+// program. `beforeLog`, when given, runs just before the log is opened (and
+// emptied), with the paths known; when it returns false, so does this, with
+// the log untouched.
+bool InitializeVars(const QString &executablePath, const std::function<bool()> &beforeLog = {});
 void FinalizeVars();
 
 // Resets the state to the initial values (no paths, no log); used by tests.
@@ -71,3 +81,6 @@ void ResetVarsToDefaults();
 QString ChangeFileExt(const QString &fileName, const QString &ext);
 // Derives every path from the full path of the executable.
 void ComputePaths(const QString &executablePath);
+// Works out DBFileTarget and DBFileTargetError from DBFilePath as the links
+// stand now; InitializeVars does it once at start.
+void LocateBooks();

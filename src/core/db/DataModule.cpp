@@ -5,6 +5,7 @@
 #include "core/base/Log.h"
 #include "core/base/Options.h"
 #include "core/base/Passwords.h"
+#include "core/base/ProgramLock.h"
 #include "core/base/SqlFormat.h"
 #include "core/db/CipherCheck.h"
 #include "core/db/Schema.h"
@@ -362,18 +363,6 @@ void BackupDatabase(Database &source, const QString &target, const QString &key)
     ReplaceFile(tmp, file);
 }
 
-bool IsSameFile(const QString &a, const QString &b)
-{
-    const auto canonical = [](const QString &p) {
-        const QFileInfo fi(p);
-        if (fi.exists())
-            return fi.canonicalFilePath();
-        const QString dir = fi.absoluteDir().canonicalPath();
-        return (dir.isEmpty() ? fi.absolutePath() : dir) + QLatin1Char('/') + fi.fileName();
-    };
-    return canonical(a) == canonical(b);
-}
-
 TMainDataModule::TMainDataModule()
 {
     if (MainDataModule)
@@ -419,12 +408,15 @@ void TMainDataModule::setEnteredPassword(const QString &password) { m_entered = 
 
 void TMainDataModule::beforeConnect(const ProgressCallback &checkProgress)
 {
-    const QFileInfo file(DBFilePath);
+    // The file the database path's links name, worked out at start: what the
+    // lock covers is what is opened, whatever the links say meanwhile.
+    const QString path = DBFileTarget;
+    const QFileInfo file(path);
     DatabaseExisted = file.exists();
     if (DatabaseExisted && !file.isFile())
         throw DbOpenError(DbOpenError::Kind::NotAFile, QStringLiteral("the database path is not a file"));
     if (DatabaseExisted) {
-        QFile probe(DBFilePath);
+        QFile probe(path);
         if (!probe.open(QIODevice::ReadOnly))
             throw DbOpenError(DbOpenError::Kind::Unreadable, probe.errorString());
     }
@@ -450,7 +442,7 @@ void TMainDataModule::beforeConnect(const ProgressCallback &checkProgress)
     }
     if (m_entered)
         candidates.push_back({*m_entered, ScramblePassword(*m_entered, 1)});
-    const bool plainFile = DatabaseExisted && file.size() > 0 && HasPlainHeader(DBFilePath);
+    const bool plainFile = DatabaseExisted && file.size() > 0 && HasPlainHeader(path);
     // An encrypted file shorter than a page or ending inside one was cut
     // short: no key can make a database of it.
     if (DatabaseExisted && file.size() > 0 && !plainFile) {
@@ -466,7 +458,7 @@ void TMainDataModule::beforeConnect(const ProgressCallback &checkProgress)
         key = Candidate{};
     } else {
         for (const Candidate &c : candidates)
-            if (CheckDatabasePassword(DBFilePath, c.password) != kEncrypted) {
+            if (CheckDatabasePassword(path, c.password) != kEncrypted) {
                 key = c;
                 break;
             }
@@ -480,8 +472,8 @@ void TMainDataModule::beforeConnect(const ProgressCallback &checkProgress)
         // Told apart from a wrong password by the file's bytes: a plain
         // database that lost its header, or an encrypted file whose key is
         // at hand and which the engine refuses all the same.
-        const auto fits = [](const Candidate &c) { return PasswordFitsEncryptedFile(DBFilePath, c.password); };
-        if (IsLaidOutAsPlainDatabase(DBFilePath) || std::any_of(candidates.begin(), candidates.end(), fits))
+        const auto fits = [&path](const Candidate &c) { return PasswordFitsEncryptedFile(path, c.password); };
+        if (IsLaidOutAsPlainDatabase(path) || std::any_of(candidates.begin(), candidates.end(), fits))
             throw DbOpenError(DbOpenError::Kind::DamagedFirstPage, QStringLiteral("the first page of the database file is damaged"));
         throw DbOpenError(DbOpenError::Kind::WrongPassword, QStringLiteral("the password does not open the database"));
     }
@@ -490,17 +482,19 @@ void TMainDataModule::beforeConnect(const ProgressCallback &checkProgress)
 
     if (DatabaseExisted) {
         QString why;
-        if (!MakeOwnerOnly(DBFilePath, &why))
+        if (!MakeOwnerOnly(path, &why))
             WriteLog(QStringLiteral("Database file cannot be made private: ") + why);
     } else {
         // Created owner-only before anything goes in; the engine takes an
         // empty file for a new database, and its journals take its mode. A
-        // link to a missing file gets that file (O_EXCL does not follow it).
-        const int fd = ::open(QFile::encodeName(FinalLinkTarget(DBFilePath)).constData(), O_WRONLY | O_CREAT | O_EXCL, kOwnerOnly);
+        // link to a missing file gets that file where the link leads.
+        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kOwnerOnly);
         if (fd >= 0)
             ::close(fd);
     }
-    m_db.open(DBFilePath, m_password, Database::OpenMode::ReadWriteCreate);
+    m_db.open(path, m_password, Database::OpenMode::ReadWriteCreate);
+    if (!DatabaseExisted)
+        RetakeBooksFileLock();
     if (DatabaseExisted) {
         if (!CheckDatabaseAtStart(m_db, checkProgress))
             throw DbOpenError(DbOpenError::Kind::Damaged, QStringLiteral("the integrity check failed"));
@@ -542,7 +536,7 @@ void TMainDataModule::removeLeftoverCopies()
     // it; some may hold the data unencrypted.
     const QString folder = QFileInfo(DBFilePath).absolutePath();
     RemoveLeftoverTemporaries(folder);
-    const QString fileFolder = QFileInfo(FinalLinkTarget(DBFilePath)).absolutePath();
+    const QString fileFolder = QFileInfo(DBFileTarget).absolutePath();
     if (QFileInfo(fileFolder) != QFileInfo(folder))
         RemoveLeftoverTemporaries(fileFolder);
 }
@@ -552,7 +546,7 @@ void TMainDataModule::checkPasswordChange() const
     QString why;
     if (!SettingsFileWritable(IniFilePath, &why))
         throw PasswordChangeRefused(PasswordChangeRefused::SettingsNotWritable, QStringLiteral("cannot write the settings file: ") + why);
-    if (!CanReplaceKeepingOld(DBFilePath, &why))
+    if (!CanReplaceKeepingOld(DBFileTarget, &why))
         throw PasswordChangeRefused(PasswordChangeRefused::FileNotReplaceable,
                                     QStringLiteral("cannot replace the database file: ") + why);
 }
@@ -568,7 +562,7 @@ void TMainDataModule::changeDatabasePassword(const QString &newPassword)
     const QString oldScrambled = DatabasePassword;
     // A link stays: the file it names is the one replaced, by a copy
     // written beside it.
-    const QString file = FinalLinkTarget(DBFilePath);
+    const QString file = DBFileTarget;
     // First the settings learn the new password as pending, so that a start
     // after a kill at any later instant finds the key the file has.
     if (!RecordPendingDatabasePassword(scrambled))
@@ -590,6 +584,7 @@ void TMainDataModule::changeDatabasePassword(const QString &newPassword)
         ReplaceFile(copy, file);
         copy.clear();
         replaced = true;
+        RetakeBooksFileLock();
         PasswordChangeStep("renamed");
         reopen(newPassword);
         PasswordChangeStep("reopened");
@@ -602,6 +597,7 @@ void TMainDataModule::changeDatabasePassword(const QString &newPassword)
         if (replaced) {
             std::rename(QFile::encodeName(kept).constData(), QFile::encodeName(file).constData());
             SyncDirectory(QFileInfo(file).absolutePath());
+            RetakeBooksFileLock();
         } else if (!kept.isEmpty()) {
             RemoveFile(kept);
         }
@@ -622,7 +618,7 @@ void TMainDataModule::changeDatabasePassword(const QString &newPassword)
 
 void TMainDataModule::reopen(const QString &password)
 {
-    m_db.open(DBFilePath, password, Database::OpenMode::ReadWrite);
+    m_db.open(DBFileTarget, password, Database::OpenMode::ReadWrite);
     RegisterSqlFunctions(m_db);
     if (!ReadsSchema(m_db))
         throw DbError(QStringLiteral("the database does not open with its password"));
@@ -630,7 +626,7 @@ void TMainDataModule::reopen(const QString &password)
 
 bool TMainDataModule::backup(const QString &target)
 {
-    if (IsSameFile(target, DBFilePath))
+    if (FinalLinkTarget(target) == DBFileTarget)
         return false;
     BackupDatabase(connection(), target, m_password);
     return true;

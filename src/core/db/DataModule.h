@@ -86,8 +86,6 @@ PasswordChangeFault SetPasswordChangeFault(PasswordChangeFault fault);
 // stays). Temporaries that an earlier backup left in that file's folder go
 // first; a failed backup leaves none.
 void BackupDatabase(Database &source, const QString &target, const QString &key);
-// The same file for the user: compares canonical paths (links resolved).
-bool IsSameFile(const QString &a, const QString &b);
 
 // The program's one data module: made once by the program entry (a second
 // one while it lives is refused), reachable through MainDataModule and DB().

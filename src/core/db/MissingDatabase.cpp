@@ -1,6 +1,5 @@
 #include "core/db/MissingDatabase.h"
 
-#include "core/base/FileWrites.h"
 #include "core/base/IniFile.h"
 #include "core/base/Options.h"
 #include "core/db/CipherCheck.h"
@@ -31,26 +30,26 @@ bool PlainWithoutTables(const QString &path)
 }
 } // namespace
 
-DatabaseFileState InspectDatabaseFile(const QString &path)
+DatabaseFileState InspectDatabaseFile(const QString &path, const QString &finalFile)
 {
     const QByteArray name = QFile::encodeName(path);
     struct stat link;
     if (::lstat(name.constData(), &link) != 0)
-        return {IsGone(errno) ? DatabaseFileState::Missing : DatabaseFileState::Present, {}};
+        return {IsGone(errno) ? DatabaseFileState::Kind::Missing : DatabaseFileState::Kind::Present, {}};
     struct stat file;
     if (::stat(name.constData(), &file) != 0) {
         // Only a link gets here: its own entry exists, what it names does not
         // (or cannot be reached, which the opening reports).
         if (S_ISLNK(link.st_mode) && IsGone(errno))
-            return {DatabaseFileState::LinkToMissing, FinalLinkTarget(path)};
+            return {DatabaseFileState::Kind::LinkToMissing, finalFile};
         return {};
     }
     if (!S_ISREG(file.st_mode))
         return {};
     if (file.st_size == 0)
-        return {DatabaseFileState::EmptyFile, {}};
+        return {DatabaseFileState::Kind::EmptyFile, {}};
     if (PlainWithoutTables(path))
-        return {DatabaseFileState::NoTables, {}};
+        return {DatabaseFileState::Kind::NoTables, {}};
     return {};
 }
 

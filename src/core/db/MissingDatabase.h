@@ -7,20 +7,21 @@
 #include <QString>
 
 struct DatabaseFileState {
-    enum Kind {
+    enum class Kind {
         Present,       // a file with tables, or one that only opening it can judge (encrypted, damaged, unreadable)
         Missing,       // nothing at the path
         LinkToMissing, // a symbolic link whose target is gone (`target` names it)
         EmptyFile,     // a file of 0 bytes
         NoTables,      // a plain database file without a single table
     };
-    Kind kind = Present;
+    Kind kind = Kind::Present;
     QString target; // for LinkToMissing: the missing file the link leads to
 };
 
 // Looks at the database path without writing anything and without following
-// a link to create its target.
-DatabaseFileState InspectDatabaseFile(const QString &path);
+// a link to create its target; `finalFile` is the file its links name
+// (FinalLinkTarget), which a link to a missing file names as its target.
+DatabaseFileState InspectDatabaseFile(const QString &path, const QString &finalFile);
 
 // Whether the settings file shows that the program has run in its folder: it
 // holds a value of any key the program writes. Every key counts except

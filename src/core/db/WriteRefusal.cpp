@@ -24,13 +24,12 @@ int WriteAccessError(const QString &path, int mode)
 std::optional<WriteRefusal> DatabaseWriteRefusal(const QString &databasePath)
 {
     const QFileInfo file(databasePath);
-    QString folder = file.absolutePath();
+    const QString folder = file.absolutePath();
     if (file.exists()) {
         if (!file.isFile() || WriteAccessError(databasePath, R_OK) != 0)
             return std::nullopt;
         if (const int error = WriteAccessError(databasePath, W_OK))
             return WriteRefusal{databasePath, false, error};
-        folder = QFileInfo(file.canonicalFilePath()).absolutePath();
     }
     if (const int error = WriteAccessError(folder, W_OK | X_OK))
         return WriteRefusal{QDir::toNativeSeparators(folder) + QDir::separator(), true, error};

@@ -15,8 +15,9 @@ struct WriteRefusal {
 };
 
 // Checks, without writing, that the database file (when there is one) and
-// the folder of the file a link names (else the database's own folder) can
-// be written by this process. A file that cannot be read either is left to
+// its folder can be written by this process; `databasePath` is the file at
+// the end of the database path's links (DBFileTarget), in whose folder the
+// engine writes its journal. A file that cannot be read either is left to
 // the connection's own check, which names that.
 std::optional<WriteRefusal> DatabaseWriteRefusal(const QString &databasePath);
 

@@ -2,7 +2,6 @@
 
 #include "core/widgets/BusyCursor.h"
 #include "core/base/Dialogs.h"
-#include "core/base/FileWrites.h"
 #include "core/base/IniFile.h"
 #include "core/base/Log.h"
 #include "core/base/Options.h"
@@ -239,7 +238,7 @@ void TOptionsForm::RefreshDatabaseInfo()
 {
     lb_DriverVal->setText(QStringLiteral("SQLite"));
     lb_StringVal->setText(QStringLiteral("Unicode"));
-    const QString answer = CheckDatabasePassword(DBFilePath, UnscramblePassword(DatabasePassword, 1));
+    const QString answer = CheckDatabasePassword(DBFileTarget, UnscramblePassword(DatabasePassword, 1));
     const bool encrypted = answer != kUnencrypted;
     lb_CryptVal->setText(encrypted ? answer : QStringLiteral("Отключено"));
     btn_Encrypt->setEnabled(!encrypted);
@@ -253,7 +252,7 @@ void TOptionsForm::RefusePasswordChange(const PasswordChangeRefused &refusal, co
     const QString why = refusal.cause() == PasswordChangeRefused::SettingsNotWritable
                             ? QStringLiteral("Файл настроек\r\n") + IniFilePath
                                   + QStringLiteral("\r\nнедоступен для записи: пароль базы данных не может быть в нём сохранён.")
-                            : QStringLiteral("Файл базы данных\r\n") + FinalLinkTarget(DBFilePath)
+                            : QStringLiteral("Файл базы данных\r\n") + DBFileTarget
                                   + QStringLiteral("\r\nне может быть заменён в папке, где он находится:\r\nнет права на запись "
                                                    "в неё, или её файловая система этого не позволяет.");
     ShowMessageDialog(this, MessageKind::Warning, why + QStringLiteral("\r\n") + notDone);
