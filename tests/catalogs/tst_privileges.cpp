@@ -69,20 +69,6 @@ void typeDiscount(QTableWidget *grid, int row, const QString &text, Qt::Keyboard
     QTest::keyClick(editor, Qt::Key_Return);
     QCoreApplication::processEvents(); // the grid takes the value after the key
 }
-
-// Types text key by key into whichever control of the form has the focus;
-// "\b" is the Backspace key.
-void typeIntoFocus(QWidget *form, const QString &text)
-{
-    for (QChar c : text) {
-        QWidget *target = form->focusWidget();
-        QVERIFY(target);
-        if (c == QLatin1Char('\b'))
-            QTest::keyClick(target, Qt::Key_Backspace);
-        else
-            typeText(target, QString(c));
-    }
-}
 } // namespace
 
 class PrivilegesTest : public QObject
@@ -248,26 +234,20 @@ void PrivilegesTest::warningGivesTheCellBackToTheKeys()
     whenModal([&](QWidget *) {
         RealMessageBoxes boxes;
         QVERIFY(waitForActiveWindow(&form));
-        // Keys go to the focused control, or to the form while none has the focus.
-        const auto press = [&form](Qt::Key key) {
-            QWidget *target = QApplication::focusWidget();
-            QTest::keyClick(target ? target : &form, key);
-            QCoreApplication::processEvents(); // the grid takes a value after the key
-        };
         form.Grid->setFocus();
         QCOMPARE(form.Grid->currentColumn(), 1);
         typeIntoFocus(&form, typed);
         if (boxes.texts.isEmpty())
-            press(Qt::Key_Return);
+            keyIntoFocus(&form, Qt::Key_Return);
         QTRY_VERIFY(!boxes.texts.isEmpty());
         QVERIFY(waitForActiveWindow(&form));
         QWidget *focused = QApplication::focusWidget();
         focusAfterBox = focused ? focused->objectName() : QString();
         warnings = boxes.texts;
-        press(Qt::Key_Down);
+        keyIntoFocus(&form, Qt::Key_Down);
         typeIntoFocus(&form, QStringLiteral("10"));
-        press(Qt::Key_Return);
-        press(Qt::Key_Return);
+        keyIntoFocus(&form, Qt::Key_Return);
+        keyIntoFocus(&form, Qt::Key_Return);
         openAfterEnter = form.isVisible();
         rows = gridRows(form.Grid);
         if (form.isVisible())

@@ -47,3 +47,26 @@ struct RealMessageBoxes {
     RealMessageBoxes(const RealMessageBoxes &) = delete;
     RealMessageBoxes &operator=(const RealMessageBoxes &) = delete;
 };
+
+// Types text key by key into whichever control of the form has the focus;
+// "\b" is the Backspace key.
+inline void typeIntoFocus(QWidget *form, const QString &text)
+{
+    for (QChar c : text) {
+        QWidget *target = form->focusWidget();
+        QVERIFY(target);
+        if (c == QLatin1Char('\b'))
+            QTest::keyClick(target, Qt::Key_Backspace);
+        else
+            typeText(target, QString(c));
+    }
+}
+
+// A key to the focused control, or to the form while none has the focus;
+// what the key changes is taken before the next one.
+inline void keyIntoFocus(QWidget *form, Qt::Key key)
+{
+    QWidget *target = QApplication::focusWidget();
+    QTest::keyClick(target ? target : form, key);
+    QCoreApplication::processEvents();
+}

@@ -15,6 +15,7 @@
 #include "core/widgets/ListFrame.h"
 #include "core/widgets/SearchDialog.h"
 #include "GridTestSupport.h"
+#include "RealMessageBoxes.h"
 #include "TestSupport.h"
 
 #include <QCheckBox>
@@ -194,6 +195,8 @@ private slots:
     void searchDialogButtonFollowsText();
     void searchDialogRefusesWords_data();
     void searchDialogRefusesWords();
+    void searchWarningGivesTheTextBack_data();
+    void searchWarningGivesTheTextBack();
     void searchDialogAcceptsTextAsTyped();
     void searchDialogCancels_data();
     void searchDialogCancels();
@@ -309,6 +312,46 @@ void GridHelpersTest::searchDialogRefusesWords()
     QCOMPARE(dialogs.boxes[0].kind, MessageKind::Warning);
     QVERIFY(form.isVisible());
     QCOMPARE(SearchText, QStringLiteral("прежний"));
+}
+
+void GridHelpersTest::searchWarningGivesTheTextBack_data()
+{
+    QTest::addColumn<bool>("click"); // on «Найти», else Enter in the text
+    QTest::newRow("Enter") << false;
+    QTest::newRow("click on the button") << true;
+}
+
+// After the refused word's warning, shown in the real box and closed with
+// Enter, the text has the focus and is selected: the next keys replace it,
+// and Enter looks the new text up.
+void GridHelpersTest::searchWarningGivesTheTextBack()
+{
+    QFETCH(bool, click);
+    DialogRecorder dialogs;
+    SearchText = QString();
+    TSearchDialogForm form;
+    QStringList warnings;
+    QString focus;
+    whenModal([&](QWidget *) {
+        RealMessageBoxes boxes;
+        QVERIFY(waitForActiveWindow(&form));
+        typeIntoFocus(&form, QStringLiteral("drop table"));
+        if (click)
+            QTest::mouseClick(form.btn_Search, Qt::LeftButton);
+        else
+            keyIntoFocus(&form, Qt::Key_Return);
+        QTRY_VERIFY(!boxes.texts.isEmpty());
+        QVERIFY(waitForActiveWindow(&form));
+        focus = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+        typeIntoFocus(&form, QStringLiteral("Иванов"));
+        keyIntoFocus(&form, Qt::Key_Return);
+        warnings = boxes.texts;
+    });
+    const int result = form.exec();
+    QCOMPARE(warnings, QStringList{QStringLiteral("Строка для поиска не может содержать слово \"DROP\"!")});
+    QCOMPARE(focus, QStringLiteral("ed_Search"));
+    QCOMPARE(result, 1);
+    QCOMPARE(SearchText, QStringLiteral("Иванов"));
 }
 
 void GridHelpersTest::searchDialogAcceptsTextAsTyped()

@@ -65,6 +65,10 @@ void TSearchDialogForm::SearchClick()
         if (upper.contains(QLatin1String(word))) {
             ShowMessageDialog(this, MessageKind::Warning,
                               QStringLiteral("Строка для поиска не может содержать слово \"%1\"!").arg(QLatin1String(word)));
+            // The text goes back to the keys, whole, so typing replaces it
+            // (a click on «Найти» left the focus on the button).
+            ed_Search->setFocus();
+            ed_Search->selectAll();
             return;
         }
     SearchText = ed_Search->text();
