@@ -150,14 +150,22 @@ bool TGaragesJournalEditRecForm::CheckGarageOwners()
                           !m_garage.hasOwner && !m_garage.hasResponsible ? QStringLiteral("Для гаража не определён хозяин и ответственный!")
                           : !m_garage.hasOwner                           ? QStringLiteral("Для гаража не определён хозяин!")
                                                                          : QStringLiteral("Для гаража не определён ответственный!"));
-        PageControl->setCurrentWidget(tab_Owners);
+        ShowOwnersList();
         return false;
     }
     if (ShowQuestionDialog(this, MessageKind::Question, QStringLiteral("К гаражу не привязано ни одного владельца. Привязать?")) == QuestionAnswer::Yes) {
-        PageControl->setCurrentWidget(tab_Owners);
+        ShowOwnersList();
         return false;
     }
     return true;
+}
+
+void TGaragesJournalEditRecForm::ShowOwnersList()
+{
+    PageControl->setCurrentWidget(tab_Owners);
+    // The keys that follow the box go to the links (a mark, a new link), not
+    // to the button that asked for the save.
+    frm_Owners->Grid->setFocus();
 }
 
 bool TGaragesJournalEditRecForm::CheckFields()

@@ -56,5 +56,7 @@ private:
     GarageContext m_garage;
     // True when saving or leaving may go on.
     bool CheckGarageOwners();
+    // After the rule's warning or question: the owners tab, its list focused.
+    void ShowOwnersList();
     void TabShown(int index);
 };

@@ -23,6 +23,7 @@
 #include "journals/PaymentsJournalFrame.h"
 #include "journals/Journals.h"
 #include "GridTestSupport.h"
+#include "RealMessageBoxes.h"
 #include "TestSupport.h"
 
 #include <QAction>
@@ -81,6 +82,8 @@ private slots:
     void ownerRuleOnSave();
     void noLinksQuestion_data();
     void noLinksQuestion();
+    void ownerRuleFocusesOwnersList_data();
+    void ownerRuleFocusesOwnersList();
     void cancelOfEditedGarageNeedsResponsible();
     void setOwnerMovesMark();
     void savedLinkTakesMarks();
@@ -324,6 +327,46 @@ void GaragesJournalTest::noLinksQuestion()
     });
     QCOMPARE(dialogs->texts(), QStringList{QStringLiteral("К гаражу не привязано ни одного владельца. Привязать?")});
     QCOMPARE(queryInt(*db, "SELECT COUNT(*) FROM tbl_catalog_garages WHERE comment='x'"), answer == QuestionAnswer::Yes ? 0 : 1);
+}
+
+void GaragesJournalTest::ownerRuleFocusesOwnersList_data()
+{
+    QTest::addColumn<bool>("linked"); // a link without the responsible mark, else none
+    QTest::addColumn<QString>("text");
+    QTest::newRow("warning") << true << QStringLiteral("Для гаража не определён ответственный!");
+    QTest::newRow("question answered yes") << false << QStringLiteral("К гаражу не привязано ни одного владельца. Привязать?");
+}
+
+// After the owner rule's warning (shown in the real box) or its question,
+// the owners list has the focus, not «Сохранить» that was clicked.
+void GaragesJournalTest::ownerRuleFocusesOwnersList()
+{
+    QFETCH(bool, linked);
+    QFETCH(QString, text);
+    addGarage(*db, 1, "Г-1", 1);
+    if (linked)
+        addLink(*db, 1, 1, 1, true, false);
+    dialogs->answer = QuestionAnswer::Yes;
+    IniFile(IniFilePath).writeInteger("Garages_Journal_Edit", "Open_Tab", 1);
+    main->act_JournalGarages->trigger();
+    QStringList texts;
+    QString focus;
+    withGarageForm(main->act_RecEdit, [&](TGaragesJournalEditRecForm *form) {
+        RealMessageBoxes boxes;
+        QVERIFY(waitForActiveWindow(form));
+        QTest::mouseClick(form->btn_Save, Qt::LeftButton);
+        QTRY_VERIFY(!(boxes.texts + dialogs->texts()).isEmpty());
+        QVERIFY(waitForActiveWindow(form));
+        texts = boxes.texts + dialogs->texts();
+        const QWidget *focused = QApplication::focusWidget();
+        focus = focused == form->frm_Owners->Grid ? QStringLiteral("the owners list")
+                : focused                         ? focused->objectName()
+                                                  : QString();
+        QCOMPARE(form->PageControl->currentWidget(), form->tab_Owners);
+        QVERIFY(form->isVisible());
+    });
+    QCOMPARE(texts, QStringList{text});
+    QCOMPARE(focus, QStringLiteral("the owners list"));
 }
 
 void GaragesJournalTest::cancelOfEditedGarageNeedsResponsible()
