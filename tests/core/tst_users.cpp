@@ -12,6 +12,7 @@
 #include "core/users/UsersCatalogFrame.h"
 #include "app/Application.h"
 #include "app/MainForm.h"
+#include "RealMessageBoxes.h"
 #include "TestSupport.h"
 
 #include <QAction>
@@ -111,6 +112,7 @@ private slots:
     void signInDialog_data();
     void signInDialog();
     void signInButtonNeedsALogin();
+    void signInRetypedAfterRefusal();
     void legacyPasswordReplacedByHashAtSignIn();
     void unknownAccessLevelRefused_data();
     void unknownAccessLevelRefused();
@@ -264,6 +266,35 @@ void UsersTest::signInButtonNeedsALogin()
     dialog.ed_Login->clear();
     QVERIFY(!dialog.btn_OK->isEnabled());
     QCOMPARE(dialog.ed_Password->echoMode(), QLineEdit::Password);
+}
+
+// After «Неверный логин или пароль!», shown in the real box and closed with
+// Enter, the login is selected: typing the login, Tab and the password
+// again, as a person does, signs in instead of adding to the login.
+void UsersTest::signInRetypedAfterRefusal()
+{
+    addUser(*db, 1, "admin", quickHash("adminpass"), 2);
+    TLoginDialogForm dialog(nullptr);
+    QStringList warnings;
+    const auto signInByKeys = [&dialog](const QString &password) {
+        typeIntoFocus(&dialog, QStringLiteral("admin"));
+        keyIntoFocus(&dialog, Qt::Key_Tab);
+        typeIntoFocus(&dialog, password);
+        keyIntoFocus(&dialog, Qt::Key_Return);
+    };
+    whenModal([&](QWidget *) {
+        RealMessageBoxes boxes;
+        QVERIFY(waitForActiveWindow(&dialog));
+        signInByKeys(QStringLiteral("adminpas"));
+        QTRY_VERIFY(!boxes.texts.isEmpty());
+        QVERIFY(waitForActiveWindow(&dialog));
+        signInByKeys(QStringLiteral("adminpass"));
+        warnings = boxes.texts;
+    });
+    const int result = dialog.exec();
+    QCOMPARE(warnings, QStringList{QStringLiteral("Неверный логин или пароль!")});
+    QCOMPARE(result, 1);
+    QCOMPARE(CurrentUserID, 1);
 }
 
 void UsersTest::legacyPasswordReplacedByHashAtSignIn()

@@ -85,7 +85,10 @@ void TLoginDialogForm::btn_OKClick()
     const std::optional<SignedInUser> user = SignInUser(DB(), ed_Login->text(), ed_Password->text());
     if (!user) {
         ShowMessageDialog(this, MessageKind::Warning, QStringLiteral("Неверный логин или пароль!"));
+        // The login is selected, so that typing it again replaces it instead
+        // of adding to it.
         ed_Login->setFocus();
+        ed_Login->selectAll();
         return;
     }
     CurrentUserID = user->id;
