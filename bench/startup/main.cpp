@@ -203,7 +203,7 @@ int main(int argc, char *argv[])
     const double check = CheckAlone();
 
     // No user defines a full-access one now; nothing else asks.
-    SetQuestionHandler([](QObject *, MessageKind, const QString &) { return QuestionAnswer::No; });
+    SetQuestionHandler([](QObject *, MessageKind, const QString &, QuestionAnswer) { return QuestionAnswer::No; });
     StartWatch watch;
     app.installEventFilter(&watch);
     watch.clock.start();

@@ -147,7 +147,8 @@ void TOrdersCatalogEditRecForm::btn_SaveClick()
         if (m_mode == FormMode::Edit && !termsKept) {
             unpaid = ReadChargeAccruals(DB(), m_recordId, PaymentState::Unpaid);
             if (unpaid.count > 0
-                && ShowQuestionDialog(this, MessageKind::Question, UnpaidAccrualsText(unpaid) + QStringLiteral(" Продолжить?")) != QuestionAnswer::Yes)
+                && ShowQuestionDialog(this, MessageKind::Question, UnpaidAccrualsText(unpaid) + QStringLiteral(" Продолжить?"), QuestionAnswer::No)
+                       != QuestionAnswer::Yes)
                 return;
         }
         result = SaveCharge(DB(), Record(), m_mode == FormMode::Add, termsKept, unpaid, Today(), CurrentUserID);

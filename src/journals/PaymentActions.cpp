@@ -94,7 +94,8 @@ void PaymentActions::unPay()
         return;
     const int top = grid->topRowIndex();
     QWidget *owner = m_host->moneyDialogOwner();
-    if (ShowQuestionDialog(owner, MessageKind::Question, QStringLiteral("Вы действительно хотите отменить оплату?")) != QuestionAnswer::Yes)
+    if (ShowQuestionDialog(owner, MessageKind::Question, QStringLiteral("Вы действительно хотите отменить оплату?"), QuestionAnswer::No)
+        != QuestionAnswer::Yes)
         return;
     const MoneyRefusal refusal = CancelPayment(DB(), id, Today(), CurrentUserID);
     m_host->moneyRefresh(id, PaymentFields, id);

@@ -320,6 +320,7 @@ void CatalogViewsTest::softDeleteMovesFocus()
     main->act_RecDelete->trigger();
     QCOMPARE(dialogs->boxes.size(), 2);
     QCOMPARE(dialogs->boxes[0].text, QStringLiteral("Вы действительно хотите удалить текущую запись?"));
+    QCOMPARE(dialogs->boxes[0].defaultAnswer, QuestionAnswer::No); // a reflexive Enter deletes nothing
     QCOMPARE(dialogs->boxes[1].text, QStringLiteral("Запись успешно удалена!"));
     QCOMPARE(frame->Grid->recordCount(), 3);
     QCOMPARE(frame->Grid->focusedId(), 3); // the row that moved into its place

@@ -300,6 +300,7 @@ void OrdersTest::editDropsUnpaidAccrualsAndAddsMissingDiscountRows()
     });
     main->act_RecEdit->trigger();
     QCOMPARE(dialogs->texts(), QStringList{"Будут удалены неоплаченные начисления: 2 на сумму 200,00. Продолжить?"});
+    QCOMPARE(dialogs->boxes[0].defaultAnswer, QuestionAnswer::No); // a reflexive Enter removes nothing
     Statement q = db->prepare("SELECT order_type_id, order_sum, du FROM tbl_catalog_orders WHERE id=1");
     QVERIFY(q.step());
     QCOMPARE(q.integer("order_type_id"), 1);

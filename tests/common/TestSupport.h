@@ -36,7 +36,12 @@ inline DialogRecorder *currentDialogRecorder = nullptr;
 // Records every message box; questions are answered with `answer`, after
 // `whileAsking` (when set) has run as what happens while the question is open.
 struct DialogRecorder {
-    struct Box { MessageKind kind; QString text; bool question; };
+    struct Box {
+        MessageKind kind;
+        QString text;
+        bool question;
+        QuestionAnswer defaultAnswer = QuestionAnswer::Yes; // Enter's answer to a question
+    };
     QList<Box> boxes;
     QuestionAnswer answer = QuestionAnswer::Yes;
     std::function<void(const QString &question)> whileAsking;
@@ -49,8 +54,8 @@ struct DialogRecorder {
     {
         currentDialogRecorder = this;
         prevMessage = SetMessageHandler([this](QObject *, MessageKind kind, const QString &text) { boxes.append({kind, text, false}); });
-        prevQuestion = SetQuestionHandler([this](QObject *, MessageKind kind, const QString &text) {
-            boxes.append({kind, text, true});
+        prevQuestion = SetQuestionHandler([this](QObject *, MessageKind kind, const QString &text, QuestionAnswer defaultAnswer) {
+            boxes.append({kind, text, true, defaultAnswer});
             if (whileAsking)
                 whileAsking(text);
             return answer;
@@ -382,7 +387,7 @@ inline void InstallUnexpectedDialogGuard()
 {
     QCoreApplication::instance()->installEventFilter(new UnexpectedDialogGuard(QCoreApplication::instance()));
     SetMessageHandler([](QObject *owner, MessageKind kind, const QString &text) { failUnexpectedMessageBox(owner, kind, text, false); });
-    SetQuestionHandler([](QObject *owner, MessageKind kind, const QString &text) {
+    SetQuestionHandler([](QObject *owner, MessageKind kind, const QString &text, QuestionAnswer) {
         failUnexpectedMessageBox(owner, kind, text, true);
         return QuestionAnswer::No;
     });

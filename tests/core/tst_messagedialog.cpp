@@ -13,13 +13,14 @@
 #include <QtTest>
 
 namespace {
-// Presses a key in the next modal box once it is up.
+// Presses a key in the next modal box once it is up, where the keyboard
+// sends it: to the widget with the focus.
 void pressInModal(int key)
 {
     QTimer::singleShot(0, [key] {
         QWidget *w = QApplication::activeModalWidget();
         QVERIFY(w);
-        QTest::keyClick(w, Qt::Key(key));
+        QTest::keyClick(w->focusWidget() ? w->focusWidget() : w, Qt::Key(key));
     });
 }
 
@@ -85,18 +86,26 @@ void MessageDialogTest::captions()
 
 void MessageDialogTest::questionAnswers_data()
 {
+    QTest::addColumn<QuestionAnswer>("byDefault");
     QTest::addColumn<int>("key");
     QTest::addColumn<QuestionAnswer>("result");
-    QTest::newRow("Enter is yes") << int(Qt::Key_Return) << QuestionAnswer::Yes;
-    QTest::newRow("Esc is no") << int(Qt::Key_Escape) << QuestionAnswer::No;
+    QTest::newRow("Enter is yes") << QuestionAnswer::Yes << int(Qt::Key_Return) << QuestionAnswer::Yes;
+    QTest::newRow("keypad Enter is yes") << QuestionAnswer::Yes << int(Qt::Key_Enter) << QuestionAnswer::Yes;
+    QTest::newRow("Esc is no") << QuestionAnswer::Yes << int(Qt::Key_Escape) << QuestionAnswer::No;
+    // A question whose yes makes or removes something.
+    QTest::newRow("no by default: Enter is no") << QuestionAnswer::No << int(Qt::Key_Return) << QuestionAnswer::No;
+    QTest::newRow("no by default: keypad Enter is no") << QuestionAnswer::No << int(Qt::Key_Enter) << QuestionAnswer::No;
+    QTest::newRow("no by default: Space is no") << QuestionAnswer::No << int(Qt::Key_Space) << QuestionAnswer::No;
+    QTest::newRow("no by default: Esc is no") << QuestionAnswer::No << int(Qt::Key_Escape) << QuestionAnswer::No;
 }
 
 void MessageDialogTest::questionAnswers()
 {
+    QFETCH(QuestionAnswer, byDefault);
     QFETCH(int, key);
     QFETCH(QuestionAnswer, result);
     pressInModal(key);
-    QCOMPARE(ShowQuestionDialog(nullptr, MessageKind::Question, QStringLiteral("Выйти?")), result);
+    QCOMPARE(ShowQuestionDialog(nullptr, MessageKind::Question, QStringLiteral("Выйти?"), byDefault), result);
 }
 
 void MessageDialogTest::messageClosesWithEscOrEnter()

@@ -407,6 +407,7 @@ void PaymentsTest::cancelRestoresBalanceKeepsComment()
     });
     QCOMPARE(dialogs->texts(), (QStringList{QStringLiteral("Вы действительно хотите отменить оплату?"),
                                             QStringLiteral("Оплата успешно отменена!")}));
+    QCOMPARE(dialogs->boxes[0].defaultAnswer, QuestionAnswer::No); // a reflexive Enter cancels nothing
     QCOMPARE(balanceKopecks(*db, 1), qint64(16000));
     QCOMPARE(scalar(*db, "SELECT COUNT(*) FROM tbl_journal_payments WHERE id=1 AND NOT is_del AND pay_sum IS NULL"
                          " AND pay_date IS NULL AND pay_method IS NULL AND comment='к'"),

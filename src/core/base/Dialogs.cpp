@@ -19,10 +19,10 @@ void ShowMessageDialog(QObject *owner, MessageKind kind, const QString &text)
         std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
 }
 
-QuestionAnswer ShowQuestionDialog(QObject *owner, MessageKind kind, const QString &text)
+QuestionAnswer ShowQuestionDialog(QObject *owner, MessageKind kind, const QString &text, QuestionAnswer defaultAnswer)
 {
     if (questionHandler)
-        return questionHandler(owner, kind, text);
+        return questionHandler(owner, kind, text, defaultAnswer);
     std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
     return QuestionAnswer::No;
 }

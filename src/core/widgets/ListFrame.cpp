@@ -420,7 +420,7 @@ bool ConfirmSoftDelete(QWidget *owner, const QString &table, qint64 id, const QS
 {
     QString refused = refusal();
     if (refused.isEmpty()) {
-        if (ShowQuestionDialog(owner, MessageKind::Question, question) != QuestionAnswer::Yes)
+        if (ShowQuestionDialog(owner, MessageKind::Question, question, QuestionAnswer::No) != QuestionAnswer::Yes)
             return false;
         Database &db = DB();
         Transaction transaction(db);

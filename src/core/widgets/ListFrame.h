@@ -169,7 +169,7 @@ private:
 };
 
 // The soft delete of row `id` of `table` (is_del, du and uu set) after
-// `question` is answered yes. `refusal` is asked before the question and
+// `question` is answered yes (Enter answers no). `refusal` is asked before the question and
 // again inside the delete's transaction, since the state may change while
 // the question is open (the hourly accrual runs in modal loops); a refusal
 // either time is shown as a warning and nothing changes. `beforeUpdate`

@@ -45,7 +45,7 @@ TMessageDialogForm::TMessageDialogForm(QWidget *owner) : QDialog(owner)
     connect(btn_No, &QPushButton::clicked, this, [this] { done(int(QuestionAnswer::No)); });
 }
 
-void TMessageDialogForm::Prepare(MessageKind kind, const QString &text, bool question)
+void TMessageDialogForm::Prepare(MessageKind kind, const QString &text, bool question, QuestionAnswer defaultAnswer)
 {
     m_question = question;
     btn_No->setVisible(question);
@@ -100,8 +100,10 @@ void TMessageDialogForm::Prepare(MessageKind kind, const QString &text, bool que
         btn_Yes->move(w - 95, h - 55);
         btn_Yes->setText(QStringLiteral("&Закрыть"));
     }
-    btn_Yes->setDefault(true);
-    btn_Yes->setFocus();
+    QPushButton *byDefault = question && defaultAnswer == QuestionAnswer::No ? btn_No : btn_Yes;
+    btn_Yes->setDefault(byDefault == btn_Yes);
+    btn_No->setDefault(byDefault == btn_No);
+    byDefault->setFocus();
 }
 
 int TMessageDialogForm::MaxBoxWidth() const
@@ -122,13 +124,14 @@ void TMessageDialogForm::keyPressEvent(QKeyEvent *event)
 }
 
 namespace {
-QuestionAnswer RunBox(QObject *owner, MessageKind kind, const QString &text, bool question)
+QuestionAnswer RunBox(QObject *owner, MessageKind kind, const QString &text, bool question,
+                      QuestionAnswer defaultAnswer = QuestionAnswer::Yes)
 {
     QWidget *parent = qobject_cast<QWidget *>(owner);
     if (parent)
         parent = parent->window();
     TMessageDialogForm form(parent);
-    form.Prepare(kind, text, question);
+    form.Prepare(kind, text, question, defaultAnswer);
     // Closed any other way (the window's close, a dialog's reject), it is No.
     return form.exec() == int(QuestionAnswer::Yes) ? QuestionAnswer::Yes : QuestionAnswer::No;
 }
@@ -137,5 +140,7 @@ QuestionAnswer RunBox(QObject *owner, MessageKind kind, const QString &text, boo
 void InstallMessageDialogs()
 {
     SetMessageHandler([](QObject *owner, MessageKind kind, const QString &text) { RunBox(owner, kind, text, false); });
-    SetQuestionHandler([](QObject *owner, MessageKind kind, const QString &text) { return RunBox(owner, kind, text, true); });
+    SetQuestionHandler([](QObject *owner, MessageKind kind, const QString &text, QuestionAnswer defaultAnswer) {
+        return RunBox(owner, kind, text, true, defaultAnswer);
+    });
 }

@@ -15,7 +15,8 @@ public:
     explicit TMessageDialogForm(QWidget *owner = nullptr);
 
     // Arranges the box for a text and a kind; question adds the "No" button.
-    void Prepare(MessageKind kind, const QString &text, bool question);
+    // Enter presses the button of defaultAnswer, which has the focus.
+    void Prepare(MessageKind kind, const QString &text, bool question, QuestionAnswer defaultAnswer = QuestionAnswer::Yes);
 
     QLabel *lb_Message;
     QLabel *im_Warning;
