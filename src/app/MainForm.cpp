@@ -548,11 +548,12 @@ void TMainForm::FormActivate()
         // The stored password is read only for a user that exists: a value
         // edited by hand for an id that names nobody leads to the sign-in.
         if (LogonUserID > 0 && UserExists(db, LogonUserID)) {
-            const QString password = UnscramblePassword(StoredLogonUserPassword(), 2);
-            if (const std::optional<SignedInUser> user = SignInUserById(db, LogonUserID, password)) {
-                CurrentUserID = user->id;
-                AccessLevel = user->accessLevel;
-                signedIn = true;
+            if (const std::optional<QString> password = StoredLogonPasswordOrLogonOff(this)) {
+                if (const std::optional<SignedInUser> user = SignInUserById(db, LogonUserID, *password)) {
+                    CurrentUserID = user->id;
+                    AccessLevel = user->accessLevel;
+                    signedIn = true;
+                }
             }
         }
         if (!signedIn && !ShowLoginDialog()) {

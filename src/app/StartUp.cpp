@@ -7,6 +7,7 @@
 #include "core/base/ProgramLock.h"
 #include "core/base/Vars.h"
 #include "core/base/Options.h"
+#include "core/base/Passwords.h"
 #include "core/db/DataModule.h"
 #include "core/db/MissingDatabase.h"
 #include "core/db/WriteRefusal.h"
@@ -67,7 +68,7 @@ void ConfirmNewDatabaseOrEnd(QWidget *owner)
     const std::optional<MissingBooks> missing = DescribeMissingBooks(state);
     if (!missing)
         return;
-    if (ShowQuestionDialog(owner, MessageKind::Question, missing->question) != QuestionAnswer::Yes) {
+    if (ShowQuestionDialog(owner, MessageKind::Question, missing->question, QuestionAnswer::No) != QuestionAnswer::Yes) {
         WriteLog(missing->log + QStringLiteral(", a new database declined"));
         CloseLogFile(false);
         if (DBDirectoryMadeAtStart) {
@@ -77,6 +78,17 @@ void ConfirmNewDatabaseOrEnd(QWidget *owner)
         EndProgram(0);
     }
     WriteLog(missing->log + QStringLiteral(", a new database accepted"));
+}
+
+// A stored setting the program cannot use has gone from the settings file
+// (`dropped`), or only from this run when the file cannot be written (its own
+// warning came first): one log line, and one warning saying which, then what
+// to do.
+void TellStoredSettingDropped(QWidget *owner, bool dropped, const QString &setting, const QString &told, const QString &advice)
+{
+    WriteLog(setting + (dropped ? QStringLiteral(" dropped from the settings") : QStringLiteral(" cannot be dropped from the settings")));
+    ShowMessageDialog(owner, MessageKind::Warning,
+                      told + (dropped ? QStringLiteral(" и удалён.") : QStringLiteral(" и не используется.")) + QStringLiteral("\r\n") + advice);
 }
 
 // A plain file opened while the settings keep a database password: a backup
@@ -90,12 +102,9 @@ void DropUnusedStoredPassword(QWidget *owner)
         return;
     DatabasePassword.clear();
     const bool dropped = SaveDatabasePassword(QString()); // a failure is reported by the settings file
-    WriteLog(dropped ? QStringLiteral("Stored database password dropped from the settings")
-                     : QStringLiteral("Stored database password cannot be dropped from the settings"));
-    ShowMessageDialog(owner, MessageKind::Warning,
-                      QStringLiteral("База данных не зашифрована: сохранённый в настройках пароль ей не нужен")
-                          + (dropped ? QStringLiteral(" и удалён.") : QStringLiteral(" и не используется."))
-                          + QStringLiteral("\r\nЧтобы зашифровать её, задайте пароль: Файл → Настройки → База данных → Зашифровать."));
+    TellStoredSettingDropped(owner, dropped, QStringLiteral("Stored database password"),
+                             QStringLiteral("База данных не зашифрована: сохранённый в настройках пароль ей не нужен"),
+                             QStringLiteral("Чтобы зашифровать её, задайте пароль: Файл → Настройки → База данных → Зашифровать."));
 }
 
 // How a damaged database file is put back, for the boxes that name one; the
@@ -110,11 +119,31 @@ QString RestoreFromBackupText()
 }
 } // namespace
 
-QString DamagedDatabaseText()
+std::optional<QString> StoredLogonPasswordOrLogonOff(QWidget *owner)
 {
-    return QStringLiteral("Файл базы данных повреждён и не может быть открыт:\r\n") + DBFilePath
-           + QStringLiteral("\r\n\r\nВосстановите базу данных из резервной копии:\r\n") + RestoreFromBackupText();
+    if (std::optional<QString> password = UnscrambledPassword(StoredLogonUserPassword(), 2))
+        return password;
+    LogonUserID = 0;
+    const bool dropped = SaveAutomaticLogonOff(); // a failure is reported by the settings file
+    TellStoredSettingDropped(owner, dropped, QStringLiteral("Damaged automatic logon password"),
+                             QStringLiteral("Сохранённый в настройках пароль автоматического входа повреждён"),
+                             QStringLiteral("Автоматический вход отключён: войдите в программу сами.\r\n"
+                                            "Чтобы включить его снова: Файл → Настройки → Общие → Запускать программу от имени."));
+    return std::nullopt;
 }
+
+namespace {
+// The headline, the damaged file, and how to put it back.
+QString DamagedFileText(const QString &headline)
+{
+    return headline + QStringLiteral("\r\n") + DBFilePath + QStringLiteral("\r\n\r\nВосстановите базу данных из резервной копии:\r\n")
+           + RestoreFromBackupText();
+}
+} // namespace
+
+QString DamagedDatabaseText() { return DamagedFileText(QStringLiteral("Файл базы данных повреждён и не может быть открыт:")); }
+
+QString IntegrityFailedText() { return DamagedFileText(QStringLiteral("Целостность базы данных нарушена!\r\nФайл базы данных:")); }
 
 QString WrongPasswordOrDamagedText()
 {
@@ -170,7 +199,7 @@ void EndProgramOnOpenError(const DbOpenError &error)
     case DbOpenError::Kind::WrongPassword:
         FatalError(QStringLiteral("Incorrect database password"), QStringLiteral("Неверный пароль базы данных!"));
     case DbOpenError::Kind::Damaged:
-        FatalError(QStringLiteral("Database is corrupt"), QStringLiteral("Целостность базы данных нарушена!"));
+        FatalError(QStringLiteral("Database is corrupt"), IntegrityFailedText());
     case DbOpenError::Kind::DamagedFirstPage:
         FatalError(QStringLiteral("Database file is damaged and cannot be opened"), DamagedDatabaseText());
     case DbOpenError::Kind::Busy:
@@ -227,8 +256,8 @@ bool DatabaseCanBeWritten()
     const QString systemText = SystemErrorText(refusal->error);
     const QString cause = WriteErrorCause(refusal->error);
     return RefuseStart(QStringLiteral("Can't write ") + refusal->path + QStringLiteral(": ") + systemText,
-                       WithCause((refusal->folder ? QStringLiteral("Не удаётся записать в папку базы данных\r\n")
-                                                  : QStringLiteral("Не удаётся записать в файл базы данных\r\n"))
+                       WithCause((refusal->target == WriteTarget::Folder ? QStringLiteral("Не удаётся записать в папку базы данных\r\n")
+                                                                         : QStringLiteral("Не удаётся записать в файл базы данных\r\n"))
                                      + refusal->path,
                                  cause.isEmpty() ? systemText : cause));
 }

@@ -3,10 +3,12 @@
 // it: under the busy cursor, and a failed check ends the program with the
 // message the user gets for it.
 
+#include <QString>
+#include <optional>
+
 class Database;
 class DbOpenError;
 class ProgramLock;
-class QString;
 class QWidget;
 
 // The connection of the program's data module, opened now if it is not yet;
@@ -28,7 +30,7 @@ Database &OpenDatabaseOrEnd(QWidget *owner = nullptr);
 
 // Logs what went wrong, closes the log (keeping the file), shows the error box
 // and ends the program: "Неверный пароль базы данных!" for a wrong password,
-// "Целостность базы данных нарушена!" for a damaged file, DamagedDatabaseText
+// IntegrityFailedText for a damaged file, DamagedDatabaseText
 // for a file whose first page is damaged, "База данных занята
 // другой программой. Повторите попытку позже." for a file locked elsewhere,
 // its own message for a path that is not a file or a file that cannot be
@@ -49,9 +51,18 @@ Database &OpenDatabaseOrEnd(QWidget *owner = nullptr);
 bool PrepareStart(const QString &executablePath, ProgramLock &lock);
 // The refusal of a start while another copy runs with the books file.
 QString RunningCopyText(const QString &booksFile);
+// The automatic-logon password stored in the settings, in clear. A stored
+// text that does not unscramble (edited by hand or damaged) can never sign
+// anybody in: the automatic logon is switched off (LogonUserID 0, and in the
+// settings, written together), the user is told once and the log has one
+// line, and nullopt comes back, so that the sign-in box follows.
+std::optional<QString> StoredLogonPasswordOrLogonOff(QWidget *owner);
 // The database file is damaged so that it cannot be opened; how to restore a
 // backup.
 QString DamagedDatabaseText();
+// The integrity check found the database file damaged: "Целостность базы
+// данных нарушена!", the file, and how to restore a backup.
+QString IntegrityFailedText();
 // The typed password does not open the file: it is wrong or the file is
 // damaged; how to restore a backup.
 QString WrongPasswordOrDamagedText();

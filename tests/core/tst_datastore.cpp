@@ -7,6 +7,7 @@
 #include "core/base/Passwords.h"
 #include "core/db/CipherCheck.h"
 #include "core/db/Schema.h"
+#include "core/db/WriteRefusal.h"
 #include "app/BackupAction.h"
 #include "app/StartUp.h"
 #include "FileModes.h"
@@ -25,6 +26,7 @@
 #include <QProcess>
 #include <QPushButton>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <sys/resource.h>
@@ -237,6 +239,8 @@ private slots:
     void openErrorsEndTheProgramWithTheirMessage_data();
     void openErrorsEndTheProgramWithTheirMessage();
     void refusedWriteAtStartNamesItsCause();
+    void refusedWriteCauses_data();
+    void refusedWriteCauses();
     void startUpChecksRunUnderBusyCursor();
     void oneDataModule();
     void passwordCanBeChangedAndRemoved();
@@ -555,7 +559,7 @@ void DataStoreTest::openErrorsEndTheProgramWithTheirMessage_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("wrong password") << int(DbOpenError::Kind::WrongPassword) << "Incorrect database password"
                                     << "Неверный пароль базы данных!";
-    QTest::newRow("damaged") << int(DbOpenError::Kind::Damaged) << "Database is corrupt" << "Целостность базы данных нарушена!";
+    QTest::newRow("damaged") << int(DbOpenError::Kind::Damaged) << "Database is corrupt" << "damaged"; // IntegrityFailedText
     QTest::newRow("busy") << int(DbOpenError::Kind::Busy) << "Database is in use by another program"
                           << "База данных занята другой программой. Повторите попытку позже.";
     QTest::newRow("other") << int(DbOpenError::Kind::CannotOpen) << "MainForm: unable to open database file"
@@ -571,7 +575,7 @@ void DataStoreTest::openErrorsEndTheProgramWithTheirMessage()
     DialogRecorder dialogs;
     const DbOpenError error(DbOpenError::Kind(kind), QStringLiteral("unable to open database file"));
     QVERIFY_THROWS_EXCEPTION(ProgramEnded, EndProgramOnOpenError(error));
-    QCOMPARE(dialogs.texts(), QStringList{message});
+    QCOMPARE(dialogs.texts(), QStringList{message == QLatin1String("damaged") ? IntegrityFailedText() : message});
     QCOMPARE(dialogs.boxes[0].kind, MessageKind::Error);
     const QString log = logText(); // kept on a fatal path
     QVERIFY(log.contains(QLatin1Char('\t') + logEntry + QLatin1Char('\n')));
@@ -591,8 +595,51 @@ void DataStoreTest::refusedWriteAtStartNamesItsCause()
     QCOMPARE(dialogs.texts(), QStringList{QStringLiteral("Приложение будет закрыто!\r\nПричина: файл слишком велик.")});
 }
 
+void DataStoreTest::refusedWriteCauses_data()
+{
+    QTest::addColumn<int>("error"); // the errno of the refused system call
+    QTest::addColumn<int>("code");  // the engine's extended result code; 0: the errno alone
+    QTest::addColumn<QString>("cause");
+    const QString noRight = QStringLiteral("нет прав на запись"), full = QStringLiteral("на диске нет места");
+    const QString readOnlyDisk = QStringLiteral("диск доступен только для чтения"), io = QStringLiteral("ошибка ввода-вывода");
+    QTest::newRow("EACCES") << EACCES << 0 << noRight;
+    QTest::newRow("EPERM") << EPERM << 0 << noRight;
+    QTest::newRow("EROFS") << EROFS << 0 << readOnlyDisk;
+    QTest::newRow("ENOSPC") << ENOSPC << 0 << full;
+    QTest::newRow("EDQUOT") << EDQUOT << 0 << full;
+    QTest::newRow("EFBIG") << EFBIG << 0 << QStringLiteral("файл слишком велик");
+    QTest::newRow("EIO") << EIO << 0 << io;
+    QTest::newRow("ENOENT") << ENOENT << 0 << QString();
+    QTest::newRow("engine: write on a read-only medium") << EROFS << SQLITE_IOERR_WRITE << readOnlyDisk;
+    QTest::newRow("engine: flush refused by a full disk") << ENOSPC << SQLITE_IOERR_FSYNC << full;
+    QTest::newRow("engine: I/O error without an errno") << 0 << SQLITE_IOERR_READ << io;
+    QTest::newRow("engine: disk full") << 0 << SQLITE_FULL << full;
+    QTest::newRow("engine: file replaced or moved while open") << 0 << SQLITE_READONLY_DBMOVED
+                                                             << QStringLiteral("файл базы данных заменён или перемещён другой программой");
+    QTest::newRow("engine: read-only, file and folder writable") << 0 << SQLITE_READONLY << noRight;
+    QTest::newRow("engine: damaged file") << 0 << SQLITE_CORRUPT << QString();
+}
+
+// Each cause of a refused write has its own words: a read-only medium is
+// never told as missing rights, nor a file another program replaced.
+void DataStoreTest::refusedWriteCauses()
+{
+    QFETCH(int, error);
+    QFETCH(int, code);
+    QFETCH(QString, cause);
+    if (code == 0) {
+        QCOMPARE(WriteErrorCause(error), cause);
+        return;
+    }
+    QTemporaryDir dir; // a database path whose folder can be written, for the engine's own refusals
+    const DbError refused(QStringLiteral("refused"), code & 0xff, error, code);
+    QCOMPARE(RefusedWriteCause(refused, dir.filePath(QStringLiteral("trellun.sdb"))), cause);
+}
+
 // The start-up path: the checks run under the busy cursor, the box comes
-// after it, and a damaged file gets exactly the integrity message.
+// after it, and a damaged file gets exactly the integrity message, which
+// names the file and how to restore it, as the box of a damaged first page
+// does.
 void DataStoreTest::startUpChecksRunUnderBusyCursor()
 {
     ProgramFolder program;
@@ -604,7 +651,11 @@ void DataStoreTest::startUpChecksRunUnderBusyCursor()
     QVERIFY(!engineReportsUnderBusyCursor.isEmpty());
     QVERIFY(!engineReportsUnderBusyCursor.contains(false));
     QVERIFY(!QGuiApplication::overrideCursor());
-    QCOMPARE(dialogs.texts(), QStringList{QStringLiteral("Целостность базы данных нарушена!")});
+    QCOMPARE(dialogs.texts(), QStringList{IntegrityFailedText()});
+    QVERIFY(IntegrityFailedText().startsWith(QStringLiteral("Целостность базы данных нарушена!\r\nФайл базы данных:\r\n") + DBFilePath
+                                             + QStringLiteral("\r\n")));
+    QVERIFY(IntegrityFailedText().endsWith(DamagedDatabaseText().mid(DamagedDatabaseText().indexOf(QStringLiteral("\r\n\r\n")))));
+    QVERIFY(IntegrityFailedText().contains(QStringLiteral("\r\n\r\nВосстановите базу данных из резервной копии:\r\n1. Скопируйте")));
 }
 
 void DataStoreTest::oneDataModule()
@@ -1019,7 +1070,7 @@ void DataStoreTest::damagedEncryptedFileIsNamedDamaged_data()
     QTest::addColumn<QStringList>("typed"); // at the prompts
     QTest::addColumn<QStringList>("boxes");
     const QString wrong = QStringLiteral("Неверный пароль базы данных!");
-    const QString damaged = QStringLiteral("Целостность базы данных нарушена!");
+    const QString damaged = QStringLiteral("damaged"); // IntegrityFailedText
     QTest::newRow("whole pages, stored") << "whole pages" << true << QStringList{} << QStringList{damaged};
     QTest::newRow("inside a page, stored") << "inside a page" << true << QStringList{} << QStringList{damaged};
     QTest::newRow("under a page, stored") << "under a page" << true << QStringList{} << QStringList{damaged};
@@ -1069,6 +1120,7 @@ void DataStoreTest::damagedEncryptedFileIsNamedDamaged()
     QVERIFY_THROWS_EXCEPTION(ProgramEnded, OpenDatabaseOrEnd());
     QVERIFY(typed.isEmpty());
     QCOMPARE(prompts, boxes.count(QStringLiteral("Неверный пароль базы данных!")));
+    boxes.replace(boxes.indexOf(QStringLiteral("damaged")), IntegrityFailedText());
     QCOMPARE(dialogs.texts(), boxes);
     QVERIFY(!program.module->isConnected());
     QCOMPARE(logTexts().filter(QStringLiteral("Database is corrupt")).size(), 1);
@@ -1212,15 +1264,19 @@ void DataStoreTest::passwordChangeRefusedBeforeAnythingIsWritten_data()
     // "settings a folder": a folder where the settings file should be;
     // "program folder": the folder of the program and its settings cannot
     // be written; "linked file's folder": that of the file the database
-    // links to cannot be written.
+    // links to cannot be written; "second name": the database file has a
+    // second hard link, which would keep the old content.
     QTest::addColumn<QString>("unwritable");
     QTest::addColumn<int>("cause");
-    for (const char *what : {"settings a folder", "program folder", "linked file's folder"}) {
-        const int cause = qstrcmp(what, "linked file's folder") == 0 ? PasswordChangeRefused::FileNotReplaceable
-                                                                     : PasswordChangeRefused::SettingsNotWritable;
-        QTest::addRow("set, %s", what) << "" << "new_pass_123" << what << cause;
-        QTest::addRow("remove, %s", what) << "old_pass_123" << "" << what << cause;
+    using Cause = PasswordChangeRefused::Cause;
+    for (const char *what : {"settings a folder", "program folder", "linked file's folder", "second name"}) {
+        const Cause cause = qstrcmp(what, "linked file's folder") == 0 ? Cause::FileNotReplaceable
+                            : qstrcmp(what, "second name") == 0        ? Cause::FileHasOtherNames
+                                                                       : Cause::SettingsNotWritable;
+        QTest::addRow("set, %s", what) << "" << "new_pass_123" << what << int(cause);
+        QTest::addRow("remove, %s", what) << "old_pass_123" << "" << what << int(cause);
     }
+    QTest::addRow("change, second name") << "old_pass_123" << "new_pass_123" << "second name" << int(Cause::FileHasOtherNames);
 }
 
 // Where the new password could not be kept, or the file could not be
@@ -1245,13 +1301,17 @@ void DataStoreTest::passwordChangeRefusedBeforeAnythingIsWritten()
         QVERIFY(!QFile::exists(IniFilePath) || QFile::remove(IniFilePath));
         QVERIFY(QDir().mkdir(IniFilePath));
     }
+    const QString secondName = program.path(QStringLiteral("books-also.sdb"));
+    const bool twoNames = unwritable == QLatin1String("second name");
+    if (twoNames)
+        QCOMPARE(::link(QFile::encodeName(DBFilePath).constData(), QFile::encodeName(secondName).constData()), 0);
     const QString storedBefore = DatabasePassword;
     const QByteArray settingsBefore = fileHash(IniFilePath), fileBefore = fileHash(DBFilePath);
     const QStringList programFiles = QDir(program.dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     DialogRecorder dialogs;
     {
         std::optional<FolderMode> readOnly;
-        if (unwritable != QLatin1String("settings a folder"))
+        if (unwritable != QLatin1String("settings a folder") && !twoNames)
             readOnly.emplace(linked ? booksFolder(program) : program.dir.path(), 0555);
         const FileModesApply modes;
         try {
@@ -1267,6 +1327,8 @@ void DataStoreTest::passwordChangeRefusedBeforeAnythingIsWritten()
     QCOMPARE(DatabasePassword, storedBefore);
     QCOMPARE(fileHash(IniFilePath), settingsBefore);
     QCOMPARE(fileHash(DBFilePath), fileBefore);
+    if (twoNames)
+        QCOMPARE(fileHash(secondName), fileBefore);
     QCOMPARE(QDir(program.dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), programFiles);
     if (linked)
         checkLinksStand(program);

@@ -28,6 +28,7 @@
 #include <QToolButton>
 #include <QtTest>
 #include <sqlcipher/sqlite3.h>
+#include <cstdio>
 #include <stdexcept>
 
 namespace {
@@ -335,6 +336,9 @@ void MainFormTest::refusedWriteEndsProgramWithItsCause_data()
     QTest::newRow("file-size limit") << "size limit" << "файл слишком велик";
     QTest::newRow("disk full") << "ENOSPC" << "на диске нет места";
     QTest::newRow("failing disk") << "EIO" << "ошибка ввода-вывода";
+    const QString moved = QStringLiteral("файл базы данных заменён или перемещён другой программой");
+    QTest::newRow("file replaced by another program") << "replaced" << moved;
+    QTest::newRow("file renamed by another program") << "renamed" << moved;
 }
 
 // A write the database refuses while the program runs ends it through the
@@ -359,8 +363,17 @@ void MainFormTest::refusedWriteEndsProgramWithItsCause()
     std::optional<EngineWritesFail> fails;
     if (refusal.startsWith(QLatin1Char('E')))
         fails.emplace(refusal == QLatin1String("EIO") ? EIO : ENOSPC);
-    QObject receiver;
     Database &db = program->db();
+    // Another program puts a copy of the file in its place, or moves it
+    // away, while this one has it open.
+    const QString movedTo = DBFilePath + QStringLiteral(".moved");
+    if (refusal == QLatin1String("replaced")) {
+        QVERIFY(QFile::copy(DBFilePath, movedTo));
+        QCOMPARE(std::rename(QFile::encodeName(movedTo).constData(), QFile::encodeName(DBFilePath).constData()), 0);
+    } else if (refusal == QLatin1String("renamed")) {
+        QCOMPARE(std::rename(QFile::encodeName(DBFilePath).constData(), QFile::encodeName(movedTo).constData()), 0);
+    }
+    QObject receiver;
     QMetaObject::invokeMethod(
         &receiver, [&db] { db.exec(QStringLiteral("INSERT INTO padding VALUES (zeroblob(400000))")); }, Qt::QueuedConnection);
     QVERIFY_THROWS_EXCEPTION(ProgramEnded, QCoreApplication::sendPostedEvents(&receiver, QEvent::MetaCall));
@@ -369,6 +382,17 @@ void MainFormTest::refusedWriteEndsProgramWithItsCause()
     QCOMPARE(dialogs->texts(), QStringList{QStringLiteral("Приложение будет закрыто!\r\nПричина: ") + cause + QLatin1Char('.')});
     QCOMPARE(dialogs->boxes[0].kind, MessageKind::Error);
     QCOMPARE(logTexts().last(), QStringLiteral("LogFile: Close"));
+    if (refusal == QLatin1String("replaced") || refusal == QLatin1String("renamed")) {
+        // The refused write went nowhere: the file where the books now are
+        // holds what was committed, whole.
+        program->stop();
+        Database books;
+        books.open(refusal == QLatin1String("renamed") ? movedTo : DBFilePath);
+        Statement rows = books.prepare(QStringLiteral("SELECT COUNT(*) FROM padding"));
+        QVERIFY(rows.step());
+        QCOMPARE(rows.value(0).toLongLong(), 1);
+        QVERIFY(CheckDatabaseIntegrity(books));
+    }
 }
 
 void MainFormTest::storedPlacementOffScreenFallsBack_data()

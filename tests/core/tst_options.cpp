@@ -1,8 +1,7 @@
 // The options dialog, driven through its real widgets: the options written
 // when it closes and read back, the automatic-logon user and password, the
 // database encryption with its three password dialogs, and the log tab.
-// Also the end of the program when the automatic-logon password was edited
-// by hand.
+// Also the start with an automatic-logon password edited by hand.
 
 #include "core/base/IniFile.h"
 #include "core/base/Options.h"
@@ -11,6 +10,8 @@
 #include "core/db/Users.h"
 #include "core/options/OptionsForm.h"
 #include "core/options/PasswordForms.h"
+#include "core/users/LoginDialogForm.h"
+#include "core/base/FileWrites.h"
 #include "app/Application.h"
 #include "app/MainForm.h"
 #include "FileModes.h"
@@ -129,8 +130,11 @@ private slots:
     void encryptChangeDecrypt();
     void passwordChangeRefusedWhenSettingsCannotBeWritten_data();
     void passwordChangeRefusedWhenSettingsCannotBeWritten();
+    void passwordChangeRefusedForASecondName_data();
+    void passwordChangeRefusedForASecondName();
     void logTabShowsTheLog();
-    void handEditedLogonPasswordEndsProgram();
+    void damagedLogonPasswordSwitchesAutomaticLogonOff_data();
+    void damagedLogonPasswordSwitchesAutomaticLogonOff();
     void optionsActionNeedsFullAccess();
 
 private:
@@ -490,6 +494,54 @@ void OptionsTest::passwordChangeRefusedWhenSettingsCannotBeWritten()
     QVERIFY(logTexts().filter(QStringLiteral("OptionsForm: Database password change refused: cannot write the settings file")).size() == 1);
 }
 
+void OptionsTest::passwordChangeRefusedForASecondName_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("notDone");
+    QTest::newRow("encrypt") << "encrypt" << QStringLiteral("Шифрование базы данных не включено.");
+    QTest::newRow("change") << "change" << QStringLiteral("Пароль базы данных не изменён.");
+    QTest::newRow("decrypt") << "decrypt" << QStringLiteral("Шифрование базы данных не отключено.");
+}
+
+// The database file has a second name (a hard link): the new file would get
+// only the one name, and the other would keep the old content, the whole
+// plain file after an encryption. The click is refused at once with a word
+// naming the file and what to do; no password is asked for and nothing is
+// written, the settings included.
+void OptionsTest::passwordChangeRefusedForASecondName()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, notDone);
+    db->exec("INSERT INTO tbl_catalog_methods VALUES (1, '2026-01-01', 0, NULL, NULL, 'Покупка', '', 0)");
+    if (button != QLatin1String("encrypt"))
+        program->module->changeDatabasePassword(QStringLiteral("pass-6"));
+    const QString secondName = program->path(QStringLiteral("books-copy.sdb"));
+    QCOMPARE(::link(QFile::encodeName(DBFilePath).constData(), QFile::encodeName(secondName).constData()), 0);
+    TOptionsForm form(nullptr);
+    form.show();
+    form.PageControl->setCurrentIndex(1);
+    const QString state = form.lb_CryptVal->text();
+    const QByteArray settings = fileBytes(IniFilePath), file = fileBytes(DBFilePath);
+    QPushButton *clicked = button == QLatin1String("encrypt")  ? form.btn_Encrypt
+                           : button == QLatin1String("change") ? form.btn_ChangePassword
+                                                               : form.btn_Decrypt;
+    QVERIFY(clicked->isEnabled());
+    QTest::mouseClick(clicked, Qt::LeftButton); // an unexpected password dialog fails the test
+    QCOMPARE(dialogs->texts(),
+             QStringList{QStringLiteral("У файла базы данных\r\n") + DBFilePath
+                         + QStringLiteral("\r\nесть другие имена (жёсткие ссылки): под ними осталось бы прежнее содержимое файла.\r\n"
+                                          "Удалите другие имена этого файла и повторите.\r\n")
+                         + notDone});
+    QCOMPARE(dialogs->boxes.last().kind, MessageKind::Warning);
+    QCOMPARE(fileBytes(IniFilePath), settings);
+    QCOMPARE(fileBytes(DBFilePath), file);
+    QCOMPARE(fileBytes(secondName), file);
+    QCOMPARE(QDir(DBDirectory).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(DBFilePath).fileName()});
+    QCOMPARE(form.lb_CryptVal->text(), state);
+    QCOMPARE(methodsCount(DB()), 1);
+    QCOMPARE(logTexts().filter(QStringLiteral("OptionsForm: Database password change refused: the database file ")).size(), 1);
+}
+
 void OptionsTest::logTabShowsTheLog()
 {
     WriteLog(QStringLiteral("Test: one\ttwo"));
@@ -507,29 +559,73 @@ void OptionsTest::logTabShowsTheLog()
     QVERIFY(texts.contains(QStringLiteral("Test: after")));
 }
 
-// (A hand-edited database password is taken as no password: the data
-// store's tests show the file still opening.)
-void OptionsTest::handEditedLogonPasswordEndsProgram()
+void OptionsTest::damagedLogonPasswordSwitchesAutomaticLogonOff_data()
 {
+    QTest::addColumn<bool>("writable"); // the settings file can be written
+    QTest::newRow("settings written") << true;
+    QTest::newRow("settings cannot be written") << false;
+}
+
+// An automatic-logon password edited by hand or damaged, so that it does not
+// unscramble, can never sign anybody in. The start goes on: the value goes
+// from the settings with the automatic logon (both keys written together,
+// the rest kept), the user is told once and signs in in the sign-in box, and
+// the log has one line. Settings that cannot be written keep the file as it
+// was; the automatic logon is off for this run and the warning says the
+// password is not used. (A hand-edited database password is taken as no
+// password: the data store's tests show the file still opening.)
+void OptionsTest::damagedLogonPasswordSwitchesAutomaticLogonOff()
+{
+    QFETCH(bool, writable);
     {
         IniFile ini(IniFilePath);
         ini.writeInteger(OptionsSection, "Logon_User_ID", 2);
         ini.writeString(OptionsSection, "Logon_User_Password", "my-password-7");
+        ini.writeBool(OptionsSection, "Show_Exit_Dialog", false);
     }
+    const QByteArray settings = fileBytes(IniFilePath);
     program->stop();
     program->module = std::make_unique<TMainDataModule>(); // not connected: the start-up connects
     CurrentUserID = 0;
     AccessLevel = Access::Guest;
+    QString signInBox;
+    whenModal([&signInBox](QWidget *w) {
+        auto *d = qobject_cast<TLoginDialogForm *>(w);
+        QVERIFY2(d, "the sign-in dialog is up");
+        signInBox = d->objectName();
+        typeText(d->ed_Login, "admin");
+        typeText(d->ed_Password, "adminpass");
+        QTest::mouseClick(d->btn_OK, Qt::LeftButton);
+    });
     TMainForm main;
-    const auto start = [&main] {
+    {
+        const FileCallFault previous = SetFileCallFault([writable](const char *call, const QString &) {
+            return !writable && qstrcmp(call, "write") == 0 ? ENOSPC : 0;
+        });
         QVERIFY(ShowAndStart(main));
-        QMetaObject::invokeMethod(&main, &TMainForm::FormActivate, Qt::QueuedConnection);
-        QCoreApplication::sendPostedEvents(&main, QEvent::MetaCall);
-    };
-    QVERIFY_THROWS_EXCEPTION(ProgramEnded, start());
-    QCOMPARE(dialogs->texts(), QStringList{QStringLiteral("Приложение будет закрыто!")});
-    QVERIFY(logTexts().contains(QStringLiteral("MainForm: a stored password is not in its scrambled form")));
-    QCOMPARE(CurrentUserID, 0);
+        main.FormActivate();
+        SetFileCallFault(previous);
+    }
+    QCOMPARE(signInBox, QStringLiteral("LoginDialogForm"));
+    QCOMPARE(CurrentUserID, 1);
+    QCOMPARE(LogonUserID, 0);
+    const QString told = QStringLiteral("Сохранённый в настройках пароль автоматического входа повреждён")
+                         + (writable ? QStringLiteral(" и удалён.") : QStringLiteral(" и не используется."))
+                         + QStringLiteral("\r\nАвтоматический вход отключён: войдите в программу сами.\r\n"
+                                          "Чтобы включить его снова: Файл → Настройки → Общие → Запускать программу от имени.");
+    QCOMPARE(dialogs->texts().filter(QStringLiteral("автоматического входа")), QStringList{told});
+    QCOMPARE(dialogs->boxes[dialogs->texts().indexOf(told)].kind, MessageKind::Warning);
+    QCOMPARE(logTexts().filter(QStringLiteral("automatic logon password")),
+             QStringList{writable ? QStringLiteral("Damaged automatic logon password dropped from the settings")
+                                  : QStringLiteral("Damaged automatic logon password cannot be dropped from the settings")});
+    if (!writable) {
+        QCOMPARE(fileBytes(IniFilePath), settings);
+        return;
+    }
+    QCOMPARE(storedOption("Logon_User_ID"), "0");
+    QVERIFY(IniFile(IniFilePath).valueExists(OptionsSection, "Logon_User_Password"));
+    QCOMPARE(storedOption("Logon_User_Password"), QString());
+    QCOMPARE(storedOption("Show_Exit_Dialog"), "0"); // the rest stays
 }
 
 void OptionsTest::optionsActionNeedsFullAccess()

@@ -10,8 +10,11 @@
 #include "core/db/MissingDatabase.h"
 #include "core/db/Schema.h"
 #include "app/StartUp.h"
+#include "core/widgets/MessageDialog.h"
 #include "TestSupport.h"
 
+#include <QLabel>
+#include <QPushButton>
 #include <QtTest>
 
 #include <cerrno>
@@ -85,6 +88,8 @@ private slots:
     void databaseFileIsInspectedWithoutWriting();
     void missingBooksAreAskedFor_data();
     void missingBooksAreAskedFor();
+    void missingBooksQuestionKeysCreateNothing_data();
+    void missingBooksQuestionKeysCreateNothing();
     void firstStartAsksNothing_data();
     void firstStartAsksNothing();
     void declinedStartLeavesNoDatabaseFolder();
@@ -281,6 +286,7 @@ void StartBooksTest::missingBooksAreAskedFor()
         }
         QVERIFY(!dialogs.boxes.isEmpty());
         QVERIFY(dialogs.boxes[0].question);
+        QCOMPARE(dialogs.boxes[0].defaultAnswer, QuestionAnswer::No);
         QCOMPARE(dialogs.boxes[0].text, named(question) + QStringLiteral(" Создать новую пустую базу данных?"));
         const QStringList log = logTexts();
         if (answer == QuestionAnswer::No) {
@@ -314,6 +320,49 @@ void StartBooksTest::missingBooksAreAskedFor()
             }
         }
     }
+}
+
+void StartBooksTest::missingBooksQuestionKeysCreateNothing_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Enter") << int(Qt::Key_Return);
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter);
+    QTest::newRow("Esc") << int(Qt::Key_Escape);
+}
+
+// The real question box, answered with a key as a user in a hurry would:
+// while the disk with the books is not connected, Enter and Esc both end the
+// program and make nothing, the link's target included.
+void StartBooksTest::missingBooksQuestionKeysCreateNothing()
+{
+    QFETCH(int, key);
+    const ModalHandlersScope handlers;
+    ProgramFolder program;
+    writeUsedSettings();
+    ReadOptions();
+    const QString target = program.path(QStringLiteral("disk/books.sdb")); // the mount point of a disk not connected
+    QVERIFY(QDir().mkdir(program.path(QStringLiteral("disk"))));
+    QVERIFY(QFile::link(target, DBFilePath));
+    const QByteArray settings = readAll(IniFilePath);
+    DialogRecorder dialogs; // ends the program by throwing
+    InstallMessageDialogs();  // the real box; the recorder puts its handlers back when it goes
+    QString asked;
+    whenModal([&asked, key](QWidget *w) {
+        auto *box = qobject_cast<TMessageDialogForm *>(w);
+        QVERIFY2(box, "the question box is up");
+        asked = box->lb_Message->text();
+        QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key(key)); // where the keyboard sends it
+    });
+    QVERIFY_THROWS_EXCEPTION(ProgramEnded, OpenDatabaseOrEnd());
+    QVERIFY(asked.endsWith(QStringLiteral("не найден. Создать новую пустую базу данных?")));
+    QVERIFY(!program.module->isConnected());
+    QVERIFY(QFileInfo(DBFilePath).isSymLink());
+    QVERIFY(QDir(program.path(QStringLiteral("disk"))).isEmpty());
+    QCOMPARE(QDir(DBDirectory).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             QStringList{QFileInfo(DBFilePath).fileName()});
+    QCOMPARE(readAll(IniFilePath), settings);
+    QVERIFY(logTexts().contains(QStringLiteral("Database file not found: ") + DBFilePath + QStringLiteral(" is a link to the missing ") + target
+                                + QStringLiteral(", a new database declined")));
 }
 
 void StartBooksTest::firstStartAsksNothing_data()

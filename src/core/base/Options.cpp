@@ -86,6 +86,14 @@ QString StoredLogonUserPassword()
     return IniFile(IniFilePath).readString(OptionsSection, OptionKey::LogonUserPassword);
 }
 
+bool SaveAutomaticLogonOff()
+{
+    IniFile ini(IniFilePath);
+    ini.writeInteger(OptionsSection, QStringLiteral("Logon_User_ID"), 0);
+    ini.writeString(OptionsSection, QStringLiteral("Logon_User_Password"), QString());
+    return ini.updateFile();
+}
+
 void WriteOptions()
 {
     IniFile ini(IniFilePath);

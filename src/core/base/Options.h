@@ -41,6 +41,10 @@ void WriteOptions(); // to IniFilePath
 void WriteDialogOptions(IniFile &ini, const QString &logonUserPassword);
 // "Logon_User_Password" as the settings file holds it (scrambled).
 QString StoredLogonUserPassword();
+// Switches the automatic logon off in the settings: "Logon_User_ID" 0 and an
+// empty "Logon_User_Password", written together at once. False, the file
+// left as it was, when it cannot be written.
+bool SaveAutomaticLogonOff();
 
 // A change of the database password spans two files, the database and the
 // settings. The new password is first recorded as pending

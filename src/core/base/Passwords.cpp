@@ -127,3 +127,12 @@ QString UnscramblePassword(const QString &text, int mode)
     }
     return password;
 }
+
+std::optional<QString> UnscrambledPassword(const QString &text, int mode)
+{
+    try {
+        return UnscramblePassword(text, mode);
+    } catch (const std::invalid_argument &) {
+        return std::nullopt;
+    }
+}

@@ -4,6 +4,7 @@
 // password, mode 2 for the automatic-logon password.
 
 #include <QString>
+#include <optional>
 
 // Whether ScramblePassword can keep the password: every character goes into
 // two hexadecimal digits, so its code shifted by the position must lie within
@@ -16,3 +17,6 @@ QString ScramblePassword(const QString &password, int mode);
 // written (a hand-edited settings value): the program ends through its error
 // handler rather than use some other password.
 QString UnscramblePassword(const QString &text, int mode);
+// The password of a stored text; nullopt for a text that UnscramblePassword
+// refuses (a hand-edited or damaged settings value).
+std::optional<QString> UnscrambledPassword(const QString &text, int mode);

@@ -111,14 +111,7 @@ void ReplaceFile(const QString &from, const QString &to)
 
 // The password in clear of a stored (scrambled) one; nullopt when the text
 // is not a scrambled password (edited by hand).
-std::optional<QString> Unscrambled(const QString &scrambled)
-{
-    try {
-        return UnscramblePassword(scrambled, 1);
-    } catch (const std::invalid_argument &) {
-        return std::nullopt;
-    }
-}
+std::optional<QString> Unscrambled(const QString &scrambled) { return UnscrambledPassword(scrambled, 1); }
 
 // How much of the file the integrity check maps into memory (the engine's
 // own limit is 2 GiB).
@@ -543,11 +536,19 @@ void TMainDataModule::removeLeftoverCopies()
 
 void TMainDataModule::checkPasswordChange() const
 {
+    // The file is replaced by a new one under its name: any other name it
+    // has (a hard link made by hand or by a backup tool) would go on holding
+    // the old content, in plain text after a first password.
+    const QString &file = DBFileTarget;
+    struct stat st;
+    if (::stat(QFile::encodeName(file).constData(), &st) == 0 && st.st_nlink > 1)
+        throw PasswordChangeRefused(PasswordChangeRefused::Cause::FileHasOtherNames,
+                                    QStringLiteral("the database file %1 has %2 names (hard links)").arg(file).arg(st.st_nlink));
     QString why;
     if (!SettingsFileWritable(IniFilePath, &why))
-        throw PasswordChangeRefused(PasswordChangeRefused::SettingsNotWritable, QStringLiteral("cannot write the settings file: ") + why);
+        throw PasswordChangeRefused(PasswordChangeRefused::Cause::SettingsNotWritable, QStringLiteral("cannot write the settings file: ") + why);
     if (!CanReplaceKeepingOld(DBFileTarget, &why))
-        throw PasswordChangeRefused(PasswordChangeRefused::FileNotReplaceable,
+        throw PasswordChangeRefused(PasswordChangeRefused::Cause::FileNotReplaceable,
                                     QStringLiteral("cannot replace the database file: ") + why);
 }
 
@@ -566,7 +567,7 @@ void TMainDataModule::changeDatabasePassword(const QString &newPassword)
     // First the settings learn the new password as pending, so that a start
     // after a kill at any later instant finds the key the file has.
     if (!RecordPendingDatabasePassword(scrambled))
-        throw PasswordChangeRefused(PasswordChangeRefused::SettingsNotWritable, QStringLiteral("cannot write the settings file"));
+        throw PasswordChangeRefused(PasswordChangeRefused::Cause::SettingsNotWritable, QStringLiteral("cannot write the settings file"));
     QString copy, kept;
     bool replaced = false;
     try {
@@ -589,7 +590,7 @@ void TMainDataModule::changeDatabasePassword(const QString &newPassword)
         reopen(newPassword);
         PasswordChangeStep("reopened");
         if (!SaveDatabasePassword(scrambled))
-            throw PasswordChangeRefused(PasswordChangeRefused::SettingsNotWritable, QStringLiteral("cannot write the settings file"));
+            throw PasswordChangeRefused(PasswordChangeRefused::Cause::SettingsNotWritable, QStringLiteral("cannot write the settings file"));
     } catch (...) {
         m_db.close();
         if (!copy.isEmpty())

@@ -60,13 +60,14 @@ QString WriteRekeyedCopy(Database &source, const QString &newPassword);
 void VerifyDatabaseFile(const QString &path, const QString &password);
 
 // A password change refused before anything was written: the settings file
-// cannot be written to keep the new password, or the database file cannot be
-// replaced where it lies (the file a link names included). The file, the
+// cannot be written to keep the new password, the database file cannot be
+// replaced where it lies (the file a link names included), or the file has
+// other names (hard links), which would keep its old content. The file, the
 // stored password and the connection stay as they were.
 class PasswordChangeRefused : public DbError
 {
 public:
-    enum Cause { SettingsNotWritable, FileNotReplaceable };
+    enum class Cause { SettingsNotWritable, FileNotReplaceable, FileHasOtherNames };
     PasswordChangeRefused(Cause cause, const QString &message);
     Cause cause() const { return m_cause; }
 
@@ -115,9 +116,9 @@ public:
     QString connectionPassword() const;
 
     // Throws PasswordChangeRefused when a password change could not be made
-    // now: the settings file cannot be written, or no file can be made and
-    // given a second name beside the database file (the file a link names).
-    // Writes nothing.
+    // now: the database file (the file a link names) has more than one name,
+    // the settings file cannot be written, or no file can be made and given a
+    // second name beside the database file. Writes nothing.
     void checkPasswordChange() const;
     // Sets, changes or removes the database password ("" removes it) and
     // stores it, scrambled, in DatabasePassword and in the settings file's

@@ -7,8 +7,9 @@
 
 #include <cmath>
 
-DbError::DbError(const QString &message, int code, int systemError)
-    : std::runtime_error(message.toStdString()), m_code(code), m_systemError(systemError)
+DbError::DbError(const QString &message, int code, int systemError, int extendedCode)
+    : std::runtime_error(message.toStdString()), m_code(code), m_systemError(systemError),
+      m_extendedCode(extendedCode != 0 ? extendedCode : code)
 {
 }
 
@@ -19,10 +20,18 @@ int SystemError(sqlite3 *db, int rc)
     return db && (rc & 0xff) == SQLITE_IOERR ? sqlite3_system_errno(db) : 0;
 }
 
+// The extended code of the call that just failed with rc, where the engine
+// keeps one.
+int ExtendedCode(sqlite3 *db, int rc)
+{
+    const int extended = db ? sqlite3_extended_errcode(db) : rc;
+    return (extended & 0xff) == (rc & 0xff) ? extended : rc;
+}
+
 [[noreturn]] void Fail(sqlite3 *db, int rc)
 {
     const char *msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-    throw DbError(QString::fromUtf8(msg), rc, SystemError(db, rc));
+    throw DbError(QString::fromUtf8(msg), rc, SystemError(db, rc), ExtendedCode(db, rc));
 }
 } // namespace
 
@@ -91,7 +100,7 @@ void Database::exec(const QString &sql)
     if (rc != SQLITE_OK) {
         const QString msg = QString::fromUtf8(err ? err : sqlite3_errstr(rc));
         sqlite3_free(err);
-        throw DbError(msg, rc, SystemError(m_db, rc));
+        throw DbError(msg, rc, SystemError(m_db, rc), ExtendedCode(m_db, rc));
     }
 }
 

@@ -26,8 +26,12 @@ using SqlParams = QMap<QString, QVariant>;
 class DbError : public std::runtime_error
 {
 public:
-    DbError(const QString &message, int code = 0, int systemError = 0);
+    DbError(const QString &message, int code = 0, int systemError = 0, int extendedCode = 0);
+    // The engine's primary result code (SQLITE_READONLY …).
     int code() const { return m_code; }
+    // The engine's extended result code (SQLITE_READONLY_DBMOVED …); the
+    // primary one when the engine gave no other.
+    int extendedCode() const { return m_extendedCode; }
     // The errno of the system call the engine failed in, for an I/O error;
     // 0 when there is none.
     int systemError() const { return m_systemError; }
@@ -35,6 +39,7 @@ public:
 private:
     int m_code;
     int m_systemError;
+    int m_extendedCode;
 };
 
 class Statement;

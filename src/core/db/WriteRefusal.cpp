@@ -29,10 +29,10 @@ std::optional<WriteRefusal> DatabaseWriteRefusal(const QString &databasePath)
         if (!file.isFile() || WriteAccessError(databasePath, R_OK) != 0)
             return std::nullopt;
         if (const int error = WriteAccessError(databasePath, W_OK))
-            return WriteRefusal{databasePath, false, error};
+            return WriteRefusal{databasePath, WriteTarget::File, error};
     }
     if (const int error = WriteAccessError(folder, W_OK | X_OK))
-        return WriteRefusal{QDir::toNativeSeparators(folder) + QDir::separator(), true, error};
+        return WriteRefusal{QDir::toNativeSeparators(folder) + QDir::separator(), WriteTarget::Folder, error};
     return std::nullopt;
 }
 
@@ -58,6 +58,11 @@ QString WriteErrorCause(int error)
 
 QString RefusedWriteCause(const DbError &error, const QString &databasePath)
 {
+    // The engine refuses to write a file that another program renamed,
+    // removed or replaced while it was open: the writes would go where
+    // nobody finds them.
+    if (error.extendedCode() == SQLITE_READONLY_DBMOVED)
+        return QStringLiteral("файл базы данных заменён или перемещён другой программой");
     switch (error.code() & 0xff) {
     case SQLITE_FULL:
         return WriteErrorCause(ENOSPC);

@@ -8,9 +8,10 @@ class DbError;
 
 // What the database's writes would meet: the file, or the folder the engine
 // writes its journal in, cannot be written.
+enum class WriteTarget { File, Folder };
 struct WriteRefusal {
     QString path;      // the file, or the folder with a trailing separator
-    bool folder;
+    WriteTarget target;
     int error;         // the errno of the refusal
 };
 
@@ -26,10 +27,13 @@ std::optional<WriteRefusal> DatabaseWriteRefusal(const QString &databasePath);
 // велик", "ошибка ввода-вывода"; empty for any other.
 QString WriteErrorCause(int error);
 
-// The cause of a write the engine refused, in the same words; for a refusal
-// the engine does not give the reason of (a file it opened read-only, a
-// journal it could not make) the database at databasePath is checked again.
-// Empty when the error is no refused write, or its cause is not known.
+// The cause of a write the engine refused, in the same words, or "файл базы
+// данных заменён или перемещён другой программой" when the file the program
+// opened is no longer at its path (renamed, removed or replaced while open);
+// for a refusal the engine does not give the reason of (a file it opened
+// read-only, a journal it could not make) the database at databasePath is
+// checked again. Empty when the error is no refused write, or its cause is
+// not known.
 QString RefusedWriteCause(const DbError &error, const QString &databasePath);
 
 // A message with the cause under it ("Причина: …."), or alone when there is

@@ -249,12 +249,23 @@ void TOptionsForm::RefreshDatabaseInfo()
 void TOptionsForm::RefusePasswordChange(const PasswordChangeRefused &refusal, const QString &notDone)
 {
     WriteLog(objectName() + QStringLiteral(": Database password change refused: ") + QString::fromUtf8(refusal.what()));
-    const QString why = refusal.cause() == PasswordChangeRefused::SettingsNotWritable
-                            ? QStringLiteral("Файл настроек\r\n") + IniFilePath
-                                  + QStringLiteral("\r\nнедоступен для записи: пароль базы данных не может быть в нём сохранён.")
-                            : QStringLiteral("Файл базы данных\r\n") + DBFileTarget
-                                  + QStringLiteral("\r\nне может быть заменён в папке, где он находится:\r\nнет права на запись "
-                                                   "в неё, или её файловая система этого не позволяет.");
+    QString why;
+    switch (refusal.cause()) {
+    case PasswordChangeRefused::Cause::SettingsNotWritable:
+        why = QStringLiteral("Файл настроек\r\n") + IniFilePath
+              + QStringLiteral("\r\nнедоступен для записи: пароль базы данных не может быть в нём сохранён.");
+        break;
+    case PasswordChangeRefused::Cause::FileNotReplaceable:
+        why = QStringLiteral("Файл базы данных\r\n") + DBFileTarget
+              + QStringLiteral("\r\nне может быть заменён в папке, где он находится:\r\nнет права на запись "
+                               "в неё, или её файловая система этого не позволяет.");
+        break;
+    case PasswordChangeRefused::Cause::FileHasOtherNames:
+        why = QStringLiteral("У файла базы данных\r\n") + DBFileTarget
+              + QStringLiteral("\r\nесть другие имена (жёсткие ссылки): под ними осталось бы прежнее содержимое файла.\r\n"
+                               "Удалите другие имена этого файла и повторите.");
+        break;
+    }
     ShowMessageDialog(this, MessageKind::Warning, why + QStringLiteral("\r\n") + notDone);
 }
 
@@ -333,7 +344,8 @@ bool TOptionsForm::LogonPasswordToStore(int userId, bool warn, QString &scramble
     // as long as it still signs the user in.
     if (typed.isEmpty() && userId == LogonUserID) {
         scrambled = StoredLogonUserPassword();
-        if (!scrambled.isEmpty() && SignInUserById(DB(), userId, UnscramblePassword(scrambled, 2)))
+        const std::optional<QString> stored = UnscrambledPassword(scrambled, 2);
+        if (!scrambled.isEmpty() && stored && SignInUserById(DB(), userId, *stored))
             return true;
     }
     if (!SignInUserById(DB(), userId, typed)) {
