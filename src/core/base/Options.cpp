@@ -89,8 +89,8 @@ QString StoredLogonUserPassword()
 bool SaveAutomaticLogonOff()
 {
     IniFile ini(IniFilePath);
-    ini.writeInteger(OptionsSection, QStringLiteral("Logon_User_ID"), 0);
-    ini.writeString(OptionsSection, QStringLiteral("Logon_User_Password"), QString());
+    ini.writeInteger(OptionsSection, OptionKey::LogonUserID, 0);
+    ini.writeString(OptionsSection, OptionKey::LogonUserPassword, QString());
     return ini.updateFile();
 }
 
