@@ -339,10 +339,13 @@ void StartBooksTest::missingBooksQuestionKeysCreateNothing()
     const ModalHandlersScope handlers;
     ProgramFolder program;
     writeUsedSettings();
-    ReadOptions();
     const QString target = program.path(QStringLiteral("disk/books.sdb")); // the mount point of a disk not connected
     QVERIFY(QDir().mkdir(program.path(QStringLiteral("disk"))));
     QVERIFY(QFile::link(target, DBFilePath));
+    // The start, with the books as they are now.
+    CloseLogFile(false);
+    QVERIFY(InitializeVars(program.path(QStringLiteral("trellun"))));
+    ReadOptions();
     const QByteArray settings = readAll(IniFilePath);
     DialogRecorder dialogs; // ends the program by throwing
     InstallMessageDialogs();  // the real box; the recorder puts its handlers back when it goes
