@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <iostream>
 #include <string>
+#include <pwd.h>
 #include <sys/wait.h>
 #include <cstring>
 #include <sys/resource.h>
@@ -127,6 +128,7 @@ private slots:
     void failedFlushToDiskKeepsOldSettings();
     void settingsWriteReachesTheDisk();
     void unreadableSettingsFileIsNeverWritten();
+    void unreadableSettingsFileEndsStartUp_data();
     void unreadableSettingsFileEndsStartUp();
     void logLineFormat();
     void logStartsEmptyAndIsDeletedOnlyOnNormalExit();
@@ -611,14 +613,45 @@ void FoundationTest::unreadableSettingsFileIsNeverWritten()
     QCOMPARE(dialogs.boxes.size(), 1);
 }
 
+void FoundationTest::unreadableSettingsFileEndsStartUp_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("a folder in its place") << "folder" << QStringLiteral("на его месте папка");
+    QTest::newRow("no right to read") << "unreadable" << QStringLiteral("нет прав на чтение");
+    // Left by a start with sudo: the user must learn whose the file is, as
+    // no chmod of theirs can mend it.
+    QTest::newRow("another account's file") << "other owner" << QStringLiteral("файл принадлежит другой учётной записи (nobody)");
+}
+
+// The refusal says why, so that the user knows what to mend.
 void FoundationTest::unreadableSettingsFileEndsStartUp()
 {
+    QFETCH(QString, kind);
+    QFETCH(QString, cause);
     VarsGuard vars;
     QTemporaryDir dir;
-    QVERIFY(QDir().mkdir(dir.filePath(QStringLiteral("trellun.ini"))));
+    const QString ini = dir.filePath(QStringLiteral("trellun.ini"));
+    if (kind == QLatin1String("folder")) {
+        QVERIFY(QDir().mkdir(ini));
+    } else {
+        QFile file(ini);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[Options]\nClear_Log=0\n");
+        file.close();
+        QVERIFY(QFile::setPermissions(ini, QFileDevice::WriteOwner));
+        if (kind == QLatin1String("other owner")) {
+            const struct passwd *nobody = ::getpwnam("nobody");
+            QVERIFY(nobody);
+            if (::geteuid() == nobody->pw_uid || ::chown(QFile::encodeName(ini).constData(), nobody->pw_uid, nobody->pw_gid) != 0)
+                QSKIP("only root can give a file to another account; the suite's run as root covers this row");
+        }
+    }
+    FileModesApply modes;
     DialogRecorder dialogs;
     QVERIFY(!InitializeVars(dir.filePath(QStringLiteral("trellun"))));
-    QCOMPARE(dialogs.texts(), QStringList{QStringLiteral("Не удаётся прочитать файл настроек\r\n") + IniFilePath + QStringLiteral("!")});
+    QCOMPARE(dialogs.texts(), QStringList{QStringLiteral("Не удаётся прочитать файл настроек\r\n") + IniFilePath
+                                          + QStringLiteral("!\r\nПричина: ") + cause + QLatin1Char('.')});
     QCOMPARE(dialogs.boxes[0].kind, MessageKind::Error);
     QCOMPARE(logTexts(LogFilePath), (QStringList{"LogFile: Create", QStringLiteral("Can't read ") + IniFilePath, "LogFile: Close"}));
 }

@@ -66,3 +66,8 @@ void FatalError(const QString &logEntry, const QString &message, QObject *owner)
     RefuseStart(logEntry, message, owner);
     EndProgram(1);
 }
+
+QString WithCause(const QString &message, const QString &cause)
+{
+    return cause.isEmpty() ? message : message + QStringLiteral("\r\nПричина: ") + cause + QLatin1Char('.');
+}

@@ -35,6 +35,10 @@ QuestionHandler SetQuestionHandler(QuestionHandler handler);
 using EndProgramHandler = std::function<void(int exitCode)>;
 EndProgramHandler SetEndProgramHandler(EndProgramHandler handler);
 
+// A message with the cause under it ("Причина: …."), or alone when there is
+// no cause.
+QString WithCause(const QString &message, const QString &cause);
+
 // A start refused: logs the entry, closes the log (keeping the file) and
 // shows the error box; returns false, for the caller to end the start.
 bool RefuseStart(const QString &logEntry, const QString &message, QObject *owner = nullptr);

@@ -112,7 +112,8 @@ bool InitializeVars(const QString &executablePath, const std::function<bool()> &
     // Written over, an unreadable settings file would lose the stored passwords.
     if (!SettingsFileReadable(IniFilePath))
         return RefuseStart(QStringLiteral("Can't read ") + IniFilePath,
-                           QStringLiteral("Не удаётся прочитать файл настроек\r\n") + IniFilePath + QStringLiteral("!"));
+                           WithCause(QStringLiteral("Не удаётся прочитать файл настроек\r\n") + IniFilePath + QLatin1Char('!'),
+                                     SettingsUnreadableCause(IniFilePath)));
     // The settings keep the scrambled database password: an older file
     // readable by others is made private now, not at the next write, and the
     // temporaries of a settings write that a killed run left go.

@@ -81,7 +81,3 @@ QString RefusedWriteCause(const DbError &error, const QString &databasePath)
     }
 }
 
-QString WithCause(const QString &message, const QString &cause)
-{
-    return cause.isEmpty() ? message : message + QStringLiteral("\r\nПричина: ") + cause + QLatin1Char('.');
-}

@@ -1,6 +1,8 @@
 #pragma once
 // Why a write to the database is or would be refused, in the user's words.
 
+#include "core/base/Dialogs.h" // WithCause
+
 #include <QString>
 #include <optional>
 
@@ -35,7 +37,3 @@ QString WriteErrorCause(int error);
 // checked again. Empty when the error is no refused write, or its cause is
 // not known.
 QString RefusedWriteCause(const DbError &error, const QString &databasePath);
-
-// A message with the cause under it ("Причина: …."), or alone when there is
-// no cause.
-QString WithCause(const QString &message, const QString &cause);
