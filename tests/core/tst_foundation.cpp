@@ -133,6 +133,7 @@ private slots:
     void logLineFormat();
     void logStartsEmptyAndIsDeletedOnlyOnNormalExit();
     void logErrorsAreSwallowed();
+    void databaseDirectoryThatCannotBeCreatedEndsStartUp_data();
     void databaseDirectoryThatCannotBeCreatedEndsStartUp();
     void oneRunningCopyPerBooksFile();
     void folderThatCannotBeWrittenIsNotARunningCopy();
@@ -723,20 +724,42 @@ void FoundationTest::logErrorsAreSwallowed()
     CloseLogFile();
 }
 
+void FoundationTest::databaseDirectoryThatCannotBeCreatedEndsStartUp_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("cause"); // %1: the folder the link names
+    QTest::newRow("a file in its place") << "file" << QStringLiteral("\r\nПричина: на её месте файл.");
+    // The books' folder on a disk that is not connected.
+    QTest::newRow("a link to a folder that is gone")
+        << "link" << QStringLiteral("\r\nПричина: ссылка ведёт в папку, которой нет:\r\n%1\r\nПодключите диск с этой папкой или исправьте ссылку и запустите программу снова.");
+    QTest::newRow("links in a loop") << "loop" << QStringLiteral("\r\nПричина: ссылки на неё ведут по кругу.\r\nИсправьте ссылку и запустите программу снова.");
+}
+
 void FoundationTest::databaseDirectoryThatCannotBeCreatedEndsStartUp()
 {
-    QTemporaryDir dir;
-    // A plain file where the DB folder should be: the folder cannot be made.
-    QFile blocker(dir.filePath(QStringLiteral("DB")));
-    QVERIFY(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
+    QFETCH(QString, kind);
+    QFETCH(QString, cause);
+    QTemporaryDir dir, disk;
+    const QString db = dir.filePath(QStringLiteral("DB"));
+    const QString gone = disk.filePath(QStringLiteral("Trellun/DB"));
+    if (kind == QLatin1String("file")) {
+        QFile blocker(db);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+    } else if (kind == QLatin1String("link")) {
+        QVERIFY(QFile::link(gone, db));
+    } else {
+        QVERIFY(QFile::link(dir.filePath(QStringLiteral("DB2")), db));
+        QVERIFY(QFile::link(db, dir.filePath(QStringLiteral("DB2"))));
+    }
     DialogRecorder dialogs;
     QVERIFY(!InitializeVars(dir.filePath(QStringLiteral("trellun"))));
     QCOMPARE(dialogs.boxes.size(), 1);
     QCOMPARE(dialogs.boxes[0].kind, MessageKind::Error);
-    QCOMPARE(dialogs.boxes[0].text, QStringLiteral("Не удаётся создать директорию\r\n") + DBDirectory + QStringLiteral("!"));
+    QCOMPARE(dialogs.boxes[0].text, QStringLiteral("Не удаётся создать директорию\r\n") + DBDirectory + QLatin1Char('!')
+                                        + cause.arg(QDir::toNativeSeparators(gone)));
     QCOMPARE(logTexts(LogFilePath),
              (QStringList{"LogFile: Create", QStringLiteral("Can't create ") + DBDirectory, "LogFile: Close"}));
+    QVERIFY(!QFileInfo::exists(gone)); // nothing made where the link points
 }
 
 void FoundationTest::oneRunningCopyPerBooksFile()

@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <cerrno>
+
 int CurrentUserID = 0;
 Access AccessLevel = Access::Guest;
 FormMode EditMode = FormMode::View;
@@ -86,6 +88,27 @@ void ComputePaths(const QString &executablePath)
     DBFilePath = DBDirectory + ChangeFileExt(ProgramName, QStringLiteral(".sdb"));
 }
 
+namespace {
+// Why the database folder is not there to be made, most often a link to a
+// folder on a disk that is not connected: with the cause under the message,
+// and what to do.
+QString DatabaseFolderMissingCause()
+{
+    const QString folder = QDir::cleanPath(DBDirectory);
+    const QFileInfo info(folder);
+    if (info.exists() && !info.isDir())
+        return QStringLiteral("\r\nПричина: на её месте файл.");
+    if (!info.isSymLink())
+        return {};
+    int error = 0;
+    const QString target = QDir::toNativeSeparators(QDir::cleanPath(FinalLinkTarget(folder, &error)));
+    if (error == ELOOP)
+        return QStringLiteral("\r\nПричина: ссылки на неё ведут по кругу.\r\nИсправьте ссылку и запустите программу снова.");
+    return QStringLiteral("\r\nПричина: ссылка ведёт в папку, которой нет:\r\n") + target
+        + QStringLiteral("\r\nПодключите диск с этой папкой или исправьте ссылку и запустите программу снова.");
+}
+} // namespace
+
 bool InitializeVars(const QString &executablePath, const std::function<bool()> &beforeLog)
 {
     ResetVarsToDefaults();
@@ -108,7 +131,8 @@ bool InitializeVars(const QString &executablePath, const std::function<bool()> &
     OpenLogFile();
     if (!folderReady)
         return RefuseStart(QStringLiteral("Can't create ") + DBDirectory,
-                           QStringLiteral("Не удаётся создать директорию\r\n") + DBDirectory + QStringLiteral("!"));
+                           QStringLiteral("Не удаётся создать директорию\r\n") + DBDirectory + QLatin1Char('!')
+                               + DatabaseFolderMissingCause());
     // Written over, an unreadable settings file would lose the stored passwords.
     if (!SettingsFileReadable(IniFilePath))
         return RefuseStart(QStringLiteral("Can't read ") + IniFilePath,
