@@ -620,6 +620,7 @@ void FoundationTest::unreadableSettingsFileEndsStartUp_data()
     QTest::addColumn<QString>("cause");
     QTest::newRow("a folder in its place") << "folder" << QStringLiteral("на его месте папка");
     QTest::newRow("no right to read") << "unreadable" << QStringLiteral("нет прав на чтение");
+    QTest::newRow("a pipe in its place") << "pipe" << QStringLiteral("это не обычный файл");
     // Left by a start with sudo: the user must learn whose the file is, as
     // no chmod of theirs can mend it.
     QTest::newRow("another account's file") << "other owner" << QStringLiteral("файл принадлежит другой учётной записи (nobody)");
@@ -635,6 +636,8 @@ void FoundationTest::unreadableSettingsFileEndsStartUp()
     const QString ini = dir.filePath(QStringLiteral("trellun.ini"));
     if (kind == QLatin1String("folder")) {
         QVERIFY(QDir().mkdir(ini));
+    } else if (kind == QLatin1String("pipe")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(ini).constData(), 0600), 0);
     } else {
         QFile file(ini);
         QVERIFY(file.open(QIODevice::WriteOnly));

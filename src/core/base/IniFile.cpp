@@ -54,6 +54,8 @@ QString SettingsUnreadableCause(const QString &path)
         return {};
     if (S_ISDIR(st.st_mode))
         return QStringLiteral("на его месте папка");
+    if (!S_ISREG(st.st_mode))
+        return QStringLiteral("это не обычный файл");
     const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     const int error = fd < 0 ? errno : 0;
     if (fd >= 0)

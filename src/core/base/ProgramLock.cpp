@@ -123,8 +123,9 @@ bool ProgramLock::lockBooksFile()
     if (fd < 0)
         return true; // a file that cannot be read: the opening says so
     const int error = LockNow(fd);
-    if (error == EWOULDBLOCK && m_booksFd < 0) {
-        // Checked before the engine opens the file, so closing ends no lock of its.
+    if (error == EWOULDBLOCK && m_booksFd < 0 && heldLock != this) {
+        // Only while the lock is being taken, before the engine opens the
+        // file, so closing ends no lock of its.
         ::close(fd);
         return false;
     }
