@@ -11,6 +11,7 @@
 
 #include <utility>
 
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace {
@@ -19,7 +20,7 @@ const QByteArray Books = QByteArray("SQLite format 3").append(char(0)).append(QB
 const QByteArray Settings = "[Options]\nx=1\n";
 const QString Backup = QStringLiteral("Trellun_20250101.sdb");
 
-enum class OldBooks { Plain, RelativeLink, AbsoluteLink, MissingLink, WithDbFolder };
+enum class OldBooks { Plain, RelativeLink, AbsoluteLink, MissingLink, WithDbFolder, WithLockFiles };
 
 // The repository with its old books, the program's folder, a folder of books
 // that links name, and folders of stand-in commands. The program's folder
@@ -32,7 +33,7 @@ public:
     explicit Tree(OldBooks kind)
     {
         QVERIFY(m_dir.isValid());
-        for (const char *folder : {"repo/scripts", "repo/build/bin/DB", "x/home", "elsewhere", "kill", "faults"})
+        for (const char *folder : {"repo/scripts", "repo/build/bin/DB", "x/home", "elsewhere", "kill", "faults", "stuck", "starts"})
             QVERIFY(QDir().mkpath(path(folder)));
         QVERIFY(QFile::copy(QStringLiteral(TRELLUN_SOURCE_DIR "/scripts/run"), path("repo/scripts/run")));
         write("repo/scripts/setup", "#!/bin/sh\nexit 0\n", true);
@@ -48,6 +49,12 @@ public:
         case OldBooks::WithDbFolder:
             write("repo/build/bin/DB/trellun.sdb", Books);
             QVERIFY(QDir().mkpath(path("x/home/DB")));
+            break;
+        case OldBooks::WithLockFiles: // left by programs that ran from both folders
+            write("repo/build/bin/DB/trellun.sdb", Books);
+            write("repo/build/bin/DB/trellun.sdb.lock", {});
+            QVERIFY(QDir().mkpath(path("x/home/DB")));
+            write("x/home/DB/trellun.sdb.lock", {});
             break;
         case OldBooks::RelativeLink:
             write("elsewhere/trellun.sdb", Books);
@@ -74,6 +81,19 @@ public:
         write("faults/cmp",
               "#!/bin/sh\nfor a; do [ \"$a\" != \"$FAILED_CMP\" ] || exit 1; done\nPATH=\"${PATH#*:}\" exec cmp \"$@\"\n",
               true);
+        // Besides, the copies put in place cannot be taken back: the settings
+        // stay in the program's folder.
+        QVERIFY(QFile::link(path("faults/cmp"), path("stuck/cmp")));
+        write("stuck/mv",
+              "#!/bin/sh\neval \"source=\\${$(($# - 1))}\"\n[ \"$source\" != \"$FAILED_MV\" ] || exit 1\n"
+              "PATH=\"${PATH#*:}\" exec mv \"$@\"\n",
+              true);
+        // A program started from build/bin once the books are copied: the
+        // lock file the test holds appears beside the old books.
+        write("starts/sync",
+              "#!/bin/sh\n[ -e \"$LOCK_NAME\" ] || ln -- \"$HELD_LOCK\" \"$LOCK_NAME\" || exit 1\n"
+              "PATH=\"${PATH#*:}\" exec sync \"$@\"\n",
+              true);
     }
 
     QString path(const QString &relative) const { return m_dir.path() + '/' + relative; }
@@ -96,6 +116,9 @@ public:
         environment.insert(QStringLiteral("KILL_AT"), QString::number(killAt));
         environment.insert(QStringLiteral("KILL_COUNT"), path("kill/count"));
         environment.insert(QStringLiteral("FAILED_CMP"), path("x/home/DB/trellun.sdb"));
+        environment.insert(QStringLiteral("FAILED_MV"), path("x/home/trellun.ini"));
+        environment.insert(QStringLiteral("HELD_LOCK"), path("held.lock"));
+        environment.insert(QStringLiteral("LOCK_NAME"), path("repo/build/bin/DB/trellun.sdb.lock"));
         if (!commands.isEmpty())
             environment.insert(QStringLiteral("PATH"), path(commands) + ':' + environment.value(QStringLiteral("PATH")));
         process.setProcessEnvironment(environment);
@@ -115,6 +138,24 @@ public:
     {
         QFile file(path(relative));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
+    }
+
+    // Holds a lock on the file, made when it is not there, as a running
+    // program does, until `file` is closed.
+    void hold(QFile &file, const QString &relative) const
+    {
+        file.setFileName(path(relative));
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QCOMPARE(::flock(file.handle(), LOCK_EX | LOCK_NB), 0);
+    }
+
+    // The copies an earlier run put into the program's folder before it was
+    // stopped.
+    void copyIntoHome() const
+    {
+        QVERIFY(QDir().mkpath(path("x/home/DB")));
+        for (const QString &name : {QStringLiteral("DB/trellun.sdb"), "DB/" + Backup, QStringLiteral("trellun.ini")})
+            QVERIFY(QFile::copy(path("repo/build/bin/" + name), path("x/home/" + name)));
     }
 
     QStringList entries(const QString &folder) const
@@ -178,6 +219,10 @@ private slots:
     void linkToNothingStopsTheMoveBeforeAnything();
     void journalOfALinkedDatabaseGoesWithIt();
     void failedCheckTakesTheCopiesBack();
+    void copiesThatCannotBeTakenBackAreReported();
+    void booksInUseAreNotMoved_data();
+    void booksInUseAreNotMoved();
+    void programStartedDuringTheMoveKeepsItsBooks();
     void killAtEachStepThenOneRerun_data();
     void killAtEachStepThenOneRerun();
 };
@@ -189,6 +234,7 @@ void TestBookMove::movedWholeFollowingLinks_data()
     QTest::newRow("relative link") << OldBooks::RelativeLink;
     QTest::newRow("absolute link") << OldBooks::AbsoluteLink;
     QTest::newRow("empty DB folder there") << OldBooks::WithDbFolder;
+    QTest::newRow("lock files left in both") << OldBooks::WithLockFiles;
 }
 
 void TestBookMove::movedWholeFollowingLinks()
@@ -243,6 +289,78 @@ void TestBookMove::failedCheckTakesTheCopiesBack()
     QCOMPARE(tree.entries("repo/build/bin"), (QStringList{"DB", "trellun", "trellun.ini"}));
     QCOMPARE(tree.read("repo/build/bin/DB/trellun.sdb"), Books);
 
+    const Tree::Run again = tree.run();
+    QVERIFY2(!again.killed && again.code == 0, qPrintable(again.messages));
+    QVERIFY2(tree.faultsAfterMove(OldBooks::Plain).isEmpty(), qPrintable(tree.faultsAfterMove(OldBooks::Plain)));
+}
+
+void TestBookMove::copiesThatCannotBeTakenBackAreReported()
+{
+    const Tree tree(OldBooks::Plain);
+    const Tree::Run failed = tree.run(QStringLiteral("stuck"));
+    QVERIFY(!failed.killed);
+    QCOMPARE(failed.code, 1);
+    QVERIFY2(failed.messages.contains("could not be taken back") && !failed.messages.contains("they stay where they are"),
+             qPrintable(failed.messages));
+    QCOMPARE(tree.read("x/home/trellun.ini"), Settings);
+    QCOMPARE(tree.entries("repo/build/bin"), (QStringList{"DB", "trellun", "trellun.ini"}));
+    QCOMPARE(tree.read("repo/build/bin/DB/trellun.sdb"), Books);
+
+    const Tree::Run again = tree.run();
+    QVERIFY2(!again.killed && again.code == 0, qPrintable(again.messages));
+    QVERIFY2(tree.faultsAfterMove(OldBooks::Plain).isEmpty(), qPrintable(tree.faultsAfterMove(OldBooks::Plain)));
+}
+
+void TestBookMove::booksInUseAreNotMoved_data()
+{
+    QTest::addColumn<OldBooks>("kind");
+    QTest::addColumn<QString>("held");
+    QTest::addColumn<bool>("copiedBefore");
+    QTest::newRow("lock file beside the books") << OldBooks::Plain << "repo/build/bin/DB/trellun.sdb.lock" << false;
+    QTest::newRow("books file") << OldBooks::Plain << "repo/build/bin/DB/trellun.sdb" << false;
+    QTest::newRow("lock file beside the file a link names") << OldBooks::AbsoluteLink << "elsewhere/trellun.sdb.lock" << false;
+    QTest::newRow("lock file of older versions") << OldBooks::Plain << "repo/build/bin/trellun.lock" << false;
+    QTest::newRow("copies in place, originals not yet aside") << OldBooks::Plain << "repo/build/bin/DB/trellun.sdb" << true;
+}
+
+// A program that uses the old books, of whichever account, holds a lock:
+// nothing is moved, nor is the program started on the copies.
+void TestBookMove::booksInUseAreNotMoved()
+{
+    QFETCH(OldBooks, kind);
+    QFETCH(QString, held);
+    QFETCH(bool, copiedBefore);
+    const Tree tree(kind);
+    if (copiedBefore)
+        tree.copyIntoHome();
+    const QStringList home = tree.entries("x/home");
+    QFile lock;
+    tree.hold(lock, held);
+    const QStringList bin = tree.entries("repo/build/bin");
+    const QStringList db = tree.entries("repo/build/bin/DB");
+    const Tree::Run run = tree.run();
+    QVERIFY(!run.killed);
+    QCOMPARE(run.code, 1);
+    QVERIFY2(run.messages.contains("in use"), qPrintable(run.messages));
+    QCOMPARE(tree.entries("x/home"), home);
+    QCOMPARE(tree.entries("repo/build/bin"), bin);
+    QCOMPARE(tree.entries("repo/build/bin/DB"), db);
+}
+
+void TestBookMove::programStartedDuringTheMoveKeepsItsBooks()
+{
+    const Tree tree(OldBooks::Plain);
+    QFile lock;
+    tree.hold(lock, QStringLiteral("held.lock"));
+    const Tree::Run stopped = tree.run(QStringLiteral("starts"));
+    QVERIFY(!stopped.killed);
+    QCOMPARE(stopped.code, 1);
+    QVERIFY2(stopped.messages.contains("in use"), qPrintable(stopped.messages));
+    QCOMPARE(tree.entries("repo/build/bin"), (QStringList{"DB", "trellun", "trellun.ini"}));
+    QCOMPARE(tree.read("repo/build/bin/DB/trellun.sdb"), Books);
+    QVERIFY(!QFile::exists(tree.path("x/home/started")));
+
+    lock.close();
     const Tree::Run again = tree.run();
     QVERIFY2(!again.killed && again.code == 0, qPrintable(again.messages));
     QVERIFY2(tree.faultsAfterMove(OldBooks::Plain).isEmpty(), qPrintable(tree.faultsAfterMove(OldBooks::Plain)));
