@@ -221,6 +221,15 @@ void EndProgramOnOpenError(const DbOpenError &error)
 namespace {
 QString SystemErrorText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
+// A start refused for a system error: the log has the system's text, the box
+// the cause in the user's words, or the system's text where there are none.
+bool RefuseStartForError(const QString &logEntry, const QString &message, int error)
+{
+    const QString systemText = SystemErrorText(error);
+    const QString cause = WriteErrorCause(error);
+    return RefuseStart(logEntry + QStringLiteral(": ") + systemText, WithCause(message, cause.isEmpty() ? systemText : cause));
+}
+
 // The links of the database path name no file: a loop of links, or a link
 // into a folder that is gone (a disk not connected). Named now, with the
 // path; nothing is made where the links lead.
@@ -253,13 +262,11 @@ bool DatabaseCanBeWritten()
     const std::optional<WriteRefusal> refusal = DatabaseWriteRefusal(DBFileTarget);
     if (!refusal)
         return true;
-    const QString systemText = SystemErrorText(refusal->error);
-    const QString cause = WriteErrorCause(refusal->error);
-    return RefuseStart(QStringLiteral("Can't write ") + refusal->path + QStringLiteral(": ") + systemText,
-                       WithCause((refusal->target == WriteTarget::Folder ? QStringLiteral("Не удаётся записать в папку базы данных\r\n")
-                                                                         : QStringLiteral("Не удаётся записать в файл базы данных\r\n"))
-                                     + refusal->path,
-                                 cause.isEmpty() ? systemText : cause));
+    return RefuseStartForError(QStringLiteral("Can't write ") + refusal->path,
+                               (refusal->target == WriteTarget::Folder ? QStringLiteral("Не удаётся записать в папку базы данных\r\n")
+                                                                       : QStringLiteral("Не удаётся записать в файл базы данных\r\n"))
+                                   + refusal->path,
+                               refusal->error);
 }
 
 // Books whose folder can be written but keeps no lock (a lock file made by
@@ -269,12 +276,9 @@ bool LockIsHeld(const ProgramLock &lock)
 {
     if (lock.isHeld())
         return true;
-    const QString systemText = SystemErrorText(lock.error());
-    const QString cause = WriteErrorCause(lock.error());
     const QString folder = QDir::toNativeSeparators(QFileInfo(lock.path()).absolutePath()) + QDir::separator();
-    return RefuseStart(QStringLiteral("Can't lock ") + lock.path() + QStringLiteral(": ") + systemText,
-                       WithCause(QStringLiteral("Не удаётся создать файл блокировки в папке базы данных\r\n") + folder,
-                                 cause.isEmpty() ? systemText : cause));
+    return RefuseStartForError(QStringLiteral("Can't lock ") + lock.path(),
+                               QStringLiteral("Не удаётся создать файл блокировки в папке базы данных\r\n") + folder, lock.error());
 }
 } // namespace
 
