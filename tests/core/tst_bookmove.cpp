@@ -1,137 +1,148 @@
-// ./scripts/run's move of the books an earlier version kept in build/bin into
-// the program's folder, run on a copy of the script in a temporary tree where
-// the setup, the build and the program are stubs.
+// ./scripts/run with books an earlier version left in build/bin: it refuses,
+// changing nothing, and prints the commands that move them into the program's
+// folder. Run on a copy of the script in a temporary tree where the setup, the
+// build and the program are stubs; the printed commands are run there too.
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <utility>
-
-#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 const QByteArray Books = QByteArray("SQLite format 3").append(char(0)).append(QByteArray(20000, 'b'));
+const QByteArray OtherBooks = QByteArray("SQLite format 3").append(char(0)).append(QByteArray(30000, 'o'));
+const QByteArray Journal = "the journal that makes the books whole";
+const QByteArray StaleJournal = "a journal beside a link, of no books";
 const QByteArray Settings = "[Options]\nx=1\n";
+const QByteArray OtherSettings = "[Options]\nx=2\n";
+const QByteArray BackupBytes = QByteArray("SQLite format 3").append(char(0)).append(QByteArray(5000, 'k'));
 const QString Backup = QStringLiteral("Trellun_20250101.sdb");
+const QString Home = QStringLiteral("x/Trellun");
 
-enum class OldBooks { Plain, RelativeLink, AbsoluteLink, MissingLink, WithDbFolder, WithLockFiles };
+enum class Layout {
+    Nothing,
+    LockFileOnly,
+    SettingsOnly,
+    BooksOnly,
+    Both,
+    WithJournal,
+    BooksFileLink,
+    DbFolderLink,
+    SettingsMovedBefore,
+    HomeHasBooks,
+};
 
-// The repository with its old books, the program's folder, a folder of books
-// that links name, and folders of stand-in commands. The program's folder
-// lies as deep below the root as build/bin/ does, so that the relative link
-// below also names the books from the move's staging folder inside it, but
-// not from its DB/.
+// A file of the books where the move must leave it, relative to the folder
+// the books end in: its bytes, or, for a link, the file it must name.
+struct Expected
+{
+    QString path;
+    QByteArray bytes;
+    QString linkTo = {};
+};
+
+// The repository with the books an earlier version left, the program's
+// folder (x/Trellun, not there unless the layout has books there), and a
+// folder elsewhere that links name. A link's relative text names its file
+// from build/bin/ only, not from the program's folder.
 class Tree
 {
 public:
-    explicit Tree(OldBooks kind)
+    explicit Tree(Layout layout)
     {
         QVERIFY(m_dir.isValid());
-        for (const char *folder : {"repo/scripts", "repo/build/bin/DB", "x/home", "elsewhere", "kill", "faults", "stuck", "starts"})
+        for (const char *folder : {"repo/scripts", "repo/build/bin", "x", "elsewhere/db"})
             QVERIFY(QDir().mkpath(path(folder)));
         QVERIFY(QFile::copy(QStringLiteral(TRELLUN_SOURCE_DIR "/scripts/run"), path("repo/scripts/run")));
-        write("repo/scripts/setup", "#!/bin/sh\nexit 0\n", true);
-        write("repo/scripts/build", "#!/bin/sh\nexit 0\n", true);
+        write("repo/scripts/setup", "#!/bin/sh\necho setup >>\"$(dirname \"$0\")/ran\"\n", true);
+        write("repo/scripts/build", "#!/bin/sh\necho build >>\"$(dirname \"$0\")/ran\"\n", true);
         write("repo/build/bin/trellun", "#!/bin/sh\necho started >>\"$(dirname \"$0\")/started\"\n", true);
-        write("repo/build/bin/trellun.ini", Settings);
-        write("repo/build/bin/DB/" + Backup, Books);
-        const QString db = path("repo/build/bin/DB/trellun.sdb");
-        switch (kind) {
-        case OldBooks::Plain:
-            write("repo/build/bin/DB/trellun.sdb", Books);
+        const bool db = layout != Layout::Nothing && layout != Layout::SettingsOnly && layout != Layout::DbFolderLink;
+        if (db)
+            QVERIFY(QDir().mkpath(path("repo/build/bin/DB")));
+        const bool settings = layout != Layout::Nothing && layout != Layout::LockFileOnly && layout != Layout::BooksOnly
+                              && layout != Layout::SettingsMovedBefore;
+        if (settings)
+            oldFile("trellun.ini", Settings);
+        switch (layout) {
+        case Layout::Nothing:
+        case Layout::SettingsOnly:
             break;
-        case OldBooks::WithDbFolder:
-            write("repo/build/bin/DB/trellun.sdb", Books);
-            QVERIFY(QDir().mkpath(path("x/home/DB")));
-            break;
-        case OldBooks::WithLockFiles: // left by programs that ran from both folders
-            write("repo/build/bin/DB/trellun.sdb", Books);
+        case Layout::LockFileOnly: // what a finished move leaves behind
             write("repo/build/bin/DB/trellun.sdb.lock", {});
-            QVERIFY(QDir().mkpath(path("x/home/DB")));
-            write("x/home/DB/trellun.sdb.lock", {});
             break;
-        case OldBooks::RelativeLink:
+        case Layout::SettingsMovedBefore: // a move stopped before the books file
+            QVERIFY(QDir().mkpath(path(Home)));
+            write(Home + "/trellun.ini", Settings);
+            m_expected << Expected{"trellun.ini", Settings};
+            Q_FALLTHROUGH();
+        case Layout::BooksOnly:
+        case Layout::Both:
+        case Layout::HomeHasBooks:
+            oldFile("DB/trellun.sdb", Books);
+            oldFile("DB/" + Backup, BackupBytes);
+            if (layout != Layout::BooksOnly)
+                write("repo/build/bin/DB/trellun.sdb.lock", {});
+            if (layout == Layout::HomeHasBooks) {
+                QVERIFY(QDir().mkpath(path(Home + "/DB")));
+                write(Home + "/trellun.ini", OtherSettings);
+                write(Home + "/DB/trellun.sdb", OtherBooks);
+                m_homeBooks << Expected{"trellun.ini", OtherSettings} << Expected{"DB/trellun.sdb", OtherBooks};
+            }
+            break;
+        case Layout::WithJournal:
+            oldFile("DB/trellun.sdb", Books);
+            oldFile("DB/trellun.sdb-journal", Journal);
+            break;
+        case Layout::BooksFileLink:
             write("elsewhere/trellun.sdb", Books);
-            QVERIFY(::symlink("../../../../elsewhere/trellun.sdb", QFile::encodeName(db).constData()) == 0);
+            write("elsewhere/trellun.sdb-journal", Journal);
+            link("../../../../elsewhere/trellun.sdb", "DB/trellun.sdb", "elsewhere/trellun.sdb");
+            write("repo/build/bin/DB/trellun.sdb-journal", StaleJournal);
+            m_named << "repo/build/bin/DB/trellun.sdb-journal";
+            m_absent << "DB/trellun.sdb-journal";
+            oldFile("DB/" + Backup, BackupBytes);
             break;
-        case OldBooks::AbsoluteLink:
-            write("elsewhere/trellun.sdb", Books);
-            QVERIFY(QFile::link(path("elsewhere/trellun.sdb"), db));
-            break;
-        case OldBooks::MissingLink:
-            QVERIFY(QFile::link(path("elsewhere/gone.sdb"), db));
+        case Layout::DbFolderLink:
+            write("elsewhere/db/trellun.sdb", Books);
+            write("elsewhere/db/trellun.sdb-journal", Journal);
+            write("elsewhere/db/" + Backup, BackupBytes);
+            link("../../../elsewhere/db", "DB", "elsewhere/db");
+            m_expected << Expected{"DB/trellun.sdb", Books} << Expected{"DB/trellun.sdb-journal", Journal};
             break;
         }
-        // Each command that changes a file counts; the one numbered KILL_AT
-        // is followed by a kill of the whole run, as a power cut would.
-        write("kill/wrap",
-              "#!/bin/sh\nname=\"${0##*/}\"\nPATH=\"${PATH#*:}\" \"$name\" \"$@\"\nrc=$?\n"
-              "n=$(( $(cat \"$KILL_COUNT\" 2>/dev/null || echo 0) + 1 ))\necho \"$n\" >\"$KILL_COUNT\"\n"
-              "[ \"$n\" -ne \"$KILL_AT\" ] || kill -9 0\nexit $rc\n",
-              true);
-        for (const char *command : {"mv", "mkdir", "cp", "rm", "rmdir", "chmod", "mktemp", "ln"})
-            QVERIFY(QFile::link(path("kill/wrap"), path("kill/") + command));
-        // The comparison of the database in its new place fails.
-        write("faults/cmp",
-              "#!/bin/sh\nfor a; do [ \"$a\" != \"$FAILED_CMP\" ] || exit 1; done\nPATH=\"${PATH#*:}\" exec cmp \"$@\"\n",
-              true);
-        // Besides, the copies put in place cannot be taken back: the settings
-        // stay in the program's folder.
-        QVERIFY(QFile::link(path("faults/cmp"), path("stuck/cmp")));
-        write("stuck/mv",
-              "#!/bin/sh\neval \"source=\\${$(($# - 1))}\"\n[ \"$source\" != \"$FAILED_MV\" ] || exit 1\n"
-              "PATH=\"${PATH#*:}\" exec mv \"$@\"\n",
-              true);
-        // A program started from build/bin once the books are copied: the
-        // lock file the test holds appears beside the old books.
-        write("starts/sync",
-              "#!/bin/sh\n[ -e \"$LOCK_NAME\" ] || ln -- \"$HELD_LOCK\" \"$LOCK_NAME\" || exit 1\n"
-              "PATH=\"${PATH#*:}\" exec sync \"$@\"\n",
-              true);
     }
 
     QString path(const QString &relative) const { return m_dir.path() + '/' + relative; }
 
+    // The old books' files: where they end, and the paths the refusal names.
+    const QList<Expected> &expected() const { return m_expected; }
+    const QList<Expected> &homeBooks() const { return m_homeBooks; }
+    const QStringList &named() const { return m_named; }
+    // Names beside the moved books that must not be there.
+    const QStringList &absent() const { return m_absent; }
+
     struct Run
     {
-        bool killed = false;
         int code = -1;
         QString messages;
+        // The printed commands, each block of lines indented by four blanks.
+        QList<QStringList> blocks;
     };
 
-    // Runs the copy of scripts/run in a process group of its own; `commands`
-    // names a folder of stand-ins put first on PATH.
-    Run run(const QString &commands = {}, int killAt = 0) const
+    Run run() const { return start(QStringLiteral("bash"), {path("repo/scripts/run")}); }
+    Run runCommands(const QStringList &commands) const
     {
-        QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("TRELLUN_HOME"), path("x/home"));
-        environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":0"));
-        environment.insert(QStringLiteral("KILL_AT"), QString::number(killAt));
-        environment.insert(QStringLiteral("KILL_COUNT"), path("kill/count"));
-        environment.insert(QStringLiteral("FAILED_CMP"), path("x/home/DB/trellun.sdb"));
-        environment.insert(QStringLiteral("FAILED_MV"), path("x/home/trellun.ini"));
-        environment.insert(QStringLiteral("HELD_LOCK"), path("held.lock"));
-        environment.insert(QStringLiteral("LOCK_NAME"), path("repo/build/bin/DB/trellun.sdb.lock"));
-        if (!commands.isEmpty())
-            environment.insert(QStringLiteral("PATH"), path(commands) + ':' + environment.value(QStringLiteral("PATH")));
-        process.setProcessEnvironment(environment);
-        process.setWorkingDirectory(path("repo"));
-        process.setChildProcessModifier([] { ::setpgid(0, 0); });
-        process.start(QStringLiteral("bash"), {path("repo/scripts/run")});
-        Run result;
-        if (!process.waitForFinished(120000))
-            return result;
-        result.killed = process.exitStatus() == QProcess::CrashExit;
-        result.code = process.exitCode();
-        result.messages = QString::fromUtf8(process.readAllStandardError());
-        return result;
+        return start(QStringLiteral("bash"), {QStringLiteral("-e"), QStringLiteral("-c"), commands.join('\n')});
     }
 
     QByteArray read(const QString &relative) const
@@ -140,58 +151,120 @@ public:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
     }
 
-    // Holds a lock on the file, made when it is not there, as a running
-    // program does, until `file` is closed.
-    void hold(QFile &file, const QString &relative) const
+    // Every entry of the tree with its type, mode, owner, size, times, inode,
+    // link text and content: any move, copy, deletion or write shows.
+    QMap<QString, QString> listing() const
     {
-        file.setFileName(path(relative));
-        QVERIFY(file.open(QIODevice::ReadWrite));
-        QCOMPARE(::flock(file.handle(), LOCK_EX | LOCK_NB), 0);
+        QMap<QString, QString> entries;
+        QDirIterator it(m_dir.path(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString entry = it.next();
+            struct stat st{};
+            if (::lstat(QFile::encodeName(entry).constData(), &st) != 0) {
+                entries.insert(entry, QStringLiteral("<gone>"));
+                continue;
+            }
+            QString line = QString::asprintf("%o %u:%u %lld ino %llu m %lld.%09ld c %lld.%09ld", unsigned(st.st_mode),
+                                             unsigned(st.st_uid), unsigned(st.st_gid), (long long)st.st_size,
+                                             (unsigned long long)st.st_ino, (long long)st.st_mtim.tv_sec,
+                                             st.st_mtim.tv_nsec, (long long)st.st_ctim.tv_sec, st.st_ctim.tv_nsec);
+            if (S_ISLNK(st.st_mode))
+                line += " -> " + QFileInfo(entry).symLinkTarget();
+            else if (S_ISREG(st.st_mode))
+                line += ' ' + QCryptographicHash::hash(read(entry.mid(m_dir.path().size() + 1)), QCryptographicHash::Sha256).toHex();
+            entries.insert(entry.mid(m_dir.path().size() + 1), line);
+        }
+        return entries;
     }
 
-    // The copies an earlier run put into the program's folder before it was
-    // stopped.
-    void copyIntoHome() const
+    // The contents of the tree's regular files, each once for every file
+    // that holds it: a move keeps it, a copy or a deletion does not.
+    QStringList contents() const
     {
-        QVERIFY(QDir().mkpath(path("x/home/DB")));
-        for (const QString &name : {QStringLiteral("DB/trellun.sdb"), "DB/" + Backup, QStringLiteral("trellun.ini")})
-            QVERIFY(QFile::copy(path("repo/build/bin/" + name), path("x/home/" + name)));
+        QStringList all;
+        QDirIterator it(m_dir.path(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QFileInfo file(it.next());
+            if (!file.isSymLink())
+                all << QCryptographicHash::hash(read(file.filePath().mid(m_dir.path().size() + 1)), QCryptographicHash::Sha256).toHex();
+        }
+        all.sort();
+        return all;
     }
 
-    QStringList entries(const QString &folder) const
+    // The one folder in the program's folder whose name starts so.
+    QString folderStarting(const QString &prefix) const
     {
-        return QDir(path(folder)).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+        const QStringList found = QDir(path(Home)).entryList({prefix + '*'}, QDir::Dirs | QDir::NoDotAndDotDot);
+        return found.size() == 1 ? Home + '/' + found.first() : QStringLiteral("<%1 folders %2*>").arg(found.size()).arg(prefix);
     }
 
-    // What is wrong with a finished move: the books whole in the program's
-    // folder, the originals together in one folder beside the executable,
-    // nothing left half done, the program started. Empty when all is well.
-    QString faultsAfterMove(OldBooks kind) const
+    // What is wrong with the books in `base` against `books`; empty when
+    // they are all there, whole.
+    QString faultsIn(const QString &base, const QList<Expected> &books) const
     {
         QStringList faults;
-        if (QFileInfo(path("x/home/DB/trellun.sdb")).isSymLink() || read("x/home/DB/trellun.sdb") != Books)
-            faults << "the database in the program's folder is not a whole copy";
-        if (read("x/home/DB/" + Backup) != Books)
-            faults << "the backup was not moved";
-        if (read("x/home/trellun.ini") != Settings)
-            faults << "the settings were not moved";
-        if (entries("x/home") != QStringList{"DB", "started", "trellun", "trellun.ini"})
-            faults << "the program's folder holds " + entries("x/home").join(' ');
-        const QStringList bin = entries("repo/build/bin");
-        if (bin.size() != 2 || !bin.first().startsWith("books-moved-") || bin.last() != "trellun")
-            faults << "build/bin holds " + bin.join(' ');
-        else {
-            const QString aside = "repo/build/bin/" + bin.first();
-            const QString db = path(aside + "/DB/trellun.sdb");
-            const bool link = kind == OldBooks::RelativeLink || kind == OldBooks::AbsoluteLink;
-            if (read(aside + "/trellun.ini") != Settings || read(aside + "/DB/" + Backup) != Books
-                || QFileInfo(db).isSymLink() != link || (!link && read(aside + "/DB/trellun.sdb") != Books))
-                faults << "the originals are not together in " + aside;
+        for (const Expected &book : books) {
+            const QString file = base + '/' + book.path;
+            const QFileInfo info(path(file));
+            if (!book.linkTo.isEmpty()) {
+                if (!info.isSymLink() || info.canonicalFilePath() != QFileInfo(path(book.linkTo)).canonicalFilePath())
+                    faults << file + " is no link to " + book.linkTo;
+            } else if (info.isSymLink() || read(file) != book.bytes) {
+                faults << file + " is not whole";
+            }
         }
+        for (const QString &name : m_absent)
+            if (QFileInfo::exists(path(base + '/' + name)) || QFileInfo(path(base + '/' + name)).isSymLink())
+                faults << base + '/' + name + " is there";
         return faults.join("; ");
     }
 
 private:
+    Run start(const QString &program, const QStringList &arguments) const
+    {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("TRELLUN_HOME"), path(Home));
+        environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":0"));
+        process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(path("repo"));
+        process.start(program, arguments);
+        Run result;
+        if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
+            return result;
+        result.code = process.exitCode();
+        result.messages = QString::fromUtf8(process.readAllStandardError());
+        bool inBlock = false;
+        for (const QString &line : result.messages.split('\n')) {
+            if (!line.startsWith(QLatin1String("    "))) {
+                inBlock = false;
+                continue;
+            }
+            if (!inBlock)
+                result.blocks.append(QStringList());
+            inBlock = true;
+            result.blocks.last() << line.mid(4);
+        }
+        return result;
+    }
+
+    // A file of the old books, in build/bin/.
+    void oldFile(const QString &relative, const QByteArray &bytes)
+    {
+        write("repo/build/bin/" + relative, bytes);
+        m_named << "repo/build/bin/" + relative;
+        m_expected << Expected{relative, bytes};
+    }
+
+    void link(const QByteArray &text, const QString &relative, const QString &target)
+    {
+        QVERIFY(::symlink(text.constData(), QFile::encodeName(path("repo/build/bin/" + relative)).constData()) == 0);
+        m_named << "repo/build/bin/" + relative;
+        m_expected << Expected{relative, {}, target};
+    }
+
     void write(const QString &relative, const QByteArray &bytes, bool executable = false)
     {
         QFile file(path(relative));
@@ -203,198 +276,145 @@ private:
     }
 
     QTemporaryDir m_dir;
+    QList<Expected> m_expected;
+    QList<Expected> m_homeBooks;
+    QStringList m_named;
+    QStringList m_absent;
 };
 
 } // namespace
 
-Q_DECLARE_METATYPE(OldBooks)
+Q_DECLARE_METATYPE(Layout)
 
 class TestBookMove : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void movedWholeFollowingLinks_data();
-    void movedWholeFollowingLinks();
-    void linkToNothingStopsTheMoveBeforeAnything();
-    void journalOfALinkedDatabaseGoesWithIt();
-    void failedCheckTakesTheCopiesBack();
-    void copiesThatCannotBeTakenBackAreReported();
-    void booksInUseAreNotMoved_data();
-    void booksInUseAreNotMoved();
-    void programStartedDuringTheMoveKeepsItsBooks();
-    void killAtEachStepThenOneRerun_data();
-    void killAtEachStepThenOneRerun();
+    void refusedChangingNothing_data();
+    void refusedChangingNothing();
+    void commandsMoveTheBooksWhole_data();
+    void commandsMoveTheBooksWhole();
+    void choiceBetweenTwoBooks_data();
+    void choiceBetweenTwoBooks();
 };
 
-void TestBookMove::movedWholeFollowingLinks_data()
+void TestBookMove::refusedChangingNothing_data()
 {
-    QTest::addColumn<OldBooks>("kind");
-    QTest::newRow("plain files") << OldBooks::Plain;
-    QTest::newRow("relative link") << OldBooks::RelativeLink;
-    QTest::newRow("absolute link") << OldBooks::AbsoluteLink;
-    QTest::newRow("empty DB folder there") << OldBooks::WithDbFolder;
-    QTest::newRow("lock files left in both") << OldBooks::WithLockFiles;
+    QTest::addColumn<Layout>("layout");
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<int>("blocks");
+    QTest::newRow("no old books") << Layout::Nothing << false << 0;
+    QTest::newRow("a lock file left in DB/") << Layout::LockFileOnly << false << 0;
+    QTest::newRow("settings only") << Layout::SettingsOnly << true << 1;
+    QTest::newRow("books only") << Layout::BooksOnly << true << 1;
+    QTest::newRow("settings and books") << Layout::Both << true << 1;
+    QTest::newRow("with a journal") << Layout::WithJournal << true << 1;
+    QTest::newRow("books file a link") << Layout::BooksFileLink << true << 1;
+    QTest::newRow("DB a link") << Layout::DbFolderLink << true << 1;
+    QTest::newRow("settings moved before") << Layout::SettingsMovedBefore << true << 1;
+    QTest::newRow("books in the program's folder too") << Layout::HomeHasBooks << true << 2;
 }
 
-void TestBookMove::movedWholeFollowingLinks()
+// Refused, the run names every old file and prints commands, and moves,
+// copies, deletes, builds and writes nothing, not even the program's folder.
+// Without old books, it builds and starts the program as always.
+void TestBookMove::refusedChangingNothing()
 {
-    QFETCH(OldBooks, kind);
-    const Tree tree(kind);
+    QFETCH(Layout, layout);
+    QFETCH(bool, refused);
+    QFETCH(int, blocks);
+    const Tree tree(layout);
+    const QMap<QString, QString> before = tree.listing();
     const Tree::Run run = tree.run();
-    QVERIFY2(!run.killed && run.code == 0, qPrintable(run.messages));
-    QVERIFY2(tree.faultsAfterMove(kind).isEmpty(), qPrintable(tree.faultsAfterMove(kind) + "\n" + run.messages));
-    if (kind == OldBooks::RelativeLink || kind == OldBooks::AbsoluteLink)
-        QVERIFY2(run.messages.contains(tree.path("elsewhere/trellun.sdb")), qPrintable(run.messages));
-}
-
-void TestBookMove::linkToNothingStopsTheMoveBeforeAnything()
-{
-    const Tree tree(OldBooks::MissingLink);
-    const Tree::Run run = tree.run();
-    QVERIFY(!run.killed);
-    QCOMPARE(run.code, 1);
-    QVERIFY2(run.messages.contains("build/bin/DB/trellun.sdb -> " + tree.path("elsewhere/gone.sdb")), qPrintable(run.messages));
-    QCOMPARE(tree.entries("x/home"), QStringList());
-    QCOMPARE(tree.entries("repo/build/bin"), (QStringList{"DB", "trellun", "trellun.ini"}));
-    QCOMPARE(tree.entries("repo/build/bin/DB"), (QStringList{Backup, "trellun.sdb"}));
-    QVERIFY(QFileInfo(tree.path("repo/build/bin/DB/trellun.sdb")).isSymLink());
-}
-
-// SQLite keeps the journal of a database reached through a link beside the
-// file the link names: that journal belongs to the copy, and one beside the
-// link, which SQLite never reads, must not become the copy's.
-void TestBookMove::journalOfALinkedDatabaseGoesWithIt()
-{
-    const Tree tree(OldBooks::RelativeLink);
-    for (const auto &[name, text] : {std::pair{"elsewhere/trellun.sdb-journal", "the journal"},
-                                     std::pair{"repo/build/bin/DB/trellun.sdb-journal", "a stale journal"}}) {
-        QFile file(tree.path(name));
-        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(text) > 0);
+    if (!refused) {
+        QVERIFY2(run.code == 0, qPrintable(run.messages));
+        QCOMPARE(tree.read(Home + "/started"), QByteArray("started\n"));
+        QCOMPARE(tree.read("repo/scripts/ran"), QByteArray("setup\nbuild\n"));
+        return;
     }
-    const Tree::Run run = tree.run();
-    QVERIFY2(!run.killed && run.code == 0, qPrintable(run.messages));
-    QCOMPARE(tree.read("x/home/DB/trellun.sdb-journal"), QByteArray("the journal"));
-    QCOMPARE(tree.read("x/home/DB/trellun.sdb"), Books);
+    QVERIFY2(run.code > 0, qPrintable(run.messages));
+    for (const QString &name : tree.named())
+        QVERIFY2(run.messages.contains(tree.path(name)), qPrintable(name + " is not named:\n" + run.messages));
+    for (const Expected &book : tree.homeBooks())
+        QVERIFY2(run.messages.contains(tree.path(Home + '/' + book.path)), qPrintable(run.messages));
+    QVERIFY2(run.blocks.size() == blocks, qPrintable(run.messages));
+    const QMap<QString, QString> after = tree.listing();
+    for (auto it = after.cbegin(); it != after.cend(); ++it)
+        QVERIFY2(before.value(it.key()) == it.value(), qPrintable(it.key() + ": " + before.value(it.key()) + " -> " + it.value()));
+    QCOMPARE(after.keys(), before.keys());
 }
 
-void TestBookMove::failedCheckTakesTheCopiesBack()
+void TestBookMove::commandsMoveTheBooksWhole_data()
 {
-    const Tree tree(OldBooks::Plain);
-    const Tree::Run failed = tree.run(QStringLiteral("faults"));
-    QVERIFY(!failed.killed);
-    QCOMPARE(failed.code, 1);
-    QVERIFY2(failed.messages.contains("they stay where they are"), qPrintable(failed.messages));
-    QCOMPARE(tree.entries("x/home"), QStringList());
-    QCOMPARE(tree.entries("repo/build/bin"), (QStringList{"DB", "trellun", "trellun.ini"}));
-    QCOMPARE(tree.read("repo/build/bin/DB/trellun.sdb"), Books);
-
-    const Tree::Run again = tree.run();
-    QVERIFY2(!again.killed && again.code == 0, qPrintable(again.messages));
-    QVERIFY2(tree.faultsAfterMove(OldBooks::Plain).isEmpty(), qPrintable(tree.faultsAfterMove(OldBooks::Plain)));
+    QTest::addColumn<Layout>("layout");
+    QTest::newRow("settings only") << Layout::SettingsOnly;
+    QTest::newRow("books only") << Layout::BooksOnly;
+    QTest::newRow("settings and books") << Layout::Both;
+    QTest::newRow("with a journal") << Layout::WithJournal;
+    QTest::newRow("books file a link") << Layout::BooksFileLink;
+    QTest::newRow("DB a link") << Layout::DbFolderLink;
+    QTest::newRow("settings moved before") << Layout::SettingsMovedBefore;
 }
 
-void TestBookMove::copiesThatCannotBeTakenBackAreReported()
+// The printed commands, run with the program closed, leave the books whole in
+// the program's folder (a link kept a link to the same file, a journal beside
+// its books file, a journal that is not theirs where it is never played
+// back), and nothing copied or lost. Stopped after any of them, the next run
+// prints the commands that end the move.
+void TestBookMove::commandsMoveTheBooksWhole()
 {
-    const Tree tree(OldBooks::Plain);
-    const Tree::Run failed = tree.run(QStringLiteral("stuck"));
-    QVERIFY(!failed.killed);
-    QCOMPARE(failed.code, 1);
-    QVERIFY2(failed.messages.contains("could not be taken back") && !failed.messages.contains("they stay where they are"),
-             qPrintable(failed.messages));
-    QCOMPARE(tree.read("x/home/trellun.ini"), Settings);
-    QCOMPARE(tree.entries("repo/build/bin"), (QStringList{"DB", "trellun", "trellun.ini"}));
-    QCOMPARE(tree.read("repo/build/bin/DB/trellun.sdb"), Books);
-
-    const Tree::Run again = tree.run();
-    QVERIFY2(!again.killed && again.code == 0, qPrintable(again.messages));
-    QVERIFY2(tree.faultsAfterMove(OldBooks::Plain).isEmpty(), qPrintable(tree.faultsAfterMove(OldBooks::Plain)));
-}
-
-void TestBookMove::booksInUseAreNotMoved_data()
-{
-    QTest::addColumn<OldBooks>("kind");
-    QTest::addColumn<QString>("held");
-    QTest::addColumn<bool>("copiedBefore");
-    QTest::newRow("lock file beside the books") << OldBooks::Plain << "repo/build/bin/DB/trellun.sdb.lock" << false;
-    QTest::newRow("books file") << OldBooks::Plain << "repo/build/bin/DB/trellun.sdb" << false;
-    QTest::newRow("lock file beside the file a link names") << OldBooks::AbsoluteLink << "elsewhere/trellun.sdb.lock" << false;
-    QTest::newRow("lock file of older versions") << OldBooks::Plain << "repo/build/bin/trellun.lock" << false;
-    QTest::newRow("copies in place, originals not yet aside") << OldBooks::Plain << "repo/build/bin/DB/trellun.sdb" << true;
-}
-
-// A program that uses the old books, of whichever account, holds a lock:
-// nothing is moved, nor is the program started on the copies.
-void TestBookMove::booksInUseAreNotMoved()
-{
-    QFETCH(OldBooks, kind);
-    QFETCH(QString, held);
-    QFETCH(bool, copiedBefore);
-    const Tree tree(kind);
-    if (copiedBefore)
-        tree.copyIntoHome();
-    const QStringList home = tree.entries("x/home");
-    QFile lock;
-    tree.hold(lock, held);
-    const QStringList bin = tree.entries("repo/build/bin");
-    const QStringList db = tree.entries("repo/build/bin/DB");
-    const Tree::Run run = tree.run();
-    QVERIFY(!run.killed);
-    QCOMPARE(run.code, 1);
-    QVERIFY2(run.messages.contains("in use"), qPrintable(run.messages));
-    QCOMPARE(tree.entries("x/home"), home);
-    QCOMPARE(tree.entries("repo/build/bin"), bin);
-    QCOMPARE(tree.entries("repo/build/bin/DB"), db);
-}
-
-void TestBookMove::programStartedDuringTheMoveKeepsItsBooks()
-{
-    const Tree tree(OldBooks::Plain);
-    QFile lock;
-    tree.hold(lock, QStringLiteral("held.lock"));
-    const Tree::Run stopped = tree.run(QStringLiteral("starts"));
-    QVERIFY(!stopped.killed);
-    QCOMPARE(stopped.code, 1);
-    QVERIFY2(stopped.messages.contains("in use"), qPrintable(stopped.messages));
-    QCOMPARE(tree.entries("repo/build/bin"), (QStringList{"DB", "trellun", "trellun.ini"}));
-    QCOMPARE(tree.read("repo/build/bin/DB/trellun.sdb"), Books);
-    QVERIFY(!QFile::exists(tree.path("x/home/started")));
-
-    lock.close();
-    const Tree::Run again = tree.run();
-    QVERIFY2(!again.killed && again.code == 0, qPrintable(again.messages));
-    QVERIFY2(tree.faultsAfterMove(OldBooks::Plain).isEmpty(), qPrintable(tree.faultsAfterMove(OldBooks::Plain)));
-}
-
-void TestBookMove::killAtEachStepThenOneRerun_data()
-{
-    QTest::addColumn<OldBooks>("kind");
-    QTest::newRow("plain files") << OldBooks::Plain;
-    QTest::newRow("relative link") << OldBooks::RelativeLink;
-    QTest::newRow("empty DB folder there") << OldBooks::WithDbFolder;
-}
-
-// Killed after each command that changes a file, in turn, until a run ends
-// by itself; each time, one more run must leave everything as an unbroken
-// move would.
-void TestBookMove::killAtEachStepThenOneRerun()
-{
-    QFETCH(OldBooks, kind);
-    int kills = 0;
-    for (int step = 1;; ++step) {
-        QVERIFY2(step < 100, "the run never ended by itself");
-        const Tree tree(kind);
-        const Tree::Run stopped = tree.run(QStringLiteral("kill"), step);
-        if (!stopped.killed)
+    QFETCH(Layout, layout);
+    for (int done = 0;; ++done) {
+        const Tree tree(layout);
+        const QStringList contents = tree.contents();
+        const Tree::Run refused = tree.run();
+        QVERIFY2(refused.code > 0 && refused.blocks.size() == 1, qPrintable(refused.messages));
+        const QStringList commands = refused.blocks.first();
+        if (done > commands.size())
             break;
-        ++kills;
-        const Tree::Run rerun = tree.run();
-        const QString where = QStringLiteral("killed after step %1: ").arg(step);
-        QVERIFY2(!rerun.killed && rerun.code == 0, qPrintable(where + rerun.messages));
-        QVERIFY2(tree.faultsAfterMove(kind).isEmpty(), qPrintable(where + tree.faultsAfterMove(kind) + "\n" + rerun.messages));
+        const QString where = QStringLiteral("stopped after %1 commands: ").arg(done);
+        Tree::Run ran = tree.runCommands(commands.mid(0, done));
+        QVERIFY2(ran.code == 0, qPrintable(where + ran.messages));
+        if (done < commands.size()) {
+            const Tree::Run again = tree.run();
+            QVERIFY2(again.code > 0 && again.blocks.size() == 1, qPrintable(where + again.messages));
+            ran = tree.runCommands(again.blocks.first());
+            QVERIFY2(ran.code == 0, qPrintable(where + ran.messages));
+        }
+        QVERIFY2(tree.faultsIn(Home, tree.expected()).isEmpty(),
+                 qPrintable(where + tree.faultsIn(Home, tree.expected()) + "\n" + refused.messages));
+        QVERIFY2(tree.contents() == contents, qPrintable(where + "a file was copied or lost\n" + refused.messages));
+        const Tree::Run started = tree.run();
+        QVERIFY2(started.code == 0, qPrintable(where + started.messages));
+        QCOMPARE(tree.read(Home + "/started"), QByteArray("started\n"));
     }
-    // Copying, putting in place, renaming aside: a dozen steps or more.
-    QVERIFY2(kills >= 12, qPrintable(QString::number(kills)));
+}
+
+void TestBookMove::choiceBetweenTwoBooks_data()
+{
+    QTest::addColumn<bool>("keepOld");
+    QTest::newRow("keep those in the program's folder") << false;
+    QTest::newRow("use the old ones") << true;
+}
+
+// With books in both places, either choice keeps both whole: the ones in use
+// in the program's folder, the others together in a folder of their own.
+void TestBookMove::choiceBetweenTwoBooks()
+{
+    QFETCH(bool, keepOld);
+    const Tree tree(Layout::HomeHasBooks);
+    const QStringList contents = tree.contents();
+    const Tree::Run refused = tree.run();
+    QVERIFY2(refused.code > 0 && refused.blocks.size() == 2, qPrintable(refused.messages));
+    const Tree::Run ran = tree.runCommands(refused.blocks.at(keepOld ? 1 : 0));
+    QVERIFY2(ran.code == 0, qPrintable(ran.messages));
+    const QString aside = tree.folderStarting(keepOld ? "books-set-aside-" : "old-books-");
+    const QString faults = tree.faultsIn(keepOld ? Home : aside, tree.expected()) + tree.faultsIn(keepOld ? aside : Home, tree.homeBooks());
+    QVERIFY2(faults.isEmpty(), qPrintable(faults + "\n" + refused.messages));
+    QVERIFY2(tree.contents() == contents, qPrintable("a file was copied or lost\n" + refused.messages));
+    const Tree::Run started = tree.run();
+    QVERIFY2(started.code == 0, qPrintable(started.messages));
 }
 
 QTEST_GUILESS_MAIN(TestBookMove)
