@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -334,10 +335,12 @@ void TestBookMove::refusedChangingNothing()
         return;
     }
     QVERIFY2(run.code > 0, qPrintable(run.messages));
+    // Named in the text, not only in the commands.
+    const QString text = run.messages.split('\n').filter(QRegularExpression(QStringLiteral("^(?!    )"))).join('\n');
     for (const QString &name : tree.named())
-        QVERIFY2(run.messages.contains(tree.path(name)), qPrintable(name + " is not named:\n" + run.messages));
+        QVERIFY2(text.contains(tree.path(name)), qPrintable(name + " is not named:\n" + run.messages));
     for (const Expected &book : tree.homeBooks())
-        QVERIFY2(run.messages.contains(tree.path(Home + '/' + book.path)), qPrintable(run.messages));
+        QVERIFY2(text.contains(tree.path(Home + '/' + book.path)), qPrintable(run.messages));
     QVERIFY2(run.blocks.size() == blocks, qPrintable(run.messages));
     const QMap<QString, QString> after = tree.listing();
     for (auto it = after.cbegin(); it != after.cend(); ++it)
