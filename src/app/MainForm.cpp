@@ -541,7 +541,7 @@ void TMainForm::FormActivate()
         // Until a user with full access exists the program runs with full access.
         CurrentUserID = 0;
         AccessLevel = Access::Full;
-        if (ShowQuestionDialog(this, MessageKind::Question, QStringLiteral("Не определено ни одного пользователя с полным доступом. Определить?")) == QuestionAnswer::Yes)
+        if (ShowQuestionDialog(this, MessageKind::Question, QStringLiteral("Не определено ни одного пользователя с полным доступом. Определить?"), QuestionAnswer::Yes) == QuestionAnswer::Yes)
             act_NewUserExecute();
     } else {
         bool signedIn = false;
@@ -565,7 +565,7 @@ void TMainForm::FormActivate()
     }
     // The details action is registered by the catalogs; it also sets LastFrame.
     if (AccessLevel == Access::Full && !IsGSKInfo()
-        && ShowQuestionDialog(this, MessageKind::Question, QStringLiteral("Не заполнены реквизиты организации. Заполнить?")) == QuestionAnswer::Yes)
+        && ShowQuestionDialog(this, MessageKind::Question, QStringLiteral("Не заполнены реквизиты организации. Заполнить?"), QuestionAnswer::Yes) == QuestionAnswer::Yes)
         act_CatalogGSK->trigger();
     UsersCount = GetUsersCount();
     SetActions();
@@ -662,7 +662,7 @@ bool TMainForm::act_ExitExecute()
         return true;
     WriteLog(objectName() + QStringLiteral(": Exit execute"));
     if (ShowExitDialog
-        && ShowQuestionDialog(this, MessageKind::Question, QStringLiteral("Вы действительно хотите выйти из программы?")) != QuestionAnswer::Yes)
+        && ShowQuestionDialog(this, MessageKind::Question, QStringLiteral("Вы действительно хотите выйти из программы?"), QuestionAnswer::Yes) != QuestionAnswer::Yes)
         return false;
     WriteWindowPlacement();
     if (m_activeFrame) {

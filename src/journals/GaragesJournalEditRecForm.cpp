@@ -153,7 +153,7 @@ bool TGaragesJournalEditRecForm::CheckGarageOwners()
         ShowOwnersList();
         return false;
     }
-    if (ShowQuestionDialog(this, MessageKind::Question, QStringLiteral("К гаражу не привязано ни одного владельца. Привязать?")) == QuestionAnswer::Yes) {
+    if (ShowQuestionDialog(this, MessageKind::Question, QStringLiteral("К гаражу не привязано ни одного владельца. Привязать?"), QuestionAnswer::Yes) == QuestionAnswer::Yes) {
         ShowOwnersList();
         return false;
     }

@@ -75,7 +75,7 @@ private slots:
     {
         PlantedDialog owner;
         ShowMessageDialog(&owner, MessageKind::Error, QStringLiteral("Ошибка записи"));
-        QCOMPARE(ShowQuestionDialog(nullptr, MessageKind::Question, QStringLiteral("Удалить запись?")), QuestionAnswer::No);
+        QCOMPARE(ShowQuestionDialog(nullptr, MessageKind::Question, QStringLiteral("Удалить запись?"), QuestionAnswer::No), QuestionAnswer::No);
         qInfo("went on");
     }
 

@@ -42,6 +42,18 @@ void checkBoxFitsTheScreen(QString *text)
         QVERIFY(inside.contains(box->btn_Yes->geometry()));
     });
 }
+
+// Every question names the answer Enter gives where it is asked: a question
+// that leaves it out does not build, so none says «Да» to Enter by being
+// forgotten.
+template <typename... Args>
+constexpr bool AsksWith = requires(Args... args) { ShowQuestionDialog(args...); };
+template <typename... Args>
+constexpr bool PreparesWith = requires(TMessageDialogForm &form, Args... args) { form.Prepare(args...); };
+static_assert(AsksWith<QObject *, MessageKind, QString, QuestionAnswer>);
+static_assert(!AsksWith<QObject *, MessageKind, QString>);
+static_assert(PreparesWith<MessageKind, QString, bool, QuestionAnswer>);
+static_assert(!PreparesWith<MessageKind, QString, bool>);
 } // namespace
 
 class MessageDialogTest : public QObject
@@ -74,7 +86,7 @@ void MessageDialogTest::captions()
     QFETCH(MessageKind, kind);
     QFETCH(QString, caption);
     TMessageDialogForm form;
-    form.Prepare(kind, QStringLiteral("Текст"), false);
+    form.Prepare(kind, QStringLiteral("Текст"), false, QuestionAnswer::Yes);
     QCOMPARE(form.windowTitle(), caption);
     QCOMPARE(form.im_Info->isVisibleTo(&form), kind == MessageKind::Information);
     QCOMPARE(form.im_Question->isVisibleTo(&form), kind == MessageKind::Question);

@@ -213,7 +213,7 @@ void FormTextsTest::textsWhole_data()
     QTest::newRow("search") << Dialog<TSearchDialogForm>();
     QTest::newRow("question box") << OpenWindow([](TMainForm *main, std::vector<std::unique_ptr<QWidget>> &keep) -> QWidget * {
         auto box = std::make_unique<TMessageDialogForm>(main);
-        box->Prepare(MessageKind::Question, QStringLiteral("Вы действительно хотите выйти из программы?"), true);
+        box->Prepare(MessageKind::Question, QStringLiteral("Вы действительно хотите выйти из программы?"), true, QuestionAnswer::Yes);
         keep.push_back(std::move(box));
         return keep.back().get();
     });

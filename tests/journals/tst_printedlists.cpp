@@ -83,15 +83,18 @@ private slots:
     void amountColumnsTakeTheRoomOfAllTextColumns();
     void paymentsJournalBalancePrintsUnderItsCaption();
     void wrappedRowsStayOnOnePage();
+    void paymentsJournalAmountsAndDatesStandWhole();
     void captionsBreakBetweenWords_data();
     void captionsBreakBetweenWords();
+    void overlongWordBreaksWhereItStands();
 
 private:
     // Prints the table of the open view, then the card of each listed id,
-    // and checks that each amount stands whole in the table (as many times
-    // as listed, the same amount listed for each cell it is in) and on its
-    // row's card, and that the table stays inside the page's margins.
-    void checkPrints(DataGrid *grid, const QMap<qint64, QStringList> &amounts, const QStringList &captions);
+    // and checks that each amount or date stands whole in the table (as
+    // many times as listed, the same value listed for each cell it is in)
+    // and on its row's card, and that the table stays inside the page's
+    // margins.
+    void checkPrints(DataGrid *grid, const QMap<qint64, QStringList> &values, const QStringList &captions);
 
     std::unique_ptr<CatalogTestWindow> fixture;
     TMainForm *main = nullptr;
@@ -113,16 +116,16 @@ void PrintedListsTest::init()
 
 void PrintedListsTest::cleanup() { fixture.reset(); }
 
-void PrintedListsTest::checkPrints(DataGrid *grid, const QMap<qint64, QStringList> &amounts, const QStringList &captions)
+void PrintedListsTest::checkPrints(DataGrid *grid, const QMap<qint64, QStringList> &values, const QStringList &captions)
 {
     PdfPrinterScope printer(fixture->program.path(QStringLiteral("table.pdf")));
     main->SetActions();
     main->act_CatalogPrint->trigger();
     const QString table = printedText(printer.path);
     QMap<QString, int> times;
-    for (const QStringList &row : amounts)
-        for (const QString &amount : row)
-            ++times[amount];
+    for (const QStringList &row : values)
+        for (const QString &value : row)
+            ++times[value];
     for (auto it = times.begin(); it != times.end(); ++it)
         QVERIFY2(table.count(it.key()) == it.value(), qPrintable(it.key() + QStringLiteral(" is not whole in the table:\n") + table));
     // The other columns gave up the room: their captions still stand whole,
@@ -132,14 +135,14 @@ void PrintedListsTest::checkPrints(DataGrid *grid, const QMap<qint64, QStringLis
     const QString past = pastRightMargin(printer.path);
     QVERIFY2(past.isEmpty(), qPrintable(past));
 
-    for (auto it = amounts.begin(); it != amounts.end(); ++it) {
+    for (auto it = values.begin(); it != values.end(); ++it) {
         QFile::remove(printer.path);
         QVERIFY(grid->focusId(it.key()));
         main->SetActions();
         main->act_RecPrint->trigger();
         const QString card = printedText(printer.path);
-        for (const QString &amount : it.value())
-            QVERIFY2(card.count(amount) >= 1, qPrintable(amount + QStringLiteral(" is not whole on the card:\n") + card));
+        for (const QString &value : it.value())
+            QVERIFY2(card.count(value) >= 1, qPrintable(value + QStringLiteral(" is not whole on the card:\n") + card));
     }
 }
 
@@ -211,6 +214,26 @@ void PrintedListsTest::amountColumnsTakeTheRoomOfAllTextColumns()
     QVERIFY2(past.isEmpty(), qPrintable(past));
 }
 
+// The payments journal with its comments shown, and a payment's name, a
+// payer's name and comments of words too long for their columns, so that
+// the text is short of room: the amounts and dates still stand whole on
+// one line.
+void PrintedListsTest::paymentsJournalAmountsAndDatesStandWhole()
+{
+    addGarage(*db, 1, QStringLiteral("Гаражныйбокснаулицесеверныхворотномеродин"), QStringLiteral("1500000"));
+    db->exec("UPDATE tbl_catalog_orders SET name='Электроснабжениеиводоотведениевторогорядабоксов'");
+    const QString comment = QStringLiteral("оплачено на р/с 40702810938000012345044525225301018104000000002257701234567");
+    addPayment(*db, 1, 1, 1, QStringLiteral("1500000"), false, comment);
+    addPayment(*db, 2, 1, 1, QStringLiteral("250"), false, comment);
+    main->act_JournalPayments->trigger();
+    auto *journal = qobject_cast<TPaymentsJournalFrame *>(main->activeFrame());
+    QVERIFY(journal);
+    journal->act_ShowComment->trigger();
+    const QString amount = QStringLiteral("1 500 000,00"), date = QStringLiteral("01.02.2026");
+    checkPrints(journal->Grid, {{1, {amount, amount, date}}, {2, {amount, QStringLiteral("250,00"), date}}},
+                {QStringLiteral("Плательщик"), QStringLiteral("Баланс")});
+}
+
 void PrintedListsTest::paymentsJournalBalancePrintsUnderItsCaption()
 {
     addGarage(*db, 1, QStringLiteral("Г-1"), QStringLiteral("150"));
@@ -276,27 +299,32 @@ void PrintedListsTest::captionsBreakBetweenWords_data()
     QTest::addColumn<QString>("view"); // the main window's command that opens it
     QTest::addColumn<QString>("widened"); // a column widened on screen
     QTest::addColumn<QStringList>("words"); // each word of the print captions, as many times as the captions have it
+    QTest::addColumn<QStringList>("wrapped"); // captions of dates, wider than the dates: they wrap
     QTest::newRow("payments journal") << QStringLiteral("act_JournalPayments") << QStringLiteral("col_GarageName")
                                       << QStringList{QStringLiteral("Наименование"), QStringLiteral("Плательщик"), QStringLiteral("Баланс"),
                                                      QStringLiteral("Дата"), QStringLiteral("Сумма"), QStringLiteral("платежа"),
-                                                     QStringLiteral("платежа"), QStringLiteral("платежа")};
+                                                     QStringLiteral("платежа"), QStringLiteral("платежа")}
+                                      << QStringList{QStringLiteral("Дата платежа")};
     QTest::newRow("payments report") << QStringLiteral("act_ReportPayments") << QStringLiteral("col_Comment")
                                      << QStringList{QStringLiteral("Наименование"), QStringLiteral("Плательщик"), QStringLiteral("Дата"),
                                                     QStringLiteral("Дата"), QStringLiteral("Сумма"), QStringLiteral("Сумма"),
                                                     QStringLiteral("платежа"), QStringLiteral("платежа"), QStringLiteral("платежа"),
-                                                    QStringLiteral("оплаты"), QStringLiteral("оплаты"), QStringLiteral("Примечание")};
+                                                    QStringLiteral("оплаты"), QStringLiteral("оплаты"), QStringLiteral("Примечание")}
+                                     << QStringList{QStringLiteral("Дата платежа"), QStringLiteral("Дата оплаты")};
 }
 
 // The views as they open, with long names, a comment with a word too long
 // for any column, and one text column widened on screen far past the
 // others: every word of the captions prints whole (the columns of dates are
-// as wide as their captions' longest words), so do the words of the text
-// but the one too long, and the table keeps inside the margins.
+// as wide as their captions' longest words, so those captions wrap and
+// leave the room to the text), so do the words of the text but the one too
+// long, and the table keeps inside the margins.
 void PrintedListsTest::captionsBreakBetweenWords()
 {
     QFETCH(QString, view);
     QFETCH(QString, widened);
     QFETCH(QStringList, words);
+    QFETCH(QStringList, wrapped);
     addGarage(*db, 1, QStringLiteral("Гаражный бокс номер один у северных ворот"), QStringLiteral("99999744.24"));
     db->exec("UPDATE tbl_catalog_orders SET name='Целевой взнос на электроснабжение и водоотведение второго ряда боксов'");
     addPayment(*db, 1, 1, 1, QStringLiteral("99999999.99"), true,
@@ -321,8 +349,34 @@ void PrintedListsTest::captionsBreakBetweenWords()
         const QRegularExpression whole(QStringLiteral("(^|\\s)%1(\\s|$)").arg(it.key()));
         QVERIFY2(table.count(whole) == it.value(), qPrintable(it.key() + QStringLiteral(" is not whole in every caption:\n") + table));
     }
+    for (const QString &caption : wrapped)
+        QVERIFY2(!table.contains(caption), qPrintable(caption + QStringLiteral(" is not wrapped:\n") + table));
     // A word of text breaks only where it is wider than its column.
     QVERIFY2(table.contains(QStringLiteral("электроснабжение")), qPrintable(table));
+    const QString past = pastRightMargin(printer.path);
+    QVERIFY2(past.isEmpty(), qPrintable(past));
+}
+
+// A word wider than the page breaks where it stands: it begins on the line
+// of the words before it, and every one of its letters prints, in order and
+// inside the margins.
+void PrintedListsTest::overlongWordBreaksWhereItStands()
+{
+    const QString number = QStringLiteral("4070281093").repeated(30);
+    PrintTableData data;
+    data.title = QStringLiteral("Таблица");
+    data.captions = {QStringLiteral("Дата"), QStringLiteral("Примечание")};
+    data.widths = {64, 300};
+    data.alignments = {Qt::AlignHCenter, Qt::AlignLeft};
+    data.wraps = {ColumnWrap::OneLine, ColumnWrap::Words};
+    data.rows = {{QStringLiteral("01.02.2026"), QStringLiteral("оплачено на р/с ") + number}};
+    PdfPrinterScope printer(fixture->program.path(QStringLiteral("table.pdf")));
+    QVERIFY(PrintTable(data, data.title, main));
+    const QString text = printedText(printer.path);
+    QVERIFY2(text.contains(QRegularExpression(QStringLiteral("р/с +40702"))), qPrintable(text));
+    QString digits = text.mid(text.indexOf(QStringLiteral("р/с")));
+    digits.remove(QRegularExpression(QStringLiteral("[^0-9]")));
+    QCOMPARE(digits, number);
     const QString past = pastRightMargin(printer.path);
     QVERIFY2(past.isEmpty(), qPrintable(past));
 }

@@ -16,11 +16,11 @@ enum class QuestionAnswer { Yes = 1, No = 2 };
 
 // A box of the kind with one close button.
 void ShowMessageDialog(QObject *owner, MessageKind kind, const QString &text);
-// Yes and no; No also for Esc or closing the window. Enter gives the default
-// answer: No for a question whose Yes makes or removes something, so that a
-// reflexive Enter does neither.
-QuestionAnswer ShowQuestionDialog(QObject *owner, MessageKind kind, const QString &text,
-                                  QuestionAnswer defaultAnswer = QuestionAnswer::Yes);
+// Yes and no; No also for Esc or closing the window. Enter gives the answer
+// each question names where it is asked: No for a question whose Yes makes,
+// removes, cancels or overwrites something, so that a reflexive Enter does
+// none of these.
+QuestionAnswer ShowQuestionDialog(QObject *owner, MessageKind kind, const QString &text, QuestionAnswer defaultAnswer);
 
 using MessageHandler = std::function<void(QObject *owner, MessageKind kind, const QString &text)>;
 using QuestionHandler =

@@ -240,7 +240,7 @@ void TBrowserFrame::act_FavoritesExecute()
         return;
     WriteLog(objectName() + QStringLiteral(": Add to Favorites execute"));
     if (ShowQuestionDialog(GetParentForm(this), MessageKind::Question,
-                           QStringLiteral("Вы действительно хотите добавить эту страницу в Избранное?"))
+                           QStringLiteral("Вы действительно хотите добавить эту страницу в Избранное?"), QuestionAnswer::Yes)
         != QuestionAnswer::Yes)
         return;
     WriteFavorite(FavoritesFolder(), WebBrowser->LocationName(), WebBrowser->LocationURL());

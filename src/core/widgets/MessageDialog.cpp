@@ -124,8 +124,7 @@ void TMessageDialogForm::keyPressEvent(QKeyEvent *event)
 }
 
 namespace {
-QuestionAnswer RunBox(QObject *owner, MessageKind kind, const QString &text, bool question,
-                      QuestionAnswer defaultAnswer = QuestionAnswer::Yes)
+QuestionAnswer RunBox(QObject *owner, MessageKind kind, const QString &text, bool question, QuestionAnswer defaultAnswer)
 {
     QWidget *parent = qobject_cast<QWidget *>(owner);
     if (parent)
@@ -139,7 +138,7 @@ QuestionAnswer RunBox(QObject *owner, MessageKind kind, const QString &text, boo
 
 void InstallMessageDialogs()
 {
-    SetMessageHandler([](QObject *owner, MessageKind kind, const QString &text) { RunBox(owner, kind, text, false); });
+    SetMessageHandler([](QObject *owner, MessageKind kind, const QString &text) { RunBox(owner, kind, text, false, QuestionAnswer::Yes); });
     SetQuestionHandler([](QObject *owner, MessageKind kind, const QString &text, QuestionAnswer defaultAnswer) {
         return RunBox(owner, kind, text, true, defaultAnswer);
     });

@@ -15,8 +15,9 @@ public:
     explicit TMessageDialogForm(QWidget *owner = nullptr);
 
     // Arranges the box for a text and a kind; question adds the "No" button.
-    // Enter presses the button of defaultAnswer, which has the focus.
-    void Prepare(MessageKind kind, const QString &text, bool question, QuestionAnswer defaultAnswer = QuestionAnswer::Yes);
+    // Enter presses the button of defaultAnswer, which has the focus (a
+    // message's one button is the "Yes" button).
+    void Prepare(MessageKind kind, const QString &text, bool question, QuestionAnswer defaultAnswer);
 
     QLabel *lb_Message;
     QLabel *im_Warning;

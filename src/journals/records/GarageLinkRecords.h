@@ -50,6 +50,7 @@ struct GarageLinkTarget {
 extern const GarageLinkTarget OwnerLinkTarget;
 extern const GarageLinkTarget VehicleLinkTarget;
 // What a link form's lookup offers: every row of the catalog; for a new link
-// only the rows without an active link to the garage, whose id is bound as ?1.
+// only the rows without a link to the garage that is not deleted, the
+// garage's id bound by the name :garage_id.
 QString LinkTargetsSql(const GarageLinkTarget &target);
 QString UnlinkedTargetsSql(const GarageLinkTarget &target);
