@@ -62,17 +62,21 @@ void VerifyDatabaseFile(const QString &path, const QString &password);
 // A password change refused before anything was written: the settings file
 // cannot be written to keep the new password, the database file cannot be
 // replaced where it lies (the file a link names included), or the file has
-// other names (hard links), which would keep its old content. The file, the
-// stored password and the connection stay as they were.
+// other names (hard links), which would keep its old content. Or one given
+// up because another program removed or replaced the copy under the new
+// password before it was put in place (`path`), with the old file put back.
+// The file, the stored password and the connection stay as they were.
 class PasswordChangeRefused : public DbError
 {
 public:
-    enum class Cause { SettingsNotWritable, FileNotReplaceable, FileHasOtherNames };
-    PasswordChangeRefused(Cause cause, const QString &message);
+    enum class Cause { SettingsNotWritable, FileNotReplaceable, FileHasOtherNames, CopyTakenAway };
+    PasswordChangeRefused(Cause cause, const QString &message, const QString &path = {});
     Cause cause() const { return m_cause; }
+    const QString &path() const { return m_path; }
 
 private:
     Cause m_cause;
+    QString m_path;
 };
 
 // Called with the name of each step of a password change as it completes
@@ -138,8 +142,14 @@ public:
     void changeDatabasePassword(const QString &newPassword);
 
     // Backs the live database up into target. Returns false, copying
-    // nothing, when target is the live file itself.
+    // nothing, when target is the live file itself, by whatever name: through
+    // links of the file or of its folders, or another name (hard link) of it.
     bool backup(const QString &target);
+
+    // The password service's answer for the open file (CheckDatabasePassword),
+    // told by the connection itself: no second descriptor of the file is
+    // opened and closed, which would end the engine's locks on it.
+    QString encryption();
 
 private:
     void beforeConnect(const ProgressCallback &checkProgress);
