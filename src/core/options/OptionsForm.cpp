@@ -261,9 +261,8 @@ void TOptionsForm::RefusePasswordChange(const PasswordChangeRefused &refusal, co
                                "в неё, или её файловая система этого не позволяет.");
         break;
     case PasswordChangeRefused::Cause::CopyTakenAway:
-        why = QStringLiteral("Копию базы данных с новым паролем\r\n") + refusal.path()
-              + QStringLiteral("\r\nудалила или заменила другая программа, пока пароль менялся.\r\n"
-                               "Файл базы данных и сохранённый пароль остались прежними.");
+        why = QStringLiteral("Другая программа удалила или заменила временный файл\r\n") + refusal.path()
+              + QStringLiteral("\r\nс новой копией базы данных.\r\nФайл базы данных и его пароль остались прежними.");
         break;
     case PasswordChangeRefused::Cause::FileHasOtherNames:
         why = QStringLiteral("У файла базы данных\r\n") + DBFileTarget
