@@ -279,6 +279,8 @@ private slots:
     void pathThatIsNotAReadableFileNamesTheCause();
     void backupOfEncryptedFileNeedsItsKey();
     void backupRefusesLiveFileAndReplacesOthers();
+    void backupRefusesTheLiveFileByAnyName_data();
+    void backupRefusesTheLiveFileByAnyName();
     void toDateReadsShortDates();
 
 private:
@@ -932,6 +934,52 @@ void DataStoreTest::backupRefusesLiveFileAndReplacesOthers()
     QCOMPARE(count(behindLink, QStringLiteral("SELECT COUNT(*) FROM tbl_catalog_methods")), 1);
     QCOMPARE(QDir(DBDirectory).entryList(QDir::Files | QDir::Hidden), beside);
     QCOMPARE(QDir(elsewhere.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("backup.sdb")});
+}
+
+void DataStoreTest::backupRefusesTheLiveFileByAnyName_data()
+{
+    QTest::addColumn<QString>("books"); // how the program reaches its books
+    QTest::addColumn<QString>("chosen"); // the backup's target; @ the folder elsewhere
+    QTest::newRow("the database path, a link to the books") << "file link" << "DB/trellun.sdb";
+    QTest::newRow("the books' real path, DB/ a link to their folder") << "folder link" << "@/real/trellun.sdb";
+    QTest::newRow("the books' real path, DB/ a link and the file a relative link in it")
+        << "folder link, relative file link" << "@/books.sdb";
+    QTest::newRow("another name (hard link) of the books") << "hard link" << "DB/other.sdb";
+}
+
+// The live file is refused whatever name the backup is given, as the lock
+// knows it: the same file however named, so the open books are never
+// written over.
+void DataStoreTest::backupRefusesTheLiveFileByAnyName()
+{
+    QFETCH(QString, books);
+    QFETCH(QString, chosen);
+    ProgramFolder program;
+    QTemporaryDir elsewhere;
+    const QString outside = QFileInfo(elsewhere.path()).canonicalFilePath();
+    if (books == QLatin1String("file link")) {
+        QVERIFY(QFile::link(outside + QStringLiteral("/books.sdb"), DBFilePath));
+    } else if (books.startsWith(QLatin1String("folder link"))) {
+        QVERIFY(QDir().mkdir(outside + QStringLiteral("/real")));
+        QVERIFY(QDir().rmdir(DBDirectory));
+        QVERIFY(QFile::link(outside + QStringLiteral("/real"), QDir::cleanPath(DBDirectory)));
+        if (books.endsWith(QLatin1String("relative file link")))
+            QVERIFY(QFile::link(QStringLiteral("../books.sdb"), DBFilePath));
+    }
+    LocateBooks(); // as the start finds them
+    program.db().exec(QStringLiteral("INSERT INTO tbl_catalog_methods VALUES (1, '2026-01-01', 0, NULL, NULL, 'x', '', 0)"));
+    if (books == QLatin1String("hard link"))
+        QCOMPARE(::link(QFile::encodeName(DBFilePath).constData(), QFile::encodeName(DBDirectory + QStringLiteral("other.sdb")).constData()), 0);
+    const QString target = chosen.startsWith(QLatin1Char('@')) ? outside + chosen.mid(1) : program.path(chosen);
+    QVERIFY(QFileInfo::exists(target));
+    const QByteArray live = fileHash(DBFileTarget);
+    const QStringList besideBooks = filesIn(QFileInfo(DBFileTarget).absolutePath());
+    DialogRecorder dialogs;
+    QVERIFY(!RunDBBackup([&](const QString &, const QString &) { return target; }, nullptr));
+    QCOMPARE(dialogs.texts(), QStringList{QStringLiteral("Неверное имя файла!")});
+    QCOMPARE(fileHash(DBFileTarget), live);
+    QCOMPARE(filesIn(QFileInfo(DBFileTarget).absolutePath()), besideBooks);
+    QCOMPARE(count(program.db(), QStringLiteral("SELECT COUNT(*) FROM tbl_catalog_methods")), 1);
 }
 
 void DataStoreTest::toDateReadsShortDates()

@@ -331,6 +331,13 @@ void FoundationTest::finalLinkTarget_data()
     QTest::newRow("relative link in a linked folder") << "in>x/y;x/y/p>../none" << "x/none" << 0;
     QTest::newRow("link in a linked folder to a file") << "in>x/y;x/y/p>../file" << "x/file" << 0;
     QTest::newRow("two links in a row") << "p>q;q>x/file" << "x/file" << 0;
+    // As many links as the system follows, and one more.
+    QString chain;
+    for (int i = 0; i < 40; ++i)
+        chain += QStringLiteral("%1>%2;").arg(i == 0 ? QStringLiteral("p") : QStringLiteral("l%1").arg(i), i == 39 ? QStringLiteral("x/file") : QStringLiteral("l%1").arg(i + 1));
+    QTest::newRow("three links in a row") << "p>q;q>r;r>x/file" << "x/file" << 0;
+    QTest::newRow("forty links in a row") << chain << "x/file" << 0;
+    QTest::newRow("forty-one links in a row") << QString(chain).replace(QStringLiteral("l39>x/file"), QStringLiteral("l39>l40;l40>x/file")) << "" << int(ELOOP);
     QTest::newRow("loop of two links") << "p>q;q>p" << "" << int(ELOOP);
     QTest::newRow("link to itself") << "p>p" << "" << int(ELOOP);
     QTest::newRow("link into a missing folder") << "p>gone/file" << "gone/file" << int(ENOENT);
