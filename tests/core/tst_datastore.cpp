@@ -249,6 +249,7 @@ private slots:
     void causesAreRussianInEveryLocale_data();
     void causesAreRussianInEveryLocale();
     void startUpChecksRunUnderBusyCursor();
+    void damagedBooksBehindALinkAreNamedByTheirFile();
     void oneDataModule();
     void passwordCanBeChangedAndRemoved();
     void passwordThatCannotBeStoredIsRefused();
@@ -701,6 +702,24 @@ void DataStoreTest::startUpChecksRunUnderBusyCursor()
                                              + QStringLiteral("\r\n")));
     QVERIFY(IntegrityFailedText().endsWith(DamagedDatabaseText().mid(DamagedDatabaseText().indexOf(QStringLiteral("\r\n\r\n")))));
     QVERIFY(IntegrityFailedText().contains(QStringLiteral("\r\n\r\nВосстановите базу данных из резервной копии:\r\n1. Скопируйте")));
+}
+
+// The damaged file is the one the link leads to: the box names it, and the
+// link the user knows it by under it.
+void DataStoreTest::damagedBooksBehindALinkAreNamedByTheirFile()
+{
+    ProgramFolder program;
+    QTemporaryDir elsewhere;
+    const QString books = QFileInfo(elsewhere.path()).canonicalFilePath() + QStringLiteral("/books.sdb");
+    QVERIFY(QFile::link(books, DBFilePath));
+    LocateBooks();
+    makeDamagedDatabase(program);
+    program.module = std::make_unique<TMainDataModule>();
+    DialogRecorder dialogs;
+    QVERIFY_THROWS_EXCEPTION(ProgramEnded, OpenDatabaseOrEnd());
+    QCOMPARE(dialogs.texts(), QStringList{IntegrityFailedText()});
+    QVERIFY(IntegrityFailedText().startsWith(QStringLiteral("Целостность базы данных нарушена!\r\nФайл базы данных:\r\n") + books
+                                             + QStringLiteral("\r\n(по ссылке ") + DBFilePath + QStringLiteral(")\r\n\r\n")));
 }
 
 void DataStoreTest::oneDataModule()

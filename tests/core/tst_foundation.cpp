@@ -1077,6 +1077,10 @@ void FoundationTest::databaseLinksThatLeadNowhereAreNamedAtStart_data()
     QTest::newRow("a link to itself") << "self" << loop << "Database path is a loop of links: %1";
     QTest::newRow("a link into a folder that is gone") << "gone" << gone << "Database path is a link into a missing folder: %1 -> %2";
     QTest::newRow("a link through a file as a folder") << "file" << gone << "Database path is a link into a missing folder: %1 -> %2";
+    // Named in Russian, not in the system's words for the errno.
+    QTest::newRow("a link through a folder that may not be entered")
+        << "locked" << QStringLiteral("нет прав на вход в одну из папок, куда ведёт ссылка.")
+        << QStringLiteral("Can't find the database file %1: ") + QString::fromLocal8Bit(std::strerror(EACCES));
 }
 
 // Database links that lead to no file, at start: named with the path and
@@ -1102,8 +1106,16 @@ void FoundationTest::databaseLinksThatLeadNowhereAreNamedAtStart()
     } else {
         if (make == QLatin1String("file"))
             target = dir.filePath(QStringLiteral("plain/books.sdb"));
+        if (make == QLatin1String("locked")) {
+            QVERIFY(dir.mkpath(QStringLiteral("locked/inner")));
+            target = dir.filePath(QStringLiteral("locked/inner/books.sdb"));
+        }
         QVERIFY(QFile::link(target, database));
     }
+    std::optional<FolderMode> locked;
+    if (make == QLatin1String("locked"))
+        locked.emplace(dir.filePath(QStringLiteral("locked")), 0);
+    const FileModesApply modes;
     const QString folder = QFileInfo(target).absolutePath();
     // Every name in the program's folder and in DB/.
     const auto entries = [&dir] {
@@ -1136,6 +1148,7 @@ void FoundationTest::databaseLinksThatLeadNowhereAreNamedAtStart()
     const QString exe = dir.filePath(QStringLiteral("trellun"));
     QVERIFY(QFile::copy(QStringLiteral(TRELLUN_PROGRAM), exe));
     QProcess running;
+    running.setChildProcessModifier(HoldChildToFileModes);
     QString how;
     QVERIFY2(waitsAtItsErrorBox(running, exe, LogFilePath, &how), qPrintable(how));
     QCOMPARE(logTexts(), expectedLog);

@@ -104,6 +104,6 @@ QString BrokenLinkCause(int error, const QString &missingFolder, const QString &
         return cause + QStringLiteral("ссылка ведёт в папку, которой нет:\r\n") + missingFolder
                + QStringLiteral("\r\nПодключите диск с этой папкой или исправьте ссылку и запустите программу снова.");
     if (error == EACCES || error == EPERM)
-        return cause + QStringLiteral("нет прав на вход в одну из папок на пути к ") + pronoun + QLatin1Char('.');
+        return cause + QStringLiteral("нет прав на вход в одну из папок, куда ведёт ссылка.");
     return cause + ErrorCause(error, FileUse::Read) + QLatin1Char('.');
 }
