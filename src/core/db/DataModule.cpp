@@ -19,6 +19,8 @@
 #include <QScopedValueRollback>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <optional>
 #include <fcntl.h>
 #include <stdexcept>
@@ -421,9 +423,13 @@ void TMainDataModule::beforeConnect(const ProgressCallback &checkProgress)
     if (DatabaseExisted && !file.isFile())
         throw DbOpenError(DbOpenError::Kind::NotAFile, QStringLiteral("the database path is not a file"));
     if (DatabaseExisted) {
-        QFile probe(path);
-        if (!probe.open(QIODevice::ReadOnly))
-            throw DbOpenError(DbOpenError::Kind::Unreadable, probe.errorString());
+        // Before the engine has the file open: closing this descriptor ends
+        // no lock of its. The log has the system's text of the error, as the
+        // start's other refusals log it, not Qt's translation.
+        const int probe = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (probe < 0)
+            throw DbOpenError(DbOpenError::Kind::Unreadable, QString::fromLocal8Bit(std::strerror(errno)));
+        ::close(probe);
     }
 
     // The file's key is the stored password, or the pending one of a change
