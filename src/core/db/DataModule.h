@@ -41,6 +41,8 @@ inline const QString kEncrypted = QStringLiteral("<encrypted>");
 // otherwise the name of the cipher, also when the rest of the file is
 // damaged (the integrity check tells that). Never writes to the file. A file locked by another program
 // cannot be told apart from a wrong password: that throws DbError (SQLITE_BUSY).
+// Opens and closes the file: for the books the connection has open, ask
+// TMainDataModule::encryption().
 QString CheckDatabasePassword(const QString &path, const QString &password);
 // Sound when the engine's integrity check returns no row or one row "ok".
 // A file locked by another program throws DbError (SQLITE_BUSY) rather than
