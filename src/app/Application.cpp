@@ -47,7 +47,7 @@ bool Application::notify(QObject *receiver, QEvent *event)
     try {
         return QApplication::notify(receiver, event);
     } catch (const DbError &e) {
-        HandleFatalException(QString::fromUtf8(e.what()), RefusedWriteCause(e, DBFileTarget));
+        HandleFatalException(QString::fromUtf8(e.what()), RefusedWriteText(e, DBFileTarget));
     } catch (const std::exception &e) {
         HandleFatalException(QString::fromUtf8(e.what()));
     } catch (...) {
@@ -93,12 +93,18 @@ bool InstallQtTranslations(QCoreApplication *app)
     return QCoreApplication::installTranslator(translator);
 }
 
-void HandleFatalException(const QString &text, const QString &cause)
+QString ClosingText(const QString &why)
+{
+    const QString closing = QStringLiteral("Приложение будет закрыто!");
+    return why.isEmpty() ? closing : closing + QStringLiteral("\r\n") + why;
+}
+
+void HandleFatalException(const QString &text, const QString &why)
 {
     // An error while the box is up ends the program without a second box.
     static bool handling = false;
     if (handling)
         EndProgram(1);
     const QScopedValueRollback<bool> guard(handling, true);
-    FatalError(QStringLiteral("MainForm: ") + text, WithCause(QStringLiteral("Приложение будет закрыто!"), cause), MainForm);
+    FatalError(QStringLiteral("MainForm: ") + text, ClosingText(why), MainForm);
 }

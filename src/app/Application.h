@@ -42,7 +42,10 @@ bool InstallQtTranslations(QCoreApplication *app);
 // The freedesktop icon theme the program's pictures come from.
 inline constexpr char kIconTheme[] = "breeze";
 
+// "Приложение будет закрыто!", with why under it when there is a why (a
+// refused write: RefusedWriteText).
+QString ClosingText(const QString &why);
 // Logs the error text under the main window's name, closes the log (keeping
-// it), shows the error box over the main window, with the cause of a refused
-// write under its text when there is one, and ends the process.
-[[noreturn]] void HandleFatalException(const QString &text, const QString &cause = {});
+// it), shows the error box over the main window (ClosingText) and ends the
+// process.
+[[noreturn]] void HandleFatalException(const QString &text, const QString &why = {});

@@ -1,7 +1,10 @@
 #include "app/StartUp.h"
 
+#include "app/Application.h"
+
 #include "core/widgets/BusyCursor.h"
 #include "core/widgets/ProgressForm.h"
+#include "core/base/Causes.h"
 #include "core/base/Dialogs.h"
 #include "core/base/Log.h"
 #include "core/base/ProgramLock.h"
@@ -133,10 +136,21 @@ std::optional<QString> StoredLogonPasswordOrLogonOff(QWidget *owner)
 }
 
 namespace {
+// The books file as a box names it: the file itself, and under it the path
+// the program reaches it by when that path goes through a link.
+QString BooksFileLines()
+{
+    const QString file = QDir::cleanPath(DBFileTarget.isEmpty() ? DBFilePath : DBFileTarget);
+    const QString lines = QDir::toNativeSeparators(file);
+    if (file == QDir::cleanPath(DBFilePath))
+        return lines;
+    return lines + QStringLiteral("\r\n(по ссылке ") + QDir::toNativeSeparators(DBFilePath) + QLatin1Char(')');
+}
+
 // The headline, the damaged file, and how to put it back.
 QString DamagedFileText(const QString &headline)
 {
-    return headline + QStringLiteral("\r\n") + DBFilePath + QStringLiteral("\r\n\r\nВосстановите базу данных из резервной копии:\r\n")
+    return headline + QStringLiteral("\r\n") + BooksFileLines() + QStringLiteral("\r\n\r\nВосстановите базу данных из резервной копии:\r\n")
            + RestoreFromBackupText();
 }
 } // namespace
@@ -147,7 +161,7 @@ QString IntegrityFailedText() { return DamagedFileText(QStringLiteral("Цело�
 
 QString WrongPasswordOrDamagedText()
 {
-    return QStringLiteral("Пароль неверен, или файл базы данных повреждён:\r\n") + DBFilePath
+    return QStringLiteral("Пароль неверен, или файл базы данных повреждён:\r\n") + BooksFileLines()
            + QStringLiteral("\r\n\r\nЕсли пароль введён верно, нажмите «Отмена» в окне пароля\r\n"
                             "и восстановите базу данных из резервной копии:\r\n")
            + RestoreFromBackupText();
@@ -207,27 +221,25 @@ void EndProgramOnOpenError(const DbOpenError &error)
                    QStringLiteral("База данных занята другой программой. Повторите попытку позже."));
     case DbOpenError::Kind::NotAFile:
         FatalError(QStringLiteral("Database path is not a file"),
-                   QStringLiteral("База данных\r\n") + DBFilePath + QStringLiteral("\r\nне является файлом!"));
+                   QStringLiteral("База данных\r\n") + BooksFileLines() + QStringLiteral("\r\nне является файлом!"));
     case DbOpenError::Kind::Unreadable:
         FatalError(QStringLiteral("Database file cannot be read: ") + QString::fromUtf8(error.what()),
-                   QStringLiteral("Не удаётся прочитать файл базы данных\r\n") + DBFilePath + QStringLiteral("!"));
+                   WithCause(QStringLiteral("Не удаётся прочитать файл базы данных\r\n") + BooksFileLines() + QStringLiteral("!"),
+                             FileUnreadableCause(DBFileTarget)));
     case DbOpenError::Kind::CannotOpen:
         break;
     }
-    FatalError(QStringLiteral("MainForm: ") + QString::fromUtf8(error.what()),
-               WithCause(QStringLiteral("Приложение будет закрыто!"), RefusedWriteCause(error, DBFileTarget)));
+    FatalError(QStringLiteral("MainForm: ") + QString::fromUtf8(error.what()), ClosingText(RefusedWriteText(error, DBFileTarget)));
 }
 
 namespace {
 QString SystemErrorText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
 // A start refused for a system error: the log has the system's text, the box
-// the cause in the user's words, or the system's text where there are none.
+// the cause in the user's words.
 bool RefuseStartForError(const QString &logEntry, const QString &message, int error)
 {
-    const QString systemText = SystemErrorText(error);
-    const QString cause = WriteErrorCause(error);
-    return RefuseStart(logEntry + QStringLiteral(": ") + systemText, WithCause(message, cause.isEmpty() ? systemText : cause));
+    return RefuseStart(logEntry + QStringLiteral(": ") + SystemErrorText(error), WithCause(message, ErrorCause(error)));
 }
 
 // The links of the database path name no file: a loop of links, or a link
@@ -238,21 +250,15 @@ bool BooksCanBeFound()
     if (DBFileTargetError == 0)
         return true;
     const QString path = QDir::toNativeSeparators(DBFilePath);
-    const QString head = QStringLiteral("Не удаётся найти файл базы данных\r\n") + path + QStringLiteral("\r\nПричина: ");
-    const QString again = QStringLiteral("\r\nИсправьте ссылку и запустите программу снова.");
+    const QString target = QDir::toNativeSeparators(QDir::cleanPath(DBFileTarget));
+    const QString folder = QDir::toNativeSeparators(QFileInfo(QDir::cleanPath(DBFileTarget)).absolutePath());
+    QString logEntry = QStringLiteral("Can't find the database file ") + path + QStringLiteral(": ") + SystemErrorText(DBFileTargetError);
     if (DBFileTargetError == ELOOP)
-        return RefuseStart(QStringLiteral("Database path is a loop of links: ") + path,
-                           head + QStringLiteral("ссылки на него ведут по кругу.") + again);
-    if (DBFileTargetError == ENOENT || DBFileTargetError == ENOTDIR) {
-        const QString target = QDir::toNativeSeparators(QDir::cleanPath(DBFileTarget));
-        const QString folder = QDir::toNativeSeparators(QFileInfo(QDir::cleanPath(DBFileTarget)).absolutePath());
-        return RefuseStart(QStringLiteral("Database path is a link into a missing folder: ") + path + QStringLiteral(" -> ") + target,
-                           head + QStringLiteral("ссылка ведёт в папку, которой нет:\r\n") + folder
-                               + QStringLiteral("\r\nПодключите диск с этой папкой или исправьте ссылку и запустите программу снова."));
-    }
-    const QString systemText = SystemErrorText(DBFileTargetError);
-    return RefuseStart(QStringLiteral("Can't find the database file ") + path + QStringLiteral(": ") + systemText,
-                       head + systemText + QLatin1Char('.'));
+        logEntry = QStringLiteral("Database path is a loop of links: ") + path;
+    else if (DBFileTargetError == ENOENT || DBFileTargetError == ENOTDIR)
+        logEntry = QStringLiteral("Database path is a link into a missing folder: ") + path + QStringLiteral(" -> ") + target;
+    return RefuseStart(logEntry, QStringLiteral("Не удаётся найти файл базы данных\r\n") + path
+                                     + BrokenLinkCause(DBFileTargetError, folder, QStringLiteral("него")));
 }
 
 // A database that cannot be written is named with its cause now, before
@@ -262,11 +268,8 @@ bool DatabaseCanBeWritten()
     const std::optional<WriteRefusal> refusal = DatabaseWriteRefusal(DBFileTarget);
     if (!refusal)
         return true;
-    return RefuseStartForError(QStringLiteral("Can't write ") + refusal->path,
-                               (refusal->target == WriteTarget::Folder ? QStringLiteral("Не удаётся записать в папку базы данных\r\n")
-                                                                       : QStringLiteral("Не удаётся записать в файл базы данных\r\n"))
-                                   + refusal->path,
-                               refusal->error);
+    return RefuseStart(QStringLiteral("Can't write ") + refusal->path + QStringLiteral(": ") + SystemErrorText(refusal->error),
+                       WriteRefusalText(*refusal));
 }
 
 // Books whose folder can be written but keeps no lock (a lock file made by

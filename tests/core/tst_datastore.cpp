@@ -1,6 +1,7 @@
 // The data store: schema on a new file, the password and integrity checks
 // before connecting, password changes, backups and bound values.
 
+#include "core/base/Causes.h"
 #include "core/base/FileWrites.h"
 #include "core/base/IniFile.h"
 #include "core/base/Options.h"
@@ -24,11 +25,15 @@
 
 #include <QLineEdit>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QPushButton>
 
 #include <cerrno>
+#include <clocale>
+#include <cstring>
 #include <csignal>
 #include <cstdio>
+#include <pwd.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -241,7 +246,10 @@ private slots:
     void refusedWriteAtStartNamesItsCause();
     void refusedWriteCauses_data();
     void refusedWriteCauses();
+    void causesAreRussianInEveryLocale_data();
+    void causesAreRussianInEveryLocale();
     void startUpChecksRunUnderBusyCursor();
+    void damagedBooksBehindALinkAreNamedByTheirFile();
     void oneDataModule();
     void passwordCanBeChangedAndRemoved();
     void passwordThatCannotBeStoredIsRefused();
@@ -268,9 +276,12 @@ private slots:
     void passwordChangeThroughLinksRewritesTheFileTheyName();
     void passwordChangeRefusedBeforeAnythingIsWritten_data();
     void passwordChangeRefusedBeforeAnythingIsWritten();
+    void pathThatIsNotAReadableFileNamesTheCause_data();
     void pathThatIsNotAReadableFileNamesTheCause();
     void backupOfEncryptedFileNeedsItsKey();
     void backupRefusesLiveFileAndReplacesOthers();
+    void backupRefusesTheLiveFileByAnyName_data();
+    void backupRefusesTheLiveFileByAnyName();
     void toDateReadsShortDates();
 
 private:
@@ -598,42 +609,77 @@ void DataStoreTest::refusedWriteAtStartNamesItsCause()
 void DataStoreTest::refusedWriteCauses_data()
 {
     QTest::addColumn<int>("error"); // the errno of the refused system call
-    QTest::addColumn<int>("code");  // the engine's extended result code; 0: the errno alone
-    QTest::addColumn<QString>("cause");
-    const QString noRight = QStringLiteral("нет прав на запись"), full = QStringLiteral("на диске нет места");
-    const QString readOnlyDisk = QStringLiteral("диск доступен только для чтения"), io = QStringLiteral("ошибка ввода-вывода");
-    QTest::newRow("EACCES") << EACCES << 0 << noRight;
-    QTest::newRow("EPERM") << EPERM << 0 << noRight;
-    QTest::newRow("EROFS") << EROFS << 0 << readOnlyDisk;
-    QTest::newRow("ENOSPC") << ENOSPC << 0 << full;
-    QTest::newRow("EDQUOT") << EDQUOT << 0 << full;
-    QTest::newRow("EFBIG") << EFBIG << 0 << QStringLiteral("файл слишком велик");
-    QTest::newRow("EIO") << EIO << 0 << io;
-    QTest::newRow("ENOENT") << ENOENT << 0 << QString();
-    QTest::newRow("engine: write on a read-only medium") << EROFS << SQLITE_IOERR_WRITE << readOnlyDisk;
-    QTest::newRow("engine: flush refused by a full disk") << ENOSPC << SQLITE_IOERR_FSYNC << full;
-    QTest::newRow("engine: I/O error without an errno") << 0 << SQLITE_IOERR_READ << io;
-    QTest::newRow("engine: disk full") << 0 << SQLITE_FULL << full;
-    QTest::newRow("engine: file replaced or moved while open") << 0 << SQLITE_READONLY_DBMOVED
-                                                             << QStringLiteral("файл базы данных заменён или перемещён другой программой");
-    QTest::newRow("engine: read-only, file and folder writable") << 0 << SQLITE_READONLY << noRight;
-    QTest::newRow("engine: damaged file") << 0 << SQLITE_CORRUPT << QString();
+    QTest::addColumn<int>("code");  // the engine's extended result code
+    QTest::addColumn<QString>("text"); // under "Приложение будет закрыто!"; %1 the database file
+    const QString noRight = QStringLiteral("нет прав на запись"), full = QStringLiteral("Причина: на диске нет места.");
+    const QString file = QStringLiteral("Не удаётся записать в файл базы данных\r\n%1\r\nПричина: ");
+    QTest::newRow("write on a read-only medium") << EROFS << SQLITE_IOERR_WRITE << "Причина: диск доступен только для чтения.";
+    QTest::newRow("flush refused by a full disk") << ENOSPC << SQLITE_IOERR_FSYNC << full;
+    QTest::newRow("I/O error without an errno") << 0 << SQLITE_IOERR_READ << "Причина: ошибка ввода-вывода.";
+    QTest::newRow("I/O error of an errno without words of its own") << EPROTO << SQLITE_IOERR_READ
+                                                                    << "Причина: системная ошибка 71 (EPROTO).";
+    QTest::newRow("disk full") << 0 << SQLITE_FULL << full;
+    QTest::newRow("file replaced or moved while open")
+        << 0 << SQLITE_READONLY_DBMOVED << file + QStringLiteral("файл базы данных заменён или перемещён другой программой.");
+    QTest::newRow("read-only, file and folder writable") << 0 << SQLITE_READONLY << file + noRight + QLatin1Char('.');
+    QTest::newRow("damaged file") << 0 << SQLITE_CORRUPT << QString();
 }
 
 // Each cause of a refused write has its own words: a read-only medium is
-// never told as missing rights, nor a file another program replaced.
+// never told as missing rights, nor a file another program replaced; the
+// file is named where the refusal is the database's own.
 void DataStoreTest::refusedWriteCauses()
 {
     QFETCH(int, error);
     QFETCH(int, code);
-    QFETCH(QString, cause);
-    if (code == 0) {
-        QCOMPARE(WriteErrorCause(error), cause);
-        return;
-    }
+    QFETCH(QString, text);
     QTemporaryDir dir; // a database path whose folder can be written, for the engine's own refusals
+    const QString path = dir.filePath(QStringLiteral("trellun.sdb"));
     const DbError refused(QStringLiteral("refused"), code & 0xff, error, code);
-    QCOMPARE(RefusedWriteCause(refused, dir.filePath(QStringLiteral("trellun.sdb"))), cause);
+    QCOMPARE(RefusedWriteText(refused, path), text.replace(QStringLiteral("%1"), path));
+}
+
+void DataStoreTest::causesAreRussianInEveryLocale_data()
+{
+    QTest::addColumn<int>("error");
+    QTest::addColumn<bool>("reading");
+    QTest::addColumn<QString>("cause");
+    const QString noRight = QStringLiteral("нет прав на запись"), full = QStringLiteral("на диске нет места");
+    QTest::newRow("EACCES") << EACCES << false << noRight;
+    QTest::newRow("EPERM") << EPERM << false << noRight;
+    QTest::newRow("EACCES on reading") << EACCES << true << QStringLiteral("нет прав на чтение");
+    QTest::newRow("EROFS") << EROFS << false << QStringLiteral("диск доступен только для чтения");
+    QTest::newRow("ENOSPC") << ENOSPC << false << full;
+    QTest::newRow("EDQUOT") << EDQUOT << false << full;
+    QTest::newRow("EFBIG") << EFBIG << false << QStringLiteral("файл слишком велик");
+    QTest::newRow("EIO") << EIO << false << QStringLiteral("ошибка ввода-вывода");
+    QTest::newRow("ENOENT") << ENOENT << false << QStringLiteral("файла или папки нет");
+    QTest::newRow("ENOTDIR") << ENOTDIR << false << QStringLiteral("на месте папки файл");
+    QTest::newRow("ELOOP") << ELOOP << false << QStringLiteral("ссылки ведут по кругу");
+    QTest::newRow("EAGAIN") << EAGAIN << false << QStringLiteral("файл занят другой программой");
+    QTest::newRow("ENOLCK") << ENOLCK << false << QStringLiteral("файловая система этого не позволяет");
+    QTest::newRow("EMFILE") << EMFILE << false << QStringLiteral("открыто слишком много файлов");
+    QTest::newRow("ESTALE") << ESTALE << false << QStringLiteral("диск недоступен");
+    QTest::newRow("any other") << EPROTO << false << QStringLiteral("системная ошибка 71 (EPROTO)");
+    QTest::newRow("none") << 0 << false << QString();
+}
+
+// The system's own text of an errno follows the locale (English under en_US
+// and C); a cause never does: every one the boxes show is Russian.
+void DataStoreTest::causesAreRussianInEveryLocale()
+{
+    QFETCH(int, error);
+    QFETCH(bool, reading);
+    QFETCH(QString, cause);
+    const QByteArray previous = ::setlocale(LC_ALL, nullptr);
+    const auto restore = qScopeGuard([&previous] { ::setlocale(LC_ALL, previous.constData()); });
+    for (const char *locale : {"C", "en_US.UTF-8", "C.UTF-8"}) {
+        ::setlocale(LC_ALL, locale);
+        const QString got = ErrorCause(error, reading ? FileUse::Read : FileUse::Write);
+        QCOMPARE(got, cause);
+        if (error != 0)
+            QVERIFY2(!got.contains(QString::fromLocal8Bit(std::strerror(error))), locale);
+    }
 }
 
 // The start-up path: the checks run under the busy cursor, the box comes
@@ -656,6 +702,24 @@ void DataStoreTest::startUpChecksRunUnderBusyCursor()
                                              + QStringLiteral("\r\n")));
     QVERIFY(IntegrityFailedText().endsWith(DamagedDatabaseText().mid(DamagedDatabaseText().indexOf(QStringLiteral("\r\n\r\n")))));
     QVERIFY(IntegrityFailedText().contains(QStringLiteral("\r\n\r\nВосстановите базу данных из резервной копии:\r\n1. Скопируйте")));
+}
+
+// The damaged file is the one the link leads to: the box names it, and the
+// link the user knows it by under it.
+void DataStoreTest::damagedBooksBehindALinkAreNamedByTheirFile()
+{
+    ProgramFolder program;
+    QTemporaryDir elsewhere;
+    const QString books = QFileInfo(elsewhere.path()).canonicalFilePath() + QStringLiteral("/books.sdb");
+    QVERIFY(QFile::link(books, DBFilePath));
+    LocateBooks();
+    makeDamagedDatabase(program);
+    program.module = std::make_unique<TMainDataModule>();
+    DialogRecorder dialogs;
+    QVERIFY_THROWS_EXCEPTION(ProgramEnded, OpenDatabaseOrEnd());
+    QCOMPARE(dialogs.texts(), QStringList{IntegrityFailedText()});
+    QVERIFY(IntegrityFailedText().startsWith(QStringLiteral("Целостность базы данных нарушена!\r\nФайл базы данных:\r\n") + books
+                                             + QStringLiteral("\r\n(по ссылке ") + DBFilePath + QStringLiteral(")\r\n\r\n")));
 }
 
 void DataStoreTest::oneDataModule()
@@ -889,6 +953,52 @@ void DataStoreTest::backupRefusesLiveFileAndReplacesOthers()
     QCOMPARE(count(behindLink, QStringLiteral("SELECT COUNT(*) FROM tbl_catalog_methods")), 1);
     QCOMPARE(QDir(DBDirectory).entryList(QDir::Files | QDir::Hidden), beside);
     QCOMPARE(QDir(elsewhere.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("backup.sdb")});
+}
+
+void DataStoreTest::backupRefusesTheLiveFileByAnyName_data()
+{
+    QTest::addColumn<QString>("books"); // how the program reaches its books
+    QTest::addColumn<QString>("chosen"); // the backup's target; @ the folder elsewhere
+    QTest::newRow("the database path, a link to the books") << "file link" << "DB/trellun.sdb";
+    QTest::newRow("the books' real path, DB/ a link to their folder") << "folder link" << "@/real/trellun.sdb";
+    QTest::newRow("the books' real path, DB/ a link and the file a relative link in it")
+        << "folder link, relative file link" << "@/books.sdb";
+    QTest::newRow("another name (hard link) of the books") << "hard link" << "DB/other.sdb";
+}
+
+// The live file is refused whatever name the backup is given, as the lock
+// knows it: the same file however named, so the open books are never
+// written over.
+void DataStoreTest::backupRefusesTheLiveFileByAnyName()
+{
+    QFETCH(QString, books);
+    QFETCH(QString, chosen);
+    ProgramFolder program;
+    QTemporaryDir elsewhere;
+    const QString outside = QFileInfo(elsewhere.path()).canonicalFilePath();
+    if (books == QLatin1String("file link")) {
+        QVERIFY(QFile::link(outside + QStringLiteral("/books.sdb"), DBFilePath));
+    } else if (books.startsWith(QLatin1String("folder link"))) {
+        QVERIFY(QDir().mkdir(outside + QStringLiteral("/real")));
+        QVERIFY(QDir().rmdir(DBDirectory));
+        QVERIFY(QFile::link(outside + QStringLiteral("/real"), QDir::cleanPath(DBDirectory)));
+        if (books.endsWith(QLatin1String("relative file link")))
+            QVERIFY(QFile::link(QStringLiteral("../books.sdb"), DBFilePath));
+    }
+    LocateBooks(); // as the start finds them
+    program.db().exec(QStringLiteral("INSERT INTO tbl_catalog_methods VALUES (1, '2026-01-01', 0, NULL, NULL, 'x', '', 0)"));
+    if (books == QLatin1String("hard link"))
+        QCOMPARE(::link(QFile::encodeName(DBFilePath).constData(), QFile::encodeName(DBDirectory + QStringLiteral("other.sdb")).constData()), 0);
+    const QString target = chosen.startsWith(QLatin1Char('@')) ? outside + chosen.mid(1) : program.path(chosen);
+    QVERIFY(QFileInfo::exists(target));
+    const QByteArray live = fileHash(DBFileTarget);
+    const QStringList besideBooks = filesIn(QFileInfo(DBFileTarget).absolutePath());
+    DialogRecorder dialogs;
+    QVERIFY(!RunDBBackup([&](const QString &, const QString &) { return target; }, nullptr));
+    QCOMPARE(dialogs.texts(), QStringList{QStringLiteral("Неверное имя файла!")});
+    QCOMPARE(fileHash(DBFileTarget), live);
+    QCOMPARE(filesIn(QFileInfo(DBFileTarget).absolutePath()), besideBooks);
+    QCOMPARE(count(program.db(), QStringLiteral("SELECT COUNT(*) FROM tbl_catalog_methods")), 1);
 }
 
 void DataStoreTest::toDateReadsShortDates()
@@ -1340,26 +1450,42 @@ void DataStoreTest::passwordChangeRefusedBeforeAnythingIsWritten()
 
 // A folder, or a file that cannot be read, where the database should be is
 // named as such, not as a wrong password.
+void DataStoreTest::pathThatIsNotAReadableFileNamesTheCause_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("text"); // %1 the database file
+    const QString unreadable = QStringLiteral("Не удаётся прочитать файл базы данных\r\n%1!\r\nПричина: ");
+    QTest::newRow("a folder in its place") << "folder" << QStringLiteral("База данных\r\n%1\r\nне является файлом!");
+    QTest::newRow("no right to read") << "unreadable" << unreadable + QStringLiteral("нет прав на чтение.");
+    // Books that root encrypted in the user's folder became root's: the user
+    // learns whose the file is, as the settings file of the same start says.
+    QTest::newRow("another account's file") << "other owner"
+                                            << unreadable + QStringLiteral("файл принадлежит другой учётной записи (nobody).");
+}
+
 void DataStoreTest::pathThatIsNotAReadableFileNamesTheCause()
 {
+    QFETCH(QString, kind);
+    QFETCH(QString, text);
     ProgramFolder program;
-    QVERIFY(QDir().mkdir(DBFilePath));
+    if (kind == QLatin1String("folder")) {
+        QVERIFY(QDir().mkdir(DBFilePath));
+    } else {
+        program.db();
+        program.stop();
+        QCOMPARE(::chmod(QFile::encodeName(DBFilePath).constData(), kind == QLatin1String("unreadable") ? 0200 : 0600), 0);
+        if (kind == QLatin1String("other owner")) {
+            const struct passwd *nobody = ::getpwnam("nobody");
+            QVERIFY(nobody);
+            if (::geteuid() == nobody->pw_uid || ::chown(QFile::encodeName(DBFilePath).constData(), nobody->pw_uid, nobody->pw_gid) != 0)
+                QSKIP("only root can give a file to another account; the suite's run as root covers this row");
+        }
+        program.module = std::make_unique<TMainDataModule>();
+    }
+    const FileModesApply modes;
     DialogRecorder dialogs;
     QVERIFY_THROWS_EXCEPTION(ProgramEnded, OpenDatabaseOrEnd());
-    QCOMPARE(dialogs.texts(), QStringList{QStringLiteral("База данных\r\n") + DBFilePath + QStringLiteral("\r\nне является файлом!")});
-    QVERIFY(QDir().rmdir(DBFilePath));
-    if (::geteuid() == 0)
-        return; // the owner's read right is not checked for root
-    // The refused start above left its module: the program has ended, and the
-    // next start makes its own.
-    program.stop();
-    program.db();
-    program.stop();
-    QCOMPARE(::chmod(QFile::encodeName(DBFilePath).constData(), 0200), 0);
-    program.module = std::make_unique<TMainDataModule>();
-    dialogs.boxes.clear();
-    QVERIFY_THROWS_EXCEPTION(ProgramEnded, OpenDatabaseOrEnd());
-    QCOMPARE(dialogs.texts(), QStringList{QStringLiteral("Не удаётся прочитать файл базы данных\r\n") + DBFilePath + QStringLiteral("!")});
+    QCOMPARE(dialogs.texts(), QStringList{text.replace(QStringLiteral("%1"), DBFilePath)});
 }
 
 // The new password stands when the old file cannot be removed at the end of

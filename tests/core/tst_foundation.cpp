@@ -331,6 +331,13 @@ void FoundationTest::finalLinkTarget_data()
     QTest::newRow("relative link in a linked folder") << "in>x/y;x/y/p>../none" << "x/none" << 0;
     QTest::newRow("link in a linked folder to a file") << "in>x/y;x/y/p>../file" << "x/file" << 0;
     QTest::newRow("two links in a row") << "p>q;q>x/file" << "x/file" << 0;
+    // As many links as the system follows, and one more.
+    QString chain;
+    for (int i = 0; i < 40; ++i)
+        chain += QStringLiteral("%1>%2;").arg(i == 0 ? QStringLiteral("p") : QStringLiteral("l%1").arg(i), i == 39 ? QStringLiteral("x/file") : QStringLiteral("l%1").arg(i + 1));
+    QTest::newRow("three links in a row") << "p>q;q>r;r>x/file" << "x/file" << 0;
+    QTest::newRow("forty links in a row") << chain << "x/file" << 0;
+    QTest::newRow("forty-one links in a row") << QString(chain).replace(QStringLiteral("l39>x/file"), QStringLiteral("l39>l40;l40>x/file")) << "" << int(ELOOP);
     QTest::newRow("loop of two links") << "p>q;q>p" << "" << int(ELOOP);
     QTest::newRow("link to itself") << "p>p" << "" << int(ELOOP);
     QTest::newRow("link into a missing folder") << "p>gone/file" << "gone/file" << int(ENOENT);
@@ -1070,6 +1077,10 @@ void FoundationTest::databaseLinksThatLeadNowhereAreNamedAtStart_data()
     QTest::newRow("a link to itself") << "self" << loop << "Database path is a loop of links: %1";
     QTest::newRow("a link into a folder that is gone") << "gone" << gone << "Database path is a link into a missing folder: %1 -> %2";
     QTest::newRow("a link through a file as a folder") << "file" << gone << "Database path is a link into a missing folder: %1 -> %2";
+    // Named in Russian, not in the system's words for the errno.
+    QTest::newRow("a link through a folder that may not be entered")
+        << "locked" << QStringLiteral("нет прав на вход в одну из папок, куда ведёт ссылка.")
+        << QStringLiteral("Can't find the database file %1: ") + QString::fromLocal8Bit(std::strerror(EACCES));
 }
 
 // Database links that lead to no file, at start: named with the path and
@@ -1095,8 +1106,16 @@ void FoundationTest::databaseLinksThatLeadNowhereAreNamedAtStart()
     } else {
         if (make == QLatin1String("file"))
             target = dir.filePath(QStringLiteral("plain/books.sdb"));
+        if (make == QLatin1String("locked")) {
+            QVERIFY(dir.mkpath(QStringLiteral("locked/inner")));
+            target = dir.filePath(QStringLiteral("locked/inner/books.sdb"));
+        }
         QVERIFY(QFile::link(target, database));
     }
+    std::optional<FolderMode> locked;
+    if (make == QLatin1String("locked"))
+        locked.emplace(dir.filePath(QStringLiteral("locked")), 0);
+    const FileModesApply modes;
     const QString folder = QFileInfo(target).absolutePath();
     // Every name in the program's folder and in DB/.
     const auto entries = [&dir] {
@@ -1129,6 +1148,7 @@ void FoundationTest::databaseLinksThatLeadNowhereAreNamedAtStart()
     const QString exe = dir.filePath(QStringLiteral("trellun"));
     QVERIFY(QFile::copy(QStringLiteral(TRELLUN_PROGRAM), exe));
     QProcess running;
+    running.setChildProcessModifier(HoldChildToFileModes);
     QString how;
     QVERIFY2(waitsAtItsErrorBox(running, exe, LogFilePath, &how), qPrintable(how));
     QCOMPARE(logTexts(), expectedLog);

@@ -330,23 +330,26 @@ void MainFormTest::unreadableUsersTableEndsProgram()
 void MainFormTest::refusedWriteEndsProgramWithItsCause_data()
 {
     QTest::addColumn<QString>("refusal");
-    QTest::addColumn<QString>("cause");
-    QTest::newRow("database file read-only") << "file mode" << "нет прав на запись";
-    QTest::newRow("database folder read-only") << "folder mode" << "нет прав на запись";
-    QTest::newRow("file-size limit") << "size limit" << "файл слишком велик";
-    QTest::newRow("disk full") << "ENOSPC" << "на диске нет места";
-    QTest::newRow("failing disk") << "EIO" << "ошибка ввода-вывода";
-    const QString moved = QStringLiteral("файл базы данных заменён или перемещён другой программой");
+    QTest::addColumn<QString>("why"); // under "Приложение будет закрыто!"; %1 the database file, %2 its folder
+    const QString file = QStringLiteral("Не удаётся записать в файл базы данных\r\n%1\r\nПричина: ");
+    QTest::newRow("database file read-only") << "file mode" << file + QStringLiteral("нет прав на запись.");
+    QTest::newRow("database folder read-only")
+        << "folder mode" << QStringLiteral("Не удаётся записать в папку базы данных\r\n%2\r\nПричина: нет прав на запись.");
+    QTest::newRow("file-size limit") << "size limit" << "Причина: файл слишком велик.";
+    QTest::newRow("disk full") << "ENOSPC" << "Причина: на диске нет места.";
+    QTest::newRow("failing disk") << "EIO" << "Причина: ошибка ввода-вывода.";
+    const QString moved = file + QStringLiteral("файл базы данных заменён или перемещён другой программой.");
     QTest::newRow("file replaced by another program") << "replaced" << moved;
     QTest::newRow("file renamed by another program") << "renamed" << moved;
 }
 
 // A write the database refuses while the program runs ends it through the
-// application's handler, as before; the box says why under its text.
+// application's handler, as before; the box says why under its text, naming
+// the file or the folder refused where the refusal is the database's own.
 void MainFormTest::refusedWriteEndsProgramWithItsCause()
 {
     QFETCH(QString, refusal);
-    QFETCH(QString, cause);
+    QFETCH(QString, why);
     program->db().exec(QStringLiteral("CREATE TABLE padding (data)"));
     program->db().exec(QStringLiteral("INSERT INTO padding VALUES (zeroblob(200000))"));
     std::optional<FolderMode> mode;
@@ -379,7 +382,8 @@ void MainFormTest::refusedWriteEndsProgramWithItsCause()
     QVERIFY_THROWS_EXCEPTION(ProgramEnded, QCoreApplication::sendPostedEvents(&receiver, QEvent::MetaCall));
     fails.reset();
     limit.reset();
-    QCOMPARE(dialogs->texts(), QStringList{QStringLiteral("Приложение будет закрыто!\r\nПричина: ") + cause + QLatin1Char('.')});
+    why.replace(QStringLiteral("%1"), DBFileTarget).replace(QStringLiteral("%2"), DBDirectory);
+    QCOMPARE(dialogs->texts(), QStringList{QStringLiteral("Приложение будет закрыто!\r\n") + why});
     QCOMPARE(dialogs->boxes[0].kind, MessageKind::Error);
     QCOMPARE(logTexts().last(), QStringLiteral("LogFile: Close"));
     if (refusal == QLatin1String("replaced") || refusal == QLatin1String("renamed")) {

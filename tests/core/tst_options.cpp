@@ -27,6 +27,10 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QtTest>
+#include <QProcess>
+#include <QScopeGuard>
+
+#include <sqlcipher/sqlite3.h>
 
 namespace {
 void addUser(Database &db, int id, const QString &login, const QString &password, int access)
@@ -132,6 +136,9 @@ private slots:
     void passwordChangeRefusedWhenSettingsCannotBeWritten();
     void passwordChangeRefusedForASecondName_data();
     void passwordChangeRefusedForASecondName();
+    void passwordChangeWhoseCopyIsTakenAway_data();
+    void passwordChangeWhoseCopyIsTakenAway();
+    void databaseTabKeepsTheEngineLocks();
     void logTabShowsTheLog();
     void damagedLogonPasswordSwitchesAutomaticLogonOff_data();
     void damagedLogonPasswordSwitchesAutomaticLogonOff();
@@ -542,6 +549,113 @@ void OptionsTest::passwordChangeRefusedForASecondName()
     QCOMPARE(logTexts().filter(QStringLiteral("OptionsForm: Database password change refused: the database file ")).size(), 1);
 }
 
+void OptionsTest::passwordChangeWhoseCopyIsTakenAway_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("step");   // the step of the change after which it happens
+    QTest::addColumn<bool>("cleanUp");   // another start's clean-up of leftovers; else a removal by another program
+    QTest::addColumn<QString>("told");   // the last box
+    const QString unchanged = QStringLiteral("Пароль базы данных не изменён.");
+    QTest::newRow("change: copy removed before its check") << "change" << "written" << false << unchanged;
+    QTest::newRow("change: copy removed before its rename") << "change" << "verified" << false << unchanged;
+    QTest::newRow("encrypt: copy removed before its check") << "encrypt" << "written" << false
+                                                             << QStringLiteral("Шифрование базы данных не включено.");
+    QTest::newRow("decrypt: copy removed before its check") << "decrypt" << "written" << false
+                                                             << QStringLiteral("Шифрование базы данных не отключено.");
+    // Another copy of the program started on other books in the same folder
+    // removes the leftovers of killed runs there: a copy in use is none.
+    QTest::newRow("change: another start's clean-up") << "change" << "verified" << true << QStringLiteral("Пароль базы данных изменён!");
+    QTest::newRow("encrypt: another start's clean-up") << "encrypt" << "written" << true
+                                                        << QStringLiteral("Шифрование базы данных включено!");
+}
+
+// The copy under the new password is taken away before it replaces the
+// books: the change is given up with the old file and password in place,
+// the box says what happened and that the password is unchanged, and the
+// program goes on. Another start's clean-up of leftovers never takes it.
+void OptionsTest::passwordChangeWhoseCopyIsTakenAway()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, step);
+    QFETCH(bool, cleanUp);
+    QFETCH(QString, told);
+    db->exec("INSERT INTO tbl_catalog_methods VALUES (1, '2026-01-01', 0, NULL, NULL, 'Покупка', '', 0)");
+    if (button != QLatin1String("encrypt"))
+        program->module->changeDatabasePassword(QStringLiteral("pass-6"));
+    const QString stored = DatabasePassword;
+    TOptionsForm form(nullptr);
+    form.show();
+    form.PageControl->setCurrentIndex(1);
+    const QString state = form.lb_CryptVal->text();
+    const QByteArray file = fileBytes(DBFilePath);
+    QString copy;
+    const PasswordChangeFault previous = SetPasswordChangeFault([&](const char *at) {
+        if (step != QLatin1String(at))
+            return;
+        if (cleanUp) {
+            RemoveLeftoverTemporaries(DBDirectory);
+            return;
+        }
+        const QStringList names = QDir(DBDirectory).entryList({QStringLiteral(".trellun-*.tmp")}, QDir::Files | QDir::Hidden);
+        QCOMPARE(names.size(), 1);
+        copy = QDir(DBDirectory).filePath(names[0]);
+        QCOMPARE(::unlink(QFile::encodeName(copy).constData()), 0);
+    });
+    const auto restore = qScopeGuard([&previous] { SetPasswordChangeFault(previous); });
+    PasswordAnswer answer;
+    QPushButton *clicked = nullptr;
+    if (button == QLatin1String("encrypt")) {
+        answerPasswordDialog({"newpass8", "newpass8"}, &answer);
+        clicked = form.btn_Encrypt;
+    } else if (button == QLatin1String("change")) {
+        answerPasswordDialog({"pass-6", "newpass8", "newpass8"}, &answer);
+        clicked = form.btn_ChangePassword;
+    } else {
+        answerPasswordDialog({"pass-6"}, &answer);
+        clicked = form.btn_Decrypt;
+    }
+    QTest::mouseClick(clicked, Qt::LeftButton);
+    QCOMPARE(answer.focus, QStringLiteral("closed"));
+    QCOMPARE(QDir(DBDirectory).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(DBFilePath).fileName()});
+    QCOMPARE(methodsCount(DB()), 1);
+    if (cleanUp) {
+        QCOMPARE(dialogs->texts(), QStringList{told});
+        QVERIFY(fileBytes(DBFilePath) != file);
+        QCOMPARE(UnscramblePassword(storedOption("Database_Password"), 1), QStringLiteral("newpass8"));
+        return;
+    }
+    QCOMPARE(dialogs->texts(), QStringList{QStringLiteral("Другая программа удалила или заменила временный файл\r\n") + copy
+                                           + QStringLiteral("\r\nс новой копией базы данных.\r\n"
+                                                            "Файл базы данных и его пароль остались прежними.\r\n")
+                                           + told});
+    QCOMPARE(dialogs->boxes.last().kind, MessageKind::Warning);
+    QCOMPARE(fileBytes(DBFilePath), file);
+    QCOMPARE(DatabasePassword, stored);
+    QCOMPARE(storedOption("Database_Password"), stored);
+    QCOMPARE(form.lb_CryptVal->text(), state);
+    QVERIFY(form.isVisible());
+}
+
+// Reading the encryption for the database tab opens and closes no second
+// descriptor of the open books: that would end every lock the engine holds
+// on them in this process, and another program could write into a
+// transaction of this one.
+void OptionsTest::databaseTabKeepsTheEngineLocks()
+{
+    db->exec(QStringLiteral("BEGIN IMMEDIATE"));
+    const auto rollback = qScopeGuard([this] { db->exec(QStringLiteral("ROLLBACK")); });
+    const auto writerIsKeptOut = [] {
+        QProcess writer;
+        writer.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--write-lock-worker"), DBFilePath});
+        return writer.waitForFinished(60000) && writer.exitStatus() == QProcess::NormalExit && writer.exitCode() == 0;
+    };
+    QVERIFY(writerIsKeptOut());
+    TOptionsForm form(nullptr);
+    form.show();
+    QCOMPARE(form.lb_CryptVal->text(), QStringLiteral("Отключено"));
+    QVERIFY(writerIsKeptOut());
+}
+
 void OptionsTest::logTabShowsTheLog()
 {
     WriteLog(QStringLiteral("Test: one\ttwo"));
@@ -650,8 +764,22 @@ void OptionsTest::optionsActionNeedsFullAccess()
     QVERIFY(!main.act_Options->isEnabled());
 }
 
+// Run as "--write-lock-worker <database>": exits with 0 when another
+// program holds the database so that no write can begin, 1 when one can.
+int WriteLockWorker(const char *path)
+{
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(path, &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        return 2;
+    const int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return rc == SQLITE_BUSY ? 0 : 1;
+}
+
 int main(int argc, char *argv[])
 {
+    if (argc == 3 && qstrcmp(argv[1], "--write-lock-worker") == 0)
+        return WriteLockWorker(argv[2]);
     Application app(argc, argv);
     OptionsTest test;
     QTEST_SET_MAIN_SOURCE_PATH

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QScopeGuard>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
@@ -13,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,6 +29,62 @@ constexpr mode_t kOwnerOnly = S_IRUSR | S_IWUSR;
 constexpr int kMaxLinks = 40;
 
 FileCallFault fileCallFault;
+
+// A temporary this process made and has not yet renamed or removed: the file
+// it made under that name, and the folder it is in, held with a shared lock
+// so that another program's clean-up of leftovers leaves it alone.
+struct HeldTemporary {
+    dev_t device = 0;
+    ino_t inode = 0;
+    int folderFd = -1;
+};
+QHash<QString, HeldTemporary> heldTemporaries;
+
+// flock, going on after a signal; 0 or the errno.
+int LockFolder(int fd, int operation)
+{
+    int rc;
+    do
+        rc = ::flock(fd, operation);
+    while (rc != 0 && errno == EINTR);
+    return rc == 0 ? 0 : errno;
+}
+
+// The folder open and locked for a temporary about to be made in it; -1 when
+// the system gives no such lock there, which leaves things as they were.
+int HoldFolder(const QString &folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0 && LockFolder(fd, LOCK_SH) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+void Hold(const QString &path, int folderFd, const struct stat &made)
+{
+    heldTemporaries.insert(path, HeldTemporary{made.st_dev, made.st_ino, folderFd});
+}
+
+QString RandomTemporaryName()
+{
+    static const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789");
+    QString name = kPrefix;
+    for (int i = 0; i < 6; ++i)
+        name += letters.at(int(QRandomGenerator::global()->bounded(letters.size())));
+    return name + kSuffix;
+}
+
+void Release(const QString &path)
+{
+    const auto it = heldTemporaries.constFind(path);
+    if (it == heldTemporaries.constEnd())
+        return;
+    if (it->folderFd >= 0)
+        ::close(it->folderFd);
+    heldTemporaries.erase(it);
+}
 
 // The errno a test wants this call to fail with; 0 to make it.
 int InjectedError(const char *call, const QString &path)
@@ -82,27 +141,30 @@ FileCallFault SetFileCallFault(FileCallFault fault)
 
 QString CreateProgramTemporary(const QString &dir, QString *error, int *fd)
 {
-    static const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789");
     const QString folder = QFileInfo(dir).absoluteFilePath();
+    const int folderFd = HoldFolder(folder);
+    int refused = EEXIST; // every name tried was taken
     for (int attempt = 0; attempt < 100; ++attempt) {
-        QString name = kPrefix;
-        for (int i = 0; i < 6; ++i)
-            name += letters.at(int(QRandomGenerator::global()->bounded(letters.size())));
-        const QString path = folder + QLatin1Char('/') + name + kSuffix;
+        const QString path = folder + QLatin1Char('/') + RandomTemporaryName();
         const int handle = ::open(Native(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kOwnerOnly);
         if (handle < 0) {
             if (errno == EEXIST)
                 continue;
-            Fail(error, Reason(QStringLiteral("cannot create a temporary file in"), folder, errno));
-            return {};
+            refused = errno;
+            break;
         }
+        struct stat made{};
+        ::fstat(handle, &made);
+        Hold(path, folderFd, made);
         if (fd)
             *fd = handle;
         else
             ::close(handle);
         return path;
     }
-    Fail(error, Reason(QStringLiteral("cannot create a temporary file in"), folder, EEXIST));
+    if (folderFd >= 0)
+        ::close(folderFd);
+    Fail(error, Reason(QStringLiteral("cannot create a temporary file in"), folder, refused));
     return {};
 }
 
@@ -120,8 +182,59 @@ void RemoveProgramTemporary(const QString &path)
     RemoveFile(path + kJournal);
 }
 
+QString LinkProgramTemporary(const QString &file, QString *error)
+{
+    const QString folder = QFileInfo(file).absolutePath();
+    struct stat st;
+    if (::stat(Native(file).constData(), &st) != 0) {
+        Fail(error, Reason(QStringLiteral("cannot give a second name to"), file, errno));
+        return {};
+    }
+    const int folderFd = HoldFolder(folder);
+    int refused = EEXIST;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString path = folder + QLatin1Char('/') + RandomTemporaryName();
+        if (::link(Native(file).constData(), Native(path).constData()) != 0) {
+            if (errno == EEXIST)
+                continue;
+            refused = errno;
+            break;
+        }
+        Hold(path, folderFd, st);
+        return path;
+    }
+    if (folderFd >= 0)
+        ::close(folderFd);
+    Fail(error, Reason(QStringLiteral("cannot give a second name to"), file, refused));
+    return {};
+}
+
+bool ProgramTemporaryLost(const QString &path)
+{
+    const auto it = heldTemporaries.constFind(path);
+    if (it == heldTemporaries.constEnd())
+        return false;
+    struct stat st;
+    return ::lstat(Native(path).constData(), &st) != 0 || st.st_dev != it->device || st.st_ino != it->inode;
+}
+
+void ForgetProgramTemporary(const QString &path) { Release(path); }
+
 void RemoveLeftoverTemporaries(const QString &dir)
 {
+    // A temporary that another program (another copy of this one, on other
+    // books in the same folder) is writing now is no leftover: while one is
+    // made and used its folder is held, and the clean-up waits for a start
+    // when it is not.
+    const int folderFd = ::open(Native(QFileInfo(dir).absoluteFilePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const auto done = qScopeGuard([folderFd] {
+        if (folderFd >= 0)
+            ::close(folderFd);
+    });
+    if (folderFd >= 0 && LockFolder(folderFd, LOCK_EX | LOCK_NB) == EWOULDBLOCK) {
+        WriteLog(QStringLiteral("Leftover temporary files not looked for: a program is writing in ") + dir);
+        return;
+    }
     const QDir folder(dir);
     const QStringList names = folder.entryList({kPrefix + QLatin1Char('*')}, QDir::Files | QDir::Hidden | QDir::System);
     for (const QString &name : names) {
@@ -232,15 +345,25 @@ bool RenameIntoPlace(const QString &from, const QString &target, QString *error)
         Fail(error, Reason(QStringLiteral("cannot rename the temporary file to"), target, rc));
         return false;
     }
+    Release(from);
     SyncDirectory(QFileInfo(target).absolutePath());
     return true;
 }
 
 bool RemoveFile(const QString &path, QString *error)
 {
+    // A temporary of this process that another program removed or replaced
+    // is no longer this process's to remove.
+    if (ProgramTemporaryLost(path)) {
+        Release(path);
+        return true;
+    }
     int rc = InjectedError("remove", path);
     if (rc == 0 && ::unlink(Native(path).constData()) != 0 && errno != ENOENT)
         rc = errno;
+    // Removed or not, the program is done with it: one it could not remove
+    // is a leftover for a later clean-up.
+    Release(path);
     if (rc != 0) {
         Fail(error, Reason(QStringLiteral("cannot remove"), path, rc));
         return false;

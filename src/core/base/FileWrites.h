@@ -6,7 +6,10 @@
 // ".tmp", made readable by its owner only before anything goes in; the
 // engine may add "-journal" to one. Nothing else is given such a name, so the
 // leftovers of a killed run can be found and removed without touching a file
-// of the user's.
+// of the user's. From its making until it is renamed into place or removed,
+// the folder it is in is held with a shared lock (flock) that ends with the
+// process: another program's clean-up of leftovers there waits for a time
+// when none is in use.
 
 #include <QString>
 #include <functional>
@@ -14,13 +17,23 @@
 // A new, empty temporary in dir; returns its path, or "" when it cannot be
 // made (the reason in *error). With fd the file stays open for writing there.
 QString CreateProgramTemporary(const QString &dir, QString *error = nullptr, int *fd = nullptr);
+// Gives file a second name, a new temporary beside it, held as one made by
+// CreateProgramTemporary; "" when it cannot (the reason in *error).
+QString LinkProgramTemporary(const QString &file, QString *error = nullptr);
+// Whether a temporary this process made (or linked) is no longer under its
+// name: another program removed it or put another file there.
+bool ProgramTemporaryLost(const QString &path);
+// Gives up a temporary without removing it: its name was given to a file in
+// use, or was taken by another.
+void ForgetProgramTemporary(const QString &path);
 // Whether a file name (without its folder) is one of the program's temporaries
 // or the journal of one.
 bool IsProgramTemporaryName(const QString &fileName);
 // Removes a temporary and the journal the engine may have left beside it.
 void RemoveProgramTemporary(const QString &path);
 // Removes every temporary of the program in dir that a killed or failed run
-// left, and logs each as "Leftover temporary file removed: <path>".
+// left, and logs each as "Leftover temporary file removed: <path>"; while a
+// program uses a temporary there, none is removed.
 void RemoveLeftoverTemporaries(const QString &dir);
 
 // The file that path names at the end of its symbolic links, however many
@@ -48,6 +61,8 @@ bool ReplaceFileContents(const QString &path, const QByteArray &data, QString *e
 // a power cut; on failure the temporary is removed.
 bool RenameIntoPlace(const QString &from, const QString &target, QString *error);
 // Removes a file; false, with the reason in *error, when it is there and stays.
+// A temporary of this process that is lost (ProgramTemporaryLost) is given
+// up, not removed: the file now under its name is not the program's.
 bool RemoveFile(const QString &path, QString *error = nullptr);
 // Takes the rights of group and others off an existing file; false, with
 // the reason in *error, when they stay.

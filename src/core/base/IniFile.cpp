@@ -1,5 +1,6 @@
 #include "core/base/IniFile.h"
 
+#include "core/base/Causes.h"
 #include "core/base/Dialogs.h"
 #include "core/base/FileWrites.h"
 #include "core/base/Log.h"
@@ -7,12 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <cerrno>
-#include <fcntl.h>
 #include <optional>
-#include <pwd.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 bool settingsWriteWarned = false;
@@ -46,34 +42,7 @@ void ReportWriteFailure(const QString &path, const QString &why)
 
 bool SettingsFileReadable(const QString &path) { return ReadWhole(path).has_value(); }
 
-QString SettingsUnreadableCause(const QString &path)
-{
-    const QByteArray native = QFile::encodeName(path);
-    struct stat st;
-    if (::stat(native.constData(), &st) != 0)
-        return {};
-    if (S_ISDIR(st.st_mode))
-        return QStringLiteral("на его месте папка");
-    if (!S_ISREG(st.st_mode))
-        return QStringLiteral("это не обычный файл");
-    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    const int error = fd < 0 ? errno : 0;
-    if (fd >= 0)
-        ::close(fd);
-    if (error == EACCES || error == EPERM) {
-        // A file another account left (the program once started with sudo,
-        // most often): its owner is what the user needs to know.
-        if (st.st_uid != ::geteuid()) {
-            const struct passwd *owner = ::getpwuid(st.st_uid);
-            const QString name = owner ? QString::fromLocal8Bit(owner->pw_name) : QString::number(st.st_uid);
-            return QStringLiteral("файл принадлежит другой учётной записи (") + name + QLatin1Char(')');
-        }
-        return QStringLiteral("нет прав на чтение");
-    }
-    if (error == EIO || error == 0)
-        return QStringLiteral("ошибка ввода-вывода");
-    return {};
-}
+QString SettingsUnreadableCause(const QString &path) { return FileUnreadableCause(path); }
 
 bool SettingsFileWritable(const QString &path, QString *why)
 {

@@ -61,9 +61,7 @@ private:
 
 // Whether the settings file at path can be read (true also when it does not exist).
 bool SettingsFileReadable(const QString &path);
-// Why the settings file at path cannot be read, in the user's words ("нет
-// прав на чтение", another account owns it, a folder in its place); empty
-// when the reason is not known.
+// Why the settings file at path cannot be read: FileUnreadableCause.
 QString SettingsUnreadableCause(const QString &path);
 // Whether a write of the settings file at path can be made now: it can be
 // read, and a file can be made beside the file it names. Writes nothing (a

@@ -1,5 +1,6 @@
 #include "core/base/Vars.h"
 
+#include "core/base/Causes.h"
 #include "core/base/Dialogs.h"
 #include "core/base/FileWrites.h"
 #include "core/base/IniFile.h"
@@ -102,10 +103,7 @@ QString DatabaseFolderMissingCause()
         return {};
     int error = 0;
     const QString target = QDir::toNativeSeparators(QDir::cleanPath(FinalLinkTarget(folder, &error)));
-    if (error == ELOOP)
-        return QStringLiteral("\r\nПричина: ссылки на неё ведут по кругу.\r\nИсправьте ссылку и запустите программу снова.");
-    return QStringLiteral("\r\nПричина: ссылка ведёт в папку, которой нет:\r\n") + target
-        + QStringLiteral("\r\nПодключите диск с этой папкой или исправьте ссылку и запустите программу снова.");
+    return BrokenLinkCause(error == 0 ? ENOENT : error, target, QStringLiteral("неё"));
 }
 } // namespace
 

@@ -19,6 +19,8 @@
 #include <QScopedValueRollback>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <optional>
 #include <fcntl.h>
 #include <stdexcept>
@@ -33,7 +35,10 @@ DbOpenError::DbOpenError(Kind kind, const QString &message, int code, int system
 {
 }
 
-PasswordChangeRefused::PasswordChangeRefused(Cause cause, const QString &message) : DbError(message), m_cause(cause) {}
+PasswordChangeRefused::PasswordChangeRefused(Cause cause, const QString &message, const QString &path)
+    : DbError(message), m_cause(cause), m_path(path)
+{
+}
 
 namespace {
 constexpr mode_t kOwnerOnly = S_IRUSR | S_IWUSR;
@@ -100,6 +105,12 @@ QString TemporaryBeside(const QString &target)
     if (name.isEmpty())
         throw DbError(why);
     return name;
+}
+
+[[noreturn]] void ThrowCopyTakenAway(const QString &copy)
+{
+    throw PasswordChangeRefused(PasswordChangeRefused::Cause::CopyTakenAway,
+                                QStringLiteral("the new database file %1 was removed or replaced by another program").arg(copy), copy);
 }
 
 void ReplaceFile(const QString &from, const QString &to)
@@ -313,7 +324,10 @@ QString WriteRekeyedCopy(Database &source, const QString &newPassword)
         VerifyDatabaseFile(tmp, newPassword);
         PasswordChangeStep("verified");
     } catch (...) {
+        const bool lost = ProgramTemporaryLost(tmp);
         RemoveProgramTemporary(tmp);
+        if (lost)
+            ThrowCopyTakenAway(tmp);
         throw;
     }
     return tmp;
@@ -409,9 +423,13 @@ void TMainDataModule::beforeConnect(const ProgressCallback &checkProgress)
     if (DatabaseExisted && !file.isFile())
         throw DbOpenError(DbOpenError::Kind::NotAFile, QStringLiteral("the database path is not a file"));
     if (DatabaseExisted) {
-        QFile probe(path);
-        if (!probe.open(QIODevice::ReadOnly))
-            throw DbOpenError(DbOpenError::Kind::Unreadable, probe.errorString());
+        // Before the engine has the file open: closing this descriptor ends
+        // no lock of its. The log has the system's text of the error, as the
+        // start's other refusals log it, not Qt's translation.
+        const int probe = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (probe < 0)
+            throw DbOpenError(DbOpenError::Kind::Unreadable, QString::fromLocal8Bit(std::strerror(errno)));
+        ::close(probe);
     }
 
     // The file's key is the stored password, or the pending one of a change
@@ -575,13 +593,12 @@ void TMainDataModule::changeDatabasePassword(const QString &newPassword)
         copy = WriteRekeyedCopy(m_db, newPassword);
         // The old file stays reachable under a second name until the new one
         // is in use and its password stored; a failure before then puts it back.
-        kept = TemporaryBeside(file);
-        QFile::remove(kept);
-        if (::link(QFile::encodeName(file).constData(), QFile::encodeName(kept).constData()) != 0) {
-            kept.clear();
+        kept = LinkProgramTemporary(file);
+        if (kept.isEmpty())
             throw DbError(QStringLiteral("cannot keep the old database file while it is replaced"));
-        }
         m_db.close();
+        if (ProgramTemporaryLost(copy))
+            ThrowCopyTakenAway(copy);
         ReplaceFile(copy, file);
         copy.clear();
         replaced = true;
@@ -597,6 +614,7 @@ void TMainDataModule::changeDatabasePassword(const QString &newPassword)
             RemoveProgramTemporary(copy);
         if (replaced) {
             std::rename(QFile::encodeName(kept).constData(), QFile::encodeName(file).constData());
+            ForgetProgramTemporary(kept);
             SyncDirectory(QFileInfo(file).absolutePath());
             RetakeBooksFileLock();
         } else if (!kept.isEmpty()) {
@@ -627,10 +645,22 @@ void TMainDataModule::reopen(const QString &password)
 
 bool TMainDataModule::backup(const QString &target)
 {
-    if (FinalLinkTarget(target) == DBFileTarget)
+    Database &db = connection();
+    // The same file as the lock knows it: the device and the node the names
+    // lead to, whatever the names.
+    struct stat live, chosen;
+    if (::stat(QFile::encodeName(DBFileTarget).constData(), &live) == 0
+        && ::stat(QFile::encodeName(FinalLinkTarget(target)).constData(), &chosen) == 0 && live.st_dev == chosen.st_dev
+        && live.st_ino == chosen.st_ino)
         return false;
-    BackupDatabase(connection(), target, m_password);
+    BackupDatabase(db, target, m_password);
     return true;
+}
+
+QString TMainDataModule::encryption()
+{
+    Database &db = connection();
+    return m_password.isEmpty() ? kUnencrypted : CipherName(db);
 }
 
 Database &DB()

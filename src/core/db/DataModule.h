@@ -41,6 +41,8 @@ inline const QString kEncrypted = QStringLiteral("<encrypted>");
 // otherwise the name of the cipher, also when the rest of the file is
 // damaged (the integrity check tells that). Never writes to the file. A file locked by another program
 // cannot be told apart from a wrong password: that throws DbError (SQLITE_BUSY).
+// Opens and closes the file: for the books the connection has open, ask
+// TMainDataModule::encryption().
 QString CheckDatabasePassword(const QString &path, const QString &password);
 // Sound when the engine's integrity check returns no row or one row "ok".
 // A file locked by another program throws DbError (SQLITE_BUSY) rather than
@@ -62,17 +64,21 @@ void VerifyDatabaseFile(const QString &path, const QString &password);
 // A password change refused before anything was written: the settings file
 // cannot be written to keep the new password, the database file cannot be
 // replaced where it lies (the file a link names included), or the file has
-// other names (hard links), which would keep its old content. The file, the
-// stored password and the connection stay as they were.
+// other names (hard links), which would keep its old content. Or one given
+// up because another program removed or replaced the copy under the new
+// password before it was put in place (`path`), with the old file put back.
+// The file, the stored password and the connection stay as they were.
 class PasswordChangeRefused : public DbError
 {
 public:
-    enum class Cause { SettingsNotWritable, FileNotReplaceable, FileHasOtherNames };
-    PasswordChangeRefused(Cause cause, const QString &message);
+    enum class Cause { SettingsNotWritable, FileNotReplaceable, FileHasOtherNames, CopyTakenAway };
+    PasswordChangeRefused(Cause cause, const QString &message, const QString &path = {});
     Cause cause() const { return m_cause; }
+    const QString &path() const { return m_path; }
 
 private:
     Cause m_cause;
+    QString m_path;
 };
 
 // Called with the name of each step of a password change as it completes
@@ -138,8 +144,14 @@ public:
     void changeDatabasePassword(const QString &newPassword);
 
     // Backs the live database up into target. Returns false, copying
-    // nothing, when target is the live file itself.
+    // nothing, when target is the live file itself, by whatever name: through
+    // links of the file or of its folders, or another name (hard link) of it.
     bool backup(const QString &target);
+
+    // The password service's answer for the open file (CheckDatabasePassword),
+    // told by the connection itself: no second descriptor of the file is
+    // opened and closed, which would end the engine's locks on it.
+    QString encryption();
 
 private:
     void beforeConnect(const ProgressCallback &checkProgress);

@@ -1,5 +1,7 @@
 #include "core/db/WriteRefusal.h"
 
+#include "core/base/Causes.h"
+#include "core/base/Dialogs.h"
 #include "core/db/Database.h"
 
 #include <QDir>
@@ -36,48 +38,41 @@ std::optional<WriteRefusal> DatabaseWriteRefusal(const QString &databasePath)
     return std::nullopt;
 }
 
-QString WriteErrorCause(int error)
+namespace {
+QString RefusalText(WriteTarget target, const QString &path, const QString &cause)
 {
-    switch (error) {
-    case EACCES:
-    case EPERM:
-        return QStringLiteral("нет прав на запись");
-    case EROFS:
-        return QStringLiteral("диск доступен только для чтения");
-    case ENOSPC:
-    case EDQUOT:
-        return QStringLiteral("на диске нет места");
-    case EFBIG:
-        return QStringLiteral("файл слишком велик");
-    case EIO:
-        return QStringLiteral("ошибка ввода-вывода");
-    default:
-        return {};
-    }
+    return WithCause((target == WriteTarget::Folder ? QStringLiteral("Не удаётся записать в папку базы данных\r\n")
+                                                    : QStringLiteral("Не удаётся записать в файл базы данных\r\n"))
+                         + path,
+                     cause);
 }
 
-QString RefusedWriteCause(const DbError &error, const QString &databasePath)
+QString CauseLine(const QString &cause) { return QStringLiteral("Причина: ") + cause + QLatin1Char('.'); }
+} // namespace
+
+QString WriteRefusalText(const WriteRefusal &refusal) { return RefusalText(refusal.target, refusal.path, ErrorCause(refusal.error)); }
+
+QString RefusedWriteText(const DbError &error, const QString &databasePath)
 {
     // The engine refuses to write a file that another program renamed,
     // removed or replaced while it was open: the writes would go where
     // nobody finds them.
     if (error.extendedCode() == SQLITE_READONLY_DBMOVED)
-        return QStringLiteral("файл базы данных заменён или перемещён другой программой");
+        return RefusalText(WriteTarget::File, QDir::toNativeSeparators(databasePath),
+                           QStringLiteral("файл базы данных заменён или перемещён другой программой"));
     switch (error.code() & 0xff) {
     case SQLITE_FULL:
-        return WriteErrorCause(ENOSPC);
-    case SQLITE_IOERR: {
-        const QString cause = WriteErrorCause(error.systemError());
-        return cause.isEmpty() ? WriteErrorCause(EIO) : cause;
-    }
+        return CauseLine(ErrorCause(ENOSPC));
+    case SQLITE_IOERR:
+        return CauseLine(ErrorCause(error.systemError() != 0 ? error.systemError() : EIO));
     case SQLITE_READONLY:
     case SQLITE_CANTOPEN:
     case SQLITE_PERM:
         if (const std::optional<WriteRefusal> refusal = DatabaseWriteRefusal(databasePath))
-            return WriteErrorCause(refusal->error);
-        return (error.code() & 0xff) == SQLITE_READONLY ? WriteErrorCause(EACCES) : QString();
+            return WriteRefusalText(*refusal);
+        return (error.code() & 0xff) == SQLITE_READONLY ? RefusalText(WriteTarget::File, QDir::toNativeSeparators(databasePath), ErrorCause(EACCES))
+                                                        : QString();
     default:
         return {};
     }
 }
-

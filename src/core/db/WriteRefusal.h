@@ -1,7 +1,6 @@
 #pragma once
 // Why a write to the database is or would be refused, in the user's words.
 
-#include "core/base/Dialogs.h" // WithCause
 
 #include <QString>
 #include <optional>
@@ -24,16 +23,19 @@ struct WriteRefusal {
 // the connection's own check, which names that.
 std::optional<WriteRefusal> DatabaseWriteRefusal(const QString &databasePath);
 
-// The cause of a refused write for an errno: "нет прав на запись",
-// "диск доступен только для чтения", "на диске нет места", "файл слишком
-// велик", "ошибка ввода-вывода"; empty for any other.
-QString WriteErrorCause(int error);
+// The refusal as a box shows it: "Не удаётся записать в файл базы данных"
+// or "… в папку базы данных", the path on a line of its own, and the cause
+// under it.
+QString WriteRefusalText(const WriteRefusal &refusal);
 
-// The cause of a write the engine refused, in the same words, or "файл базы
-// данных заменён или перемещён другой программой" when the file the program
-// opened is no longer at its path (renamed, removed or replaced while open);
-// for a refusal the engine does not give the reason of (a file it opened
-// read-only, a journal it could not make) the database at databasePath is
-// checked again. Empty when the error is no refused write, or its cause is
-// not known.
-QString RefusedWriteCause(const DbError &error, const QString &databasePath);
+// What a box says under "Приложение будет закрыто!" of a write the engine
+// refused. Where the refusal is the database's own, the file or folder is
+// named with the cause (WriteRefusalText): a file the program opened that
+// is no longer at its path (renamed, removed or replaced while open) is
+// "файл базы данных заменён или перемещён другой программой", and a refusal
+// the engine does not give the reason of (a file it opened read-only, a
+// journal it could not make) is looked for by checking the database at
+// databasePath again. A full disk or a failed write names its cause alone
+// ("Причина: …."): it may be the database's or a backup's. Empty when the
+// error is no refused write, or its cause is not known.
+QString RefusedWriteText(const DbError &error, const QString &databasePath);

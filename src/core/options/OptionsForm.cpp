@@ -238,7 +238,7 @@ void TOptionsForm::RefreshDatabaseInfo()
 {
     lb_DriverVal->setText(QStringLiteral("SQLite"));
     lb_StringVal->setText(QStringLiteral("Unicode"));
-    const QString answer = CheckDatabasePassword(DBFileTarget, UnscramblePassword(DatabasePassword, 1));
+    const QString answer = MainDataModule->encryption();
     const bool encrypted = answer != kUnencrypted;
     lb_CryptVal->setText(encrypted ? answer : QStringLiteral("Отключено"));
     btn_Encrypt->setEnabled(!encrypted);
@@ -259,6 +259,10 @@ void TOptionsForm::RefusePasswordChange(const PasswordChangeRefused &refusal, co
         why = QStringLiteral("Файл базы данных\r\n") + DBFileTarget
               + QStringLiteral("\r\nне может быть заменён в папке, где он находится:\r\nнет права на запись "
                                "в неё, или её файловая система этого не позволяет.");
+        break;
+    case PasswordChangeRefused::Cause::CopyTakenAway:
+        why = QStringLiteral("Другая программа удалила или заменила временный файл\r\n") + refusal.path()
+              + QStringLiteral("\r\nс новой копией базы данных.\r\nФайл базы данных и его пароль остались прежними.");
         break;
     case PasswordChangeRefused::Cause::FileHasOtherNames:
         why = QStringLiteral("У файла базы данных\r\n") + DBFileTarget
