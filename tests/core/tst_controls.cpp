@@ -9,6 +9,7 @@
 #include "core/base/Vars.h"
 #include "core/db/ListModel.h"
 #include "app/Application.h"
+#include "RealMessageBoxes.h"
 #include "TestSupport.h"
 
 #include <QClipboard>
@@ -87,19 +88,31 @@ struct DateForm : QWidget {
     }
 };
 // A dialog with a money field for amounts that cannot be negative, the field
-// after it and a default button, shown and made active.
+// after it, a default button that saves, as a form's does, once the
+// amount's entry is checked, and a date field last; shown and made active,
+// or, modal, left to be run with exec().
 struct AmountForm : QDialog {
     TKtCurrencyEdit *amount = new TKtCurrencyEdit(this);
     QLineEdit *next = new QLineEdit(this);
     QPushButton *save = new QPushButton(QStringLiteral("Сохранить"), this);
+    TKtDateEdit *date = new TKtDateEdit(this);
     int saves = 0;
-    explicit AmountForm(bool allowNegative = false)
+    explicit AmountForm(bool allowNegative = false, bool modal = false)
     {
         amount->SetAllowNegativeValues(allowNegative);
         next->move(0, 40);
         save->move(0, 80);
         save->setDefault(true);
-        connect(save, &QPushButton::clicked, this, [this] { ++saves; });
+        date->SetMinDate(QDate(1980, 1, 1));
+        date->SetMaxDate(QDate(2100, 12, 31));
+        date->move(0, 120);
+        connect(save, &QPushButton::clicked, this, [this] {
+            if (amount->CheckEntry())
+                ++saves;
+        });
+        amount->setFocus();
+        if (modal)
+            return;
         show();
         QApplication::setActiveWindow(this);
         amount->setFocus();
@@ -125,6 +138,8 @@ private slots:
     void typingAnAmount();
     void keyMakingNoAmountIsRefusedByName_data();
     void keyMakingNoAmountIsRefusedByName();
+    void refusedEntryWarnsAtEveryAttempt_data();
+    void refusedEntryWarnsAtEveryAttempt();
     void amountsTypedInEveryLocale_data();
     void amountsTypedInEveryLocale();
     void datesTypedInEveryLocale_data();
@@ -388,6 +403,74 @@ void ControlsTest::keyMakingNoAmountIsRefusedByName()
     QCOMPARE(form.amount->text(), QStringLiteral("1500,50"));
     QCOMPARE(QApplication::focusWidget(), form.next);
     QCOMPARE(dialogs.boxes.size(), 1);
+}
+
+void ControlsTest::refusedEntryWarnsAtEveryAttempt_data()
+{
+    QTest::addColumn<bool>("date"); // else the amount
+    // Attempts to leave the field, one after another: a key ("Tab",
+    // "Shift+Tab", "Return"), "click" (into the next field) or "save" (a
+    // click on the form's save button).
+    QTest::addColumn<QStringList>("attempts");
+    for (const bool date : {false, true}) {
+        const char *field = date ? "date" : "amount";
+        QTest::addRow("%s: Tab three times", field) << date << QStringList{"Tab", "Tab", "Tab"};
+        QTest::addRow("%s: Shift+Tab twice", field) << date << QStringList{"Shift+Tab", "Shift+Tab"};
+        QTest::addRow("%s: Enter, then a click elsewhere", field) << date << QStringList{"Return", "click"};
+        QTest::addRow("%s: Enter twice", field) << date << QStringList{"Return", "Return"};
+        QTest::addRow("%s: a click elsewhere twice, then Tab", field) << date << QStringList{"click", "click", "Tab"};
+        QTest::addRow("%s: Tab, then save twice", field) << date << QStringList{"Tab", "save", "save"};
+        QTest::addRow("%s: save, then Enter", field) << date << QStringList{"save", "Return"};
+    }
+}
+
+// A refused amount or date is refused with one warning at every attempt to
+// leave it, whatever the attempt before it was; the warning is a real box,
+// which takes the focus while it is open and gives it back when closed with
+// Enter. A click on the save button that the field refused to leave for
+// does not save.
+void ControlsTest::refusedEntryWarnsAtEveryAttempt()
+{
+    QFETCH(bool, date);
+    QFETCH(QStringList, attempts);
+    const ModalHandlersScope handlers;
+    const DialogRecorder unexpected;
+    AmountForm form(false, true);
+    QWidget *field = date ? static_cast<QWidget *>(form.date) : form.amount;
+    const QString typed = date ? QStringLiteral("31.02.2026") : QStringLiteral("1,505");
+    const QString warning = date ? QStringLiteral("Неверная дата \"31.02.2026\"! Введите дату с 01.01.1980 по 31.12.2100.")
+                                 : QStringLiteral("\"1,505\" — больше двух знаков после запятой!");
+    const auto fieldText = [&] { return date ? shown(*form.date) : form.amount->text(); };
+    QStringList warnings;
+    whenModal([&](QWidget *) {
+        field->setFocus();
+        QTest::keyClicks(field, typed);
+        RealMessageBoxes boxes;
+        for (int i = 0; i < attempts.size(); ++i) {
+            const QString &attempt = attempts.at(i);
+            if (attempt == QLatin1String("click"))
+                QTest::mouseClick(form.next, Qt::LeftButton);
+            else if (attempt == QLatin1String("save"))
+                QTest::mouseClick(form.save, Qt::LeftButton);
+            else
+                pressKeys(QApplication::focusWidget(), {attempt});
+            QVERIFY(waitForActiveWindow(&form));
+            QCoreApplication::processEvents();
+            warnings = boxes.texts;
+            QCOMPARE(boxes.texts, QStringList(i + 1, warning));
+            QCOMPARE(QApplication::focusWidget()->window(), &form);
+            QVERIFY(field->hasFocus());
+            QCOMPARE(fieldText(), typed);
+        }
+        form.reject();
+    });
+    form.exec();
+    QCOMPARE(warnings.size(), attempts.size());
+    QCOMPARE(form.saves, 0);
+    QVERIFY(form.next->text().isEmpty());
+    QVERIFY(form.amount->IsNull());
+    QVERIFY(form.date->Value().isNull());
+    QVERIFY(unexpected.boxes.isEmpty());
 }
 
 void ControlsTest::amountsTypedInEveryLocale_data()

@@ -389,6 +389,7 @@ void TKtDateEdit::focusOutEvent(QFocusEvent *event)
         }
         if (!CommitEntry()) {
             setFocus();
+            DropClickThatTookFocus(event); // a save button clicked does not save the date held before
             return;
         }
     }
