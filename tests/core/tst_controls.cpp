@@ -181,6 +181,8 @@ private slots:
     void typedDates();
     void twoDigitYearsOfPastDates_data();
     void twoDigitYearsOfPastDates();
+    void datesAfterTodayRefused_data();
+    void datesAfterTodayRefused();
     void refusedDateCorrectedAfterAClick_data();
     void refusedDateCorrectedAfterAClick();
     void refusedDateIsAnOrdinaryEdit_data();
@@ -1245,6 +1247,15 @@ void ControlsTest::twoDigitYearsOfPastDates_data()
     QTest::newRow("four digits are the year typed") << dec13 << never << false << "15.06.1940" << QDate(1940, 6, 15);
     QTest::newRow("pasted") << dec13 << never << true << "15.06.40" << QDate(1940, 6, 15);
     QTest::newRow("pasted, after today") << dec13 << never << true << "14.12.26" << QDate(1926, 12, 14);
+    // In the middle of a year the month decides as much as the day.
+    const QDate jun15(2026, 6, 15);
+    QTest::newRow("mid-year: today") << jun15 << never << false << "15.06.26" << QDate(2026, 6, 15);
+    QTest::newRow("mid-year: the day after today") << jun15 << never << false << "16.06.26" << QDate(1926, 6, 16);
+    QTest::newRow("mid-year: an earlier month") << jun15 << never << false << "30.05.26" << QDate(2026, 5, 30);
+    QTest::newRow("mid-year: the next month") << jun15 << never << false << "01.07.26" << QDate(1926, 7, 1);
+    QTest::newRow("mid-year: two months on") << jun15 << never << false << "01.08.26" << QDate(1926, 8, 1);
+    QTest::newRow("mid-year: December") << jun15 << never << false << "01.12.26" << QDate(1926, 12, 1);
+    QTest::newRow("mid-year: pasted, the next month") << jun15 << never << true << "01.07.26" << QDate(1926, 7, 1);
     // A field whose date may be ahead keeps the window of 19 years ahead.
     QTest::newRow("a field that may be ahead") << dec13 << FutureDates::Possible << false << "15.06.40" << QDate(2040, 6, 15);
 }
@@ -1276,6 +1287,67 @@ void ControlsTest::twoDigitYearsOfPastDates()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(dialogs.texts(), QStringList());
     QCOMPARE(date->Value(), QVariant(expected));
+}
+
+void ControlsTest::datesAfterTodayRefused_data()
+{
+    QTest::addColumn<QDate>("today");
+    QTest::addColumn<FutureDates>("future");
+    QTest::addColumn<QStringList>("keys"); // for pressKeys; "paste=text" pastes the text
+    QTest::addColumn<QVariant>("expected");
+    QTest::addColumn<QString>("warning"); // empty: none
+    const QDate dec13(2026, 12, 13), jun15(2026, 6, 15);
+    const FutureDates never = FutureDates::Never;
+    const QVariant was(QDate(1990, 1, 1));
+    const QString later = QStringLiteral("Дата \"%1\" позже сегодняшней! Введите дату с 01.01.1900 по %2.");
+    QTest::newRow("a year ahead, four digits") << dec13 << never << QStringList{"Ctrl+A", "=15.06.2040", "Tab"} << was
+                                              << later.arg("15.06.2040", "13.12.2026");
+    QTest::newRow("tomorrow") << dec13 << never << QStringList{"Ctrl+A", "=14.12.2026", "Return"} << was
+                              << later.arg("14.12.2026", "13.12.2026");
+    QTest::newRow("today") << dec13 << never << QStringList{"Ctrl+A", "=13.12.2026", "Tab"} << QVariant(dec13) << "";
+    QTest::newRow("pasted") << dec13 << never << QStringList{"paste=15.06.2040"} << was << later.arg("15.06.2040", "13.12.2026");
+    QTest::newRow("mid-year, next month") << jun15 << never << QStringList{"Ctrl+A", "=01.07.2026", "Tab"} << was
+                                          << later.arg("01.07.2026", "15.06.2026");
+    QTest::newRow("past the last day any field takes") << dec13 << never << QStringList{"Ctrl+A", "=01.01.2101", "Tab"} << was
+                                                       << "Неверная дата \"01.01.2101\"! Введите дату с 01.01.1900 по 13.12.2026.";
+    // The picker's own keys stop at today.
+    QTest::newRow("the year's arrow at today") << dec13 << never << QStringList{"Ctrl+A", "=13.12.2026", "Up", "Up", "Tab"}
+                                               << QVariant(dec13) << "";
+    QTest::newRow("a field that may be ahead") << dec13 << FutureDates::Possible << QStringList{"Ctrl+A", "=15.06.2040", "Tab"}
+                                               << QVariant(QDate(2040, 6, 15)) << "";
+}
+
+// A date that cannot be after today (a birth date) is refused with a word
+// when one after today is typed or pasted, however its year is written; the
+// focus stays and the date held before is kept.
+void ControlsTest::datesAfterTodayRefused()
+{
+    QFETCH(QDate, today);
+    QFETCH(FutureDates, future);
+    QFETCH(QStringList, keys);
+    QFETCH(QVariant, expected);
+    QFETCH(QString, warning);
+    SetTodayProvider([today] { return today; });
+    const auto restoreToday = qScopeGuard([] { SetTodayProvider([] { return kToday; }); });
+    const DialogRecorder dialogs;
+    DateForm form(QVariant(QDate(1990, 1, 1)));
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    TKtDateEdit *date = form.date;
+    date->SetMinDate(QDate(1900, 1, 1));
+    date->SetFutureDates(future);
+    date->setFocus();
+    for (const QString &step : std::as_const(keys)) {
+        if (step.startsWith(QLatin1String("paste="))) {
+            QApplication::clipboard()->setText(step.mid(6));
+            QTest::keyClick(date, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            pressKeys(QApplication::focusWidget(), {step});
+        }
+    }
+    QCOMPARE(dialogs.texts(), warning.isEmpty() ? QStringList() : QStringList{warning});
+    QCOMPARE(date->Value(), expected);
+    if (!warning.isEmpty())
+        QVERIFY(date->hasFocus());
 }
 
 void ControlsTest::refusedDateCorrectedAfterAClick_data()
@@ -1356,6 +1428,9 @@ void ControlsTest::refusedDateIsAnOrdinaryEdit_data()
     QTest::newRow("a new date at once") << QStringList{"=01.02.2026"} << "Tab" << QVariant(QDate(2026, 2, 1)) << "";
     QTest::newRow("Home, Delete twice, the day") << QStringList{"Home", "Delete", "Delete", "=28"} << "Tab" << QVariant(QDate(2026, 2, 28)) << "";
     QTest::newRow("End, Backspace, a digit") << QStringList{"End", "Backspace", "=7"} << "Tab" << was << "31.02.2027";
+    // Corrected to a date with more after it: refused whole, not taken as the date.
+    QTest::newRow("the day, and more after the year") << QStringList{"Home", "Delete", "Delete", "=28", "End", "=.5"} << "Tab" << was
+                                                      << "28.02.2026.5";
     QTest::newRow("Left, Shift+Left, another month") << QStringList{"Left", "Home", "Right", "Right", "Right", "Shift+Right", "Shift+Right", "=03"}
                                                     << "Return" << QVariant(QDate(2026, 3, 31)) << "";
     QTest::newRow("Backspace: no date") << QStringList{"Backspace"} << "Tab" << QVariant() << "";
@@ -1451,6 +1526,16 @@ void ControlsTest::pastedDates_data()
     QTest::newRow("an amount") << d1 << "" << "1.500,00" << "" << d1 << "1.500,00";
     QTest::newRow("an amount with three decimals") << d1 << "" << "12,345" << "" << d1 << "12,345";
     QTest::newRow("a negative amount") << d1 << "" << "-250,75" << "" << d1 << "-250,75";
+    // A text that is more than one date is refused, not taken as its first date.
+    QTest::newRow("two dates run together") << d1 << "" << "01.01.2026.01.01.2026" << "" << d1 << "01.01.2026.01.01.2026";
+    QTest::newRow("a digit after the year") << d1 << "" << "01.10.20251" << "" << d1 << "01.10.20251";
+    QTest::newRow("a separator after the year") << d1 << "" << "01.10.2025." << "" << d1 << "01.10.2025.";
+    QTest::newRow("two separators") << d1 << "" << "01..10.2025" << "" << d1 << "01..10.2025";
+    QTest::newRow("a separator first") << d1 << "" << ".01.10.2025" << "" << d1 << ".01.10.2025";
+    QTest::newRow("a tab and more") << d1 << "" << "01.01.2026\tx" << "" << d1 << "01.01.2026 x";
+    QTest::newRow("blanks and a tab around") << d1 << "" << " 01.01.2026\t" << "" << QVariant(QDate(2026, 1, 1)) << "";
+    const QString many = QStringList(5, QStringLiteral("01.01.2026")).join(QLatin1Char('.'));
+    QTest::newRow("a long text, named cut") << d1 << "" << many << "" << d1 << many.left(QuotedChars - 1) + QChar(0x2026);
     QTest::newRow("into a date being typed, which goes on") << d1 << "15.0" << "31.02.2026" << "6.2025" << QVariant(QDate(2025, 6, 15))
                                                           << "31.02.2026";
 }
