@@ -507,7 +507,8 @@ void ControlsTest::amountsTypedInEveryLocale()
     QFETCH(QString, input);
     QFETCH(bool, pasted);
     QFETCH(QVariant, kopecks);
-    const LocaleGuard locale(ProgramLocale(system)); // as the program sets it at start
+    const LocaleGuard systemLocale(system); // Qt's until the program sets its own
+    const LocaleGuard locale(ProgramLocale()); // as the program sets it at start
     const QString g = nbsp;
     ListColumn money;
     money.kind = ListColumn::Kind::Money;
@@ -560,7 +561,8 @@ void ControlsTest::datesTypedInEveryLocale()
 {
     QFETCH(QLocale, system);
     QFETCH(QString, typed);
-    const LocaleGuard locale(ProgramLocale(system));
+    const LocaleGuard systemLocale(system); // Qt's until the program sets its own
+    const LocaleGuard locale(ProgramLocale());
     const QDate expected(1980, 2, 1);
     ListColumn column;
     column.kind = ListColumn::Kind::Date;
