@@ -17,7 +17,7 @@
 
 Application::Application(int &argc, char **argv) : QApplication(argc, argv)
 {
-    QLocale::setDefault(ProgramLocale(QLocale::system()));
+    QLocale::setDefault(ProgramLocale());
     InstallQtTranslations(this);
     // No desktop tells Qt which theme to use or, on some platforms, where the
     // themes are installed; name both.
@@ -55,7 +55,7 @@ bool Application::notify(QObject *receiver, QEvent *event)
     }
 }
 
-QLocale ProgramLocale(const QLocale &)
+QLocale ProgramLocale()
 {
     // The program speaks Russian whatever the system's language: amounts and
     // dates are shown, and typed, in one form, so that what the grid shows

@@ -27,9 +27,9 @@ public:
     QPixmap generatedIconPixmap(QIcon::Mode mode, const QPixmap &pixmap, const QStyleOption *option) const override;
 };
 
-// The locale dates and numbers follow, given the system's: Russian whatever
-// the system's ("1 234,50", "31.12.2026").
-QLocale ProgramLocale(const QLocale &system);
+// The locale dates and numbers follow: Russian, whatever the system's
+// ("1 234,50", "31.12.2026").
+QLocale ProgramLocale();
 // Run before the application object exists: where the environment names no
 // locale but the bare C/POSIX one, names Russian, so that what Qt formats with
 // the system locale (the file dialog's dates, for one) is Russian as well.

@@ -88,5 +88,5 @@ void TOrdersCatalogFrame::BeforeSoftDelete(qint64 id)
 
 QString UnpaidAccrualsText(const ChargeAccruals &unpaid)
 {
-    return QStringLiteral("Будут удалены неоплаченные начисления: %1 на сумму %2.").arg(unpaid.count).arg(FormatMoneyForGrid(unpaid.sum));
+    return EndSentence(QStringLiteral("Будут удалены неоплаченные начисления: %1 на сумму %2").arg(unpaid.count).arg(FormatMoneyForGrid(unpaid.sum)));
 }

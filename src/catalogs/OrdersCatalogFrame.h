@@ -45,5 +45,6 @@ private:
 };
 
 // "Будут удалены неоплаченные начисления: N на сумму S." for what an edit or
-// a delete of a charge would remove.
+// a delete of a charge would remove; S as the grid shows it, one dot ending
+// the sentence after a currency that ends in one ("200,00 руб.").
 QString UnpaidAccrualsText(const ChargeAccruals &unpaid);

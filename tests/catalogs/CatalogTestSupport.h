@@ -13,7 +13,7 @@
 
 // The default locale for one scope: the program's own under the bare C locale.
 struct ProgramLocaleScope {
-    ProgramLocaleScope() { QLocale::setDefault(ProgramLocale(QLocale::c())); }
+    ProgramLocaleScope() { QLocale::setDefault(ProgramLocale()); }
     ~ProgramLocaleScope() { QLocale::setDefault(QLocale::c()); }
 };
 

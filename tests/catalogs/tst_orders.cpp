@@ -5,6 +5,7 @@
 
 #include "catalogs/OrdersCatalogEditRecForm.h"
 #include "catalogs/OrdersCatalogFrame.h"
+#include "core/base/Vars.h"
 #include "core/widgets/KtCurrencyEdit.h"
 #include "core/widgets/KtDateEdit.h"
 #include "CatalogTestSupport.h"
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QtTest>
 
 namespace {
@@ -63,6 +65,8 @@ private slots:
     void termsEditAsksFirst();
     void accrualWhileAsking_data();
     void accrualWhileAsking();
+    void unpaidAccrualsSentenceEndsOnce_data();
+    void unpaidAccrualsSentenceEndsOnce();
     void deleteKeepsPaidAccruals_data();
     void deleteKeepsPaidAccruals();
     void listShowsCaptionsOfCodes();
@@ -464,6 +468,57 @@ void OrdersTest::accrualWhileAsking()
                                                 "Неоплаченные начисления платежа изменились, повторите удаление!"}));
         QCOMPARE(queryInt(*db, "SELECT COUNT(*) FROM tbl_journal_payments WHERE order_id=1"), 3);
         QCOMPARE(queryInt(*db, "SELECT is_del FROM tbl_catalog_orders WHERE id=1"), 0);
+    }
+}
+
+void OrdersTest::unpaidAccrualsSentenceEndsOnce_data()
+{
+    QTest::addColumn<bool>("edit"); // else the delete
+    QTest::addColumn<bool>("currencyShown");
+    QTest::addColumn<QString>("currency");
+    QTest::addColumn<QString>("amount"); // as the question ends its sentence with it
+    QTest::newRow("edit, no currency") << true << false << " руб." << "200,00.";
+    QTest::newRow("edit, руб.") << true << true << " руб." << "200,00 руб.";
+    QTest::newRow("edit, a currency without a dot") << true << true << " р" << "200,00 р.";
+    QTest::newRow("delete, no currency") << false << false << " руб." << "200,00.";
+    QTest::newRow("delete, руб.") << false << true << " руб." << "200,00 руб.";
+}
+
+// The question before the unpaid accruals go ends its sentence once after
+// the amount, whose currency may end in a dot of its own.
+void OrdersTest::unpaidAccrualsSentenceEndsOnce()
+{
+    QFETCH(bool, edit);
+    QFETCH(bool, currencyShown);
+    QFETCH(QString, currency);
+    QFETCH(QString, amount);
+    const auto restore = qScopeGuard([shown = ShowCurrencyInGrid, custom = CustomCurrency, system = UseSystemCurrency] {
+        ShowCurrencyInGrid = shown;
+        CustomCurrency = custom;
+        UseSystemCurrency = system;
+    });
+    ShowCurrencyInGrid = currencyShown;
+    CustomCurrency = currency;
+    UseSystemCurrency = false;
+    addCharge(*db, 1, 1, "2026-04-01");
+    addAccruals(*db, 1, 2, false);
+    dialogs->answer = QuestionAnswer::No;
+    main->act_CatalogOrders->trigger();
+    const QString unpaid = QStringLiteral("Будут удалены неоплаченные начисления: 2 на сумму ") + amount;
+    if (edit) {
+        whenModal([&](QWidget *w) {
+            auto *form = qobject_cast<TOrdersCatalogEditRecForm *>(w);
+            QVERIFY(form);
+            form->ed_OrderSum->selectAll();
+            QTest::keyClicks(form->ed_OrderSum, QStringLiteral("150"));
+            QTest::mouseClick(form->btn_Save, Qt::LeftButton);
+            QTest::mouseClick(form->btn_Cancel, Qt::LeftButton);
+        });
+        main->act_RecEdit->trigger();
+        QCOMPARE(dialogs->texts(), QStringList{unpaid + QStringLiteral(" Продолжить?")});
+    } else {
+        main->act_RecDelete->trigger();
+        QCOMPARE(dialogs->texts(), QStringList{QStringLiteral("Вы действительно хотите удалить текущую запись?\n") + unpaid});
     }
 }
 

@@ -229,16 +229,27 @@ void OwnersTest::twoDigitYearNeverAhead_data()
 {
     QTest::addColumn<QString>("edit");
     QTest::addColumn<QString>("column");
-    QTest::newRow("birth") << "dt_BirthDate" << "birth";
-    QTest::newRow("passport date") << "dt_PassDate" << "pass_date";
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored"); // empty: refused, the stored date kept
+    for (const char *edit : {"dt_BirthDate", "dt_PassDate"}) {
+        const QString column = QLatin1String(edit) == QLatin1String("dt_BirthDate") ? QStringLiteral("birth") : QStringLiteral("pass_date");
+        QTest::newRow((QByteArray(edit) + ", two digits").constData()) << edit << column << "15.06.40" << "1940-06-15";
+        QTest::newRow((QByteArray(edit) + ", four digits ahead").constData()) << edit << column << "15.06.2040" << QString();
+        QTest::newRow((QByteArray(edit) + ", tomorrow").constData()) << edit << column << "16.03.2026" << QString();
+        QTest::newRow((QByteArray(edit) + ", today").constData()) << edit << column << "15.03.2026" << "2026-03-15";
+    }
 }
 
 // A birth date or a passport's issue date is never after today (15.03.2026):
-// "15.06.40" typed there is 1940, not 2040.
+// "15.06.40" typed there is 1940, not 2040, and a date after today typed
+// with its four digits is refused with a word, at Tab and again at the
+// save, which saves nothing.
 void OwnersTest::twoDigitYearNeverAhead()
 {
     QFETCH(QString, edit);
     QFETCH(QString, column);
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
     addOwner(*db, 1, "Иванов", 1);
     main->act_CatalogOwners->trigger();
     QString shown;
@@ -247,16 +258,29 @@ void OwnersTest::twoDigitYearNeverAhead()
         QVERIFY(date);
         date->setFocus();
         QTest::keyClick(date, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(date, QStringLiteral("15.06.40"));
+        QTest::keyClicks(date, typed);
         QTest::keyClick(date, Qt::Key_Tab);
         shown = date->findChild<QLineEdit *>()->text();
         QTest::mouseClick(w->findChild<QPushButton *>("btn_Save"), Qt::LeftButton);
+        if (stored.isEmpty()) {
+            QVERIFY(w->isVisible());
+            QVERIFY(date->hasFocus());
+            QTest::mouseClick(w->findChild<QPushButton *>("btn_Cancel"), Qt::LeftButton);
+        }
     });
     main->act_RecEdit->trigger();
-    QCOMPARE(shown, QStringLiteral("15.06.1940"));
     Statement q = db->prepare(QStringLiteral("SELECT %1 AS date FROM tbl_catalog_owners WHERE id=1").arg(column));
     QVERIFY(q.step());
-    QCOMPARE(q.text("date"), QStringLiteral("1940-06-15"));
+    if (stored.isEmpty()) {
+        const QString warning = QStringLiteral("Дата \"%1\" позже сегодняшней! Введите дату с 01.01.1900 по 15.03.2026.").arg(typed);
+        QCOMPARE(fixture->dialogs.texts(), QStringList(2, warning));
+        QCOMPARE(shown, typed);
+        QCOMPARE(q.text("date"), column == QLatin1String("birth") ? QStringLiteral("1970-05-04") : QStringLiteral("2015-06-07"));
+    } else {
+        QVERIFY(fixture->dialogs.boxes.isEmpty());
+        QCOMPARE(shown, QDate::fromString(stored, Qt::ISODate).toString(QStringLiteral("dd.MM.yyyy")));
+        QCOMPARE(q.text("date"), stored);
+    }
 }
 
 void OwnersTest::deleteRefusals_data()

@@ -9,6 +9,7 @@
 #include "core/base/Vars.h"
 #include "core/db/ListModel.h"
 #include "app/Application.h"
+#include "RealMessageBoxes.h"
 #include "TestSupport.h"
 
 #include <QClipboard>
@@ -87,19 +88,31 @@ struct DateForm : QWidget {
     }
 };
 // A dialog with a money field for amounts that cannot be negative, the field
-// after it and a default button, shown and made active.
+// after it, a default button that saves, as a form's does, once the
+// amount's entry is checked, and a date field last; shown and made active,
+// or, modal, left to be run with exec().
 struct AmountForm : QDialog {
     TKtCurrencyEdit *amount = new TKtCurrencyEdit(this);
     QLineEdit *next = new QLineEdit(this);
     QPushButton *save = new QPushButton(QStringLiteral("Сохранить"), this);
+    TKtDateEdit *date = new TKtDateEdit(this);
     int saves = 0;
-    explicit AmountForm(bool allowNegative = false)
+    explicit AmountForm(bool allowNegative = false, bool modal = false)
     {
         amount->SetAllowNegativeValues(allowNegative);
         next->move(0, 40);
         save->move(0, 80);
         save->setDefault(true);
-        connect(save, &QPushButton::clicked, this, [this] { ++saves; });
+        date->SetMinDate(QDate(1980, 1, 1));
+        date->SetMaxDate(QDate(2100, 12, 31));
+        date->move(0, 120);
+        connect(save, &QPushButton::clicked, this, [this] {
+            if (amount->CheckEntry())
+                ++saves;
+        });
+        amount->setFocus();
+        if (modal)
+            return;
         show();
         QApplication::setActiveWindow(this);
         amount->setFocus();
@@ -125,6 +138,8 @@ private slots:
     void typingAnAmount();
     void keyMakingNoAmountIsRefusedByName_data();
     void keyMakingNoAmountIsRefusedByName();
+    void refusedEntryWarnsAtEveryAttempt_data();
+    void refusedEntryWarnsAtEveryAttempt();
     void amountsTypedInEveryLocale_data();
     void amountsTypedInEveryLocale();
     void datesTypedInEveryLocale_data();
@@ -166,6 +181,8 @@ private slots:
     void typedDates();
     void twoDigitYearsOfPastDates_data();
     void twoDigitYearsOfPastDates();
+    void datesAfterTodayRefused_data();
+    void datesAfterTodayRefused();
     void refusedDateCorrectedAfterAClick_data();
     void refusedDateCorrectedAfterAClick();
     void refusedDateIsAnOrdinaryEdit_data();
@@ -390,6 +407,74 @@ void ControlsTest::keyMakingNoAmountIsRefusedByName()
     QCOMPARE(dialogs.boxes.size(), 1);
 }
 
+void ControlsTest::refusedEntryWarnsAtEveryAttempt_data()
+{
+    QTest::addColumn<bool>("date"); // else the amount
+    // Attempts to leave the field, one after another: a key ("Tab",
+    // "Shift+Tab", "Return"), "click" (into the next field) or "save" (a
+    // click on the form's save button).
+    QTest::addColumn<QStringList>("attempts");
+    for (const bool date : {false, true}) {
+        const char *field = date ? "date" : "amount";
+        QTest::addRow("%s: Tab three times", field) << date << QStringList{"Tab", "Tab", "Tab"};
+        QTest::addRow("%s: Shift+Tab twice", field) << date << QStringList{"Shift+Tab", "Shift+Tab"};
+        QTest::addRow("%s: Enter, then a click elsewhere", field) << date << QStringList{"Return", "click"};
+        QTest::addRow("%s: Enter twice", field) << date << QStringList{"Return", "Return"};
+        QTest::addRow("%s: a click elsewhere twice, then Tab", field) << date << QStringList{"click", "click", "Tab"};
+        QTest::addRow("%s: Tab, then save twice", field) << date << QStringList{"Tab", "save", "save"};
+        QTest::addRow("%s: save, then Enter", field) << date << QStringList{"save", "Return"};
+    }
+}
+
+// A refused amount or date is refused with one warning at every attempt to
+// leave it, whatever the attempt before it was; the warning is a real box,
+// which takes the focus while it is open and gives it back when closed with
+// Enter. A click on the save button that the field refused to leave for
+// does not save.
+void ControlsTest::refusedEntryWarnsAtEveryAttempt()
+{
+    QFETCH(bool, date);
+    QFETCH(QStringList, attempts);
+    const ModalHandlersScope handlers;
+    const DialogRecorder unexpected;
+    AmountForm form(false, true);
+    QWidget *field = date ? static_cast<QWidget *>(form.date) : form.amount;
+    const QString typed = date ? QStringLiteral("31.02.2026") : QStringLiteral("1,505");
+    const QString warning = date ? QStringLiteral("Неверная дата \"31.02.2026\"! Введите дату с 01.01.1980 по 31.12.2100.")
+                                 : QStringLiteral("\"1,505\" — больше двух знаков после запятой!");
+    const auto fieldText = [&] { return date ? shown(*form.date) : form.amount->text(); };
+    QStringList warnings;
+    whenModal([&](QWidget *) {
+        field->setFocus();
+        QTest::keyClicks(field, typed);
+        RealMessageBoxes boxes;
+        for (int i = 0; i < attempts.size(); ++i) {
+            const QString &attempt = attempts.at(i);
+            if (attempt == QLatin1String("click"))
+                QTest::mouseClick(form.next, Qt::LeftButton);
+            else if (attempt == QLatin1String("save"))
+                QTest::mouseClick(form.save, Qt::LeftButton);
+            else
+                pressKeys(QApplication::focusWidget(), {attempt});
+            QVERIFY(waitForActiveWindow(&form));
+            QCoreApplication::processEvents();
+            warnings = boxes.texts;
+            QCOMPARE(boxes.texts, QStringList(i + 1, warning));
+            QCOMPARE(QApplication::focusWidget()->window(), &form);
+            QVERIFY(field->hasFocus());
+            QCOMPARE(fieldText(), typed);
+        }
+        form.reject();
+    });
+    form.exec();
+    QCOMPARE(warnings.size(), attempts.size());
+    QCOMPARE(form.saves, 0);
+    QVERIFY(form.next->text().isEmpty());
+    QVERIFY(form.amount->IsNull());
+    QVERIFY(form.date->Value().isNull());
+    QVERIFY(unexpected.boxes.isEmpty());
+}
+
 void ControlsTest::amountsTypedInEveryLocale_data()
 {
     QTest::addColumn<QLocale>("system");
@@ -422,7 +507,8 @@ void ControlsTest::amountsTypedInEveryLocale()
     QFETCH(QString, input);
     QFETCH(bool, pasted);
     QFETCH(QVariant, kopecks);
-    const LocaleGuard locale(ProgramLocale(system)); // as the program sets it at start
+    const LocaleGuard systemLocale(system); // Qt's until the program sets its own
+    const LocaleGuard locale(ProgramLocale()); // as the program sets it at start
     const QString g = nbsp;
     ListColumn money;
     money.kind = ListColumn::Kind::Money;
@@ -475,7 +561,8 @@ void ControlsTest::datesTypedInEveryLocale()
 {
     QFETCH(QLocale, system);
     QFETCH(QString, typed);
-    const LocaleGuard locale(ProgramLocale(system));
+    const LocaleGuard systemLocale(system); // Qt's until the program sets its own
+    const LocaleGuard locale(ProgramLocale());
     const QDate expected(1980, 2, 1);
     ListColumn column;
     column.kind = ListColumn::Kind::Date;
@@ -1162,6 +1249,15 @@ void ControlsTest::twoDigitYearsOfPastDates_data()
     QTest::newRow("four digits are the year typed") << dec13 << never << false << "15.06.1940" << QDate(1940, 6, 15);
     QTest::newRow("pasted") << dec13 << never << true << "15.06.40" << QDate(1940, 6, 15);
     QTest::newRow("pasted, after today") << dec13 << never << true << "14.12.26" << QDate(1926, 12, 14);
+    // In the middle of a year the month decides as much as the day.
+    const QDate jun15(2026, 6, 15);
+    QTest::newRow("mid-year: today") << jun15 << never << false << "15.06.26" << QDate(2026, 6, 15);
+    QTest::newRow("mid-year: the day after today") << jun15 << never << false << "16.06.26" << QDate(1926, 6, 16);
+    QTest::newRow("mid-year: an earlier month") << jun15 << never << false << "30.05.26" << QDate(2026, 5, 30);
+    QTest::newRow("mid-year: the next month") << jun15 << never << false << "01.07.26" << QDate(1926, 7, 1);
+    QTest::newRow("mid-year: two months on") << jun15 << never << false << "01.08.26" << QDate(1926, 8, 1);
+    QTest::newRow("mid-year: December") << jun15 << never << false << "01.12.26" << QDate(1926, 12, 1);
+    QTest::newRow("mid-year: pasted, the next month") << jun15 << never << true << "01.07.26" << QDate(1926, 7, 1);
     // A field whose date may be ahead keeps the window of 19 years ahead.
     QTest::newRow("a field that may be ahead") << dec13 << FutureDates::Possible << false << "15.06.40" << QDate(2040, 6, 15);
 }
@@ -1193,6 +1289,67 @@ void ControlsTest::twoDigitYearsOfPastDates()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(dialogs.texts(), QStringList());
     QCOMPARE(date->Value(), QVariant(expected));
+}
+
+void ControlsTest::datesAfterTodayRefused_data()
+{
+    QTest::addColumn<QDate>("today");
+    QTest::addColumn<FutureDates>("future");
+    QTest::addColumn<QStringList>("keys"); // for pressKeys; "paste=text" pastes the text
+    QTest::addColumn<QVariant>("expected");
+    QTest::addColumn<QString>("warning"); // empty: none
+    const QDate dec13(2026, 12, 13), jun15(2026, 6, 15);
+    const FutureDates never = FutureDates::Never;
+    const QVariant was(QDate(1990, 1, 1));
+    const QString later = QStringLiteral("Дата \"%1\" позже сегодняшней! Введите дату с 01.01.1900 по %2.");
+    QTest::newRow("a year ahead, four digits") << dec13 << never << QStringList{"Ctrl+A", "=15.06.2040", "Tab"} << was
+                                              << later.arg("15.06.2040", "13.12.2026");
+    QTest::newRow("tomorrow") << dec13 << never << QStringList{"Ctrl+A", "=14.12.2026", "Return"} << was
+                              << later.arg("14.12.2026", "13.12.2026");
+    QTest::newRow("today") << dec13 << never << QStringList{"Ctrl+A", "=13.12.2026", "Tab"} << QVariant(dec13) << "";
+    QTest::newRow("pasted") << dec13 << never << QStringList{"paste=15.06.2040"} << was << later.arg("15.06.2040", "13.12.2026");
+    QTest::newRow("mid-year, next month") << jun15 << never << QStringList{"Ctrl+A", "=01.07.2026", "Tab"} << was
+                                          << later.arg("01.07.2026", "15.06.2026");
+    QTest::newRow("past the last day any field takes") << dec13 << never << QStringList{"Ctrl+A", "=01.01.2101", "Tab"} << was
+                                                       << "Неверная дата \"01.01.2101\"! Введите дату с 01.01.1900 по 13.12.2026.";
+    // The picker's own keys stop at today.
+    QTest::newRow("the year's arrow at today") << dec13 << never << QStringList{"Ctrl+A", "=13.12.2026", "Up", "Up", "Tab"}
+                                               << QVariant(dec13) << "";
+    QTest::newRow("a field that may be ahead") << dec13 << FutureDates::Possible << QStringList{"Ctrl+A", "=15.06.2040", "Tab"}
+                                               << QVariant(QDate(2040, 6, 15)) << "";
+}
+
+// A date that cannot be after today (a birth date) is refused with a word
+// when one after today is typed or pasted, however its year is written; the
+// focus stays and the date held before is kept.
+void ControlsTest::datesAfterTodayRefused()
+{
+    QFETCH(QDate, today);
+    QFETCH(FutureDates, future);
+    QFETCH(QStringList, keys);
+    QFETCH(QVariant, expected);
+    QFETCH(QString, warning);
+    SetTodayProvider([today] { return today; });
+    const auto restoreToday = qScopeGuard([] { SetTodayProvider([] { return kToday; }); });
+    const DialogRecorder dialogs;
+    DateForm form(QVariant(QDate(1990, 1, 1)));
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    TKtDateEdit *date = form.date;
+    date->SetMinDate(QDate(1900, 1, 1));
+    date->SetFutureDates(future);
+    date->setFocus();
+    for (const QString &step : std::as_const(keys)) {
+        if (step.startsWith(QLatin1String("paste="))) {
+            QApplication::clipboard()->setText(step.mid(6));
+            QTest::keyClick(date, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            pressKeys(QApplication::focusWidget(), {step});
+        }
+    }
+    QCOMPARE(dialogs.texts(), warning.isEmpty() ? QStringList() : QStringList{warning});
+    QCOMPARE(date->Value(), expected);
+    if (!warning.isEmpty())
+        QVERIFY(date->hasFocus());
 }
 
 void ControlsTest::refusedDateCorrectedAfterAClick_data()
@@ -1273,6 +1430,9 @@ void ControlsTest::refusedDateIsAnOrdinaryEdit_data()
     QTest::newRow("a new date at once") << QStringList{"=01.02.2026"} << "Tab" << QVariant(QDate(2026, 2, 1)) << "";
     QTest::newRow("Home, Delete twice, the day") << QStringList{"Home", "Delete", "Delete", "=28"} << "Tab" << QVariant(QDate(2026, 2, 28)) << "";
     QTest::newRow("End, Backspace, a digit") << QStringList{"End", "Backspace", "=7"} << "Tab" << was << "31.02.2027";
+    // Corrected to a date with more after it: refused whole, not taken as the date.
+    QTest::newRow("the day, and more after the year") << QStringList{"Home", "Delete", "Delete", "=28", "End", "=.5"} << "Tab" << was
+                                                      << "28.02.2026.5";
     QTest::newRow("Left, Shift+Left, another month") << QStringList{"Left", "Home", "Right", "Right", "Right", "Shift+Right", "Shift+Right", "=03"}
                                                     << "Return" << QVariant(QDate(2026, 3, 31)) << "";
     QTest::newRow("Backspace: no date") << QStringList{"Backspace"} << "Tab" << QVariant() << "";
@@ -1368,6 +1528,16 @@ void ControlsTest::pastedDates_data()
     QTest::newRow("an amount") << d1 << "" << "1.500,00" << "" << d1 << "1.500,00";
     QTest::newRow("an amount with three decimals") << d1 << "" << "12,345" << "" << d1 << "12,345";
     QTest::newRow("a negative amount") << d1 << "" << "-250,75" << "" << d1 << "-250,75";
+    // A text that is more than one date is refused, not taken as its first date.
+    QTest::newRow("two dates run together") << d1 << "" << "01.01.2026.01.01.2026" << "" << d1 << "01.01.2026.01.01.2026";
+    QTest::newRow("a digit after the year") << d1 << "" << "01.10.20251" << "" << d1 << "01.10.20251";
+    QTest::newRow("a separator after the year") << d1 << "" << "01.10.2025." << "" << d1 << "01.10.2025.";
+    QTest::newRow("two separators") << d1 << "" << "01..10.2025" << "" << d1 << "01..10.2025";
+    QTest::newRow("a separator first") << d1 << "" << ".01.10.2025" << "" << d1 << ".01.10.2025";
+    QTest::newRow("a tab and more") << d1 << "" << "01.01.2026\tx" << "" << d1 << "01.01.2026 x";
+    QTest::newRow("blanks and a tab around") << d1 << "" << " 01.01.2026\t" << "" << QVariant(QDate(2026, 1, 1)) << "";
+    const QString many = QStringList(5, QStringLiteral("01.01.2026")).join(QLatin1Char('.'));
+    QTest::newRow("a long text, named cut") << d1 << "" << many << "" << d1 << many.left(QuotedChars - 1) + QChar(0x2026);
     QTest::newRow("into a date being typed, which goes on") << d1 << "15.0" << "31.02.2026" << "6.2025" << QVariant(QDate(2025, 6, 15))
                                                           << "31.02.2026";
 }

@@ -457,7 +457,8 @@ void MainFormTest::programLocale()
 {
     QFETCH(QLocale, system);
     QFETCH(QString, date);
-    QCOMPARE(ProgramLocale(system).toString(QDate(2026, 12, 12), QLocale::ShortFormat), date);
+    const LocaleGuard systemLocale(system); // Qt's until the program sets its own
+    QCOMPARE(ProgramLocale().toString(QDate(2026, 12, 12), QLocale::ShortFormat), date);
 }
 
 void MainFormTest::standardDialogsSpeakRussian()

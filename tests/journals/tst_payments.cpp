@@ -966,7 +966,8 @@ void PaymentsTest::topUpTypedInEveryLocale()
     QFETCH(QString, input);
     QFETCH(bool, pasted);
     QFETCH(QVariant, kopecks);
-    const LocaleGuard programLocale(ProgramLocale(system)); // as the program sets it at start
+    const LocaleGuard systemLocale(system); // Qt's until the program sets its own
+    const LocaleGuard programLocale(ProgramLocale()); // as the program sets it at start
     db->exec("UPDATE tbl_journal_payments SET order_sum=1003.75 WHERE id=1");
     TPaymentsJournalFrame *journal = openPaymentsJournal();
     QVERIFY(journal->Grid->focusId(1));

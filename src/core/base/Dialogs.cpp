@@ -67,6 +67,11 @@ void FatalError(const QString &logEntry, const QString &message, QObject *owner)
     EndProgram(1);
 }
 
+QString EndSentence(const QString &text, QChar mark)
+{
+    return mark == QLatin1Char('.') && text.endsWith(QLatin1Char('.')) ? text : text + mark;
+}
+
 QString WithCause(const QString &message, const QString &cause)
 {
     return cause.isEmpty() ? message : message + QStringLiteral("\r\nПричина: ") + cause + QLatin1Char('.');

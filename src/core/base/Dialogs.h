@@ -38,6 +38,10 @@ EndProgramHandler SetEndProgramHandler(EndProgramHandler handler);
 // A message with the cause under it ("Причина: …."), or alone when there is
 // no cause.
 QString WithCause(const QString &message, const QString &cause);
+// `text` ended by `mark` ("." "?" "!"): a dot that ends the text already (an
+// amount's currency, "450,00 руб.") ends the sentence too, so no second dot
+// comes after it ("…на сумму 450,00 руб."); any other mark follows it.
+QString EndSentence(const QString &text, QChar mark = QLatin1Char('.'));
 
 // A start refused: logs the entry, closes the log (keeping the file) and
 // shows the error box; returns false, for the caller to end the start.

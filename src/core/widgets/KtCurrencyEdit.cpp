@@ -104,7 +104,6 @@ void TKtCurrencyEdit::Change()
 {
     if (!isEnabled() || m_regrouping)
         return;
-    m_warnedText.clear();
     const int caret = cursorPosition();
     const std::optional<Money> before = FValue;
     if (!m_assigning && HoldsRefusedText()) {
@@ -195,7 +194,6 @@ void TKtCurrencyEdit::SetValue(std::optional<Money> value)
 {
     if (value == FValue && !HoldsRefusedText())
         return;
-    m_warnedText.clear();
     if (!value) {
         FValue.reset();
         setText(QString());
@@ -235,7 +233,6 @@ void TKtCurrencyEdit::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
-    m_warnedText.clear();
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !CheckEntry()) {
         event->accept(); // the dialog's default button waits for an amount
         return;
@@ -325,13 +322,8 @@ bool TKtCurrencyEdit::CheckEntry()
         return true;
     const QString typed = text();
     setFocus();
-    if (m_warnedText == typed) {
-        m_warnedText.clear(); // refused once already for this very text: by the focus leaving for the button that asks again
-        return false;
-    }
     ShowMessageDialog(this, MessageKind::Warning,
                       PasteRefusalText(typed, typed, MoneyTextFaultOf(typed, FAllowNegativeValues, locale()), locale()));
-    m_warnedText = typed;
     return false;
 }
 
@@ -352,8 +344,10 @@ void TKtCurrencyEdit::focusInEvent(QFocusEvent *event)
 void TKtCurrencyEdit::focusOutEvent(QFocusEvent *event)
 {
     if (IsRealFocusMove(event)) {
-        if (!CheckEntry())
+        if (!CheckEntry()) {
+            DropClickThatTookFocus(event); // a save button clicked neither saves nor asks again
             return; // the focus is back here, the text as typed
+        }
         UpdateText();
     }
     QLineEdit::focusOutEvent(event);

@@ -7,7 +7,8 @@
 // than the one meant: the text stays as typed, Value is null, and the text is
 // edited as in any edit until it reads as an amount again. When the entry
 // ends (Tab, Enter, the focus leaving, a form's save: CheckEntry) such a text
-// is refused with one warning that names it, and the focus stays. The
+// is refused with one warning that names it, and the focus stays: at every
+// attempt to end it, once per attempt. The
 // keystrokes taken can be undone (Ctrl+Z). "." and "," are both the decimal separator
 // (typed, from the keypad or pasted) and are shown as the locale's; one
 // before any digit means "0," (",5" is 0,50). Blanks that group the digits by
@@ -51,9 +52,9 @@ public:
     bool IsAmount(const QString &text) const;
     // True while the edit holds a typed text that is no amount.
     bool HoldsRefusedText() const;
-    // Ends the entry: true when the text is an amount or empty; else warns
-    // once, naming the text, keeps the focus here and gives false. A form
-    // asks this before it saves.
+    // Ends the entry: true when the text is an amount or empty; else warns,
+    // naming the text, keeps the focus here and gives false. A form asks
+    // this before it saves.
     bool CheckEntry();
 
 signals:
@@ -89,5 +90,4 @@ private:
     bool m_assigning = false; // SetValue or UpdateText is setting the text
     bool m_reverting = false; // Change is putting the last valid text back
     bool m_regrouping = false; // Change is showing a valid text as it is stored
-    QString m_warnedText;      // the refused text just warned of, not changed since
 };

@@ -130,6 +130,11 @@ QDate TKtDateEdit::LowestDate() const { return m_minDate.isValid() ? m_minDate :
 
 QDate TKtDateEdit::HighestDate() const { return m_maxDate.isValid() ? m_maxDate : NoMaxDate; }
 
+QDate TKtDateEdit::LatestDate() const
+{
+    return m_futureDates == FutureDates::Never ? qMin(HighestDate(), Today()) : HighestDate();
+}
+
 QDate TKtDateEdit::Date() const { return m_blank ? m_blankDate : date(); }
 
 void TKtDateEdit::ShowBlank()
@@ -145,7 +150,9 @@ void TKtDateEdit::ShowDate(const QDate &d)
 {
     m_updating = true;
     setSpecialValueText(QString());
-    setDateRange(LowestDate(), HighestDate());
+    // The picker's keys and calendar go no later than the latest date one
+    // may enter; a stored date past it still shows as it is.
+    setDateRange(LowestDate(), qMax(LatestDate(), d));
     setDate(d);
     m_updating = false;
 }
@@ -389,6 +396,7 @@ void TKtDateEdit::focusOutEvent(QFocusEvent *event)
         }
         if (!CommitEntry()) {
             setFocus();
+            DropClickThatTookFocus(event); // a save button clicked does not save the date held before
             return;
         }
     }
@@ -439,13 +447,13 @@ void TKtDateEdit::StartEntry()
     m_correcting = false;
 }
 
-void TKtDateEdit::TypeChar(QChar c)
+bool TKtDateEdit::TypeChar(QChar c)
 {
     // A new date when none is being typed, or when the whole text is selected
     // (Ctrl+A, or the refused date); a separator alone starts none.
     const bool newDate = !m_typing || lineEdit()->selectedText() == lineEdit()->text();
     if (newDate && IsSeparator(c))
-        return;
+        return false;
     if (newDate)
         StartEntry();
     m_keys += c;
@@ -458,18 +466,24 @@ void TKtDateEdit::TypeChar(QChar c)
             const QString keys = m_keys;
             lineEdit()->selectAll();
             m_typing = false;
+            bool taken = true;
             for (QChar k : keys)
-                TypeChar(k);
-            return;
+                taken = TypeChar(k) && taken;
+            return taken;
         }
-        // A separator right after a field filled up is the one typed with it.
-        if (!m_parts.at(m_part).isEmpty() && m_part < last)
+        // A separator ends the field it follows; right after a field filled
+        // up it is the one typed with it. Any other (a second one, one after
+        // the year) ends no field.
+        const bool endsField = !m_parts.at(m_part).isEmpty() && m_part < last;
+        const bool afterFilledField = m_parts.at(m_part).isEmpty() && m_part > 0 && m_keys.size() >= 2
+                                      && IsDigit(m_keys.at(m_keys.size() - 2)) && m_parts.at(m_part - 1).size() == maxDigits(m_part - 1);
+        if (endsField)
             ++m_part;
         ShowEntry();
-        return;
+        return endsField || afterFilledField;
     }
     if (m_parts.at(m_part).size() >= maxDigits(m_part))
-        return; // only the year's own four digits
+        return false; // only the year's own four digits
     m_parts[m_part] += c;
     if (m_parts.at(m_part).size() == maxDigits(m_part)) {
         if (m_part < last) {
@@ -478,10 +492,11 @@ void TKtDateEdit::TypeChar(QChar c)
             ShowEntry();
             if (!m_replaying && TakeEntry())
                 setSelectedSection(sectionAt(last));
-            return;
+            return true;
         }
     }
     ShowEntry();
+    return true;
 }
 
 QString TKtDateEdit::EntryText() const
@@ -531,7 +546,7 @@ bool TKtDateEdit::TakeEntry()
     if (!m_typing)
         return true;
     const QDate typed = TypedDate();
-    if (m_correcting || !typed.isValid() || typed < LowestDate() || typed > HighestDate())
+    if (m_correcting || !typed.isValid() || typed < LowestDate() || typed > LatestDate())
         return false;
     m_typing = false;
     SetValue(typed);
@@ -547,14 +562,16 @@ bool TKtDateEdit::CommitEntry()
     if (!m_typing)
         return true;
     const QString typed = lineEdit()->text();
+    bool whole = true; // every character of the text is part of the date
     if (m_correcting) {
         if (typed.isEmpty()) {
             SetValue(QVariant()); // corrected down to nothing: no date
             return true;
         }
-        TypeWhole(typed);
+        whole = TypeWhole(typed);
     }
-    if (TakeEntry())
+    const QDate read = TypedDate();
+    if (whole && TakeEntry())
         return true;
     if (lineEdit()->text() != typed) {
         const QSignalBlocker block(lineEdit());
@@ -565,26 +582,30 @@ bool TKtDateEdit::CommitEntry()
     // once replaces it.
     m_correcting = true;
     lineEdit()->selectAll();
-    WarnInvalid(typed);
+    WarnInvalid(typed, whole ? read : QDate());
     return false;
 }
 
-void TKtDateEdit::TypeWhole(const QString &text)
+bool TKtDateEdit::TypeWhole(const QString &text)
 {
     m_correcting = false;
     m_replaying = true;
     lineEdit()->selectAll(); // a new date from its first field
+    bool taken = true;
     for (QChar c : text)
-        TypeChar(c);
+        taken = TypeChar(c) && taken;
     m_replaying = false;
+    return taken;
 }
 
-void TKtDateEdit::WarnInvalid(const QString &text)
+void TKtDateEdit::WarnInvalid(const QString &text, const QDate &typed)
 {
+    const QString range = QStringLiteral("Введите дату с %1 по %2.")
+                              .arg(locale().toString(LowestDate(), QLocale::ShortFormat),
+                                   locale().toString(LatestDate(), QLocale::ShortFormat));
+    const bool future = typed.isValid() && typed > LatestDate() && typed <= HighestDate();
     ShowMessageDialog(this, MessageKind::Warning,
-                      QStringLiteral("Неверная дата %1! Введите дату с %2 по %3.")
-                          .arg(Quoted(text), locale().toString(LowestDate(), QLocale::ShortFormat),
-                               locale().toString(HighestDate(), QLocale::ShortFormat)));
+                      (future ? QStringLiteral("Дата %1 позже сегодняшней! ") : QStringLiteral("Неверная дата %1! ")).arg(Quoted(text)) + range);
 }
 
 void TKtDateEdit::PasteText(const QString &pasted)
@@ -593,20 +614,26 @@ void TKtDateEdit::PasteText(const QString &pasted)
     if (text.isEmpty())
         return;
     const bool dateCharsOnly = std::all_of(text.begin(), text.end(), [](QChar c) { return IsDigit(c) || IsSeparator(c); });
+    QDate typed;
     if (dateCharsOnly) {
         const Entry before = SavedEntry();
+        bool whole;
         {
             // Tried out of the spin box's sight: it reads no text of it.
             const QSignalBlocker block(lineEdit());
-            TypeWhole(text);
+            whole = TypeWhole(text);
         }
-        if (TakeEntry())
+        // Only a text that is one date is taken: of "01.01.2026.01.01.2026"
+        // the first date is not what was pasted.
+        if (whole && TakeEntry())
             return;
+        if (whole)
+            typed = TypedDate();
         RestoreEntry(before);
     }
     // Refused whole at once: the control keeps what it held, the date being
     // typed or corrected included.
-    WarnInvalid(text);
+    WarnInvalid(text, typed);
 }
 
 TKtDateEdit::TextState TKtDateEdit::SavedText() const

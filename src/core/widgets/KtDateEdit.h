@@ -12,7 +12,8 @@
 // by FullYear (within 80 years before and 19 after this year; in a field of
 // FutureDates::Never, by PastFullYear). The entry
 // becomes the value as soon as its year is full and it is a date within
-// MinDate..MaxDate; else when it ends: on Tab, Enter, any other key, or when
+// MinDate..MaxDate (in a field of FutureDates::Never, not after today); else
+// when it ends: on Tab, Enter, any other key, or when
 // the focus leaves. It is then refused, when it is no date or one outside the
 // range, with one warning that names the range: the typed text stays,
 // selected, the focus stays, and Value keeps what it held (null on a blank
@@ -24,8 +25,9 @@
 // again while it is still no date. A click takes an entry that is such a
 // date; into one that is not (refused, or not yet ended) it warns of nothing
 // and puts the cursor there, to be edited the same way. A pasted text is a
-// whole date: taken, or refused at once with the warning while the control
-// keeps what it held.
+// whole date: taken when the whole text is one date, or refused at once with
+// the warning while the control keeps what it held ("01.01.2026.01.01.2026"
+// is refused, not taken as its first date).
 //
 // The form's cancel button (MarkCancelButton) ends the form without the
 // entry being checked first. A control hidden with its form or view (closed,
@@ -44,9 +46,11 @@ class QAbstractButton;
 void MarkCancelButton(QAbstractButton *button);
 
 // Whether a field's date may lie after today. A birth date or a passport's
-// issue date never does: a two-digit year typed there is the latest year
-// ending in those digits that puts the date not after today ("15.06.40" is
-// 1940), instead of one up to 19 years ahead.
+// issue date never does: a date after today typed, pasted or picked there is
+// refused with a warning saying so, and a two-digit year typed there is the
+// latest year ending in those digits that puts the date not after today
+// ("15.06.40" is 1940), instead of one up to 19 years ahead. A date assigned
+// (a stored one) is shown as it is.
 enum class FutureDates { Possible, Never };
 
 class TKtDateEdit : public QDateEdit
@@ -114,9 +118,14 @@ private:
     void ShowDate(const QDate &date);
     QDate LowestDate() const;
     QDate HighestDate() const;
+    // The latest date the user may enter: HighestDate, or today when that is
+    // earlier in a field of FutureDates::Never.
+    QDate LatestDate() const;
 
     // The date being typed.
-    void TypeChar(QChar c);
+    // False when the character is no part of the date (a digit after the
+    // year's, a separator that ends no field): it is dropped.
+    bool TypeChar(QChar c);
     void StartEntry();
     void ShowEntry();
     QString EntryText() const;
@@ -128,14 +137,17 @@ private:
     // and returns false.
     bool CommitEntry();
     // A text typed at once as a whole date from its first field; a full year
-    // does not take it (the caller does).
-    void TypeWhole(const QString &text);
+    // does not take it (the caller does). False when some character of it is
+    // no part of the date.
+    bool TypeWhole(const QString &text);
     // An event for the text part alone, past the spin box's own handling,
     // which would read the text as a date of its own.
     void SendToText(QEvent *event);
     // Alt and the key of a visible cancel button of this window.
     bool IsCancelKey(const QKeyEvent *event) const;
-    void WarnInvalid(const QString &text);
+    // The warning naming `text`, refused, and the range of dates that may be
+    // entered; `typed`, when valid, is the date the text reads as.
+    void WarnInvalid(const QString &text, const QDate &typed = QDate());
     // A pasted text is a whole date typed at once: taken when it is a date
     // within the range, else refused whole at once with the warning, the
     // control keeping what it held.

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -92,6 +93,55 @@ void DropControlChars(QLineEdit *edit) { SetMaxChars(edit, std::numeric_limits<i
 bool IsRealFocusMove(const QFocusEvent *event)
 {
     return event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason;
+}
+
+namespace {
+// Keeps the mouse press being delivered now, the moves after it and its
+// release from the widgets; a press after that is a new click, let through.
+class ClickDropper : public QObject
+{
+public:
+    ClickDropper() : QObject(QCoreApplication::instance()) { QCoreApplication::instance()->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // The window's own handling of the mouse (which widget has it) is left whole.
+        if (!watched->isWidgetType())
+            return false;
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            if (!m_pressDropped) {
+                m_pressDropped = true;
+                return true;
+            }
+            Stop(); // the release was never delivered (it came while the warning was open)
+            return false;
+        case QEvent::MouseMove:
+            return m_pressDropped;
+        case QEvent::MouseButtonRelease:
+            Stop();
+            return true;
+        default:
+            return false;
+        }
+    }
+
+private:
+    void Stop()
+    {
+        QCoreApplication::instance()->removeEventFilter(this);
+        deleteLater();
+    }
+    bool m_pressDropped = false;
+};
+} // namespace
+
+void DropClickThatTookFocus(const QFocusEvent *event)
+{
+    if (event->reason() == Qt::MouseFocusReason)
+        new ClickDropper;
 }
 
 QString TextAfterInsert(const QLineEdit *edit, const QString &inserted)

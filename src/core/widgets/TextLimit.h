@@ -30,6 +30,12 @@ void DropControlChars(QLineEdit *edit);
 // Whether focus really leaves the edit: focus that goes to a menu, a message
 // box or another application comes back, and is no exit.
 bool IsRealFocusMove(const QFocusEvent *event);
+// For a field that has refused to let the focus go, after its warning: when
+// a click took the focus (`event`'s reason), the rest of that click, its
+// press and release, reaches no widget, so the one clicked does not act on
+// it: a save button clicked neither saves nor checks the field again. The
+// field warns once per attempt to leave it.
+void DropClickThatTookFocus(const QFocusEvent *event);
 // The edit's text as inserting `inserted` would leave it: over the
 // selection, else at the cursor.
 QString TextAfterInsert(const QLineEdit *edit, const QString &inserted);
