@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -258,6 +259,14 @@ bool MakeOwnerOnly(const QString &path, QString *error)
         return false;
     }
     return true;
+}
+
+QString OwnedByAnotherAccountCause(unsigned uid, bool folder)
+{
+    const struct passwd *owner = ::getpwuid(uid_t(uid));
+    const QString name = owner ? QString::fromLocal8Bit(owner->pw_name) : QString::number(uid);
+    return (folder ? QStringLiteral("папка принадлежит") : QStringLiteral("файл принадлежит")) + QStringLiteral(" другой учётной записи (") + name
+           + QLatin1Char(')');
 }
 
 void SyncDirectory(const QString &dir)

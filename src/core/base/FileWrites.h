@@ -52,6 +52,10 @@ bool RemoveFile(const QString &path, QString *error = nullptr);
 // Takes the rights of group and others off an existing file; false, with
 // the reason in *error, when they stay.
 bool MakeOwnerOnly(const QString &path, QString *error = nullptr);
+// The cause that names the account owning a file (uid): "файл принадлежит
+// другой учётной записи (<name>)", or "папка …" for a folder.
+QString OwnedByAnotherAccountCause(unsigned uid, bool folder = false);
+
 // Makes a rename inside dir last through a power cut.
 void SyncDirectory(const QString &dir);
 

@@ -10,7 +10,6 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <optional>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -63,11 +62,8 @@ QString SettingsUnreadableCause(const QString &path)
     if (error == EACCES || error == EPERM) {
         // A file another account left (the program once started with sudo,
         // most often): its owner is what the user needs to know.
-        if (st.st_uid != ::geteuid()) {
-            const struct passwd *owner = ::getpwuid(st.st_uid);
-            const QString name = owner ? QString::fromLocal8Bit(owner->pw_name) : QString::number(st.st_uid);
-            return QStringLiteral("файл принадлежит другой учётной записи (") + name + QLatin1Char(')');
-        }
+        if (st.st_uid != ::geteuid())
+            return OwnedByAnotherAccountCause(st.st_uid);
         return QStringLiteral("нет прав на чтение");
     }
     if (error == EIO || error == 0)
