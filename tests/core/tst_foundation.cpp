@@ -1634,9 +1634,9 @@ void FoundationTest::lockFileReplacedBeforeItsLockIsNotHeld()
     const ProgramLock::Outcome outcome = next.take(books);
     SetLockFileOpenedHook({});
     QCOMPARE(outcome, ProgramLock::Outcome::Taken);
-    QVERIFY(opened >= 2);
     ProgramLock third;
     QCOMPARE(third.take(books), ProgramLock::Outcome::HeldByRunningCopy);
+    QVERIFY(opened >= 2); // the file under the name was opened again
 }
 
 // New books made by a running copy are locked at once: a start through a
