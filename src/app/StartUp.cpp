@@ -6,6 +6,8 @@
 #include "core/widgets/ProgressForm.h"
 #include "core/base/Causes.h"
 #include "core/base/Dialogs.h"
+#include "core/base/FileWrites.h"
+#include "core/base/IniFile.h"
 #include "core/base/Log.h"
 #include "core/base/ProgramLock.h"
 #include "core/base/Vars.h"
@@ -23,6 +25,9 @@
 #include <cerrno>
 #include <cstring>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 // The file that the question names and the log line that goes with it.
@@ -74,10 +79,9 @@ void ConfirmNewDatabaseOrEnd(QWidget *owner)
     if (ShowQuestionDialog(owner, MessageKind::Question, missing->question, QuestionAnswer::No) != QuestionAnswer::Yes) {
         WriteLog(missing->log + QStringLiteral(", a new database declined"));
         CloseLogFile(false);
-        if (DBDirectoryMadeAtStart) {
-            RemoveLockFileOfDeclinedStart();
+        RemoveLockFileOfDeclinedStart();
+        if (DBDirectoryMadeAtStart)
             QDir().rmdir(DBDirectory); // only when nothing else is in it
-        }
         EndProgram(0);
     }
     WriteLog(missing->log + QStringLiteral(", a new database accepted"));
@@ -272,16 +276,111 @@ bool DatabaseCanBeWritten()
                        WriteRefusalText(*refusal));
 }
 
-// Books whose folder can be written but keeps no lock (a lock file made by
-// another account that this one may not open, a file system without locks):
-// no other copy could be told, so none is started.
+// The lock file cannot be opened or keeps no lock (one made by another
+// account that this one may not open, a file system without locks): no
+// other copy could be told, so none is started. Its owner is named where
+// that is the cause, not the folder, which can be written.
 bool LockIsHeld(const ProgramLock &lock)
 {
     if (lock.isHeld())
         return true;
+    const QString path = QDir::toNativeSeparators(lock.path());
+    if (QFileInfo::exists(lock.path()) && (lock.error() == EACCES || lock.error() == EPERM)) {
+        const QString cause = FileUnreadableCause(lock.path());
+        return RefuseStart(QStringLiteral("Can't open ") + lock.path() + QStringLiteral(": ") + SystemErrorText(lock.error()),
+                           WithCause(QStringLiteral("Не удаётся открыть файл блокировки\r\n") + path,
+                                     cause.isEmpty() ? ErrorCause(lock.error(), FileUse::Read) : cause));
+    }
     const QString folder = QDir::toNativeSeparators(QFileInfo(lock.path()).absolutePath()) + QDir::separator();
     return RefuseStartForError(QStringLiteral("Can't lock ") + lock.path(),
                                QStringLiteral("Не удаётся создать файл блокировки в папке базы данных\r\n") + folder, lock.error());
+}
+
+// The lock, taken before the log is opened: a start that does not hold it
+// says why in its box alone and touches nothing of a copy that may run.
+bool TakeLock(ProgramLock &lock)
+{
+    switch (lock.take(DBFileTarget)) {
+    case ProgramLock::Outcome::Taken:
+        return true;
+    case ProgramLock::Outcome::HeldByRunningCopy:
+        break;
+    case ProgramLock::Outcome::LinkInPlace:
+        ShowMessageDialog(nullptr, MessageKind::Error,
+                          QStringLiteral("На месте файла блокировки ссылка:\r\n") + QDir::toNativeSeparators(lock.path())
+                              + QStringLiteral("\r\nПрограмма не открывает файл блокировки через ссылку.\r\n"
+                                               "Удалите ссылку и запустите программу снова."));
+        return false;
+    case ProgramLock::Outcome::NoPlace:
+        // A copy of another account may hold a lock file this one cannot open.
+        if (ProgramLock::lockedElsewhere(DBFileTarget))
+            break;
+        return DatabaseCanBeWritten() && LockIsHeld(lock);
+    }
+    ShowMessageDialog(nullptr, MessageKind::Error, RunningCopyText(DBFileTarget));
+    return false;
+}
+
+// A journal beside the books that is a link: the engine would write its
+// journal through it, and as root give the file it names the books' owner.
+bool NoJournalLinkBesideBooks()
+{
+    for (const char *suffix : {"-journal", "-wal", "-shm"}) {
+        const QString journal = DBFileTarget + QLatin1String(suffix);
+        struct stat st;
+        if (::lstat(QFile::encodeName(journal).constData(), &st) == 0 && S_ISLNK(st.st_mode))
+            return RefuseStart(QStringLiteral("Database journal is a link: ") + journal,
+                               QStringLiteral("Рядом с файлом базы данных на месте журнала ссылка:\r\n") + QDir::toNativeSeparators(journal)
+                                   + QStringLiteral("\r\nПрограмма не пишет журнал через ссылку.\r\n"
+                                                    "Удалите ссылку и запустите программу снова."));
+    }
+    return true;
+}
+
+// A start as root on books that another account owns or can write would
+// leave root's files among them and write where that account's links lead
+// (the engine gives a journal the owner of the books file, through a link
+// planted in the journal's place). Refused before anything is made or
+// written, naming the file or folder and its owner; a link's target counts,
+// not the link.
+bool RootStartsOnRootsOwnFiles()
+{
+    if (::geteuid() != 0)
+        return true;
+    struct Checked {
+        QString what, path;
+        bool folder;
+    };
+    std::vector<Checked> checked{{QStringLiteral("Папка программы"), ProgramDirectory, true},
+                                 {QStringLiteral("Файл настроек"), IniFilePath, false},
+                                 {QStringLiteral("Папка файла настроек"), QFileInfo(FinalLinkTarget(IniFilePath)).absolutePath(), true},
+                                 {QStringLiteral("Папка базы данных"), DBDirectory, true}};
+    if (!DBFileTarget.isEmpty()) {
+        checked.push_back({QStringLiteral("Папка файла базы данных"), QFileInfo(DBFileTarget).absolutePath(), true});
+        checked.push_back({QStringLiteral("Файл базы данных"), DBFileTarget, false});
+    }
+    for (const Checked &c : checked) {
+        struct stat st;
+        if (::stat(QFile::encodeName(c.path).constData(), &st) != 0)
+            continue; // not there yet: made by root
+        QString cause, advice;
+        if (st.st_uid != 0) {
+            cause = OwnedByAnotherAccountCause(st.st_uid, c.folder);
+            advice = QStringLiteral("Запустите программу из этой учётной записи, не от имени root.");
+        } else if (st.st_mode & (S_IWGRP | S_IWOTH)) {
+            cause = c.folder ? QStringLiteral("в неё могут записывать другие учётные записи")
+                             : QStringLiteral("в него могут записывать другие учётные записи");
+            advice = QStringLiteral("Запретите им запись (chmod go-w) и запустите программу снова.");
+        } else {
+            continue;
+        }
+        ShowMessageDialog(nullptr, MessageKind::Error,
+                          QStringLiteral("Программа запущена от имени root и не работает с файлами других учётных записей.\r\n") + c.what
+                              + QStringLiteral(":\r\n") + QDir::toNativeSeparators(c.path) + QStringLiteral("\r\nПричина: ") + cause
+                              + QStringLiteral(".\r\n") + advice);
+        return false;
+    }
+    return true;
 }
 } // namespace
 
@@ -293,18 +392,11 @@ QString RunningCopyText(const QString &booksFile)
 
 bool PrepareStart(const QString &executablePath, ProgramLock &lock)
 {
-    // The lock is taken before the log is emptied: a second copy must leave
-    // the first one's log alone. Books that the links do not lead to have no
-    // lock; that start is refused below, with its log. Where no lock file can
-    // be made beside the books, their folder cannot be written: the write
-    // check names it.
-    const bool initialized = InitializeVars(executablePath, [&lock] {
-        if (DBFileTarget.isEmpty() || DBFileTargetError != 0)
-            return true;
-        if (lock.take(DBFileTarget) != ProgramLock::Outcome::HeldByRunningCopy)
-            return true;
-        ShowMessageDialog(nullptr, MessageKind::Error, RunningCopyText(DBFileTarget));
-        return false;
-    });
-    return initialized && BooksCanBeFound() && DatabaseCanBeWritten() && LockIsHeld(lock);
+    // The books are found and the lock taken before the log is opened: a
+    // start that does not hold the lock leaves a running copy's log, lock
+    // file and temporaries alone, and says why in its box alone.
+    StartChecks checks;
+    checks.beforeWrite = RootStartsOnRootsOwnFiles;
+    checks.beforeLog = [&lock] { return BooksCanBeFound() && TakeLock(lock); };
+    return InitializeVars(executablePath, checks) && DatabaseCanBeWritten() && NoJournalLinkBesideBooks();
 }

@@ -20,8 +20,8 @@ int main(int argc, char *argv[])
     PreferRussianOverBareLocale();
     Application app(argc, argv);
     InstallMessageDialogs();
-    ProgramLock folderLock; // held until the process ends
-    if (!PrepareStart(QCoreApplication::applicationFilePath(), folderLock))
+    ProgramLock booksLock; // one running copy per books file, held until the process ends
+    if (!PrepareStart(QCoreApplication::applicationFilePath(), booksLock))
         return 1;
     int rc = 0;
     {

@@ -27,3 +27,43 @@
                        : QStringLiteral("neither ended nor closed its log");
     return waits;
 }
+
+#include "RealXServer.h"
+
+// Starts the program on a private X server and waits until it shows its
+// error box ("Ошибка!"), as a start refused before its log is opened does;
+// the process is killed then. Empty when it did; else why not, beginning
+// with "skip: " when no X server can be had here.
+[[nodiscard]] inline QString waitForErrorBoxOnScreen(QProcess &running, const QString &program)
+{
+    RealXServer x;
+    const QByteArray display = qgetenv("DISPLAY"), platform = qgetenv("QT_QPA_PLATFORM");
+    const QString why = x.start();
+    // The server is for the program alone; this process keeps its own.
+    qputenv("DISPLAY", display);
+    qputenv("QT_QPA_PLATFORM", platform);
+    if (!why.isEmpty())
+        return QStringLiteral("skip: ") + why;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), x.display());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    running.setProcessEnvironment(env);
+    running.start(program, {});
+    if (!running.waitForStarted())
+        return QStringLiteral("did not start");
+    const auto boxShown = [&] {
+        QProcess search;
+        search.setProcessEnvironment(env);
+        search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                                                 QString::number(running.processId()), QStringLiteral("--name"), QStringLiteral("^Ошибка!$")});
+        return search.waitForFinished(30000) && search.exitCode() == 0 && !search.readAllStandardOutput().trimmed().isEmpty();
+    };
+    const bool settled = QTest::qWaitFor([&] { return running.state() == QProcess::NotRunning || boxShown(); }, 120000);
+    const bool waits = settled && running.state() == QProcess::Running;
+    running.kill();
+    running.waitForFinished();
+    if (waits)
+        return {};
+    return settled ? QStringLiteral("ended with status %1, signal or code %2").arg(int(running.exitStatus())).arg(running.exitCode())
+                   : QStringLiteral("showed no error box");
+}

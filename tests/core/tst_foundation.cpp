@@ -28,6 +28,8 @@
 #include <sys/wait.h>
 #include <cstring>
 #include <sys/resource.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -104,6 +106,38 @@ void leaveLockFile(const QString &path, const QByteArray &contents, qint64 age)
     QCOMPARE(f.write(contents), contents.size());
     QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(-age), QFileDevice::FileModificationTime));
 }
+
+// Gives a file or folder to the account "nobody"; false when this process
+// may not (only root may).
+bool giveToNobody(const QString &path)
+{
+    const struct passwd *nobody = ::getpwnam("nobody");
+    return nobody && ::geteuid() != nobody->pw_uid && ::lchown(QFile::encodeName(path).constData(), nobody->pw_uid, nobody->pw_gid) == 0;
+}
+
+// Every name under a folder, its subfolders' included, sorted.
+QStringList entriesUnder(const QString &folder)
+{
+    const QDir dir(folder);
+    QStringList names;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        names << dir.relativeFilePath(it.next());
+    names.sort();
+    return names;
+}
+
+// Locks a file at once from a descriptor of its own, and lets it go; 0 or
+// the errno of the lock.
+int LockNowOn(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    const int rc = ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
+    ::close(fd);
+    return rc;
+}
 } // namespace
 
 
@@ -155,6 +189,19 @@ private slots:
     void databaseThatCannotBeWrittenIsNamedAtStart();
     void programThatCannotWriteItsDatabaseSaysSoBeforeItsWindow_data();
     void programThatCannotWriteItsDatabaseSaysSoBeforeItsWindow();
+    void refusedStartLeavesTheRunningCopysLogAlone_data();
+    void refusedStartLeavesTheRunningCopysLogAlone();
+    void lockFileThatCannotBeOpenedIsNamed_data();
+    void lockFileThatCannotBeOpenedIsNamed();
+    void linkInPlaceOfTheLockFileIsRefused_data();
+    void linkInPlaceOfTheLockFileIsRefused();
+    void journalLinkBesideTheBooksIsRefused_data();
+    void journalLinkBesideTheBooksIsRefused();
+    void rootStartRefusesAnotherAccountsBooks_data();
+    void rootStartRefusesAnotherAccountsBooks();
+    void lockFileReplacedBeforeItsLockIsNotHeld();
+    void newBooksAreLockedBeforeASecondNameReachesThem();
+    void lockThatCannotBeRetakenUndoesThePasswordChange();
     void logIsPrivate();
     void scrambleFixedVector();
     void scrambleRoundTrips();
@@ -767,8 +814,8 @@ void FoundationTest::databaseDirectoryThatCannotBeCreatedEndsStartUp()
     QCOMPARE(dialogs.boxes[0].kind, MessageKind::Error);
     QCOMPARE(dialogs.boxes[0].text, QStringLiteral("Не удаётся создать директорию\r\n") + DBDirectory + QLatin1Char('!')
                                         + cause.arg(QDir::toNativeSeparators(gone)));
-    QCOMPARE(logTexts(LogFilePath),
-             (QStringList{"LogFile: Create", QStringLiteral("Can't create ") + DBDirectory, "LogFile: Close"}));
+    // No lock could be taken: a copy's log may be there, and is left alone.
+    QVERIFY(!QFileInfo::exists(LogFilePath));
     QVERIFY(!QFileInfo::exists(gone)); // nothing made where the link points
 }
 
@@ -1070,27 +1117,24 @@ void FoundationTest::databaseLinksThatLeadNowhereAreNamedAtStart_data()
 {
     QTest::addColumn<QString>("make");
     QTest::addColumn<QString>("cause"); // after "Причина: "; %1 the folder that is gone
-    QTest::addColumn<QString>("logged"); // %1 the database path, %2 where its link leads
     const QString loop = QStringLiteral("ссылки на него ведут по кругу.\r\nИсправьте ссылку и запустите программу снова.");
     const QString gone = QStringLiteral("ссылка ведёт в папку, которой нет:\r\n%1\r\nПодключите диск с этой папкой или исправьте ссылку и запустите программу снова.");
-    QTest::newRow("two links round in a loop") << "loop" << loop << "Database path is a loop of links: %1";
-    QTest::newRow("a link to itself") << "self" << loop << "Database path is a loop of links: %1";
-    QTest::newRow("a link into a folder that is gone") << "gone" << gone << "Database path is a link into a missing folder: %1 -> %2";
-    QTest::newRow("a link through a file as a folder") << "file" << gone << "Database path is a link into a missing folder: %1 -> %2";
+    QTest::newRow("two links round in a loop") << "loop" << loop;
+    QTest::newRow("a link to itself") << "self" << loop;
+    QTest::newRow("a link into a folder that is gone") << "gone" << gone;
+    QTest::newRow("a link through a file as a folder") << "file" << gone;
     // Named in Russian, not in the system's words for the errno.
     QTest::newRow("a link through a folder that may not be entered")
-        << "locked" << QStringLiteral("нет прав на вход в одну из папок, куда ведёт ссылка.")
-        << QStringLiteral("Can't find the database file %1: ") + QString::fromLocal8Bit(std::strerror(EACCES));
+        << "locked" << QStringLiteral("нет прав на вход в одну из папок, куда ведёт ссылка.");
 }
 
 // Database links that lead to no file, at start: named with the path and
-// the cause, logged in one line, the start ended; nothing is made, no lock
-// taken. The program itself does the same and waits at its box.
+// the cause, the start ended; nothing is made, no lock taken, and so no log
+// written. The program itself does the same and waits at its box.
 void FoundationTest::databaseLinksThatLeadNowhereAreNamedAtStart()
 {
     QFETCH(QString, make);
     QFETCH(QString, cause);
-    QFETCH(QString, logged);
     const VarsGuard vars;
     QTemporaryDir tmp;
     const QDir dir(QFileInfo(tmp.path()).canonicalFilePath());
@@ -1136,22 +1180,20 @@ void FoundationTest::databaseLinksThatLeadNowhereAreNamedAtStart()
     QCOMPARE(dialogs.boxes[0].kind, MessageKind::Error);
     QCOMPARE(dialogs.boxes[0].text, QStringLiteral("Не удаётся найти файл базы данных\r\n") + database + QStringLiteral("\r\nПричина: ")
                                         + cause.replace(QStringLiteral("%1"), folder));
-    const QStringList expectedLog{QStringLiteral("LogFile: Create"),
-                                  logged.replace(QStringLiteral("%1"), database).replace(QStringLiteral("%2"), target),
-                                  QStringLiteral("LogFile: Close")};
-    QCOMPARE(logTexts(), expectedLog);
-    before << QStringLiteral("trellun.log");
-    before.sort();
+    // No lock without books: the box alone, no log.
     QCOMPARE(entries(), before);
 
     // The program itself.
     const QString exe = dir.filePath(QStringLiteral("trellun"));
     QVERIFY(QFile::copy(QStringLiteral(TRELLUN_PROGRAM), exe));
+    before = entries();
     QProcess running;
     running.setChildProcessModifier(HoldChildToFileModes);
-    QString how;
-    QVERIFY2(waitsAtItsErrorBox(running, exe, LogFilePath, &how), qPrintable(how));
-    QCOMPARE(logTexts(), expectedLog);
+    const QString how = waitForErrorBoxOnScreen(running, exe);
+    if (how.startsWith(QLatin1String("skip: ")))
+        QSKIP(qPrintable(how));
+    QVERIFY2(how.isEmpty(), qPrintable(how));
+    QCOMPARE(entries(), before);
 }
 
 // A link to books not made yet: the write check asks about the folder where
@@ -1252,12 +1294,19 @@ void FoundationTest::databaseThatCannotBeWrittenIsNamedAtStart()
     QCOMPARE(dialogs.boxes[0].kind, MessageKind::Error);
     QCOMPARE(dialogs.boxes[0].text, message + QStringLiteral("\r\n") + dir.filePath(named)
                                         + QStringLiteral("\r\nПричина: нет прав на запись."));
+    // Logged only by a start that holds the lock: one that cannot make its
+    // lock file leaves the log to a copy that may run.
     const QStringList log = logTexts();
-    QCOMPARE(log.size(), 3);
-    QCOMPARE(log[0], QStringLiteral("LogFile: Create"));
-    QCOMPARE(log[1], QStringLiteral("Can't write ") + dir.filePath(named) + QStringLiteral(": ")
-                         + QString::fromLocal8Bit(std::strerror(EACCES)));
-    QCOMPARE(log[2], QStringLiteral("LogFile: Close"));
+    if (lock.isHeld()) {
+        QCOMPARE(log.size(), 3);
+        QCOMPARE(log[0], QStringLiteral("LogFile: Create"));
+        QCOMPARE(log[1], QStringLiteral("Can't write ") + dir.filePath(named) + QStringLiteral(": ")
+                             + QString::fromLocal8Bit(std::strerror(EACCES)));
+        QCOMPARE(log[2], QStringLiteral("LogFile: Close"));
+    } else {
+        QVERIFY(!QFileInfo::exists(LogFilePath));
+    }
+    QCOMPARE(lock.isHeld(), readOnly == QLatin1String("DB/trellun.sdb"));
     // The lock file aside, where the folder of the books could hold one.
     QStringList made{QStringLiteral("trellun.sdb")};
     if (lock.isHeld() && QFileInfo(lock.path()).absolutePath() == dir.filePath(QStringLiteral("DB")))
@@ -1277,8 +1326,8 @@ void FoundationTest::programThatCannotWriteItsDatabaseSaysSoBeforeItsWindow_data
 // it names that folder and the cause before its main window and waits at
 // the box to end, having made nothing. No lock file can be made beside the
 // books there, and that is no sign of a running copy: the start goes on to
-// the refusal, also where its own folder cannot be written (its log, made
-// beforehand, shows it).
+// the refusal, also where its own folder cannot be written. Holding no
+// lock, it leaves the log alone.
 void FoundationTest::programThatCannotWriteItsDatabaseSaysSoBeforeItsWindow()
 {
     QFETCH(bool, programFolderWritable);
@@ -1292,17 +1341,385 @@ void FoundationTest::programThatCannotWriteItsDatabaseSaysSoBeforeItsWindow()
     const FolderMode program(dir.path(), programFolderWritable ? 0755 : 0555);
     QProcess running;
     running.setChildProcessModifier(HoldChildToFileModes);
-    QString how;
-    QVERIFY2(waitsAtItsErrorBox(running, exe, log, &how), qPrintable(how));
-    const QStringList texts = logTexts(log);
-    QCOMPARE(texts.size(), 3);
-    QCOMPARE(texts[0], QStringLiteral("LogFile: Create"));
-    QVERIFY2(texts[1].startsWith(QStringLiteral("Can't write ") + dir.filePath(QStringLiteral("DB/")) + QStringLiteral(": ")),
-             qPrintable(texts[1]));
-    QCOMPARE(texts[2], QStringLiteral("LogFile: Close"));
+    const QString how = waitForErrorBoxOnScreen(running, exe);
+    if (how.startsWith(QLatin1String("skip: ")))
+        QSKIP(qPrintable(how));
+    QVERIFY2(how.isEmpty(), qPrintable(how));
+    QCOMPARE(fileContents(log), QByteArray()); // no lock, so the log is not touched
     QCOMPARE(QDir(dir.filePath(QStringLiteral("DB"))).entryList(QDir::Files | QDir::System | QDir::Hidden), QStringList{});
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::System | QDir::Hidden),
              (QStringList{QStringLiteral("trellun"), QStringLiteral("trellun.log")}));
+}
+
+void FoundationTest::refusedStartLeavesTheRunningCopysLogAlone_data()
+{
+    QTest::addColumn<bool>("books"); // the running copy has made its books
+    QTest::addColumn<QString>("told"); // the refused start's box; %1 the books, %2 the database folder
+    QTest::newRow("no books yet") << false << QStringLiteral("Не удаётся записать в папку базы данных / %2 / Причина: нет прав на запись.");
+    QTest::newRow("books made") << true << QStringLiteral("Программа уже запущена с этой базой данных: / %1 / Перейдите в её окно (она может быть запущена и из другой папки).");
+}
+
+// A copy runs and has logged; its lock file is removed and the database
+// folder made read-only, so a second start can make no lock file. That start
+// is refused in its box alone: the running copy's log is as it was, byte for
+// byte, and no lock file is made. A copy that holds its books is named as
+// running, though its lock file is gone.
+void FoundationTest::refusedStartLeavesTheRunningCopysLogAlone()
+{
+    QFETCH(bool, books);
+    QFETCH(QString, told);
+    const VarsGuard vars;
+    QTemporaryDir tmp;
+    const QDir dir(QFileInfo(tmp.path()).canonicalFilePath());
+    const QString exe = dir.filePath(QStringLiteral("trellun"));
+    DialogRecorder dialogs;
+    ProgramLock lock;
+    QVERIFY(PrepareStart(exe, lock));
+    std::unique_ptr<TMainDataModule> module;
+    if (books) {
+        module = std::make_unique<TMainDataModule>();
+        module->connection();
+    }
+    WriteLog(QStringLiteral("Test: the running copy works"));
+    const QByteArray log = fileContents(LogFilePath);
+    QVERIFY(QFile::remove(lock.path()));
+    {
+        const FolderMode readOnly(DBDirectory, 0555);
+        StartProcess second(exe);
+        QVERIFY(second.started());
+        second.go();
+        QCOMPARE(second.outcome(), QString(told).replace(QStringLiteral("%1"), DBFileTarget).replace(QStringLiteral("%2"), DBDirectory));
+    }
+    QCOMPARE(fileContents(LogFilePath), log);
+    QVERIFY(!QFileInfo::exists(lock.path()));
+    module.reset();
+    CloseLogFile(false);
+    QVERIFY(dialogs.boxes.isEmpty());
+}
+
+void FoundationTest::lockFileThatCannotBeOpenedIsNamed_data()
+{
+    QTest::addColumn<bool>("otherAccount"); // the lock file is nobody's, mode 0600; else this account's, mode 0
+    QTest::addColumn<bool>("running");      // a copy runs with the books
+    QTest::newRow("no right to open it") << false << false;
+    QTest::newRow("no right to open it, a copy running") << false << true;
+    QTest::newRow("another account's") << true << false;
+    QTest::newRow("another account's, a copy running") << true << true;
+}
+
+// A lock file this start may not open: a copy that holds it is named as
+// running whatever the file's owner; with none, the file and its owner (or
+// the missing right) are named, not the folder, which can be written. The
+// start is refused in its box alone, and goes no further.
+void FoundationTest::lockFileThatCannotBeOpenedIsNamed()
+{
+    QFETCH(bool, otherAccount);
+    QFETCH(bool, running);
+    const VarsGuard vars;
+    QTemporaryDir tmp;
+    const QDir dir(QFileInfo(tmp.path()).canonicalFilePath());
+    const QString exe = dir.filePath(QStringLiteral("trellun"));
+    QVERIFY(dir.mkdir(QStringLiteral("DB")));
+    const QString books = booksOf(dir.path());
+    const QString lockFile = books + QStringLiteral(".lock");
+    std::unique_ptr<StartProcess> copy;
+    if (running) {
+        copy = std::make_unique<StartProcess>(exe);
+        QVERIFY(copy->started());
+        copy->go();
+        QCOMPARE(copy->outcome(), QStringLiteral("running"));
+    } else {
+        touchFile(lockFile);
+    }
+    if (otherAccount) {
+        QVERIFY(::chmod(QFile::encodeName(lockFile).constData(), 0600) == 0);
+        if (!giveToNobody(lockFile))
+            QSKIP("only root can give a file to another account; the suite's run as root covers this row");
+    } else {
+        QVERIFY(::chmod(QFile::encodeName(lockFile).constData(), 0) == 0);
+    }
+    const QByteArray log = fileContents(dir.filePath(QStringLiteral("trellun.log")));
+    const FileModesApply modes;
+    DialogRecorder dialogs;
+    ProgramLock lock;
+    QVERIFY(!PrepareStart(exe, lock));
+    QVERIFY(!lock.isHeld());
+    const QString cause = otherAccount ? QStringLiteral("файл принадлежит другой учётной записи (nobody)") : QStringLiteral("нет прав на чтение");
+    QCOMPARE(dialogs.texts(), QStringList{running ? RunningCopyText(books)
+                                                  : QStringLiteral("Не удаётся открыть файл блокировки\r\n") + lockFile
+                                                        + QStringLiteral("\r\nПричина: ") + cause + QLatin1Char('.')});
+    QCOMPARE(fileContents(dir.filePath(QStringLiteral("trellun.log"))), log);
+    QCOMPARE(QDir(dir.filePath(QStringLiteral("DB"))).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{QStringLiteral("trellun.sdb.lock")});
+}
+
+void FoundationTest::linkInPlaceOfTheLockFileIsRefused_data()
+{
+    QTest::addColumn<bool>("targetExists");
+    QTest::newRow("a link to a missing file") << false;
+    QTest::newRow("a link to a file") << true;
+}
+
+// The lock file is never reached through a link: a link in its place
+// refuses the start, named in the box alone; the file it names is neither
+// made nor locked nor changed.
+void FoundationTest::linkInPlaceOfTheLockFileIsRefused()
+{
+    QFETCH(bool, targetExists);
+    const VarsGuard vars;
+    QTemporaryDir tmp, elsewhere;
+    const QDir dir(QFileInfo(tmp.path()).canonicalFilePath());
+    QVERIFY(dir.mkdir(QStringLiteral("DB")));
+    const QString lockFile = booksOf(dir.path()) + QStringLiteral(".lock");
+    const QString target = elsewhere.filePath(QStringLiteral("named.lock"));
+    if (targetExists)
+        touchFile(target);
+    QVERIFY(QFile::link(target, lockFile));
+    const QStringList before = entriesUnder(dir.path());
+    DialogRecorder dialogs;
+    ProgramLock lock;
+    QVERIFY(!PrepareStart(dir.filePath(QStringLiteral("trellun")), lock));
+    QVERIFY(!lock.isHeld());
+    QCOMPARE(dialogs.texts(), QStringList{QStringLiteral("На месте файла блокировки ссылка:\r\n") + lockFile
+                                          + QStringLiteral("\r\nПрограмма не открывает файл блокировки через ссылку.\r\n"
+                                                           "Удалите ссылку и запустите программу снова.")});
+    QCOMPARE(entriesUnder(dir.path()), before);
+    QCOMPARE(QFileInfo::exists(target), targetExists);
+    if (targetExists)
+        QCOMPARE(LockNowOn(target), 0); // nothing holds the file the link names
+}
+
+void FoundationTest::journalLinkBesideTheBooksIsRefused_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::newRow("rollback journal") << "-journal";
+    QTest::newRow("write-ahead log") << "-wal";
+    QTest::newRow("shared memory") << "-shm";
+}
+
+// A journal beside the books that is a link refuses the start, by name,
+// before the engine opens the books: it would write through it. The file
+// the link names stays as it was.
+void FoundationTest::journalLinkBesideTheBooksIsRefused()
+{
+    QFETCH(QString, suffix);
+    const VarsGuard vars;
+    QTemporaryDir tmp, elsewhere;
+    const QDir dir(QFileInfo(tmp.path()).canonicalFilePath());
+    QVERIFY(dir.mkdir(QStringLiteral("DB")));
+    const QString books = booksOf(dir.path());
+    {
+        Database db;
+        db.open(books);
+        CreateSchema(db);
+    }
+    const QString target = elsewhere.filePath(QStringLiteral("private"));
+    {
+        QFile f(target);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("private\n");
+    }
+    QVERIFY(::chmod(QFile::encodeName(target).constData(), 0600) == 0);
+    const QString journal = books + suffix;
+    QVERIFY(QFile::link(target, journal));
+    DialogRecorder dialogs;
+    ProgramLock lock;
+    QVERIFY(!PrepareStart(dir.filePath(QStringLiteral("trellun")), lock));
+    CloseLogFile(false);
+    QCOMPARE(dialogs.texts(), QStringList{QStringLiteral("Рядом с файлом базы данных на месте журнала ссылка:\r\n") + journal
+                                          + QStringLiteral("\r\nПрограмма не пишет журнал через ссылку.\r\n"
+                                                           "Удалите ссылку и запустите программу снова.")});
+    QVERIFY(logTexts().contains(QStringLiteral("Database journal is a link: ") + journal));
+    QCOMPARE(fileContents(target), QByteArray("private\n"));
+    QCOMPARE(fileMode(target), 0600);
+}
+
+void FoundationTest::rootStartRefusesAnotherAccountsBooks_data()
+{
+    QTest::addColumn<QString>("make");
+    QTest::addColumn<QString>("what");  // the box's name of the file or folder; empty: the start goes on
+    QTest::addColumn<QString>("named"); // relative to the program folder, or "disk/…"
+    QTest::addColumn<QString>("cause");
+    const QString file = QStringLiteral("файл принадлежит другой учётной записи (nobody)");
+    const QString folder = QStringLiteral("папка принадлежит другой учётной записи (nobody)");
+    const QString writable = QStringLiteral("в неё могут записывать другие учётные записи");
+    QTest::newRow("books of another account") << "books nobody" << "Файл базы данных" << "disk/trellun.sdb" << file;
+    QTest::newRow("books others may write") << "books 0666" << "Файл базы данных" << "disk/trellun.sdb"
+                                            << QStringLiteral("в него могут записывать другие учётные записи");
+    QTest::newRow("their folder of another account") << "disk nobody" << "Папка файла базы данных" << "disk" << folder;
+    QTest::newRow("their folder writable by the group") << "disk 0775" << "Папка файла базы данных" << "disk" << writable;
+    QTest::newRow("their folder writable by all") << "disk 1777" << "Папка файла базы данных" << "disk" << writable;
+    QTest::newRow("settings of another account") << "settings nobody" << "Файл настроек" << "trellun.ini" << file;
+    QTest::newRow("program folder of another account") << "program nobody" << "Папка программы" << "" << folder;
+    QTest::newRow("database folder of another account") << "DB nobody" << "Папка базы данных" << "DB/" << folder;
+    QTest::newRow("database folder a link to another account's folder") << "DB link" << "Папка базы данных" << "DB/" << folder;
+    QTest::newRow("a link of another account to root's books") << "link nobody" << "" << "" << "";
+}
+
+// A start as root on books, settings or a folder holding them that another
+// account owns or may write is refused before anything is made or written:
+// the box names the file or folder and its owner (a link's target counts,
+// not the link), and there is no log, lock file, database folder or
+// settings file afterwards.
+void FoundationTest::rootStartRefusesAnotherAccountsBooks()
+{
+    QFETCH(QString, make);
+    QFETCH(QString, what);
+    QFETCH(QString, named);
+    QFETCH(QString, cause);
+    if (::geteuid() != 0)
+        QSKIP("only a start as root is refused so; the suite's run as root covers it");
+    const VarsGuard vars;
+    QTemporaryDir tmp, other;
+    const QDir dir(QFileInfo(tmp.path()).canonicalFilePath());
+    QVERIFY(dir.mkdir(QStringLiteral("disk")));
+    const QString disk = dir.filePath(QStringLiteral("disk"));
+    const QString books = dir.filePath(QStringLiteral("disk/trellun.sdb"));
+    {
+        Database db;
+        db.open(books);
+        CreateSchema(db);
+    }
+    QVERIFY(::chmod(QFile::encodeName(books).constData(), 0600) == 0);
+    const QString program = dir.filePath(QStringLiteral("program"));
+    QVERIFY(dir.mkdir(QStringLiteral("program")));
+    const QString db = program + QStringLiteral("/DB");
+    if (make == QLatin1String("DB link")) {
+        const QString theirs = QFileInfo(other.path()).canonicalFilePath();
+        QVERIFY(QFile::link(theirs, db));
+        QVERIFY(giveToNobody(theirs));
+    } else {
+        QVERIFY(QDir().mkdir(db));
+        QVERIFY(QFile::link(books, db + QStringLiteral("/trellun.sdb")));
+    }
+    const QString ini = program + QStringLiteral("/trellun.ini");
+    if (make == QLatin1String("settings nobody")) {
+        touchFile(ini);
+        QVERIFY(giveToNobody(ini));
+    } else if (make == QLatin1String("books nobody")) {
+        QVERIFY(giveToNobody(books));
+    } else if (make == QLatin1String("books 0666")) {
+        QVERIFY(::chmod(QFile::encodeName(books).constData(), 0666) == 0);
+    } else if (make == QLatin1String("disk nobody")) {
+        QVERIFY(giveToNobody(disk));
+    } else if (make.startsWith(QLatin1String("disk 0"))) {
+        QVERIFY(::chmod(QFile::encodeName(disk).constData(), mode_t(make.mid(5).toInt(nullptr, 8))) == 0);
+    } else if (make == QLatin1String("program nobody")) {
+        QVERIFY(giveToNobody(program));
+    } else if (make == QLatin1String("DB nobody")) {
+        QVERIFY(giveToNobody(db));
+    } else if (make == QLatin1String("link nobody")) {
+        QVERIFY(giveToNobody(db + QStringLiteral("/trellun.sdb")));
+    }
+    if (make == QLatin1String("disk 1777"))
+        QVERIFY(::chmod(QFile::encodeName(disk).constData(), 01777) == 0);
+    const QStringList before = entriesUnder(dir.path());
+    DialogRecorder dialogs;
+    ProgramLock lock;
+    const bool started = PrepareStart(program + QStringLiteral("/trellun"), lock);
+    CloseLogFile(false);
+    if (what.isEmpty()) {
+        QVERIFY(started);
+        QVERIFY(dialogs.boxes.isEmpty());
+        return;
+    }
+    QVERIFY(!started);
+    QVERIFY(!lock.isHeld());
+    const QString path = named.startsWith(QLatin1String("disk")) ? dir.filePath(named) : program + QLatin1Char('/') + named;
+    const QString advice = cause.startsWith(QStringLiteral("в н")) ? QStringLiteral("Запретите им запись (chmod go-w) и запустите программу снова.")
+                                                                   : QStringLiteral("Запустите программу из этой учётной записи, не от имени root.");
+    QCOMPARE(dialogs.texts(), QStringList{QStringLiteral("Программа запущена от имени root и не работает с файлами других учётных записей.\r\n") + what
+                                          + QStringLiteral(":\r\n") + path + QStringLiteral("\r\nПричина: ") + cause + QStringLiteral(".\r\n") + advice});
+    QCOMPARE(entriesUnder(dir.path()), before);
+}
+
+// A declined start removes its lock file between the opening and the lock
+// of another start's: that start must not run on the file no longer under
+// the name, which a third start would not see. Made certain by the hook
+// between the opening and the lock.
+void FoundationTest::lockFileReplacedBeforeItsLockIsNotHeld()
+{
+    QTemporaryDir dir;
+    const QString books = dir.filePath(QStringLiteral("trellun.sdb"));
+    auto declined = std::make_unique<ProgramLock>();
+    QCOMPARE(declined->take(books), ProgramLock::Outcome::Taken);
+    int opened = 0;
+    SetLockFileOpenedHook([&](const QString &) {
+        if (++opened == 1) {
+            RemoveLockFileOfDeclinedStart(); // the declined start made it, and ends
+            declined.reset();
+        }
+    });
+    ProgramLock next;
+    const ProgramLock::Outcome outcome = next.take(books);
+    SetLockFileOpenedHook({});
+    QCOMPARE(outcome, ProgramLock::Outcome::Taken);
+    ProgramLock third;
+    QCOMPARE(third.take(books), ProgramLock::Outcome::HeldByRunningCopy);
+    QVERIFY(opened >= 2); // the file under the name was opened again
+}
+
+// New books made by a running copy are locked at once: a start through a
+// second name given to them (a hard link) in another folder is refused.
+void FoundationTest::newBooksAreLockedBeforeASecondNameReachesThem()
+{
+    const VarsGuard vars;
+    QTemporaryDir tmp;
+    const QDir dir(QFileInfo(tmp.path()).canonicalFilePath());
+    QVERIFY(dir.mkpath(QStringLiteral("C/DB")) && dir.mkdir(QStringLiteral("A")));
+    DialogRecorder dialogs;
+    ProgramLock lock;
+    QVERIFY(PrepareStart(dir.filePath(QStringLiteral("A/trellun")), lock));
+    QVERIFY(!QFileInfo::exists(DBFileTarget));
+    TMainDataModule module;
+    module.connection();
+    QCOMPARE(::link(QFile::encodeName(DBFileTarget).constData(), QFile::encodeName(dir.filePath(QStringLiteral("C/DB/trellun.sdb"))).constData()), 0);
+    StartProcess second(dir.filePath(QStringLiteral("C/trellun")));
+    QVERIFY(second.started());
+    second.go();
+    QCOMPARE(second.outcome(), alreadyRunning(dir.filePath(QStringLiteral("C"))));
+    CloseLogFile(false);
+    QVERIFY(dialogs.boxes.isEmpty());
+}
+
+// The new file of a password change that cannot be locked (another process
+// holds it) is not used: the log says so, the change is undone, and the
+// books keep their old password and stay locked.
+void FoundationTest::lockThatCannotBeRetakenUndoesThePasswordChange()
+{
+    const VarsGuard vars;
+    QTemporaryDir tmp;
+    const QDir dir(QFileInfo(tmp.path()).canonicalFilePath());
+    DialogRecorder dialogs;
+    ProgramLock lock;
+    QVERIFY(PrepareStart(dir.filePath(QStringLiteral("trellun")), lock));
+    int holder = -1;
+    {
+        TMainDataModule module;
+        module.connection().exec(QStringLiteral("INSERT INTO tbl_catalog_methods VALUES (1, '2026-01-01', 0, NULL, NULL, 'x', '', 0)"));
+        SetPasswordChangeFault([&](const char *step) {
+            if (qstrcmp(step, "verified") != 0)
+                return;
+            // Another process takes the new file before it is renamed into place.
+            for (const QString &name : QDir(DBDirectory).entryList({QStringLiteral(".trellun-*.tmp")}, QDir::Files | QDir::Hidden)) {
+                holder = ::open(QFile::encodeName(DBDirectory + name).constData(), O_RDONLY | O_CLOEXEC);
+                QCOMPARE(::flock(holder, LOCK_EX | LOCK_NB), 0);
+            }
+        });
+        QVERIFY_THROWS_EXCEPTION(DbError, module.changeDatabasePassword(QStringLiteral("books_pass_1")));
+        SetPasswordChangeFault({});
+        QVERIFY(holder >= 0);
+        QVERIFY(logTexts().contains(QStringLiteral("Database file cannot be locked: ") + DBFileTarget + QStringLiteral(": another process holds it")));
+        QCOMPARE(module.connectionPassword(), QString());
+        Statement q = module.connection().prepare(QStringLiteral("SELECT COUNT(*) FROM tbl_catalog_methods"));
+        QVERIFY(q.step());
+        QCOMPARE(q.value(0).toInt(), 1);
+    }
+    ::close(holder);
+    StartProcess second(dir.filePath(QStringLiteral("trellun")));
+    QVERIFY(second.started());
+    second.go();
+    QCOMPARE(second.outcome(), alreadyRunning(dir.path()));
+    CloseLogFile(false);
 }
 
 void FoundationTest::scrambleFixedVector()

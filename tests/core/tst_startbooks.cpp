@@ -388,8 +388,8 @@ void StartBooksTest::firstStartAsksNothing()
     QVERIFY(!DatabaseExisted);
 }
 
-// A start that is declined leaves no database folder where it made one (nor
-// the lock file the start made in it), and keeps one that was there.
+// A start that is declined leaves no database folder where it made one, and
+// no lock file it made; a folder or a lock file that was there stays.
 void StartBooksTest::declinedStartLeavesNoDatabaseFolder()
 {
     ProgramFolder program;
@@ -407,12 +407,22 @@ void StartBooksTest::declinedStartLeavesNoDatabaseFolder()
     QVERIFY_THROWS_EXCEPTION(ProgramEnded, OpenDatabaseOrEnd());
     QVERIFY(!QFileInfo::exists(DBDirectory));
 
-    QVERIFY(QDir().mkdir(DBDirectory));
-    QVERIFY(InitializeVars(program.path(QStringLiteral("trellun"))));
-    QVERIFY(!DBDirectoryMadeAtStart);
-    ReadOptions();
-    QVERIFY_THROWS_EXCEPTION(ProgramEnded, OpenDatabaseOrEnd());
-    QVERIFY(QFileInfo(DBDirectory).isDir());
+    // A database folder that was there stays, without the lock file this
+    // start made in it; a lock file that was there before stays too.
+    for (const bool lockFileBefore : {false, true}) {
+        QVERIFY(QDir().mkpath(DBDirectory));
+        if (lockFileBefore)
+            writeText(DBDirectory + QStringLiteral("trellun.sdb.lock"), "");
+        const QStringList before = QDir(DBDirectory).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        ProgramLock again;
+        QVERIFY(PrepareStart(program.path(QStringLiteral("trellun")), again));
+        QVERIFY(again.isHeld());
+        QVERIFY(!DBDirectoryMadeAtStart);
+        ReadOptions();
+        QVERIFY_THROWS_EXCEPTION(ProgramEnded, OpenDatabaseOrEnd());
+        QVERIFY(QFileInfo(DBDirectory).isDir());
+        QCOMPARE(QDir(DBDirectory).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot), before);
+    }
 }
 
 // A backup from before the encryption, restored: the plain books open, the

@@ -85,11 +85,17 @@ QString FileUnreadableCause(const QString &path)
     if ((error == EACCES || error == EPERM) && st.st_uid != ::geteuid()) {
         // A file another account left (the program once started with sudo,
         // most often): its owner is what the user needs to know.
-        const struct passwd *owner = ::getpwuid(st.st_uid);
-        const QString name = owner ? QString::fromLocal8Bit(owner->pw_name) : QString::number(st.st_uid);
-        return QStringLiteral("файл принадлежит другой учётной записи (") + name + QLatin1Char(')');
+        return OwnedByAnotherAccountCause(st.st_uid);
     }
     return ErrorCause(error, FileUse::Read);
+}
+
+QString OwnedByAnotherAccountCause(unsigned uid, bool folder)
+{
+    const struct passwd *owner = ::getpwuid(uid_t(uid));
+    const QString name = owner ? QString::fromLocal8Bit(owner->pw_name) : QString::number(uid);
+    return (folder ? QStringLiteral("папка принадлежит") : QStringLiteral("файл принадлежит")) + QStringLiteral(" другой учётной записи (") + name
+           + QLatin1Char(')');
 }
 
 QString BrokenLinkCause(int error, const QString &missingFolder, const QString &pronoun)

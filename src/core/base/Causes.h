@@ -21,6 +21,10 @@ QString ErrorCause(int error, FileUse use = FileUse::Write);
 // when it is not there. Opens nothing.
 QString FileUnreadableCause(const QString &path);
 
+// The cause that names the account owning a file (uid): "файл принадлежит
+// другой учётной записи (<name>)", or "папка …" for a folder.
+QString OwnedByAnotherAccountCause(unsigned uid, bool folder = false);
+
 // Links that name no file or folder (FinalLinkTarget's error): the cause
 // line and what to do, each on a line of its own, to go under a message
 // ("\r\nПричина: …"). `missingFolder` is the folder the links lead into

@@ -146,6 +146,12 @@ QString CreateProgramTemporary(const QString &dir, QString *error, int *fd)
     int refused = EEXIST; // every name tried was taken
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QString path = folder + QLatin1Char('/') + RandomTemporaryName();
+        // The engine opens a journal beside it by name, following links: a
+        // name whose journal is already there (a link put in its place) is
+        // not taken.
+        struct stat journal;
+        if (::lstat(Native(path + kJournal).constData(), &journal) == 0)
+            continue;
         const int handle = ::open(Native(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kOwnerOnly);
         if (handle < 0) {
             if (errno == EEXIST)

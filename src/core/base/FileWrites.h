@@ -67,6 +67,7 @@ bool RemoveFile(const QString &path, QString *error = nullptr);
 // Takes the rights of group and others off an existing file; false, with
 // the reason in *error, when they stay.
 bool MakeOwnerOnly(const QString &path, QString *error = nullptr);
+
 // Makes a rename inside dir last through a power cut.
 void SyncDirectory(const QString &dir);
 

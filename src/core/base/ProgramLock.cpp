@@ -1,18 +1,24 @@
 #include "core/base/ProgramLock.h"
 
+#include "core/base/Log.h"
+
 #include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
 // The lock this process holds, for the data module to take again on a new
 // books file.
 ProgramLock *heldLock = nullptr;
+
+LockFileOpenedHook lockFileOpened;
 
 bool SameFile(const struct stat &a, const struct stat &b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
@@ -26,10 +32,75 @@ int LockNow(int fd)
     return rc == 0 ? 0 : errno;
 }
 
+// Opens the lock file, never through a link: the file is made only where
+// there is none (O_EXCL), and one that is there is opened only when it is no
+// link. A lock file this user may not write (left by another account) is
+// opened for reading: the lock needs the file open, not written. Not
+// inherited by the programs this one starts, which could outlive it.
+int OpenLockFile(const QByteArray &native, bool *made, int *error)
+{
+    constexpr int kFlags = O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW;
+    *made = false;
+    for (int tries = 0; tries < 100; ++tries) {
+        int fd = ::open(native.constData(), O_RDWR | kFlags);
+        if (fd >= 0)
+            return fd;
+        if (errno == ENOENT) {
+            fd = ::open(native.constData(), O_RDWR | O_CREAT | O_EXCL | kFlags, 0644);
+            if (fd >= 0) {
+                *made = true;
+                return fd;
+            }
+            if (errno == EEXIST)
+                continue; // made by another start this instant, or a dangling link
+            *error = errno;
+            return -1;
+        }
+        if (errno == ELOOP) {
+            *error = ELOOP;
+            return -1;
+        }
+        const int refused = errno;
+        fd = ::open(native.constData(), O_RDONLY | kFlags);
+        if (fd >= 0)
+            return fd;
+        *error = errno == ENOENT ? refused : errno;
+        if (errno != ENOENT)
+            return -1;
+    }
+    *error = EAGAIN;
+    return -1;
+}
+
 // Tries of a lock file that another start removed or replaced between its
 // opening and its lock, before the start gives up.
 constexpr int kLockFileTries = 100;
+
+// Whether the system lists a lock of any process on the file at path.
+bool ListedAsLocked(const QString &path)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return false;
+    QFile locks(QStringLiteral("/proc/locks"));
+    if (!locks.open(QIODevice::ReadOnly | QIODevice::Text))
+        return false;
+    // "1: FLOCK  ADVISORY  WRITE 4242 fe:00:1133969 0 EOF": the file as
+    // major:minor:inode, the device numbers in hexadecimal.
+    const QByteArray file = QByteArray::number(major(st.st_dev), 16).rightJustified(2, '0') + ':'
+                            + QByteArray::number(minor(st.st_dev), 16).rightJustified(2, '0') + ':' + QByteArray::number(quint64(st.st_ino));
+    for (const QByteArray &line : locks.readAll().split('\n'))
+        if (line.simplified().split(' ').contains(file))
+            return true;
+    return false;
+}
 } // namespace
+
+LockFileOpenedHook SetLockFileOpenedHook(LockFileOpenedHook hook)
+{
+    std::swap(hook, lockFileOpened);
+    return hook;
+}
 
 ProgramLock::~ProgramLock() { release(); }
 
@@ -41,9 +112,13 @@ void ProgramLock::release()
         ::close(m_booksFd);
     if (m_fd >= 0)
         ::close(m_fd);
+    for (int fd : m_unlockedFds)
+        ::close(fd);
+    m_unlockedFds.clear();
     m_booksFd = -1;
     m_fd = -1;
     m_error = 0;
+    m_madeLockFile = false;
     m_path.clear();
     m_books.clear();
 }
@@ -54,25 +129,23 @@ QString ProgramLock::lockFileOf(const QString &booksFile)
     return books.absolutePath() + QLatin1Char('/') + books.fileName() + QStringLiteral(".lock");
 }
 
+bool ProgramLock::lockedElsewhere(const QString &booksFile)
+{
+    return ListedAsLocked(lockFileOf(booksFile)) || ListedAsLocked(booksFile);
+}
+
 ProgramLock::Outcome ProgramLock::take(const QString &booksFile)
 {
     release();
     m_path = lockFileOf(booksFile);
     const QByteArray native = QFile::encodeName(m_path);
     for (int tries = 0; tries < kLockFileTries; ++tries) {
-        // A lock file this user may not write (left by another account) is
-        // locked all the same: the lock needs the file open, not written. Not
-        // inherited by the programs this one starts, which could outlive it.
-        int fd = ::open(native.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
-        if (fd < 0) {
-            const int refused = errno;
-            fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-            if (fd < 0) {
-                // No file and none can be made: the folder's refusal is the cause.
-                m_error = errno == ENOENT ? refused : errno;
-                return Outcome::NoPlace;
-            }
-        }
+        bool made = false;
+        const int fd = OpenLockFile(native, &made, &m_error);
+        if (fd < 0)
+            return m_error == ELOOP ? Outcome::LinkInPlace : Outcome::NoPlace;
+        if (lockFileOpened)
+            lockFileOpened(m_path);
         if (const int error = LockNow(fd)) {
             ::close(fd);
             if (error == EWOULDBLOCK)
@@ -84,8 +157,9 @@ ProgramLock::Outcome ProgramLock::take(const QString &booksFile)
         // was declined removes its lock file, and a copy that opened it just
         // before would otherwise hold a lock nobody else looks at.
         struct stat locked, named;
-        if (::fstat(fd, &locked) == 0 && ::stat(native.constData(), &named) == 0 && SameFile(locked, named)) {
+        if (::fstat(fd, &locked) == 0 && ::lstat(native.constData(), &named) == 0 && SameFile(locked, named)) {
             m_fd = fd;
+            m_madeLockFile = made;
             break;
         }
         ::close(fd);
@@ -94,8 +168,10 @@ ProgramLock::Outcome ProgramLock::take(const QString &booksFile)
         m_error = EAGAIN;
         return Outcome::NoPlace;
     }
+    m_error = 0;
     m_books = booksFile;
-    if (!lockBooksFile()) {
+    // Books that cannot be opened are named by the connection's own check.
+    if (lockBooksFile() == EWOULDBLOCK) {
         release();
         m_path = lockFileOf(booksFile);
         return Outcome::HeldByRunningCopy;
@@ -104,46 +180,55 @@ ProgramLock::Outcome ProgramLock::take(const QString &booksFile)
     return Outcome::Taken;
 }
 
-bool ProgramLock::lockBooksFile()
+int ProgramLock::lockBooksFile()
 {
     const QByteArray native = QFile::encodeName(m_books);
     struct stat now;
     // No books yet: they are locked once the program has made them.
     if (::stat(native.constData(), &now) != 0 || !S_ISREG(now.st_mode))
-        return true;
+        return 0;
     if (m_booksFd >= 0) {
         struct stat held;
         // Still the file locked. A second descriptor on it must not be opened
         // and closed: closing any descriptor of a file ends the locks the
         // database engine holds on it in this process.
         if (::fstat(m_booksFd, &held) == 0 && SameFile(held, now))
-            return true;
+            return 0;
     }
     const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
-        return true; // a file that cannot be read: the opening says so
-    const int error = LockNow(fd);
-    if (error == EWOULDBLOCK && m_booksFd < 0 && heldLock != this) {
-        // Only while the lock is being taken, before the engine opens the
-        // file, so closing ends no lock of its.
-        ::close(fd);
-        return false;
+        return errno;
+    if (const int error = LockNow(fd)) {
+        // While the lock is first taken the engine has not opened the file,
+        // so closing ends no lock of its; later it may have, and the
+        // descriptor stays open until the process ends.
+        if (heldLock == this)
+            m_unlockedFds.push_back(fd);
+        else
+            ::close(fd);
+        return error;
     }
-    // Kept open even unlocked, as the engine may have it open already.
+    // The file that was replaced, which the engine has closed.
     if (m_booksFd >= 0)
-        ::close(m_booksFd); // the file that was replaced
+        ::close(m_booksFd);
     m_booksFd = fd;
-    return true;
+    return 0;
 }
 
-void RetakeBooksFileLock()
+bool RetakeBooksFileLock()
 {
-    if (heldLock)
-        heldLock->lockBooksFile();
+    if (!heldLock)
+        return true;
+    const int error = heldLock->lockBooksFile();
+    if (error == 0)
+        return true;
+    WriteLog(QStringLiteral("Database file cannot be locked: ") + heldLock->m_books + QStringLiteral(": ")
+             + (error == EWOULDBLOCK ? QStringLiteral("another process holds it") : QString::fromLocal8Bit(std::strerror(error))));
+    return false;
 }
 
 void RemoveLockFileOfDeclinedStart()
 {
-    if (heldLock)
+    if (heldLock && heldLock->m_madeLockFile)
         ::unlink(QFile::encodeName(heldLock->m_path).constData());
 }

@@ -107,7 +107,7 @@ QString DatabaseFolderMissingCause()
 }
 } // namespace
 
-bool InitializeVars(const QString &executablePath, const std::function<bool()> &beforeLog)
+bool InitializeVars(const QString &executablePath, const StartChecks &checks)
 {
     ResetVarsToDefaults();
     ComputePaths(executablePath);
@@ -115,22 +115,28 @@ bool InitializeVars(const QString &executablePath, const std::function<bool()> &
     DBFilePath.clear(); // known only once the directory exists
     DBFileTarget.clear();
     DBFileTargetError = 0;
-    // The folder is made before the log is opened, so that where the books
-    // are is known before a copy that runs with them is looked for. Another
-    // start making it at the same instant is no failure.
-    DBDirectoryMadeAtStart = !QFileInfo(DBDirectory).isDir() && QDir().mkdir(DBDirectory);
-    const bool folderReady = QFileInfo(DBDirectory).isDir();
-    if (folderReady) {
+    DBDirectoryMadeAtStart = false;
+    if (QFileInfo(DBDirectory).isDir()) {
         DBFilePath = dbFile;
         LocateBooks();
     }
-    if (beforeLog && !beforeLog())
+    if (checks.beforeWrite && !checks.beforeWrite())
+        return false;
+    // The folder is made before the log is opened, so that where the books
+    // are is known before a copy that runs with them is looked for. Another
+    // start making it at the same instant is no failure. A start that cannot
+    // make it holds no lock, and leaves the log to a copy that may run.
+    DBDirectoryMadeAtStart = !QFileInfo(DBDirectory).isDir() && QDir().mkdir(DBDirectory);
+    if (!QFileInfo(DBDirectory).isDir()) {
+        ShowMessageDialog(nullptr, MessageKind::Error,
+                          QStringLiteral("Не удаётся создать директорию\r\n") + DBDirectory + QLatin1Char('!') + DatabaseFolderMissingCause());
+        return false;
+    }
+    DBFilePath = dbFile;
+    LocateBooks();
+    if (checks.beforeLog && !checks.beforeLog())
         return false;
     OpenLogFile();
-    if (!folderReady)
-        return RefuseStart(QStringLiteral("Can't create ") + DBDirectory,
-                           QStringLiteral("Не удаётся создать директорию\r\n") + DBDirectory + QLatin1Char('!')
-                               + DatabaseFolderMissingCause());
     // Written over, an unreadable settings file would lose the stored passwords.
     if (!SettingsFileReadable(IniFilePath))
         return RefuseStart(QStringLiteral("Can't read ") + IniFilePath,

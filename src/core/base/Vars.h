@@ -63,15 +63,25 @@ extern bool DBDirectoryMadeAtStart;
 // The database folder's name inside the program folder.
 inline const QString kDBFolderName = QStringLiteral("DB");
 
+// The checks a start makes at their moments of InitializeVars; each returns
+// false to end the start, having told the user (with a box alone: nothing
+// of the program's is written before the log is opened).
+struct StartChecks {
+    // With the paths known, and the books when the database folder is
+    // there, before anything is made or written.
+    std::function<bool()> beforeWrite;
+    // With the database folder made and the books located, before the log
+    // is opened (and emptied).
+    std::function<bool()> beforeLog;
+};
+
 // Sets the defaults, derives the paths from the executable, makes sure the
 // database directory exists and works out DBFileTarget, opens the log, and
 // checks that the settings file, if there is one, can be read. Returns false
-// when the directory cannot be created or the settings file cannot be read;
-// the error has then been logged and shown, and the caller must end the
-// program. `beforeLog`, when given, runs just before the log is opened (and
-// emptied), with the paths known; when it returns false, so does this, with
-// the log untouched.
-bool InitializeVars(const QString &executablePath, const std::function<bool()> &beforeLog = {});
+// when the directory cannot be created (told in a box alone, the log not
+// opened) or the settings file cannot be read (logged and shown), or a check
+// refuses; the caller must end the program then.
+bool InitializeVars(const QString &executablePath, const StartChecks &checks = {});
 void FinalizeVars();
 
 // Resets the state to the initial values (no paths, no log); used by tests.

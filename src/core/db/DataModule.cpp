@@ -502,10 +502,16 @@ void TMainDataModule::beforeConnect(const ProgressCallback &checkProgress)
         const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kOwnerOnly);
         if (fd >= 0)
             ::close(fd);
+        // Locked before the engine opens it, as the books found at start
+        // were: another name given to the new file meanwhile (a hard link)
+        // must not let a second copy run on it.
+        if (!RetakeBooksFileLock()) {
+            if (ProgramLock::lockedElsewhere(path))
+                throw DbOpenError(DbOpenError::Kind::Busy, QStringLiteral("another process holds the new database file"));
+            throw DbOpenError(DbOpenError::Kind::CannotOpen, QStringLiteral("the new database file cannot be locked"));
+        }
     }
     m_db.open(path, m_password, Database::OpenMode::ReadWriteCreate);
-    if (!DatabaseExisted)
-        RetakeBooksFileLock();
     if (DatabaseExisted) {
         if (!CheckDatabaseAtStart(m_db, checkProgress))
             throw DbOpenError(DbOpenError::Kind::Damaged, QStringLiteral("the integrity check failed"));
@@ -602,7 +608,10 @@ void TMainDataModule::changeDatabasePassword(const QString &newPassword)
         ReplaceFile(copy, file);
         copy.clear();
         replaced = true;
-        RetakeBooksFileLock();
+        // The new file is not written to unless it is locked as the old one
+        // was: the change is undone instead.
+        if (!RetakeBooksFileLock())
+            throw DbError(QStringLiteral("the new database file cannot be locked"));
         PasswordChangeStep("renamed");
         reopen(newPassword);
         PasswordChangeStep("reopened");
@@ -616,7 +625,7 @@ void TMainDataModule::changeDatabasePassword(const QString &newPassword)
             std::rename(QFile::encodeName(kept).constData(), QFile::encodeName(file).constData());
             ForgetProgramTemporary(kept);
             SyncDirectory(QFileInfo(file).absolutePath());
-            RetakeBooksFileLock();
+            RetakeBooksFileLock(); // the old file, still held: logged when it is not
         } else if (!kept.isEmpty()) {
             RemoveFile(kept);
         }
