@@ -89,11 +89,13 @@ public:
         return run({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text});
     }
 
-    // A click of the left button at a point of the screen.
+    // A click of the left button at a point of the screen. The server takes
+    // the move before the click; xdotool's --sync is not asked, since it
+    // waits for a move, which never comes when the pointer is there already.
     static bool click(const QPoint &global)
     {
-        return run({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(global.x()), QString::number(global.y()),
-                    QStringLiteral("click"), QStringLiteral("1")});
+        return run({QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y()), QStringLiteral("click"),
+                    QStringLiteral("1")});
     }
 
 private:
