@@ -5,6 +5,7 @@
 #include "core/base/Vars.h"
 #include "core/db/Database.h"
 #include "core/db/WriteRefusal.h"
+#include "core/widgets/KeypadShortcut.h"
 #include "app/MainForm.h"
 
 #include <QIcon>
@@ -26,6 +27,7 @@ Application::Application(int &argc, char **argv) : QApplication(argc, argv)
                                                            QStandardPaths::LocateDirectory));
     QIcon::setThemeName(QString::fromLatin1(kIconTheme));
     setStyle(new ProgramStyle);
+    InstallKeypadCharacterGuard(this);
 }
 
 QPixmap ProgramStyle::generatedIconPixmap(QIcon::Mode mode, const QPixmap &pixmap, const QStyleOption *option) const

@@ -1,6 +1,7 @@
 #pragma once
 // The application object: Russian for the user (Qt's own dialogs and
-// buttons, dates and numbers, pictures from one icon theme), and no
+// buttons, dates and numbers, pictures from one icon theme), Ctrl or Alt
+// with a keypad key typing nothing (InstallKeypadCharacterGuard), and no
 // exception crosses the event loop. One that reaches it is logged, reported
 // as "Приложение будет закрыто!" (with the cause under it when it is a write
 // the database refused) and ends the program at once.

@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QPoint>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
@@ -78,12 +79,33 @@ public:
     // true when xdotool ran them.
     static bool keys(const QStringList &names)
     {
-        QProcess xdotool;
-        xdotool.start(QStringLiteral("xdotool"), QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("20")} + names);
-        return xdotool.waitForFinished(30000) && xdotool.exitStatus() == QProcess::NormalExit && xdotool.exitCode() == 0;
+        return run(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("20")} + names);
+    }
+
+    // Types an ASCII text into the focused window, key by key; true when
+    // xdotool ran them.
+    static bool type(const QString &text)
+    {
+        return run({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text});
+    }
+
+    // A click of the left button at a point of the screen. The server takes
+    // the move before the click; xdotool's --sync is not asked, since it
+    // waits for a move, which never comes when the pointer is there already.
+    static bool click(const QPoint &global)
+    {
+        return run({QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y()), QStringLiteral("click"),
+                    QStringLiteral("1")});
     }
 
 private:
+    static bool run(const QStringList &arguments)
+    {
+        QProcess xdotool;
+        xdotool.start(QStringLiteral("xdotool"), arguments);
+        return xdotool.waitForFinished(30000) && xdotool.exitStatus() == QProcess::NormalExit && xdotool.exitCode() == 0;
+    }
+
     // Starts a child that ends with this process; `fd3` becomes its descriptor 3.
     static pid_t spawn(const std::vector<const char *> &argv, int fd3)
     {

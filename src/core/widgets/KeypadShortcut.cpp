@@ -43,6 +43,29 @@ private:
     Qt::Key m_key;
     QPointer<QWidget> m_scope;
 };
+
+class KeypadCharacterGuard : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // At the widget it is meant for: the window the key reaches first
+        // hands it on to that widget, where the keypad shortcuts take it.
+        if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const Qt::KeyboardModifiers modifiers = key->modifiers();
+        const QString text = key->text();
+        if (!(modifiers & Qt::KeypadModifier) || !(modifiers & (Qt::ControlModifier | Qt::AltModifier)) || text.isEmpty()
+            || !text.at(0).isPrint())
+            return false;
+        event->accept();
+        return true;
+    }
+};
 } // namespace
 
 void SetKeypadShortcut(QAction *action, Qt::Key key, QWidget *scope)
@@ -50,4 +73,9 @@ void SetKeypadShortcut(QAction *action, Qt::Key key, QWidget *scope)
     action->setShortcut(QKeySequence(Qt::ControlModifier | Qt::KeypadModifier | key));
     action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     new KeypadShortcutFilter(action, key, scope);
+}
+
+void InstallKeypadCharacterGuard(QCoreApplication *app)
+{
+    app->installEventFilter(new KeypadCharacterGuard(app));
 }

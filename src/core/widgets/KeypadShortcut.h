@@ -11,6 +11,7 @@
 #include <Qt>
 
 class QAction;
+class QCoreApplication;
 class QWidget;
 
 // Makes Ctrl + the keypad's `key` (Qt::Key_Plus, Qt::Key_Minus ...) trigger
@@ -19,3 +20,15 @@ class QWidget;
 // menus and hints show it; the main keyboard's key of the same name does
 // nothing.
 void SetKeypadShortcut(QAction *action, Qt::Key key, QWidget *scope);
+
+// Makes Ctrl or Alt with a key of the keypad type nothing, in every field of
+// the application: Qt's edits (line, money and date edits, editable lists,
+// spin boxes, text edits) take the character such a key carries ("+" of
+// Ctrl+Num+, "1" of Ctrl+Num1 with NumLock on) as typed. The key press is
+// dropped once the keypad shortcuts above have had it, so outside their
+// scope Ctrl+Num+ does nothing at all; the keys that carry no character
+// (arrows, Home, Delete, Enter) and the shortcuts matched before any key
+// press go on as before. Run once, when the application object is made:
+// the application asks its filters in the reverse order of their
+// installation, and every keypad shortcut's comes later.
+void InstallKeypadCharacterGuard(QCoreApplication *app);
