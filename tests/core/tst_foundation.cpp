@@ -790,6 +790,7 @@ void FoundationTest::databaseDirectoryThatCannotBeCreatedEndsStartUp_data()
     QTest::newRow("a link to a folder that is gone")
         << "link" << QStringLiteral("\r\nПричина: ссылка ведёт в папку, которой нет:\r\n%1\r\nПодключите диск с этой папкой или исправьте ссылку и запустите программу снова.");
     QTest::newRow("links in a loop") << "loop" << QStringLiteral("\r\nПричина: ссылки на неё ведут по кругу.\r\nИсправьте ссылку и запустите программу снова.");
+    QTest::newRow("a program folder that may not be written") << "locked" << QStringLiteral("\r\nПричина: нет прав на запись.");
 }
 
 void FoundationTest::databaseDirectoryThatCannotBeCreatedEndsStartUp()
@@ -804,10 +805,14 @@ void FoundationTest::databaseDirectoryThatCannotBeCreatedEndsStartUp()
         QVERIFY(blocker.open(QIODevice::WriteOnly));
     } else if (kind == QLatin1String("link")) {
         QVERIFY(QFile::link(gone, db));
-    } else {
+    } else if (kind == QLatin1String("loop")) {
         QVERIFY(QFile::link(dir.filePath(QStringLiteral("DB2")), db));
         QVERIFY(QFile::link(db, dir.filePath(QStringLiteral("DB2"))));
     }
+    std::optional<FolderMode> locked;
+    if (kind == QLatin1String("locked"))
+        locked.emplace(dir.path(), 0555);
+    const FileModesApply modes;
     DialogRecorder dialogs;
     QVERIFY(!InitializeVars(dir.filePath(QStringLiteral("trellun"))));
     QCOMPARE(dialogs.boxes.size(), 1);

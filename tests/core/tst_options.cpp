@@ -138,6 +138,8 @@ private slots:
     void passwordChangeRefusedForASecondName();
     void passwordChangeWhoseCopyIsTakenAway_data();
     void passwordChangeWhoseCopyIsTakenAway();
+    void passwordChangeThatCannotBeWrittenKeepsTheOldPassword_data();
+    void passwordChangeThatCannotBeWrittenKeepsTheOldPassword();
     void databaseTabKeepsTheEngineLocks();
     void logTabShowsTheLog();
     void damagedLogonPasswordSwitchesAutomaticLogonOff_data();
@@ -632,6 +634,64 @@ void OptionsTest::passwordChangeWhoseCopyIsTakenAway()
     QCOMPARE(fileBytes(DBFilePath), file);
     QCOMPARE(DatabasePassword, stored);
     QCOMPARE(storedOption("Database_Password"), stored);
+    QCOMPARE(form.lb_CryptVal->text(), state);
+    QVERIFY(form.isVisible());
+}
+
+void OptionsTest::passwordChangeThatCannotBeWrittenKeepsTheOldPassword_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("told"); // the box's last line
+    QTest::newRow("encrypt") << "encrypt" << QStringLiteral("Шифрование базы данных не включено.");
+    QTest::newRow("change") << "change" << QStringLiteral("Пароль базы данных не изменён.");
+    QTest::newRow("decrypt") << "decrypt" << QStringLiteral("Шифрование базы данных не отключено.");
+}
+
+// The copy under the new password cannot be written whole (a file-size
+// limit here; a full disk alike): the change is undone, the box names the
+// file and the cause and says that the password is unchanged, and the
+// program goes on with the books as they were.
+void OptionsTest::passwordChangeThatCannotBeWrittenKeepsTheOldPassword()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, told);
+    db->exec("INSERT INTO tbl_catalog_methods VALUES (1, '2026-01-01', 0, NULL, NULL, 'Покупка', '', 0)");
+    if (button != QLatin1String("encrypt"))
+        program->module->changeDatabasePassword(QStringLiteral("pass-6"));
+    const QString stored = DatabasePassword;
+    TOptionsForm form(nullptr);
+    form.show();
+    form.PageControl->setCurrentIndex(1);
+    const QString state = form.lb_CryptVal->text();
+    const QByteArray file = fileBytes(DBFilePath);
+    PasswordAnswer answer;
+    QPushButton *clicked = nullptr;
+    if (button == QLatin1String("encrypt")) {
+        answerPasswordDialog({"newpass8", "newpass8"}, &answer);
+        clicked = form.btn_Encrypt;
+    } else if (button == QLatin1String("change")) {
+        answerPasswordDialog({"pass-6", "newpass8", "newpass8"}, &answer);
+        clicked = form.btn_ChangePassword;
+    } else {
+        answerPasswordDialog({"pass-6"}, &answer);
+        clicked = form.btn_Decrypt;
+    }
+    {
+        const FileSizeLimit limit(16384);
+        QTest::mouseClick(clicked, Qt::LeftButton);
+    }
+    QCOMPARE(answer.focus, QStringLiteral("closed"));
+    QCOMPARE(dialogs->boxes.size(), 1);
+    QCOMPARE(dialogs->boxes.last().kind, MessageKind::Warning);
+    QCOMPARE(dialogs->texts().last(), QStringLiteral("Новую копию файла базы данных\r\n") + DBFileTarget
+                                          + QStringLiteral("\r\nне удалось записать: файл и его пароль остались прежними.\r\n"
+                                                           "Причина: файл слишком велик.\r\n")
+                                          + told);
+    QCOMPARE(fileBytes(DBFilePath), file);
+    QCOMPARE(QDir(DBDirectory).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(DBFilePath).fileName()});
+    QCOMPARE(DatabasePassword, stored);
+    QCOMPARE(storedOption("Database_Password"), stored);
+    QCOMPARE(methodsCount(DB()), 1);
     QCOMPARE(form.lb_CryptVal->text(), state);
     QVERIFY(form.isVisible());
 }

@@ -7,9 +7,11 @@
 #include "core/base/Log.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
+#include <sys/stat.h>
 
 int CurrentUserID = 0;
 Access AccessLevel = Access::Guest;
@@ -126,10 +128,16 @@ bool InitializeVars(const QString &executablePath, const StartChecks &checks)
     // are is known before a copy that runs with them is looked for. Another
     // start making it at the same instant is no failure. A start that cannot
     // make it holds no lock, and leaves the log to a copy that may run.
-    DBDirectoryMadeAtStart = !QFileInfo(DBDirectory).isDir() && QDir().mkdir(DBDirectory);
+    int refused = 0;
     if (!QFileInfo(DBDirectory).isDir()) {
-        ShowMessageDialog(nullptr, MessageKind::Error,
-                          QStringLiteral("Не удаётся создать директорию\r\n") + DBDirectory + QLatin1Char('!') + DatabaseFolderMissingCause());
+        DBDirectoryMadeAtStart = ::mkdir(QFile::encodeName(DBDirectory).constData(), 0777) == 0;
+        refused = DBDirectoryMadeAtStart ? 0 : errno;
+    }
+    if (!QFileInfo(DBDirectory).isDir()) {
+        QString cause = DatabaseFolderMissingCause();
+        if (cause.isEmpty() && refused != 0)
+            cause = QStringLiteral("\r\nПричина: ") + ErrorCause(refused) + QLatin1Char('.');
+        ShowMessageDialog(nullptr, MessageKind::Error, QStringLiteral("Не удаётся создать директорию\r\n") + DBDirectory + QLatin1Char('!') + cause);
         return false;
     }
     DBFilePath = dbFile;

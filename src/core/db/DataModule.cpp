@@ -308,7 +308,17 @@ QString WriteRekeyedCopy(Database &source, const QString &newPassword)
         attach.bind(":path", tmp).bind(":key", newPassword).exec();
         attach = source.prepare(QStringLiteral("SELECT 1")); // finalizes the ATTACH before DETACH
         try {
-            source.prepare(QStringLiteral("SELECT sqlcipher_export('rekeyed')")).exec();
+            try {
+                source.prepare(QStringLiteral("SELECT sqlcipher_export('rekeyed')")).exec();
+            } catch (const DbError &e) {
+                // The export reports a failed write of the copy as a plain
+                // error; the system's refusal (a full disk, a file-size
+                // limit) is what the user needs to hear.
+                const int refused = sqlite3_system_errno(source.handle());
+                if ((e.code() & 0xff) != SQLITE_ERROR || refused == 0)
+                    throw;
+                throw DbError(QString::fromUtf8(e.what()), SQLITE_IOERR, refused);
+            }
             qint64 v = 0;
             {
                 Statement version = source.prepare(QStringLiteral("PRAGMA main.user_version"));

@@ -61,8 +61,8 @@ QString RefusedWriteText(const DbError &error, const QString &databasePath)
         return RefusalText(WriteTarget::File, QDir::toNativeSeparators(databasePath),
                            QStringLiteral("файл базы данных заменён или перемещён другой программой"));
     switch (error.code() & 0xff) {
-    case SQLITE_FULL:
-        return CauseLine(ErrorCause(ENOSPC));
+    case SQLITE_FULL: // a full disk, or a file-size limit reached
+        return CauseLine(ErrorCause(error.systemError() == EFBIG ? EFBIG : ENOSPC));
     case SQLITE_IOERR:
         return CauseLine(ErrorCause(error.systemError() != 0 ? error.systemError() : EIO));
     case SQLITE_READONLY:

@@ -1,5 +1,7 @@
 #include "core/options/OptionsForm.h"
 
+#include "core/db/WriteRefusal.h"
+
 #include "core/widgets/BusyCursor.h"
 #include "core/base/Dialogs.h"
 #include "core/base/IniFile.h"
@@ -293,6 +295,19 @@ void TOptionsForm::ChangeDatabaseKey(const QString &password, const QString &don
     } catch (const PasswordChangeRefused &refusal) {
         RefreshDatabaseInfo();
         RefusePasswordChange(refusal, notDone);
+        return;
+    } catch (const DbError &failure) {
+        // The data module has put the old file and password back and opened
+        // it again; where it could not, the program cannot go on.
+        if (!MainDataModule->isConnected())
+            throw;
+        RefreshDatabaseInfo();
+        WriteLog(objectName() + QStringLiteral(": Database password change failed: ") + QString::fromUtf8(failure.what()));
+        const QString cause = RefusedWriteText(failure, DBFileTarget);
+        ShowMessageDialog(this, MessageKind::Warning,
+                          QStringLiteral("Новую копию файла базы данных\r\n") + DBFileTarget
+                              + QStringLiteral("\r\nне удалось записать: файл и его пароль остались прежними.")
+                              + (cause.isEmpty() ? QString() : QStringLiteral("\r\n") + cause) + QStringLiteral("\r\n") + notDone);
         return;
     }
     RefreshDatabaseInfo();
