@@ -312,12 +312,17 @@ QString WriteRekeyedCopy(Database &source, const QString &newPassword)
                 source.prepare(QStringLiteral("SELECT sqlcipher_export('rekeyed')")).exec();
             } catch (const DbError &e) {
                 // The export reports a failed write of the copy as a plain
-                // error; the system's refusal (a full disk, a file-size
-                // limit) is what the user needs to hear.
-                const int refused = sqlite3_system_errno(source.handle());
-                if ((e.code() & 0xff) != SQLITE_ERROR || refused == 0)
+                // error; the system's refusal (a file-size limit) is what the
+                // user needs to hear. A full disk leaves no system error, only
+                // the engine's text for it.
+                if ((e.code() & 0xff) != SQLITE_ERROR)
                     throw;
-                throw DbError(QString::fromUtf8(e.what()), SQLITE_IOERR, refused);
+                const QString message = QString::fromUtf8(e.what());
+                if (const int refused = sqlite3_system_errno(source.handle()))
+                    throw DbError(message, SQLITE_IOERR, refused);
+                if (message == QString::fromUtf8(sqlite3_errstr(SQLITE_FULL)))
+                    throw DbError(message, SQLITE_FULL);
+                throw;
             }
             qint64 v = 0;
             {
