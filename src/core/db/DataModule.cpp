@@ -376,8 +376,11 @@ void BackupDatabase(Database &source, const QString &target, const QString &key)
             throw DbError(QString::fromUtf8(sqlite3_errmsg(dest.handle())));
         sqlite3_backup_step(b, -1);
         const int rc = sqlite3_backup_finish(b);
+        // The copy's connection keeps the system's refusal of a write (a
+        // file-size limit): the user hears that, not a plain I/O error.
         if (rc != SQLITE_OK)
-            throw DbError(QString::fromUtf8(sqlite3_errstr(rc)), rc);
+            throw DbError(QString::fromUtf8(sqlite3_errstr(rc)), rc,
+                          (rc & 0xff) == SQLITE_IOERR ? sqlite3_system_errno(dest.handle()) : 0);
     } catch (...) {
         RemoveProgramTemporary(tmp);
         throw;
