@@ -11,6 +11,7 @@
 #include "core/db/WriteRefusal.h"
 #include "app/BackupAction.h"
 #include "app/StartUp.h"
+#include "EngineWrites.h"
 #include "FileModes.h"
 #include "ProgramProcess.h"
 #include "TestSupport.h"
@@ -31,6 +32,7 @@
 #include <cerrno>
 #include <clocale>
 #include <cstring>
+#include <optional>
 #include <csignal>
 #include <cstdio>
 #include <pwd.h>
@@ -279,6 +281,8 @@ private slots:
     void pathThatIsNotAReadableFileNamesTheCause_data();
     void pathThatIsNotAReadableFileNamesTheCause();
     void backupOfEncryptedFileNeedsItsKey();
+    void backupThatCannotBeWrittenNamesItsCause_data();
+    void backupThatCannotBeWrittenNamesItsCause();
     void backupRefusesLiveFileAndReplacesOthers();
     void backupRefusesTheLiveFileByAnyName_data();
     void backupRefusesTheLiveFileByAnyName();
@@ -889,6 +893,50 @@ void DataStoreTest::backupOfEncryptedFileNeedsItsKey()
     Database copy;
     copy.open(target, QStringLiteral("backup_key_77"), Database::OpenMode::ReadOnly);
     QCOMPARE(count(copy, QStringLiteral("SELECT COUNT(*) FROM tbl_catalog_methods")), 1);
+}
+
+void DataStoreTest::backupThatCannotBeWrittenNamesItsCause_data()
+{
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<bool>("fullDisk"); // else a file-size limit
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("plain, size limit") << QString() << false << QStringLiteral("Причина: файл слишком велик.");
+    QTest::newRow("encrypted, size limit") << QStringLiteral("backup_key_77") << false << QStringLiteral("Причина: файл слишком велик.");
+    QTest::newRow("plain, full disk") << QString() << true << QStringLiteral("Причина: на диске нет места.");
+}
+
+// A backup that cannot be written whole (a file-size limit, a full disk)
+// fails with the system's refusal as its cause, leaves no file behind, and
+// the books stay as they were.
+void DataStoreTest::backupThatCannotBeWrittenNamesItsCause()
+{
+    QFETCH(QString, password);
+    QFETCH(bool, fullDisk);
+    QFETCH(QString, cause);
+    ProgramFolder program;
+    if (!password.isEmpty())
+        makeDatabase(program, password);
+    program.db().exec(QStringLiteral("CREATE TABLE padding (data)"));
+    program.db().exec(QStringLiteral("INSERT INTO padding VALUES (zeroblob(100000))"));
+    const QByteArray live = fileHash(DBFilePath);
+    const QStringList beside = QDir(DBDirectory).entryList(QDir::Files | QDir::Hidden);
+    const QString target = DBDirectory + QStringLiteral("copy.sdb");
+    QString told;
+    try {
+        std::optional<FileSizeLimit> limit;
+        std::optional<EngineWritesFail> full;
+        if (fullDisk)
+            full.emplace(ENOSPC);
+        else
+            limit.emplace(rlim_t(16384));
+        program.module->backup(target);
+    } catch (const DbError &e) {
+        told = RefusedWriteText(e, DBFileTarget);
+    }
+    QCOMPARE(told, cause);
+    QVERIFY(!QFileInfo::exists(target));
+    QCOMPARE(QDir(DBDirectory).entryList(QDir::Files | QDir::Hidden), beside);
+    QCOMPARE(fileHash(DBFilePath), live);
 }
 
 void DataStoreTest::backupRefusesLiveFileAndReplacesOthers()

@@ -14,6 +14,7 @@
 #include "core/widgets/ViewFrame.h"
 #include "journals/Journals.h"
 #include "FakeWebBrowser.h"
+#include "EngineWrites.h"
 #include "FileModes.h"
 #include "TestSupport.h"
 
@@ -55,37 +56,6 @@ QStringList entriesOf(const QMenu *menu)
         names << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
     return names;
 }
-
-// For one scope every write the engine makes to a file fails with `error`,
-// as on a full disk or a failing one.
-struct EngineWritesFail {
-    static inline int error = 0;
-    static ssize_t failedWrite(int, const void *, size_t)
-    {
-        errno = error;
-        return -1;
-    }
-    static ssize_t failedPositionedWrite(int, const void *, size_t, off_t)
-    {
-        errno = error;
-        return -1;
-    }
-    sqlite3_vfs *vfs = sqlite3_vfs_find(nullptr);
-    explicit EngineWritesFail(int e)
-    {
-        error = e;
-        vfs->xSetSystemCall(vfs, "write", reinterpret_cast<sqlite3_syscall_ptr>(&failedWrite));
-        for (const char *call : {"pwrite", "pwrite64"})
-            vfs->xSetSystemCall(vfs, call, reinterpret_cast<sqlite3_syscall_ptr>(&failedPositionedWrite));
-    }
-    ~EngineWritesFail()
-    {
-        for (const char *call : {"write", "pwrite", "pwrite64"})
-            vfs->xSetSystemCall(vfs, call, nullptr);
-    }
-    EngineWritesFail(const EngineWritesFail &) = delete;
-    EngineWritesFail &operator=(const EngineWritesFail &) = delete;
-};
 
 } // namespace
 

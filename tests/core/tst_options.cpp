@@ -14,6 +14,7 @@
 #include "core/base/FileWrites.h"
 #include "app/Application.h"
 #include "app/MainForm.h"
+#include "EngineWrites.h"
 #include "FileModes.h"
 #include "TestSupport.h"
 
@@ -642,19 +643,28 @@ void OptionsTest::passwordChangeThatCannotBeWrittenKeepsTheOldPassword_data()
 {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("told"); // the box's last line
-    QTest::newRow("encrypt") << "encrypt" << QStringLiteral("Шифрование базы данных не включено.");
-    QTest::newRow("change") << "change" << QStringLiteral("Пароль базы данных не изменён.");
-    QTest::newRow("decrypt") << "decrypt" << QStringLiteral("Шифрование базы данных не отключено.");
+    QTest::addColumn<bool>("fullDisk"); // else a file-size limit
+    QTest::addColumn<QString>("cause");
+    const QString tooLarge = QStringLiteral("Причина: файл слишком велик.");
+    const QString noSpace = QStringLiteral("Причина: на диске нет места.");
+    QTest::newRow("encrypt, size limit") << "encrypt" << QStringLiteral("Шифрование базы данных не включено.") << false << tooLarge;
+    QTest::newRow("change, size limit") << "change" << QStringLiteral("Пароль базы данных не изменён.") << false << tooLarge;
+    QTest::newRow("decrypt, size limit") << "decrypt" << QStringLiteral("Шифрование базы данных не отключено.") << false << tooLarge;
+    QTest::newRow("encrypt, full disk") << "encrypt" << QStringLiteral("Шифрование базы данных не включено.") << true << noSpace;
+    QTest::newRow("change, full disk") << "change" << QStringLiteral("Пароль базы данных не изменён.") << true << noSpace;
+    QTest::newRow("decrypt, full disk") << "decrypt" << QStringLiteral("Шифрование базы данных не отключено.") << true << noSpace;
 }
 
 // The copy under the new password cannot be written whole (a file-size
-// limit here; a full disk alike): the change is undone, the box names the
-// file and the cause and says that the password is unchanged, and the
-// program goes on with the books as they were.
+// limit, or a full disk, of which the engine keeps no system error): the
+// change is undone, the box names the file and the cause and says that the
+// password is unchanged, and the program goes on with the books as they were.
 void OptionsTest::passwordChangeThatCannotBeWrittenKeepsTheOldPassword()
 {
     QFETCH(QString, button);
     QFETCH(QString, told);
+    QFETCH(bool, fullDisk);
+    QFETCH(QString, cause);
     db->exec("INSERT INTO tbl_catalog_methods VALUES (1, '2026-01-01', 0, NULL, NULL, 'Покупка', '', 0)");
     if (button != QLatin1String("encrypt"))
         program->module->changeDatabasePassword(QStringLiteral("pass-6"));
@@ -676,7 +686,10 @@ void OptionsTest::passwordChangeThatCannotBeWrittenKeepsTheOldPassword()
         answerPasswordDialog({"pass-6"}, &answer);
         clicked = form.btn_Decrypt;
     }
-    {
+    if (fullDisk) {
+        const EngineWritesFail full(ENOSPC);
+        QTest::mouseClick(clicked, Qt::LeftButton);
+    } else {
         const FileSizeLimit limit(16384);
         QTest::mouseClick(clicked, Qt::LeftButton);
     }
@@ -684,9 +697,8 @@ void OptionsTest::passwordChangeThatCannotBeWrittenKeepsTheOldPassword()
     QCOMPARE(dialogs->boxes.size(), 1);
     QCOMPARE(dialogs->boxes.last().kind, MessageKind::Warning);
     QCOMPARE(dialogs->texts().last(), QStringLiteral("Новую копию файла базы данных\r\n") + DBFileTarget
-                                          + QStringLiteral("\r\nне удалось записать: файл и его пароль остались прежними.\r\n"
-                                                           "Причина: файл слишком велик.\r\n")
-                                          + told);
+                                          + QStringLiteral("\r\nне удалось записать: файл и его пароль остались прежними.\r\n")
+                                          + cause + QStringLiteral("\r\n") + told);
     QCOMPARE(fileBytes(DBFilePath), file);
     QCOMPARE(QDir(DBDirectory).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(DBFilePath).fileName()});
     QCOMPARE(DatabasePassword, stored);

@@ -312,12 +312,17 @@ QString WriteRekeyedCopy(Database &source, const QString &newPassword)
                 source.prepare(QStringLiteral("SELECT sqlcipher_export('rekeyed')")).exec();
             } catch (const DbError &e) {
                 // The export reports a failed write of the copy as a plain
-                // error; the system's refusal (a full disk, a file-size
-                // limit) is what the user needs to hear.
-                const int refused = sqlite3_system_errno(source.handle());
-                if ((e.code() & 0xff) != SQLITE_ERROR || refused == 0)
+                // error; the system's refusal (a file-size limit) is what the
+                // user needs to hear. A full disk leaves no system error, only
+                // the engine's text for it.
+                if ((e.code() & 0xff) != SQLITE_ERROR)
                     throw;
-                throw DbError(QString::fromUtf8(e.what()), SQLITE_IOERR, refused);
+                const QString message = QString::fromUtf8(e.what());
+                if (const int refused = sqlite3_system_errno(source.handle()))
+                    throw DbError(message, SQLITE_IOERR, refused);
+                if (message == QString::fromUtf8(sqlite3_errstr(SQLITE_FULL)))
+                    throw DbError(message, SQLITE_FULL);
+                throw;
             }
             qint64 v = 0;
             {
@@ -371,8 +376,11 @@ void BackupDatabase(Database &source, const QString &target, const QString &key)
             throw DbError(QString::fromUtf8(sqlite3_errmsg(dest.handle())));
         sqlite3_backup_step(b, -1);
         const int rc = sqlite3_backup_finish(b);
+        // The copy's connection keeps the system's refusal of a write (a
+        // file-size limit): the user hears that, not a plain I/O error.
         if (rc != SQLITE_OK)
-            throw DbError(QString::fromUtf8(sqlite3_errstr(rc)), rc);
+            throw DbError(QString::fromUtf8(sqlite3_errstr(rc)), rc,
+                          (rc & 0xff) == SQLITE_IOERR ? sqlite3_system_errno(dest.handle()) : 0);
     } catch (...) {
         RemoveProgramTemporary(tmp);
         throw;
