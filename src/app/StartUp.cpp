@@ -23,7 +23,6 @@
 #include <QLineEdit>
 
 #include <cerrno>
-#include <cstring>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -237,8 +236,6 @@ void EndProgramOnOpenError(const DbOpenError &error)
 }
 
 namespace {
-QString SystemErrorText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
-
 // A start refused for a system error: the log has the system's text, the box
 // the cause in the user's words.
 bool RefuseStartForError(const QString &logEntry, const QString &message, int error)

@@ -1,5 +1,6 @@
 #include "core/base/FileWrites.h"
 
+#include "core/base/Causes.h"
 #include "core/base/Log.h"
 
 #include <QDir>
@@ -13,7 +14,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -94,7 +94,7 @@ int InjectedError(const char *call, const QString &path)
 
 QString Reason(const QString &what, const QString &path, int error)
 {
-    return what + QLatin1Char(' ') + path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error));
+    return what + QLatin1Char(' ') + path + QStringLiteral(": ") + SystemErrorText(error);
 }
 
 void Fail(QString *error, const QString &why)

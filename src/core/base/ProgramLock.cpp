@@ -1,12 +1,12 @@
 #include "core/base/ProgramLock.h"
 
+#include "core/base/Causes.h"
 #include "core/base/Log.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -223,7 +223,7 @@ bool RetakeBooksFileLock()
     if (error == 0)
         return true;
     WriteLog(QStringLiteral("Database file cannot be locked: ") + heldLock->m_books + QStringLiteral(": ")
-             + (error == EWOULDBLOCK ? QStringLiteral("another process holds it") : QString::fromLocal8Bit(std::strerror(error))));
+             + (error == EWOULDBLOCK ? QStringLiteral("another process holds it") : SystemErrorText(error)));
     return false;
 }
 

@@ -1,5 +1,6 @@
 #include "core/db/DataModule.h"
 
+#include "core/base/Causes.h"
 #include "core/base/FileWrites.h"
 #include "core/base/IniFile.h"
 #include "core/base/Log.h"
@@ -20,7 +21,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <optional>
 #include <fcntl.h>
 #include <stdexcept>
@@ -438,7 +438,7 @@ void TMainDataModule::beforeConnect(const ProgressCallback &checkProgress)
         // start's other refusals log it, not Qt's translation.
         const int probe = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
         if (probe < 0)
-            throw DbOpenError(DbOpenError::Kind::Unreadable, QString::fromLocal8Bit(std::strerror(errno)));
+            throw DbOpenError(DbOpenError::Kind::Unreadable, SystemErrorText(errno));
         ::close(probe);
     }
 
