@@ -40,22 +40,12 @@ struct HeldTemporary {
 };
 QHash<QString, HeldTemporary> heldTemporaries;
 
-// flock, going on after a signal; 0 or the errno.
-int LockFolder(int fd, int operation)
-{
-    int rc;
-    do
-        rc = ::flock(fd, operation);
-    while (rc != 0 && errno == EINTR);
-    return rc == 0 ? 0 : errno;
-}
-
 // The folder open and locked for a temporary about to be made in it; -1 when
 // the system gives no such lock there, which leaves things as they were.
 int HoldFolder(const QString &folder)
 {
     const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0 && LockFolder(fd, LOCK_SH) != 0) {
+    if (fd >= 0 && Flock(fd, LOCK_SH) != 0) {
         ::close(fd);
         return -1;
     }
@@ -237,7 +227,7 @@ void RemoveLeftoverTemporaries(const QString &dir)
         if (folderFd >= 0)
             ::close(folderFd);
     });
-    if (folderFd >= 0 && LockFolder(folderFd, LOCK_EX | LOCK_NB) == EWOULDBLOCK) {
+    if (folderFd >= 0 && Flock(folderFd, LOCK_EX | LOCK_NB) == EWOULDBLOCK) {
         WriteLog(QStringLiteral("Leftover temporary files not looked for: a program is writing in ") + dir);
         return;
     }
@@ -387,6 +377,15 @@ bool MakeOwnerOnly(const QString &path, QString *error)
         return false;
     }
     return true;
+}
+
+int Flock(int fd, int operation)
+{
+    int rc;
+    do
+        rc = ::flock(fd, operation);
+    while (rc != 0 && errno == EINTR);
+    return rc == 0 ? 0 : errno;
 }
 
 void SyncDirectory(const QString &dir)

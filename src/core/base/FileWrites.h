@@ -68,6 +68,9 @@ bool RemoveFile(const QString &path, QString *error = nullptr);
 // the reason in *error, when they stay.
 bool MakeOwnerOnly(const QString &path, QString *error = nullptr);
 
+// flock on an open file, going on after a signal; 0 or the errno.
+int Flock(int fd, int operation);
+
 // Makes a rename inside dir last through a power cut.
 void SyncDirectory(const QString &dir);
 
