@@ -134,14 +134,17 @@ bool InitializeVars(const QString &executablePath, const StartChecks &checks)
         refused = DBDirectoryMadeAtStart ? 0 : errno;
     }
     if (!QFileInfo(DBDirectory).isDir()) {
-        QString cause = DatabaseFolderMissingCause();
-        if (cause.isEmpty() && refused != 0)
-            cause = QStringLiteral("\r\nПричина: ") + ErrorCause(refused) + QLatin1Char('.');
-        ShowMessageDialog(nullptr, MessageKind::Error, QStringLiteral("Не удаётся создать директорию\r\n") + DBDirectory + QLatin1Char('!') + cause);
+        const QString message = QStringLiteral("Не удаётся создать директорию\r\n") + DBDirectory + QLatin1Char('!');
+        const QString missing = DatabaseFolderMissingCause();
+        ShowMessageDialog(nullptr, MessageKind::Error, missing.isEmpty() ? WithCause(message, ErrorCause(refused)) : message + missing);
         return false;
     }
-    DBFilePath = dbFile;
-    LocateBooks();
+    // Books in a folder that was there already were located before the
+    // checks above, which hold for them: they are not looked for again.
+    if (DBFilePath.isEmpty()) {
+        DBFilePath = dbFile;
+        LocateBooks();
+    }
     if (checks.beforeLog && !checks.beforeLog())
         return false;
     OpenLogFile();
