@@ -49,14 +49,7 @@ struct XServerMessageBoxes {
 };
 
 // A left click at the middle of `widget`, through the X server.
-bool clickThroughXServer(QWidget *widget)
-{
-    const QPoint at = widget->mapToGlobal(widget->rect().center());
-    QProcess xdotool;
-    xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
-                                              QStringLiteral("click"), QStringLiteral("1")});
-    return xdotool.waitForFinished(30000) && xdotool.exitStatus() == QProcess::NormalExit && xdotool.exitCode() == 0;
-}
+bool clickThroughXServer(QWidget *widget) { return RealXServer::click(widget->mapToGlobal(widget->rect().center())); }
 
 // A form with an amount that cannot be negative, the field after it, a
 // default button that saves once the amount's entry is checked, and a date.
@@ -131,9 +124,7 @@ void X11EntryTest::refusedEntryWarnsAtEveryAttempt()
     whenModal([&](QWidget *) {
         field->setFocus();
         QTRY_VERIFY(field->hasFocus());
-        QVERIFY(RealXServer::keys(typed.split(QString(), Qt::SkipEmptyParts)
-                                      .replaceInStrings(QStringLiteral("."), QStringLiteral("period"))
-                                      .replaceInStrings(QStringLiteral(","), QStringLiteral("comma"))));
+        QVERIFY(RealXServer::type(typed));
         XServerMessageBoxes boxes(&form);
         // The last Tab tells that no box came late for the attempts before it.
         const QStringList all = attempts + QStringList{QStringLiteral("Tab")};
