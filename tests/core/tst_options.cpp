@@ -97,6 +97,28 @@ void answerPasswordDialog(const QStringList &entries, PasswordAnswer *answer)
         }
     });
 }
+
+// The database tab's button for "encrypt", "change" or "decrypt".
+QPushButton *passwordButton(TOptionsForm &form, const QString &button)
+{
+    return button == QLatin1String("encrypt")  ? form.btn_Encrypt
+           : button == QLatin1String("change") ? form.btn_ChangePassword
+                                               : form.btn_Decrypt;
+}
+
+// Answers the password dialog of `button` ("encrypt", "change" or
+// "decrypt") of books whose password is "pass-6", if any, with the new
+// password "newpass8"; gives the button.
+QPushButton *answerNewPassword(TOptionsForm &form, const QString &button, PasswordAnswer *answer)
+{
+    if (button == QLatin1String("encrypt"))
+        answerPasswordDialog({"newpass8", "newpass8"}, answer);
+    else if (button == QLatin1String("change"))
+        answerPasswordDialog({"pass-6", "newpass8", "newpass8"}, answer);
+    else
+        answerPasswordDialog({"pass-6"}, answer);
+    return passwordButton(form, button);
+}
 } // namespace
 
 class OptionsTest : public QObject
@@ -480,9 +502,7 @@ void OptionsTest::passwordChangeRefusedWhenSettingsCannotBeWritten()
         readOnly.emplace(program->dir.path(), 0555);
         modes.emplace();
     }
-    QPushButton *clicked = button == QLatin1String("encrypt")  ? form.btn_Encrypt
-                           : button == QLatin1String("change") ? form.btn_ChangePassword
-                                                               : form.btn_Decrypt;
+    QPushButton *clicked = passwordButton(form, button);
     QVERIFY(clicked->isEnabled());
     QTest::mouseClick(clicked, Qt::LeftButton);
     modes.reset();
@@ -531,9 +551,7 @@ void OptionsTest::passwordChangeRefusedForASecondName()
     form.PageControl->setCurrentIndex(1);
     const QString state = form.lb_CryptVal->text();
     const QByteArray settings = fileBytes(IniFilePath), file = fileBytes(DBFilePath);
-    QPushButton *clicked = button == QLatin1String("encrypt")  ? form.btn_Encrypt
-                           : button == QLatin1String("change") ? form.btn_ChangePassword
-                                                               : form.btn_Decrypt;
+    QPushButton *clicked = passwordButton(form, button);
     QVERIFY(clicked->isEnabled());
     QTest::mouseClick(clicked, Qt::LeftButton); // an unexpected password dialog fails the test
     QCOMPARE(dialogs->texts(),
@@ -605,17 +623,7 @@ void OptionsTest::passwordChangeWhoseCopyIsTakenAway()
     });
     const auto restore = qScopeGuard([&previous] { SetPasswordChangeFault(previous); });
     PasswordAnswer answer;
-    QPushButton *clicked = nullptr;
-    if (button == QLatin1String("encrypt")) {
-        answerPasswordDialog({"newpass8", "newpass8"}, &answer);
-        clicked = form.btn_Encrypt;
-    } else if (button == QLatin1String("change")) {
-        answerPasswordDialog({"pass-6", "newpass8", "newpass8"}, &answer);
-        clicked = form.btn_ChangePassword;
-    } else {
-        answerPasswordDialog({"pass-6"}, &answer);
-        clicked = form.btn_Decrypt;
-    }
+    QPushButton *clicked = answerNewPassword(form, button, &answer);
     QTest::mouseClick(clicked, Qt::LeftButton);
     QCOMPARE(answer.focus, QStringLiteral("closed"));
     QCOMPARE(QDir(DBDirectory).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(DBFilePath).fileName()});
@@ -665,17 +673,7 @@ void OptionsTest::passwordChangeThatCannotBeWrittenKeepsTheOldPassword()
     const QString state = form.lb_CryptVal->text();
     const QByteArray file = fileBytes(DBFilePath);
     PasswordAnswer answer;
-    QPushButton *clicked = nullptr;
-    if (button == QLatin1String("encrypt")) {
-        answerPasswordDialog({"newpass8", "newpass8"}, &answer);
-        clicked = form.btn_Encrypt;
-    } else if (button == QLatin1String("change")) {
-        answerPasswordDialog({"pass-6", "newpass8", "newpass8"}, &answer);
-        clicked = form.btn_ChangePassword;
-    } else {
-        answerPasswordDialog({"pass-6"}, &answer);
-        clicked = form.btn_Decrypt;
-    }
+    QPushButton *clicked = answerNewPassword(form, button, &answer);
     {
         const FileSizeLimit limit(16384);
         QTest::mouseClick(clicked, Qt::LeftButton);
