@@ -152,7 +152,7 @@ bool InitializeVars(const QString &executablePath, const StartChecks &checks)
     if (!SettingsFileReadable(IniFilePath))
         return RefuseStart(QStringLiteral("Can't read ") + IniFilePath,
                            WithCause(QStringLiteral("Не удаётся прочитать файл настроек\r\n") + IniFilePath + QLatin1Char('!'),
-                                     SettingsUnreadableCause(IniFilePath)));
+                                     FileUnreadableCause(IniFilePath)));
     // The settings keep the scrambled database password: an older file
     // readable by others is made private now, not at the next write, and the
     // temporaries of a settings write that a killed run left go.
