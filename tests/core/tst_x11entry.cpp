@@ -4,10 +4,9 @@
 // and the form is activated again when it closes. Each attempt to leave the
 // field warns once, and a save button clicked neither saves nor warns twice.
 
-#include "core/base/Dialogs.h"
 #include "core/widgets/KtCurrencyEdit.h"
 #include "core/widgets/KtDateEdit.h"
-#include "core/widgets/MessageDialog.h"
+#include "RealMessageBoxes.h"
 #include "RealXServer.h"
 #include "TestSupport.h"
 
@@ -18,35 +17,6 @@
 
 namespace {
 QString noXServer;
-
-// Real message boxes, each closed by Return pressed through the X server;
-// their texts are kept. `form` is the modal form the boxes open over.
-struct XServerMessageBoxes {
-    QStringList texts;
-    MessageHandler before;
-
-    explicit XServerMessageBoxes(QWidget *form)
-    {
-        before = SetMessageHandler({});
-        const QuestionHandler questions = SetQuestionHandler({});
-        InstallMessageDialogs();
-        SetQuestionHandler(questions);
-        const MessageHandler real = SetMessageHandler({});
-        SetMessageHandler([this, real, form](QObject *owner, MessageKind kind, const QString &text) {
-            texts << text;
-            whenModal(
-                [](QWidget *box) {
-                    QVERIFY(RealXServer::keys({QStringLiteral("Return")}));
-                    QTRY_VERIFY(!box->isVisible());
-                },
-                10000, form);
-            real(owner, kind, text);
-        });
-    }
-    ~XServerMessageBoxes() { SetMessageHandler(before); }
-    XServerMessageBoxes(const XServerMessageBoxes &) = delete;
-    XServerMessageBoxes &operator=(const XServerMessageBoxes &) = delete;
-};
 
 // A left click at the middle of `widget`, through the X server.
 bool clickThroughXServer(QWidget *widget) { return RealXServer::click(widget->mapToGlobal(widget->rect().center())); }
@@ -125,7 +95,8 @@ void X11EntryTest::refusedEntryWarnsAtEveryAttempt()
         field->setFocus();
         QTRY_VERIFY(field->hasFocus());
         QVERIFY(RealXServer::type(typed));
-        XServerMessageBoxes boxes(&form);
+        // Each closed by Return pressed through the X server.
+        RealMessageBoxes boxes([] { return RealXServer::keys({QStringLiteral("Return")}); });
         // The last Tab tells that no box came late for the attempts before it.
         const QStringList all = attempts + QStringList{QStringLiteral("Tab")};
         for (int i = 0; i < all.size(); ++i) {
