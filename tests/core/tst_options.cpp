@@ -98,6 +98,17 @@ void answerPasswordDialog(const QStringList &entries, PasswordAnswer *answer)
     });
 }
 
+// The rows of the database tab's buttons "encrypt", "change" and "decrypt",
+// each with the box's last line when its change is not made ("notDone").
+void addPasswordButtonsNotDone()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("notDone");
+    QTest::newRow("encrypt") << "encrypt" << QStringLiteral("Шифрование базы данных не включено.");
+    QTest::newRow("change") << "change" << QStringLiteral("Пароль базы данных не изменён.");
+    QTest::newRow("decrypt") << "decrypt" << QStringLiteral("Шифрование базы данных не отключено.");
+}
+
 // The database tab's button for "encrypt", "change" or "decrypt".
 QPushButton *passwordButton(TOptionsForm &form, const QString &button)
 {
@@ -169,6 +180,15 @@ private slots:
     void optionsActionNeedsFullAccess();
 
 private:
+    // Books with one payment method, encrypted with the password "pass-6"
+    // unless `button` is "encrypt", which finds them plain.
+    void booksFor(const QString &button)
+    {
+        db->exec("INSERT INTO tbl_catalog_methods VALUES (1, '2026-01-01', 0, NULL, NULL, 'Покупка', '', 0)");
+        if (button != QLatin1String("encrypt"))
+            program->module->changeDatabasePassword(QStringLiteral("pass-6"));
+    }
+
     std::unique_ptr<ProgramFolder> program;
     std::unique_ptr<DialogRecorder> dialogs;
     Database *db = nullptr;
@@ -473,9 +493,7 @@ void OptionsTest::passwordChangeRefusedWhenSettingsCannotBeWritten()
     QFETCH(QString, button);
     QFETCH(QString, notDone);
     QFETCH(bool, atTheEnd);
-    db->exec("INSERT INTO tbl_catalog_methods VALUES (1, '2026-01-01', 0, NULL, NULL, 'Покупка', '', 0)");
-    if (button != QLatin1String("encrypt"))
-        program->module->changeDatabasePassword(QStringLiteral("pass-6"));
+    booksFor(button);
     TOptionsForm form(nullptr);
     form.show();
     form.PageControl->setCurrentIndex(1);
@@ -523,14 +541,7 @@ void OptionsTest::passwordChangeRefusedWhenSettingsCannotBeWritten()
     QVERIFY(logTexts().filter(QStringLiteral("OptionsForm: Database password change refused: cannot write the settings file")).size() == 1);
 }
 
-void OptionsTest::passwordChangeRefusedForASecondName_data()
-{
-    QTest::addColumn<QString>("button");
-    QTest::addColumn<QString>("notDone");
-    QTest::newRow("encrypt") << "encrypt" << QStringLiteral("Шифрование базы данных не включено.");
-    QTest::newRow("change") << "change" << QStringLiteral("Пароль базы данных не изменён.");
-    QTest::newRow("decrypt") << "decrypt" << QStringLiteral("Шифрование базы данных не отключено.");
-}
+void OptionsTest::passwordChangeRefusedForASecondName_data() { addPasswordButtonsNotDone(); }
 
 // The database file has a second name (a hard link): the new file would get
 // only the one name, and the other would keep the old content, the whole
@@ -541,9 +552,7 @@ void OptionsTest::passwordChangeRefusedForASecondName()
 {
     QFETCH(QString, button);
     QFETCH(QString, notDone);
-    db->exec("INSERT INTO tbl_catalog_methods VALUES (1, '2026-01-01', 0, NULL, NULL, 'Покупка', '', 0)");
-    if (button != QLatin1String("encrypt"))
-        program->module->changeDatabasePassword(QStringLiteral("pass-6"));
+    booksFor(button);
     const QString secondName = program->path(QStringLiteral("books-copy.sdb"));
     QCOMPARE(::link(QFile::encodeName(DBFilePath).constData(), QFile::encodeName(secondName).constData()), 0);
     TOptionsForm form(nullptr);
@@ -599,9 +608,7 @@ void OptionsTest::passwordChangeWhoseCopyIsTakenAway()
     QFETCH(QString, step);
     QFETCH(bool, cleanUp);
     QFETCH(QString, told);
-    db->exec("INSERT INTO tbl_catalog_methods VALUES (1, '2026-01-01', 0, NULL, NULL, 'Покупка', '', 0)");
-    if (button != QLatin1String("encrypt"))
-        program->module->changeDatabasePassword(QStringLiteral("pass-6"));
+    booksFor(button);
     const QString stored = DatabasePassword;
     TOptionsForm form(nullptr);
     form.show();
@@ -646,14 +653,7 @@ void OptionsTest::passwordChangeWhoseCopyIsTakenAway()
     QVERIFY(form.isVisible());
 }
 
-void OptionsTest::passwordChangeThatCannotBeWrittenKeepsTheOldPassword_data()
-{
-    QTest::addColumn<QString>("button");
-    QTest::addColumn<QString>("told"); // the box's last line
-    QTest::newRow("encrypt") << "encrypt" << QStringLiteral("Шифрование базы данных не включено.");
-    QTest::newRow("change") << "change" << QStringLiteral("Пароль базы данных не изменён.");
-    QTest::newRow("decrypt") << "decrypt" << QStringLiteral("Шифрование базы данных не отключено.");
-}
+void OptionsTest::passwordChangeThatCannotBeWrittenKeepsTheOldPassword_data() { addPasswordButtonsNotDone(); }
 
 // The copy under the new password cannot be written whole (a file-size
 // limit here; a full disk alike): the change is undone, the box names the
@@ -662,10 +662,8 @@ void OptionsTest::passwordChangeThatCannotBeWrittenKeepsTheOldPassword_data()
 void OptionsTest::passwordChangeThatCannotBeWrittenKeepsTheOldPassword()
 {
     QFETCH(QString, button);
-    QFETCH(QString, told);
-    db->exec("INSERT INTO tbl_catalog_methods VALUES (1, '2026-01-01', 0, NULL, NULL, 'Покупка', '', 0)");
-    if (button != QLatin1String("encrypt"))
-        program->module->changeDatabasePassword(QStringLiteral("pass-6"));
+    QFETCH(QString, notDone);
+    booksFor(button);
     const QString stored = DatabasePassword;
     TOptionsForm form(nullptr);
     form.show();
@@ -684,7 +682,7 @@ void OptionsTest::passwordChangeThatCannotBeWrittenKeepsTheOldPassword()
     QCOMPARE(dialogs->texts().last(), QStringLiteral("Новую копию файла базы данных\r\n") + DBFileTarget
                                           + QStringLiteral("\r\nне удалось записать: файл и его пароль остались прежними.\r\n"
                                                            "Причина: файл слишком велик.\r\n")
-                                          + told);
+                                          + notDone);
     QCOMPARE(fileBytes(DBFilePath), file);
     QCOMPARE(QDir(DBDirectory).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(DBFilePath).fileName()});
     QCOMPARE(DatabasePassword, stored);
