@@ -365,9 +365,10 @@ bool RootStartsOnRootsOwnFiles()
             continue;
         }
         ShowMessageDialog(nullptr, MessageKind::Error,
-                          QStringLiteral("Программа запущена от имени root и не работает с файлами других учётных записей.\r\n") + c.what
-                              + QStringLiteral(":\r\n") + QDir::toNativeSeparators(c.path) + QStringLiteral("\r\nПричина: ") + cause
-                              + QStringLiteral(".\r\n") + advice);
+                          WithCause(QStringLiteral("Программа запущена от имени root и не работает с файлами других учётных записей.\r\n")
+                                        + c.what + QStringLiteral(":\r\n") + QDir::toNativeSeparators(c.path),
+                                    cause)
+                              + QStringLiteral("\r\n") + advice);
         return false;
     }
     return true;
