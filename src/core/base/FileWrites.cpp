@@ -398,6 +398,8 @@ bool MakeOwnerOnly(const QString &path, QString *error)
     return true;
 }
 
+bool SameFile(const struct stat &a, const struct stat &b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
 int Flock(int fd, int operation)
 {
     int rc;

@@ -21,8 +21,6 @@ ProgramLock *heldLock = nullptr;
 
 LockFileOpenedHook lockFileOpened;
 
-bool SameFile(const struct stat &a, const struct stat &b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
-
 // Opens the lock file, never through a link: the file is made only where
 // there is none (O_EXCL), and one that is there is opened only when it is no
 // link. A lock file this user may not write (left by another account) is

@@ -665,12 +665,10 @@ void TMainDataModule::reopen(const QString &password)
 bool TMainDataModule::backup(const QString &target)
 {
     Database &db = connection();
-    // The same file as the lock knows it: the device and the node the names
-    // lead to, whatever the names.
+    // The same file as the lock knows it, whatever the names lead to it.
     struct stat live, chosen;
     if (::stat(QFile::encodeName(DBFileTarget).constData(), &live) == 0
-        && ::stat(QFile::encodeName(FinalLinkTarget(target)).constData(), &chosen) == 0 && live.st_dev == chosen.st_dev
-        && live.st_ino == chosen.st_ino)
+        && ::stat(QFile::encodeName(FinalLinkTarget(target)).constData(), &chosen) == 0 && SameFile(live, chosen))
         return false;
     BackupDatabase(db, target, m_password);
     return true;
