@@ -7,7 +7,6 @@
 #include "core/base/Causes.h"
 #include "core/base/Dialogs.h"
 #include "core/base/FileWrites.h"
-#include "core/base/IniFile.h"
 #include "core/base/Log.h"
 #include "core/base/ProgramLock.h"
 #include "core/base/Vars.h"
