@@ -7,7 +7,6 @@
 #include "core/base/Causes.h"
 #include "core/base/Dialogs.h"
 #include "core/base/FileWrites.h"
-#include "core/base/IniFile.h"
 #include "core/base/Log.h"
 #include "core/base/ProgramLock.h"
 #include "core/base/Vars.h"
@@ -23,7 +22,6 @@
 #include <QLineEdit>
 
 #include <cerrno>
-#include <cstring>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -237,32 +235,19 @@ void EndProgramOnOpenError(const DbOpenError &error)
 }
 
 namespace {
-QString SystemErrorText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
-
-// A start refused for a system error: the log has the system's text, the box
-// the cause in the user's words.
-bool RefuseStartForError(const QString &logEntry, const QString &message, int error)
-{
-    return RefuseStart(logEntry + QStringLiteral(": ") + SystemErrorText(error), WithCause(message, ErrorCause(error)));
-}
-
 // The links of the database path name no file: a loop of links, or a link
-// into a folder that is gone (a disk not connected). Named now, with the
-// path; nothing is made where the links lead.
+// into a folder that is gone (a disk not connected). Named in a box alone,
+// before the log is opened, with the path; nothing is made where the links
+// lead.
 bool BooksCanBeFound()
 {
     if (DBFileTargetError == 0)
         return true;
-    const QString path = QDir::toNativeSeparators(DBFilePath);
-    const QString target = QDir::toNativeSeparators(QDir::cleanPath(DBFileTarget));
     const QString folder = QDir::toNativeSeparators(QFileInfo(QDir::cleanPath(DBFileTarget)).absolutePath());
-    QString logEntry = QStringLiteral("Can't find the database file ") + path + QStringLiteral(": ") + SystemErrorText(DBFileTargetError);
-    if (DBFileTargetError == ELOOP)
-        logEntry = QStringLiteral("Database path is a loop of links: ") + path;
-    else if (DBFileTargetError == ENOENT || DBFileTargetError == ENOTDIR)
-        logEntry = QStringLiteral("Database path is a link into a missing folder: ") + path + QStringLiteral(" -> ") + target;
-    return RefuseStart(logEntry, QStringLiteral("Не удаётся найти файл базы данных\r\n") + path
-                                     + BrokenLinkCause(DBFileTargetError, folder, QStringLiteral("него")));
+    ShowMessageDialog(nullptr, MessageKind::Error,
+                      QStringLiteral("Не удаётся найти файл базы данных\r\n") + QDir::toNativeSeparators(DBFilePath)
+                          + BrokenLinkCause(DBFileTargetError, folder, QStringLiteral("него")));
+    return false;
 }
 
 // A database that cannot be written is named with its cause now, before
@@ -278,22 +263,26 @@ bool DatabaseCanBeWritten()
 
 // The lock file cannot be opened or keeps no lock (one made by another
 // account that this one may not open, a file system without locks): no
-// other copy could be told, so none is started. Its owner is named where
-// that is the cause, not the folder, which can be written.
+// other copy could be told, so none is started, told in a box alone before
+// the log is opened. Its owner is named where that is the cause, not the
+// folder, which can be written.
 bool LockIsHeld(const ProgramLock &lock)
 {
     if (lock.isHeld())
         return true;
-    const QString path = QDir::toNativeSeparators(lock.path());
+    QString message, cause;
     if (QFileInfo::exists(lock.path()) && (lock.error() == EACCES || lock.error() == EPERM)) {
-        const QString cause = FileUnreadableCause(lock.path());
-        return RefuseStart(QStringLiteral("Can't open ") + lock.path() + QStringLiteral(": ") + SystemErrorText(lock.error()),
-                           WithCause(QStringLiteral("Не удаётся открыть файл блокировки\r\n") + path,
-                                     cause.isEmpty() ? ErrorCause(lock.error(), FileUse::Read) : cause));
+        message = QStringLiteral("Не удаётся открыть файл блокировки\r\n") + QDir::toNativeSeparators(lock.path());
+        cause = FileUnreadableCause(lock.path());
+        if (cause.isEmpty())
+            cause = ErrorCause(lock.error(), FileUse::Read);
+    } else {
+        message = QStringLiteral("Не удаётся создать файл блокировки в папке базы данных\r\n")
+                  + QDir::toNativeSeparators(QFileInfo(lock.path()).absolutePath()) + QDir::separator();
+        cause = ErrorCause(lock.error());
     }
-    const QString folder = QDir::toNativeSeparators(QFileInfo(lock.path()).absolutePath()) + QDir::separator();
-    return RefuseStartForError(QStringLiteral("Can't lock ") + lock.path(),
-                               QStringLiteral("Не удаётся создать файл блокировки в папке базы данных\r\n") + folder, lock.error());
+    ShowMessageDialog(nullptr, MessageKind::Error, WithCause(message, cause));
+    return false;
 }
 
 // The lock, taken before the log is opened: a start that does not hold it
@@ -375,9 +364,10 @@ bool RootStartsOnRootsOwnFiles()
             continue;
         }
         ShowMessageDialog(nullptr, MessageKind::Error,
-                          QStringLiteral("Программа запущена от имени root и не работает с файлами других учётных записей.\r\n") + c.what
-                              + QStringLiteral(":\r\n") + QDir::toNativeSeparators(c.path) + QStringLiteral("\r\nПричина: ") + cause
-                              + QStringLiteral(".\r\n") + advice);
+                          WithCause(QStringLiteral("Программа запущена от имени root и не работает с файлами других учётных записей.\r\n")
+                                        + c.what + QStringLiteral(":\r\n") + QDir::toNativeSeparators(c.path),
+                                    cause)
+                              + QStringLiteral("\r\n") + advice);
         return false;
     }
     return true;

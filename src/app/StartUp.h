@@ -38,20 +38,22 @@ Database &OpenDatabaseOrEnd(QWidget *owner = nullptr);
 // a refused write under it.
 [[noreturn]] void EndProgramOnOpenError(const DbOpenError &error);
 
-// The start up to the main window. Before anything is made or written, a
+// The start up to the main window, set up by InitializeVars with its
+// checks. With the paths known and before anything is made or written, a
 // start as root is refused on books, settings or a folder holding them that
-// another account owns or may write. Then the books are found (a loop of
-// links, or a link into a folder that is gone, is named with the path) and
-// the lock taken (`lock` holds it for the run): a copy running with the
-// books (RunningCopyText, also when its lock file cannot be opened here), a
-// link in place of the lock file, a lock file that cannot be opened (its
-// owner named) or made, or a database that cannot be written refuses the
-// start in its box alone, before the log is opened, so a running copy's log,
-// lock file and temporaries are left as they are. With the lock held the
-// program-wide state is set up (InitializeVars), and a database file that
-// cannot be written, or a journal beside the books that is a link, is
-// logged and named in its box. False when the start is refused: the user
-// has been told, and the program must end.
+// another account owns or may write. Then the database folder is made, the
+// books are found (a loop of links, or a link into a folder that is gone, is
+// named with the path) and the lock taken (`lock` holds it for the run): a
+// folder that cannot be made, a copy running with the books
+// (RunningCopyText, also when its lock file cannot be opened here), a link
+// in place of the lock file, a lock file that cannot be opened (its owner
+// named) or made, or a database that cannot be written refuses the start in
+// its box alone, before the log is opened, so a running copy's log, lock
+// file and temporaries are left as they are. With the lock held the log is
+// opened and the settings file checked, and a database file that cannot be
+// written, or a journal beside the books that is a link, is logged and
+// named in its box. False when the start is refused: the user has been
+// told, and the program must end.
 bool PrepareStart(const QString &executablePath, ProgramLock &lock);
 // The refusal of a start while another copy runs with the books file.
 QString RunningCopyText(const QString &booksFile);

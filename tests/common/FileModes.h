@@ -1,13 +1,15 @@
 #pragma once
-// Files' modes and sizes as a test needs them: a folder made read-only for
-// one scope, the test held to the modes even when it runs as root, and a
-// limit on the size of the files it writes.
+// Files' modes, owners and sizes as a test needs them: a folder made
+// read-only for one scope, the test held to the modes even when it runs as
+// root, a file given to another account, and a limit on the size of the
+// files it writes.
 
 #include <QFile>
 #include <QString>
 
 #include <csignal>
 #include <linux/capability.h>
+#include <pwd.h>
 #include <sys/resource.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
@@ -19,6 +21,15 @@ inline int fileMode(const QString &path)
 {
     struct stat st;
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
+
+// Gives a file or folder (a link itself, not what it names) to the account
+// "nobody"; false when there is no such account or this process may not
+// (only root may).
+inline bool giveToNobody(const QString &path)
+{
+    const struct passwd *nobody = ::getpwnam("nobody");
+    return nobody && ::geteuid() != nobody->pw_uid && ::lchown(QFile::encodeName(path).constData(), nobody->pw_uid, nobody->pw_gid) == 0;
 }
 
 // For one scope the test's thread is held to the files' modes as any user

@@ -1523,9 +1523,8 @@ void DataStoreTest::pathThatIsNotAReadableFileNamesTheCause()
         program.stop();
         QCOMPARE(::chmod(QFile::encodeName(DBFilePath).constData(), kind == QLatin1String("unreadable") ? 0200 : 0600), 0);
         if (kind == QLatin1String("other owner")) {
-            const struct passwd *nobody = ::getpwnam("nobody");
-            QVERIFY(nobody);
-            if (::geteuid() == nobody->pw_uid || ::chown(QFile::encodeName(DBFilePath).constData(), nobody->pw_uid, nobody->pw_gid) != 0)
+            QVERIFY(::getpwnam("nobody"));
+            if (!giveToNobody(DBFilePath))
                 QSKIP("only root can give a file to another account; the suite's run as root covers this row");
         }
         program.module = std::make_unique<TMainDataModule>();

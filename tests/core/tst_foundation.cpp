@@ -107,14 +107,6 @@ void leaveLockFile(const QString &path, const QByteArray &contents, qint64 age)
     QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(-age), QFileDevice::FileModificationTime));
 }
 
-// Gives a file or folder to the account "nobody"; false when this process
-// may not (only root may).
-bool giveToNobody(const QString &path)
-{
-    const struct passwd *nobody = ::getpwnam("nobody");
-    return nobody && ::geteuid() != nobody->pw_uid && ::lchown(QFile::encodeName(path).constData(), nobody->pw_uid, nobody->pw_gid) == 0;
-}
-
 // Every name under a folder, its subfolders' included, sorted.
 QStringList entriesUnder(const QString &folder)
 {
@@ -699,9 +691,8 @@ void FoundationTest::unreadableSettingsFileEndsStartUp()
         file.close();
         QVERIFY(QFile::setPermissions(ini, QFileDevice::WriteOwner));
         if (kind == QLatin1String("other owner")) {
-            const struct passwd *nobody = ::getpwnam("nobody");
-            QVERIFY(nobody);
-            if (::geteuid() == nobody->pw_uid || ::chown(QFile::encodeName(ini).constData(), nobody->pw_uid, nobody->pw_gid) != 0)
+            QVERIFY(::getpwnam("nobody"));
+            if (!giveToNobody(ini))
                 QSKIP("only root can give a file to another account; the suite's run as root covers this row");
         }
     }

@@ -98,6 +98,39 @@ void answerPasswordDialog(const QStringList &entries, PasswordAnswer *answer)
         }
     });
 }
+
+// The rows of the database tab's buttons "encrypt", "change" and "decrypt",
+// each with the box's last line when its change is not made ("notDone").
+void addPasswordButtonsNotDone()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("notDone");
+    QTest::newRow("encrypt") << "encrypt" << QStringLiteral("Шифрование базы данных не включено.");
+    QTest::newRow("change") << "change" << QStringLiteral("Пароль базы данных не изменён.");
+    QTest::newRow("decrypt") << "decrypt" << QStringLiteral("Шифрование базы данных не отключено.");
+}
+
+// The database tab's button for "encrypt", "change" or "decrypt".
+QPushButton *passwordButton(TOptionsForm &form, const QString &button)
+{
+    return button == QLatin1String("encrypt")  ? form.btn_Encrypt
+           : button == QLatin1String("change") ? form.btn_ChangePassword
+                                               : form.btn_Decrypt;
+}
+
+// Answers the password dialog of `button` ("encrypt", "change" or
+// "decrypt") of books whose password is "pass-6", if any, with the new
+// password "newpass8"; gives the button.
+QPushButton *answerNewPassword(TOptionsForm &form, const QString &button, PasswordAnswer *answer)
+{
+    if (button == QLatin1String("encrypt"))
+        answerPasswordDialog({"newpass8", "newpass8"}, answer);
+    else if (button == QLatin1String("change"))
+        answerPasswordDialog({"pass-6", "newpass8", "newpass8"}, answer);
+    else
+        answerPasswordDialog({"pass-6"}, answer);
+    return passwordButton(form, button);
+}
 } // namespace
 
 class OptionsTest : public QObject
@@ -148,6 +181,15 @@ private slots:
     void optionsActionNeedsFullAccess();
 
 private:
+    // Books with one payment method, encrypted with the password "pass-6"
+    // unless `button` is "encrypt", which finds them plain.
+    void booksFor(const QString &button)
+    {
+        db->exec("INSERT INTO tbl_catalog_methods VALUES (1, '2026-01-01', 0, NULL, NULL, 'Покупка', '', 0)");
+        if (button != QLatin1String("encrypt"))
+            program->module->changeDatabasePassword(QStringLiteral("pass-6"));
+    }
+
     std::unique_ptr<ProgramFolder> program;
     std::unique_ptr<DialogRecorder> dialogs;
     Database *db = nullptr;
@@ -452,9 +494,7 @@ void OptionsTest::passwordChangeRefusedWhenSettingsCannotBeWritten()
     QFETCH(QString, button);
     QFETCH(QString, notDone);
     QFETCH(bool, atTheEnd);
-    db->exec("INSERT INTO tbl_catalog_methods VALUES (1, '2026-01-01', 0, NULL, NULL, 'Покупка', '', 0)");
-    if (button != QLatin1String("encrypt"))
-        program->module->changeDatabasePassword(QStringLiteral("pass-6"));
+    booksFor(button);
     TOptionsForm form(nullptr);
     form.show();
     form.PageControl->setCurrentIndex(1);
@@ -481,9 +521,7 @@ void OptionsTest::passwordChangeRefusedWhenSettingsCannotBeWritten()
         readOnly.emplace(program->dir.path(), 0555);
         modes.emplace();
     }
-    QPushButton *clicked = button == QLatin1String("encrypt")  ? form.btn_Encrypt
-                           : button == QLatin1String("change") ? form.btn_ChangePassword
-                                                               : form.btn_Decrypt;
+    QPushButton *clicked = passwordButton(form, button);
     QVERIFY(clicked->isEnabled());
     QTest::mouseClick(clicked, Qt::LeftButton);
     modes.reset();
@@ -504,14 +542,7 @@ void OptionsTest::passwordChangeRefusedWhenSettingsCannotBeWritten()
     QVERIFY(logTexts().filter(QStringLiteral("OptionsForm: Database password change refused: cannot write the settings file")).size() == 1);
 }
 
-void OptionsTest::passwordChangeRefusedForASecondName_data()
-{
-    QTest::addColumn<QString>("button");
-    QTest::addColumn<QString>("notDone");
-    QTest::newRow("encrypt") << "encrypt" << QStringLiteral("Шифрование базы данных не включено.");
-    QTest::newRow("change") << "change" << QStringLiteral("Пароль базы данных не изменён.");
-    QTest::newRow("decrypt") << "decrypt" << QStringLiteral("Шифрование базы данных не отключено.");
-}
+void OptionsTest::passwordChangeRefusedForASecondName_data() { addPasswordButtonsNotDone(); }
 
 // The database file has a second name (a hard link): the new file would get
 // only the one name, and the other would keep the old content, the whole
@@ -522,9 +553,7 @@ void OptionsTest::passwordChangeRefusedForASecondName()
 {
     QFETCH(QString, button);
     QFETCH(QString, notDone);
-    db->exec("INSERT INTO tbl_catalog_methods VALUES (1, '2026-01-01', 0, NULL, NULL, 'Покупка', '', 0)");
-    if (button != QLatin1String("encrypt"))
-        program->module->changeDatabasePassword(QStringLiteral("pass-6"));
+    booksFor(button);
     const QString secondName = program->path(QStringLiteral("books-copy.sdb"));
     QCOMPARE(::link(QFile::encodeName(DBFilePath).constData(), QFile::encodeName(secondName).constData()), 0);
     TOptionsForm form(nullptr);
@@ -532,9 +561,7 @@ void OptionsTest::passwordChangeRefusedForASecondName()
     form.PageControl->setCurrentIndex(1);
     const QString state = form.lb_CryptVal->text();
     const QByteArray settings = fileBytes(IniFilePath), file = fileBytes(DBFilePath);
-    QPushButton *clicked = button == QLatin1String("encrypt")  ? form.btn_Encrypt
-                           : button == QLatin1String("change") ? form.btn_ChangePassword
-                                                               : form.btn_Decrypt;
+    QPushButton *clicked = passwordButton(form, button);
     QVERIFY(clicked->isEnabled());
     QTest::mouseClick(clicked, Qt::LeftButton); // an unexpected password dialog fails the test
     QCOMPARE(dialogs->texts(),
@@ -582,9 +609,7 @@ void OptionsTest::passwordChangeWhoseCopyIsTakenAway()
     QFETCH(QString, step);
     QFETCH(bool, cleanUp);
     QFETCH(QString, told);
-    db->exec("INSERT INTO tbl_catalog_methods VALUES (1, '2026-01-01', 0, NULL, NULL, 'Покупка', '', 0)");
-    if (button != QLatin1String("encrypt"))
-        program->module->changeDatabasePassword(QStringLiteral("pass-6"));
+    booksFor(button);
     const QString stored = DatabasePassword;
     TOptionsForm form(nullptr);
     form.show();
@@ -606,17 +631,7 @@ void OptionsTest::passwordChangeWhoseCopyIsTakenAway()
     });
     const auto restore = qScopeGuard([&previous] { SetPasswordChangeFault(previous); });
     PasswordAnswer answer;
-    QPushButton *clicked = nullptr;
-    if (button == QLatin1String("encrypt")) {
-        answerPasswordDialog({"newpass8", "newpass8"}, &answer);
-        clicked = form.btn_Encrypt;
-    } else if (button == QLatin1String("change")) {
-        answerPasswordDialog({"pass-6", "newpass8", "newpass8"}, &answer);
-        clicked = form.btn_ChangePassword;
-    } else {
-        answerPasswordDialog({"pass-6"}, &answer);
-        clicked = form.btn_Decrypt;
-    }
+    QPushButton *clicked = answerNewPassword(form, button, &answer);
     QTest::mouseClick(clicked, Qt::LeftButton);
     QCOMPARE(answer.focus, QStringLiteral("closed"));
     QCOMPARE(QDir(DBDirectory).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(DBFilePath).fileName()});
@@ -642,17 +657,20 @@ void OptionsTest::passwordChangeWhoseCopyIsTakenAway()
 void OptionsTest::passwordChangeThatCannotBeWrittenKeepsTheOldPassword_data()
 {
     QTest::addColumn<QString>("button");
-    QTest::addColumn<QString>("told"); // the box's last line
+    QTest::addColumn<QString>("notDone");
     QTest::addColumn<bool>("fullDisk"); // else a file-size limit
     QTest::addColumn<QString>("cause");
     const QString tooLarge = QStringLiteral("Причина: файл слишком велик.");
     const QString noSpace = QStringLiteral("Причина: на диске нет места.");
-    QTest::newRow("encrypt, size limit") << "encrypt" << QStringLiteral("Шифрование базы данных не включено.") << false << tooLarge;
-    QTest::newRow("change, size limit") << "change" << QStringLiteral("Пароль базы данных не изменён.") << false << tooLarge;
-    QTest::newRow("decrypt, size limit") << "decrypt" << QStringLiteral("Шифрование базы данных не отключено.") << false << tooLarge;
-    QTest::newRow("encrypt, full disk") << "encrypt" << QStringLiteral("Шифрование базы данных не включено.") << true << noSpace;
-    QTest::newRow("change, full disk") << "change" << QStringLiteral("Пароль базы данных не изменён.") << true << noSpace;
-    QTest::newRow("decrypt, full disk") << "decrypt" << QStringLiteral("Шифрование базы данных не отключено.") << true << noSpace;
+    const QString encrypt = QStringLiteral("Шифрование базы данных не включено.");
+    const QString change = QStringLiteral("Пароль базы данных не изменён.");
+    const QString decrypt = QStringLiteral("Шифрование базы данных не отключено.");
+    QTest::newRow("encrypt, size limit") << "encrypt" << encrypt << false << tooLarge;
+    QTest::newRow("change, size limit") << "change" << change << false << tooLarge;
+    QTest::newRow("decrypt, size limit") << "decrypt" << decrypt << false << tooLarge;
+    QTest::newRow("encrypt, full disk") << "encrypt" << encrypt << true << noSpace;
+    QTest::newRow("change, full disk") << "change" << change << true << noSpace;
+    QTest::newRow("decrypt, full disk") << "decrypt" << decrypt << true << noSpace;
 }
 
 // The copy under the new password cannot be written whole (a file-size
@@ -662,12 +680,10 @@ void OptionsTest::passwordChangeThatCannotBeWrittenKeepsTheOldPassword_data()
 void OptionsTest::passwordChangeThatCannotBeWrittenKeepsTheOldPassword()
 {
     QFETCH(QString, button);
-    QFETCH(QString, told);
+    QFETCH(QString, notDone);
     QFETCH(bool, fullDisk);
     QFETCH(QString, cause);
-    db->exec("INSERT INTO tbl_catalog_methods VALUES (1, '2026-01-01', 0, NULL, NULL, 'Покупка', '', 0)");
-    if (button != QLatin1String("encrypt"))
-        program->module->changeDatabasePassword(QStringLiteral("pass-6"));
+    booksFor(button);
     const QString stored = DatabasePassword;
     TOptionsForm form(nullptr);
     form.show();
@@ -675,17 +691,7 @@ void OptionsTest::passwordChangeThatCannotBeWrittenKeepsTheOldPassword()
     const QString state = form.lb_CryptVal->text();
     const QByteArray file = fileBytes(DBFilePath);
     PasswordAnswer answer;
-    QPushButton *clicked = nullptr;
-    if (button == QLatin1String("encrypt")) {
-        answerPasswordDialog({"newpass8", "newpass8"}, &answer);
-        clicked = form.btn_Encrypt;
-    } else if (button == QLatin1String("change")) {
-        answerPasswordDialog({"pass-6", "newpass8", "newpass8"}, &answer);
-        clicked = form.btn_ChangePassword;
-    } else {
-        answerPasswordDialog({"pass-6"}, &answer);
-        clicked = form.btn_Decrypt;
-    }
+    QPushButton *clicked = answerNewPassword(form, button, &answer);
     if (fullDisk) {
         const EngineWritesFail full(ENOSPC);
         QTest::mouseClick(clicked, Qt::LeftButton);
@@ -698,7 +704,7 @@ void OptionsTest::passwordChangeThatCannotBeWrittenKeepsTheOldPassword()
     QCOMPARE(dialogs->boxes.last().kind, MessageKind::Warning);
     QCOMPARE(dialogs->texts().last(), QStringLiteral("Новую копию файла базы данных\r\n") + DBFileTarget
                                           + QStringLiteral("\r\nне удалось записать: файл и его пароль остались прежними.\r\n")
-                                          + cause + QStringLiteral("\r\n") + told);
+                                          + cause + QStringLiteral("\r\n") + notDone);
     QCOMPARE(fileBytes(DBFilePath), file);
     QCOMPARE(QDir(DBDirectory).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(DBFilePath).fileName()});
     QCOMPARE(DatabasePassword, stored);

@@ -4,10 +4,9 @@
 // and the form is activated again when it closes. Each attempt to leave the
 // field warns once, and a save button clicked neither saves nor warns twice.
 
-#include "core/base/Dialogs.h"
 #include "core/widgets/KtCurrencyEdit.h"
 #include "core/widgets/KtDateEdit.h"
-#include "core/widgets/MessageDialog.h"
+#include "RealMessageBoxes.h"
 #include "RealXServer.h"
 #include "TestSupport.h"
 
@@ -19,44 +18,8 @@
 namespace {
 QString noXServer;
 
-// Real message boxes, each closed by Return pressed through the X server;
-// their texts are kept. `form` is the modal form the boxes open over.
-struct XServerMessageBoxes {
-    QStringList texts;
-    MessageHandler before;
-
-    explicit XServerMessageBoxes(QWidget *form)
-    {
-        before = SetMessageHandler({});
-        const QuestionHandler questions = SetQuestionHandler({});
-        InstallMessageDialogs();
-        SetQuestionHandler(questions);
-        const MessageHandler real = SetMessageHandler({});
-        SetMessageHandler([this, real, form](QObject *owner, MessageKind kind, const QString &text) {
-            texts << text;
-            whenModal(
-                [](QWidget *box) {
-                    QVERIFY(RealXServer::keys({QStringLiteral("Return")}));
-                    QTRY_VERIFY(!box->isVisible());
-                },
-                10000, form);
-            real(owner, kind, text);
-        });
-    }
-    ~XServerMessageBoxes() { SetMessageHandler(before); }
-    XServerMessageBoxes(const XServerMessageBoxes &) = delete;
-    XServerMessageBoxes &operator=(const XServerMessageBoxes &) = delete;
-};
-
 // A left click at the middle of `widget`, through the X server.
-bool clickThroughXServer(QWidget *widget)
-{
-    const QPoint at = widget->mapToGlobal(widget->rect().center());
-    QProcess xdotool;
-    xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
-                                              QStringLiteral("click"), QStringLiteral("1")});
-    return xdotool.waitForFinished(30000) && xdotool.exitStatus() == QProcess::NormalExit && xdotool.exitCode() == 0;
-}
+bool clickThroughXServer(QWidget *widget) { return RealXServer::click(widget->mapToGlobal(widget->rect().center())); }
 
 // A form with an amount that cannot be negative, the field after it, a
 // default button that saves once the amount's entry is checked, and a date.
@@ -131,10 +94,9 @@ void X11EntryTest::refusedEntryWarnsAtEveryAttempt()
     whenModal([&](QWidget *) {
         field->setFocus();
         QTRY_VERIFY(field->hasFocus());
-        QVERIFY(RealXServer::keys(typed.split(QString(), Qt::SkipEmptyParts)
-                                      .replaceInStrings(QStringLiteral("."), QStringLiteral("period"))
-                                      .replaceInStrings(QStringLiteral(","), QStringLiteral("comma"))));
-        XServerMessageBoxes boxes(&form);
+        QVERIFY(RealXServer::type(typed));
+        // Each closed by Return pressed through the X server.
+        RealMessageBoxes boxes([] { return RealXServer::keys({QStringLiteral("Return")}); });
         // The last Tab tells that no box came late for the attempts before it.
         const QStringList all = attempts + QStringList{QStringLiteral("Tab")};
         for (int i = 0; i < all.size(); ++i) {

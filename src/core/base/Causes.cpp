@@ -68,6 +68,8 @@ QString ErrorCause(int error, FileUse use)
     }
 }
 
+QString SystemErrorText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
 QString FileUnreadableCause(const QString &path)
 {
     const QByteArray native = QFile::encodeName(path);

@@ -1,7 +1,8 @@
 #pragma once
 // Why a file or folder could not be used, in the user's words: Russian
 // whatever the system's language, never the system's own text. Every box
-// that names a cause takes it from here.
+// that names a cause takes it from here; the log takes the system's text
+// (SystemErrorText).
 
 #include <QString>
 
@@ -13,6 +14,9 @@ enum class FileUse { Read, Write };
 // refusals that a file or folder of the program can meet, and "системная
 // ошибка N (ENAME)" for any other; empty for 0.
 QString ErrorCause(int error, FileUse use = FileUse::Write);
+
+// The system's own text for an errno, as the log gives it.
+QString SystemErrorText(int error);
 
 // Why an existing file cannot be read: a folder or something else that is
 // no regular file in its place, another account's file (named: a file left

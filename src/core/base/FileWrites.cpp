@@ -1,5 +1,6 @@
 #include "core/base/FileWrites.h"
 
+#include "core/base/Causes.h"
 #include "core/base/Log.h"
 
 #include <QDir>
@@ -13,7 +14,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -40,22 +40,12 @@ struct HeldTemporary {
 };
 QHash<QString, HeldTemporary> heldTemporaries;
 
-// flock, going on after a signal; 0 or the errno.
-int LockFolder(int fd, int operation)
-{
-    int rc;
-    do
-        rc = ::flock(fd, operation);
-    while (rc != 0 && errno == EINTR);
-    return rc == 0 ? 0 : errno;
-}
-
 // The folder open and locked for a temporary about to be made in it; -1 when
 // the system gives no such lock there, which leaves things as they were.
 int HoldFolder(const QString &folder)
 {
     const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0 && LockFolder(fd, LOCK_SH) != 0) {
+    if (fd >= 0 && Flock(fd, LOCK_SH) != 0) {
         ::close(fd);
         return -1;
     }
@@ -76,6 +66,33 @@ QString RandomTemporaryName()
     return name + kSuffix;
 }
 
+// Makes a temporary under a fresh name in folder with `make`, which gives 0
+// with the file made (its identity in *made) or the errno of its refusal; a
+// name that is taken (EEXIST) is passed over for another. The folder is held
+// from the first try on, and stays held with the temporary made. "" when
+// none is made, with the errno in *refused.
+QString MakeUnderFreshName(const QString &folder, const std::function<int(const QString &path, struct stat *made)> &make, int *refused)
+{
+    const int folderFd = HoldFolder(folder);
+    *refused = EEXIST; // every name tried was taken
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString path = folder + QLatin1Char('/') + RandomTemporaryName();
+        struct stat made{};
+        const int error = make(path, &made);
+        if (error == EEXIST)
+            continue;
+        if (error != 0) {
+            *refused = error;
+            break;
+        }
+        Hold(path, folderFd, made);
+        return path;
+    }
+    if (folderFd >= 0)
+        ::close(folderFd);
+    return {};
+}
+
 void Release(const QString &path)
 {
     const auto it = heldTemporaries.constFind(path);
@@ -94,7 +111,7 @@ int InjectedError(const char *call, const QString &path)
 
 QString Reason(const QString &what, const QString &path, int error)
 {
-    return what + QLatin1Char(' ') + path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error));
+    return what + QLatin1Char(' ') + path + QStringLiteral(": ") + SystemErrorText(error);
 }
 
 void Fail(QString *error, const QString &why)
@@ -142,36 +159,32 @@ FileCallFault SetFileCallFault(FileCallFault fault)
 QString CreateProgramTemporary(const QString &dir, QString *error, int *fd)
 {
     const QString folder = QFileInfo(dir).absoluteFilePath();
-    const int folderFd = HoldFolder(folder);
-    int refused = EEXIST; // every name tried was taken
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const QString path = folder + QLatin1Char('/') + RandomTemporaryName();
-        // The engine opens a journal beside it by name, following links: a
-        // name whose journal is already there (a link put in its place) is
-        // not taken.
-        struct stat journal;
-        if (::lstat(Native(path + kJournal).constData(), &journal) == 0)
-            continue;
-        const int handle = ::open(Native(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kOwnerOnly);
-        if (handle < 0) {
-            if (errno == EEXIST)
-                continue;
-            refused = errno;
-            break;
-        }
-        struct stat made{};
-        ::fstat(handle, &made);
-        Hold(path, folderFd, made);
-        if (fd)
-            *fd = handle;
-        else
-            ::close(handle);
-        return path;
+    int handle = -1, refused = 0;
+    const QString path = MakeUnderFreshName(
+        folder,
+        [&handle](const QString &path, struct stat *made) {
+            // The engine opens a journal beside it by name, following links: a
+            // name whose journal is already there (a link put in its place) is
+            // not taken.
+            struct stat journal;
+            if (::lstat(Native(path + kJournal).constData(), &journal) == 0)
+                return EEXIST;
+            handle = ::open(Native(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kOwnerOnly);
+            if (handle < 0)
+                return errno;
+            ::fstat(handle, made);
+            return 0;
+        },
+        &refused);
+    if (path.isEmpty()) {
+        Fail(error, Reason(QStringLiteral("cannot create a temporary file in"), folder, refused));
+        return {};
     }
-    if (folderFd >= 0)
-        ::close(folderFd);
-    Fail(error, Reason(QStringLiteral("cannot create a temporary file in"), folder, refused));
-    return {};
+    if (fd)
+        *fd = handle;
+    else
+        ::close(handle);
+    return path;
 }
 
 bool IsProgramTemporaryName(const QString &fileName)
@@ -196,23 +209,19 @@ QString LinkProgramTemporary(const QString &file, QString *error)
         Fail(error, Reason(QStringLiteral("cannot give a second name to"), file, errno));
         return {};
     }
-    const int folderFd = HoldFolder(folder);
-    int refused = EEXIST;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const QString path = folder + QLatin1Char('/') + RandomTemporaryName();
-        if (::link(Native(file).constData(), Native(path).constData()) != 0) {
-            if (errno == EEXIST)
-                continue;
-            refused = errno;
-            break;
-        }
-        Hold(path, folderFd, st);
-        return path;
-    }
-    if (folderFd >= 0)
-        ::close(folderFd);
-    Fail(error, Reason(QStringLiteral("cannot give a second name to"), file, refused));
-    return {};
+    int refused = 0;
+    const QString path = MakeUnderFreshName(
+        folder,
+        [&](const QString &path, struct stat *made) {
+            if (::link(Native(file).constData(), Native(path).constData()) != 0)
+                return errno;
+            *made = st;
+            return 0;
+        },
+        &refused);
+    if (path.isEmpty())
+        Fail(error, Reason(QStringLiteral("cannot give a second name to"), file, refused));
+    return path;
 }
 
 bool ProgramTemporaryLost(const QString &path)
@@ -237,7 +246,7 @@ void RemoveLeftoverTemporaries(const QString &dir)
         if (folderFd >= 0)
             ::close(folderFd);
     });
-    if (folderFd >= 0 && LockFolder(folderFd, LOCK_EX | LOCK_NB) == EWOULDBLOCK) {
+    if (folderFd >= 0 && Flock(folderFd, LOCK_EX | LOCK_NB) == EWOULDBLOCK) {
         WriteLog(QStringLiteral("Leftover temporary files not looked for: a program is writing in ") + dir);
         return;
     }
@@ -387,6 +396,17 @@ bool MakeOwnerOnly(const QString &path, QString *error)
         return false;
     }
     return true;
+}
+
+bool SameFile(const struct stat &a, const struct stat &b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+int Flock(int fd, int operation)
+{
+    int rc;
+    do
+        rc = ::flock(fd, operation);
+    while (rc != 0 && errno == EINTR);
+    return rc == 0 ? 0 : errno;
 }
 
 void SyncDirectory(const QString &dir)

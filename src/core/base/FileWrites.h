@@ -14,6 +14,8 @@
 #include <QString>
 #include <functional>
 
+struct stat;
+
 // A new, empty temporary in dir; returns its path, or "" when it cannot be
 // made (the reason in *error). With fd the file stays open for writing there.
 QString CreateProgramTemporary(const QString &dir, QString *error = nullptr, int *fd = nullptr);
@@ -67,6 +69,12 @@ bool RemoveFile(const QString &path, QString *error = nullptr);
 // Takes the rights of group and others off an existing file; false, with
 // the reason in *error, when they stay.
 bool MakeOwnerOnly(const QString &path, QString *error = nullptr);
+
+// Whether two stats are of one file (its device and node), whatever the
+// names it was reached by.
+bool SameFile(const struct stat &a, const struct stat &b);
+// flock on an open file, going on after a signal; 0 or the errno.
+int Flock(int fd, int operation);
 
 // Makes a rename inside dir last through a power cut.
 void SyncDirectory(const QString &dir);

@@ -1,6 +1,5 @@
 #include "core/base/IniFile.h"
 
-#include "core/base/Causes.h"
 #include "core/base/Dialogs.h"
 #include "core/base/FileWrites.h"
 #include "core/base/Log.h"
@@ -41,8 +40,6 @@ void ReportWriteFailure(const QString &path, const QString &why)
 } // namespace
 
 bool SettingsFileReadable(const QString &path) { return ReadWhole(path).has_value(); }
-
-QString SettingsUnreadableCause(const QString &path) { return FileUnreadableCause(path); }
 
 bool SettingsFileWritable(const QString &path, QString *why)
 {

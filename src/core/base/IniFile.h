@@ -61,8 +61,6 @@ private:
 
 // Whether the settings file at path can be read (true also when it does not exist).
 bool SettingsFileReadable(const QString &path);
-// Why the settings file at path cannot be read: FileUnreadableCause.
-QString SettingsUnreadableCause(const QString &path);
 // Whether a write of the settings file at path can be made now: it can be
 // read, and a file can be made beside the file it names. Writes nothing (a
 // file made to try is removed at once); false, with the reason in *why.

@@ -1,12 +1,13 @@
 #include "core/base/ProgramLock.h"
 
+#include "core/base/Causes.h"
+#include "core/base/FileWrites.h"
 #include "core/base/Log.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -19,18 +20,6 @@ namespace {
 ProgramLock *heldLock = nullptr;
 
 LockFileOpenedHook lockFileOpened;
-
-bool SameFile(const struct stat &a, const struct stat &b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
-
-// flock without waiting; 0 or the errno.
-int LockNow(int fd)
-{
-    int rc;
-    do
-        rc = ::flock(fd, LOCK_EX | LOCK_NB);
-    while (rc != 0 && errno == EINTR);
-    return rc == 0 ? 0 : errno;
-}
 
 // Opens the lock file, never through a link: the file is made only where
 // there is none (O_EXCL), and one that is there is opened only when it is no
@@ -146,7 +135,7 @@ ProgramLock::Outcome ProgramLock::take(const QString &booksFile)
             return m_error == ELOOP ? Outcome::LinkInPlace : Outcome::NoPlace;
         if (lockFileOpened)
             lockFileOpened(m_path);
-        if (const int error = LockNow(fd)) {
+        if (const int error = Flock(fd, LOCK_EX | LOCK_NB)) {
             ::close(fd);
             if (error == EWOULDBLOCK)
                 return Outcome::HeldByRunningCopy;
@@ -198,7 +187,7 @@ int ProgramLock::lockBooksFile()
     const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return errno;
-    if (const int error = LockNow(fd)) {
+    if (const int error = Flock(fd, LOCK_EX | LOCK_NB)) {
         // While the lock is first taken the engine has not opened the file,
         // so closing ends no lock of its; later it may have, and the
         // descriptor stays open until the process ends.
@@ -223,7 +212,7 @@ bool RetakeBooksFileLock()
     if (error == 0)
         return true;
     WriteLog(QStringLiteral("Database file cannot be locked: ") + heldLock->m_books + QStringLiteral(": ")
-             + (error == EWOULDBLOCK ? QStringLiteral("another process holds it") : QString::fromLocal8Bit(std::strerror(error))));
+             + (error == EWOULDBLOCK ? QStringLiteral("another process holds it") : SystemErrorText(error)));
     return false;
 }
 

@@ -43,7 +43,7 @@ public:
     bool isHeld() const { return m_fd >= 0; }
     // The lock file held or tried; empty before take().
     QString path() const { return m_path; }
-    // The errno of NoPlace.
+    // The errno of NoPlace (ELOOP for LinkInPlace).
     int error() const { return m_error; }
 
     // The name of the lock file of a books file.

@@ -134,14 +134,17 @@ bool InitializeVars(const QString &executablePath, const StartChecks &checks)
         refused = DBDirectoryMadeAtStart ? 0 : errno;
     }
     if (!QFileInfo(DBDirectory).isDir()) {
-        QString cause = DatabaseFolderMissingCause();
-        if (cause.isEmpty() && refused != 0)
-            cause = QStringLiteral("\r\nПричина: ") + ErrorCause(refused) + QLatin1Char('.');
-        ShowMessageDialog(nullptr, MessageKind::Error, QStringLiteral("Не удаётся создать директорию\r\n") + DBDirectory + QLatin1Char('!') + cause);
+        const QString message = QStringLiteral("Не удаётся создать директорию\r\n") + DBDirectory + QLatin1Char('!');
+        const QString missing = DatabaseFolderMissingCause();
+        ShowMessageDialog(nullptr, MessageKind::Error, missing.isEmpty() ? WithCause(message, ErrorCause(refused)) : message + missing);
         return false;
     }
-    DBFilePath = dbFile;
-    LocateBooks();
+    // Books in a folder that was there already were located before the
+    // checks above, which hold for them: they are not looked for again.
+    if (DBFilePath.isEmpty()) {
+        DBFilePath = dbFile;
+        LocateBooks();
+    }
     if (checks.beforeLog && !checks.beforeLog())
         return false;
     OpenLogFile();
@@ -149,7 +152,7 @@ bool InitializeVars(const QString &executablePath, const StartChecks &checks)
     if (!SettingsFileReadable(IniFilePath))
         return RefuseStart(QStringLiteral("Can't read ") + IniFilePath,
                            WithCause(QStringLiteral("Не удаётся прочитать файл настроек\r\n") + IniFilePath + QLatin1Char('!'),
-                                     SettingsUnreadableCause(IniFilePath)));
+                                     FileUnreadableCause(IniFilePath)));
     // The settings keep the scrambled database password: an older file
     // readable by others is made private now, not at the next write, and the
     // temporaries of a settings write that a killed run left go.

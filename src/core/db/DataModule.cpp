@@ -1,5 +1,6 @@
 #include "core/db/DataModule.h"
 
+#include "core/base/Causes.h"
 #include "core/base/FileWrites.h"
 #include "core/base/IniFile.h"
 #include "core/base/Log.h"
@@ -20,7 +21,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <optional>
 #include <fcntl.h>
 #include <stdexcept>
@@ -446,7 +446,7 @@ void TMainDataModule::beforeConnect(const ProgressCallback &checkProgress)
         // start's other refusals log it, not Qt's translation.
         const int probe = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
         if (probe < 0)
-            throw DbOpenError(DbOpenError::Kind::Unreadable, QString::fromLocal8Bit(std::strerror(errno)));
+            throw DbOpenError(DbOpenError::Kind::Unreadable, SystemErrorText(errno));
         ::close(probe);
     }
 
@@ -673,12 +673,10 @@ void TMainDataModule::reopen(const QString &password)
 bool TMainDataModule::backup(const QString &target)
 {
     Database &db = connection();
-    // The same file as the lock knows it: the device and the node the names
-    // lead to, whatever the names.
+    // The same file as the lock knows it, whatever the names lead to it.
     struct stat live, chosen;
     if (::stat(QFile::encodeName(DBFileTarget).constData(), &live) == 0
-        && ::stat(QFile::encodeName(FinalLinkTarget(target)).constData(), &chosen) == 0 && live.st_dev == chosen.st_dev
-        && live.st_ino == chosen.st_ino)
+        && ::stat(QFile::encodeName(FinalLinkTarget(target)).constData(), &chosen) == 0 && SameFile(live, chosen))
         return false;
     BackupDatabase(db, target, m_password);
     return true;

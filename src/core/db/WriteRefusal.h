@@ -1,7 +1,6 @@
 #pragma once
 // Why a write to the database is or would be refused, in the user's words.
 
-
 #include <QString>
 #include <optional>
 
