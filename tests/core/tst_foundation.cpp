@@ -443,15 +443,20 @@ void FoundationTest::refusedSettingsWriteLeavesOldFile_data()
     // temporary file cannot be made; else the named call fails with an I/O
     // error (flush to disk, close, rename).
     QTest::addColumn<QString>("failure");
-    for (const char *failure : {"file-size limit", "folder gone", "sync", "close", "rename"})
-        QTest::newRow(failure) << failure;
+    QTest::addColumn<QString>("cause"); // the warning's, after "Причина: "
+    QTest::newRow("file-size limit") << "file-size limit" << QStringLiteral("файл слишком велик");
+    QTest::newRow("folder gone") << "folder gone" << QStringLiteral("файла или папки нет");
+    QTest::newRow("full disk") << "write" << QStringLiteral("на диске нет места");
+    for (const char *failure : {"sync", "close", "rename"})
+        QTest::newRow(failure) << failure << QStringLiteral("ошибка ввода-вывода");
 }
 
 // A write that fails at any point leaves the old file byte for byte; the
-// failure is logged each time and the user is warned once.
+// failure is logged each time and the user is warned once, with its cause.
 void FoundationTest::refusedSettingsWriteLeavesOldFile()
 {
     QFETCH(QString, failure);
+    QFETCH(QString, cause);
     VarsGuard vars;
     QTemporaryDir dir;
     ComputePaths(dir.filePath(QStringLiteral("trellun")));
@@ -491,7 +496,7 @@ void FoundationTest::refusedSettingsWriteLeavesOldFile()
             QVERIFY(QFile::rename(moved, sub));
         } else {
             const FileCallFault previous = SetFileCallFault([&failure](const char *call, const QString &) {
-                return failure == QLatin1String(call) ? EIO : 0;
+                return failure != QLatin1String(call) ? 0 : failure == QLatin1String("write") ? ENOSPC : EIO;
             });
             written = ini.updateFile();
             SetFileCallFault(previous);
@@ -504,7 +509,8 @@ void FoundationTest::refusedSettingsWriteLeavesOldFile()
     QCOMPARE(QDir(sub).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("p.ini")});
     QCOMPARE(dialogs.boxes.size(), 1);
     QCOMPARE(dialogs.boxes[0].kind, MessageKind::Warning);
-    QVERIFY(dialogs.boxes[0].text.startsWith(QStringLiteral("Не удаётся сохранить настройки в файл\r\n") + path));
+    QCOMPARE(dialogs.boxes[0].text, QStringLiteral("Не удаётся сохранить настройки в файл\r\n") + path + QStringLiteral("!\r\nПричина: ") + cause
+                                        + QStringLiteral(".\r\nИзменения настроек не сохранены."));
     QCOMPARE(logTexts(LogFilePath).filter(QStringLiteral("Settings file cannot be written: ")).size(), 2);
     CloseLogFile(false);
 }

@@ -500,8 +500,11 @@ void OptionsTest::passwordChangeRefusedWhenSettingsCannotBeWritten()
     form.PageControl->setCurrentIndex(1);
     const QString state = form.lb_CryptVal->text();
     const QByteArray settings = fileBytes(IniFilePath), file = fileBytes(DBFilePath);
+    // A folder that refuses the settings at once says why; at the end, the
+    // settings' own warning has said it.
     const QString refusal = QStringLiteral("Файл настроек\r\n") + IniFilePath
-                            + QStringLiteral("\r\nнедоступен для записи: пароль базы данных не может быть в нём сохранён.\r\n") + notDone;
+                            + QStringLiteral("\r\nнедоступен для записи: пароль базы данных не может быть в нём сохранён.\r\n")
+                            + (atTheEnd ? QString() : QStringLiteral("Причина: нет прав на запись.\r\n")) + notDone;
     QStringList boxes{refusal};
     std::optional<FolderMode> readOnly;
     std::optional<FileModesApply> modes;
@@ -516,7 +519,7 @@ void OptionsTest::passwordChangeRefusedWhenSettingsCannotBeWritten()
             }
         });
         boxes.prepend(QStringLiteral("Не удаётся сохранить настройки в файл\r\n") + IniFilePath
-                      + QStringLiteral("!\r\nИзменения настроек не сохранены."));
+                      + QStringLiteral("!\r\nПричина: на его месте папка.\r\nИзменения настроек не сохранены."));
     } else {
         readOnly.emplace(program->dir.path(), 0555);
         modes.emplace();

@@ -114,10 +114,12 @@ QString Reason(const QString &what, const QString &path, int error)
     return what + QLatin1Char(' ') + path + QStringLiteral(": ") + SystemErrorText(error);
 }
 
-void Fail(QString *error, const QString &why)
+void Fail(QString *error, const QString &why, int *errorNumber = nullptr, int code = 0)
 {
     if (error)
         *error = why;
+    if (errorNumber)
+        *errorNumber = code;
 }
 
 QByteArray Native(const QString &path) { return QFile::encodeName(path); }
@@ -156,7 +158,7 @@ FileCallFault SetFileCallFault(FileCallFault fault)
     return fault;
 }
 
-QString CreateProgramTemporary(const QString &dir, QString *error, int *fd)
+QString CreateProgramTemporary(const QString &dir, QString *error, int *fd, int *errorNumber)
 {
     const QString folder = QFileInfo(dir).absoluteFilePath();
     int handle = -1, refused = 0;
@@ -177,7 +179,7 @@ QString CreateProgramTemporary(const QString &dir, QString *error, int *fd)
         },
         &refused);
     if (path.isEmpty()) {
-        Fail(error, Reason(QStringLiteral("cannot create a temporary file in"), folder, refused));
+        Fail(error, Reason(QStringLiteral("cannot create a temporary file in"), folder, refused), errorNumber, refused);
         return {};
     }
     if (fd)
@@ -322,11 +324,11 @@ bool CanReplaceKeepingOld(const QString &path, QString *error)
     return linked;
 }
 
-bool ReplaceFileContents(const QString &path, const QByteArray &data, QString *error)
+bool ReplaceFileContents(const QString &path, const QByteArray &data, QString *error, int *errorNumber)
 {
     const QString target = FinalLinkTarget(path);
     int fd = -1;
-    const QString tmp = CreateProgramTemporary(QFileInfo(target).absolutePath(), error, &fd);
+    const QString tmp = CreateProgramTemporary(QFileInfo(target).absolutePath(), error, &fd, errorNumber);
     if (tmp.isEmpty())
         return false;
     int rc = WriteAll(fd, data, tmp);
@@ -344,20 +346,20 @@ bool ReplaceFileContents(const QString &path, const QByteArray &data, QString *e
     }
     if (rc != 0) {
         RemoveFile(tmp);
-        Fail(error, why);
+        Fail(error, why, errorNumber, rc);
         return false;
     }
-    return RenameIntoPlace(tmp, target, error);
+    return RenameIntoPlace(tmp, target, error, errorNumber);
 }
 
-bool RenameIntoPlace(const QString &from, const QString &target, QString *error)
+bool RenameIntoPlace(const QString &from, const QString &target, QString *error, int *errorNumber)
 {
     int rc = InjectedError("rename", from);
     if (rc == 0 && std::rename(Native(from).constData(), Native(target).constData()) != 0)
         rc = errno;
     if (rc != 0) {
         RemoveProgramTemporary(from);
-        Fail(error, Reason(QStringLiteral("cannot rename the temporary file to"), target, rc));
+        Fail(error, Reason(QStringLiteral("cannot rename the temporary file to"), target, rc), errorNumber, rc);
         return false;
     }
     Release(from);

@@ -17,8 +17,9 @@
 struct stat;
 
 // A new, empty temporary in dir; returns its path, or "" when it cannot be
-// made (the reason in *error). With fd the file stays open for writing there.
-QString CreateProgramTemporary(const QString &dir, QString *error = nullptr, int *fd = nullptr);
+// made (the reason in *error, its errno in *errorNumber). With fd the file
+// stays open for writing there.
+QString CreateProgramTemporary(const QString &dir, QString *error = nullptr, int *fd = nullptr, int *errorNumber = nullptr);
 // Gives file a second name, a new temporary beside it, held as one made by
 // CreateProgramTemporary; "" when it cannot (the reason in *error).
 QString LinkProgramTemporary(const QString &file, QString *error = nullptr);
@@ -56,12 +57,12 @@ bool CanReplaceKeepingOld(const QString &path, QString *error = nullptr);
 // Writes data into path all or nothing: into a temporary beside it, every
 // write, the flush to disk and the close checked, then renamed over it. On
 // failure the old file stays as it was, no temporary is left, and the reason
-// is in *error. A link is followed to its final target, which gets the new
-// text; the link stays.
-bool ReplaceFileContents(const QString &path, const QByteArray &data, QString *error);
+// is in *error, the system's errno of it in *errorNumber. A link is followed
+// to its final target, which gets the new text; the link stays.
+bool ReplaceFileContents(const QString &path, const QByteArray &data, QString *error, int *errorNumber = nullptr);
 // Renames a finished temporary over target and makes the rename last through
 // a power cut; on failure the temporary is removed.
-bool RenameIntoPlace(const QString &from, const QString &target, QString *error);
+bool RenameIntoPlace(const QString &from, const QString &target, QString *error, int *errorNumber = nullptr);
 // Removes a file; false, with the reason in *error, when it is there and stays.
 // A temporary of this process that is lost (ProgramTemporaryLost) is given
 // up, not removed: the file now under its name is not the program's.

@@ -1,5 +1,6 @@
 #include "core/base/IniFile.h"
 
+#include "core/base/Causes.h"
 #include "core/base/Dialogs.h"
 #include "core/base/FileWrites.h"
 #include "core/base/Log.h"
@@ -27,28 +28,29 @@ std::optional<QByteArray> ReadWhole(const QString &path)
     return data;
 }
 
-void ReportWriteFailure(const QString &path, const QString &why)
+// `cause`, in the user's words, stands under the warning when there is one.
+void ReportWriteFailure(const QString &path, const QString &why, const QString &cause)
 {
     WriteLog(QStringLiteral("Settings file cannot be written: ") + why);
     if (settingsWriteWarned)
         return;
     settingsWriteWarned = true;
     ShowMessageDialog(nullptr, MessageKind::Warning,
-                      QStringLiteral("Не удаётся сохранить настройки в файл\r\n") + path
-                          + QStringLiteral("!\r\nИзменения настроек не сохранены."));
+                      WithCause(QStringLiteral("Не удаётся сохранить настройки в файл\r\n") + path + QLatin1Char('!'), cause)
+                          + QStringLiteral("\r\nИзменения настроек не сохранены."));
 }
 } // namespace
 
 bool SettingsFileReadable(const QString &path) { return ReadWhole(path).has_value(); }
 
-bool SettingsFileWritable(const QString &path, QString *why)
+bool SettingsFileWritable(const QString &path, QString *why, int *errorNumber)
 {
     if (!SettingsFileReadable(path)) {
         if (why)
             *why = QStringLiteral("the file could not be read, so it is not written over");
         return false;
     }
-    const QString probe = CreateProgramTemporary(QFileInfo(FinalLinkTarget(path)).absolutePath(), why);
+    const QString probe = CreateProgramTemporary(QFileInfo(FinalLinkTarget(path)).absolutePath(), why, nullptr, errorNumber);
     if (probe.isEmpty())
         return false;
     RemoveProgramTemporary(probe);
@@ -210,12 +212,13 @@ bool IniFile::updateFile()
     // once, and the destructor does not bring them back later.
     m_dirty = false;
     if (!m_readable) {
-        ReportWriteFailure(m_path, QStringLiteral("the file could not be read, so it is not written over"));
+        ReportWriteFailure(m_path, QStringLiteral("the file could not be read, so it is not written over"), FileUnreadableCause(m_path));
         return false;
     }
     QString why;
-    if (!ReplaceFileContents(m_path, text.toUtf8(), &why)) {
-        ReportWriteFailure(m_path, why);
+    int error = 0;
+    if (!ReplaceFileContents(m_path, text.toUtf8(), &why, &error)) {
+        ReportWriteFailure(m_path, why, ErrorCause(error));
         return false;
     }
     return true;

@@ -63,8 +63,9 @@ private:
 bool SettingsFileReadable(const QString &path);
 // Whether a write of the settings file at path can be made now: it can be
 // read, and a file can be made beside the file it names. Writes nothing (a
-// file made to try is removed at once); false, with the reason in *why.
-bool SettingsFileWritable(const QString &path, QString *why = nullptr);
+// file made to try is removed at once); false, with the reason in *why and
+// the system's refusal, when there is one, in *errorNumber.
+bool SettingsFileWritable(const QString &path, QString *why = nullptr, int *errorNumber = nullptr);
 // The warning about a failed settings write is shown once per run; tests
 // start a new "run" with this.
 void ResetSettingsWriteWarning();

@@ -35,8 +35,8 @@ DbOpenError::DbOpenError(Kind kind, const QString &message, int code, int system
 {
 }
 
-PasswordChangeRefused::PasswordChangeRefused(Cause cause, const QString &message, const QString &path)
-    : DbError(message), m_cause(cause), m_path(path)
+PasswordChangeRefused::PasswordChangeRefused(Cause cause, const QString &message, const QString &path, int systemError)
+    : DbError(message, 0, systemError), m_cause(cause), m_path(path)
 {
 }
 
@@ -587,8 +587,10 @@ void TMainDataModule::checkPasswordChange() const
         throw PasswordChangeRefused(PasswordChangeRefused::Cause::FileHasOtherNames,
                                     QStringLiteral("the database file %1 has %2 names (hard links)").arg(file).arg(st.st_nlink));
     QString why;
-    if (!SettingsFileWritable(IniFilePath, &why))
-        throw PasswordChangeRefused(PasswordChangeRefused::Cause::SettingsNotWritable, QStringLiteral("cannot write the settings file: ") + why);
+    int refused = 0;
+    if (!SettingsFileWritable(IniFilePath, &why, &refused))
+        throw PasswordChangeRefused(PasswordChangeRefused::Cause::SettingsNotWritable, QStringLiteral("cannot write the settings file: ") + why, {},
+                                    refused);
     if (!CanReplaceKeepingOld(DBFileTarget, &why))
         throw PasswordChangeRefused(PasswordChangeRefused::Cause::FileNotReplaceable,
                                     QStringLiteral("cannot replace the database file: ") + why);

@@ -72,7 +72,8 @@ class PasswordChangeRefused : public DbError
 {
 public:
     enum class Cause { SettingsNotWritable, FileNotReplaceable, FileHasOtherNames, CopyTakenAway };
-    PasswordChangeRefused(Cause cause, const QString &message, const QString &path = {});
+    // `systemError`: the system's refusal behind it, when one is known.
+    PasswordChangeRefused(Cause cause, const QString &message, const QString &path = {}, int systemError = 0);
     Cause cause() const { return m_cause; }
     const QString &path() const { return m_path; }
 

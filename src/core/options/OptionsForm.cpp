@@ -3,6 +3,7 @@
 #include "core/db/WriteRefusal.h"
 
 #include "core/widgets/BusyCursor.h"
+#include "core/base/Causes.h"
 #include "core/base/Dialogs.h"
 #include "core/base/IniFile.h"
 #include "core/base/Log.h"
@@ -254,8 +255,9 @@ void TOptionsForm::RefusePasswordChange(const PasswordChangeRefused &refusal, co
     QString why;
     switch (refusal.cause()) {
     case PasswordChangeRefused::Cause::SettingsNotWritable:
-        why = QStringLiteral("Файл настроек\r\n") + IniFilePath
-              + QStringLiteral("\r\nнедоступен для записи: пароль базы данных не может быть в нём сохранён.");
+        why = WithCause(QStringLiteral("Файл настроек\r\n") + IniFilePath
+                            + QStringLiteral("\r\nнедоступен для записи: пароль базы данных не может быть в нём сохранён."),
+                        ErrorCause(refusal.systemError()));
         break;
     case PasswordChangeRefused::Cause::FileNotReplaceable:
         why = QStringLiteral("Файл базы данных\r\n") + DBFileTarget
