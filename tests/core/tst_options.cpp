@@ -190,6 +190,32 @@ private:
             program->module->changeDatabasePassword(QStringLiteral("pass-6"));
     }
 
+    // What a password change that is given up leaves as it found it.
+    struct Before {
+        QString stored;  // the scrambled password in use
+        QString state;   // the tab's encryption line
+        QByteArray file; // the books file
+    };
+    // Shows the options on their database tab and notes what is there now.
+    static Before showDatabaseTab(TOptionsForm &form)
+    {
+        form.show();
+        form.PageControl->setCurrentIndex(1);
+        return {DatabasePassword, form.lb_CryptVal->text(), fileBytes(DBFilePath)};
+    }
+    // The books, their folder, the password in use and stored, and the tab
+    // are as they were, and the dialog goes on.
+    static void checkNothingChanged(const TOptionsForm &form, const Before &before)
+    {
+        QCOMPARE(fileBytes(DBFilePath), before.file);
+        QCOMPARE(QDir(DBDirectory).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(DBFilePath).fileName()});
+        QCOMPARE(DatabasePassword, before.stored);
+        QCOMPARE(storedOption("Database_Password"), before.stored);
+        QCOMPARE(methodsCount(DB()), 1);
+        QCOMPARE(form.lb_CryptVal->text(), before.state);
+        QVERIFY(form.isVisible());
+    }
+
     std::unique_ptr<ProgramFolder> program;
     std::unique_ptr<DialogRecorder> dialogs;
     Database *db = nullptr;
@@ -613,12 +639,8 @@ void OptionsTest::passwordChangeWhoseCopyIsTakenAway()
     QFETCH(bool, cleanUp);
     QFETCH(QString, told);
     booksFor(button);
-    const QString stored = DatabasePassword;
     TOptionsForm form(nullptr);
-    form.show();
-    form.PageControl->setCurrentIndex(1);
-    const QString state = form.lb_CryptVal->text();
-    const QByteArray file = fileBytes(DBFilePath);
+    const Before before = showDatabaseTab(form);
     QString copy;
     const PasswordChangeFault previous = SetPasswordChangeFault([&](const char *at) {
         if (step != QLatin1String(at))
@@ -641,7 +663,7 @@ void OptionsTest::passwordChangeWhoseCopyIsTakenAway()
     QCOMPARE(methodsCount(DB()), 1);
     if (cleanUp) {
         QCOMPARE(dialogs->texts(), QStringList{told});
-        QVERIFY(fileBytes(DBFilePath) != file);
+        QVERIFY(fileBytes(DBFilePath) != before.file);
         QCOMPARE(UnscramblePassword(storedOption("Database_Password"), 1), QStringLiteral("newpass8"));
         return;
     }
@@ -650,11 +672,7 @@ void OptionsTest::passwordChangeWhoseCopyIsTakenAway()
                                                             "Файл базы данных и его пароль остались прежними.\r\n")
                                            + told});
     QCOMPARE(dialogs->boxes.last().kind, MessageKind::Warning);
-    QCOMPARE(fileBytes(DBFilePath), file);
-    QCOMPARE(DatabasePassword, stored);
-    QCOMPARE(storedOption("Database_Password"), stored);
-    QCOMPARE(form.lb_CryptVal->text(), state);
-    QVERIFY(form.isVisible());
+    checkNothingChanged(form, before);
 }
 
 void OptionsTest::passwordChangeThatCannotBeWrittenKeepsTheOldPassword_data()
@@ -687,12 +705,8 @@ void OptionsTest::passwordChangeThatCannotBeWrittenKeepsTheOldPassword()
     QFETCH(bool, fullDisk);
     QFETCH(QString, cause);
     booksFor(button);
-    const QString stored = DatabasePassword;
     TOptionsForm form(nullptr);
-    form.show();
-    form.PageControl->setCurrentIndex(1);
-    const QString state = form.lb_CryptVal->text();
-    const QByteArray file = fileBytes(DBFilePath);
+    const Before before = showDatabaseTab(form);
     PasswordAnswer answer;
     QPushButton *clicked = answerNewPassword(form, button, &answer);
     if (fullDisk) {
@@ -708,13 +722,7 @@ void OptionsTest::passwordChangeThatCannotBeWrittenKeepsTheOldPassword()
     QCOMPARE(dialogs->texts().last(), QStringLiteral("Новую копию файла базы данных\r\n") + DBFileTarget
                                           + QStringLiteral("\r\nне удалось записать: файл и его пароль остались прежними.\r\n")
                                           + cause + QStringLiteral("\r\n") + notDone);
-    QCOMPARE(fileBytes(DBFilePath), file);
-    QCOMPARE(QDir(DBDirectory).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(DBFilePath).fileName()});
-    QCOMPARE(DatabasePassword, stored);
-    QCOMPARE(storedOption("Database_Password"), stored);
-    QCOMPARE(methodsCount(DB()), 1);
-    QCOMPARE(form.lb_CryptVal->text(), state);
-    QVERIFY(form.isVisible());
+    checkNothingChanged(form, before);
 }
 
 // Reading the encryption for the database tab opens and closes no second
